@@ -1,0 +1,85 @@
+#include "common/clock.h"
+
+#include <QTimer>
+
+namespace karvo {
+
+Clock& Clock::system()
+{
+    static SystemClock clock;
+    return clock;
+}
+
+qint64 SystemClock::nowMs() const
+{
+    return QDateTime::currentMSecsSinceEpoch();
+}
+
+Clock::TimerId SystemClock::callLater(qint64 delayMs, QObject* context, std::function<void()> callback)
+{
+    const TimerId id = _next++;
+    auto* timer = new QTimer(context);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    _timers[id] = timer;
+    QObject::connect(timer, &QTimer::timeout, timer, [this, id, timer, callback = std::move(callback)] {
+        _timers.erase(id);
+        timer->deleteLater();
+        callback();
+    });
+    timer->start(int(std::clamp<qint64>(delayMs, 0, std::numeric_limits<int>::max())));
+    return id;
+}
+
+void SystemClock::cancel(TimerId id)
+{
+    const auto it = _timers.find(id);
+    if (it == _timers.end())
+        return;
+    if (auto* timer = qobject_cast<QTimer*>(it->second.data())) {
+        timer->stop();
+        timer->deleteLater();
+    }
+    _timers.erase(it);
+}
+
+ManualClock::ManualClock(qint64 startMs)
+    : _now(startMs)
+{
+}
+
+Clock::TimerId ManualClock::callLater(qint64 delayMs, QObject* context, std::function<void()> callback)
+{
+    const TimerId id = _next++;
+    _timers[id] = Pending { _now + std::max<qint64>(delayMs, 0), context, context != nullptr, std::move(callback) };
+    return id;
+}
+
+void ManualClock::cancel(TimerId id)
+{
+    _timers.erase(id);
+}
+
+void ManualClock::advance(qint64 ms)
+{
+    const qint64 target = _now + ms;
+    for (;;) {
+        // The earliest due timer first; ties keep the order in which they were set.
+        auto next = _timers.end();
+        for (auto it = _timers.begin(); it != _timers.end(); ++it) {
+            if (it->second.due <= target && (next == _timers.end() || it->second.due < next->second.due))
+                next = it;
+        }
+        if (next == _timers.end())
+            break;
+        Pending pending = std::move(next->second);
+        _timers.erase(next);
+        _now = std::max(_now, pending.due);
+        if (pending.hasContext && !pending.context)
+            continue;
+        pending.callback();
+    }
+    _now = target;
+}
+
+} // namespace karvo

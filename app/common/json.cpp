@@ -1,0 +1,191 @@
+#include "common/json.h"
+
+#include <cmath>
+
+namespace karvo::json {
+
+QString ReadContext::path() const
+{
+    QString text;
+    for (const std::string& step : _steps) {
+        if (!step.empty() && step.front() == '[')
+            text += qstr(step);
+        else
+            text += (text.isEmpty() ? QString() : QStringLiteral(".")) + qstr(step);
+    }
+    return text;
+}
+
+void ReadContext::fail(const QString& problem) const
+{
+    throw ReadError(path(), problem);
+}
+
+ReadContext::Scope::Scope(ReadContext& context, std::string_view key)
+    : _context(context)
+{
+    _context._steps.emplace_back(key);
+}
+
+ReadContext::Scope::Scope(ReadContext& context, size_t index)
+    : _context(context)
+{
+    _context._steps.push_back('[' + std::to_string(index) + ']');
+}
+
+ReadContext::Scope::~Scope()
+{
+    _context._steps.pop_back();
+}
+
+QString typeName(const Json& value)
+{
+    switch (value.type()) {
+    case Json::value_t::null:
+        return QStringLiteral("null");
+    case Json::value_t::boolean:
+        return QStringLiteral("a boolean");
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+        return QStringLiteral("an integer");
+    case Json::value_t::number_float:
+        return QStringLiteral("a number");
+    case Json::value_t::string:
+        return QStringLiteral("a string");
+    case Json::value_t::array:
+        return QStringLiteral("an array");
+    case Json::value_t::object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("an unsupported value");
+    }
+}
+
+Json parse(const QByteArray& text)
+{
+    try {
+        return Json::parse(text.constBegin(), text.constEnd());
+    } catch (const Json::parse_error& e) {
+        throw ReadError(QString(), QStringLiteral("invalid JSON: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+Json parse(const QString& text)
+{
+    return parse(text.toUtf8());
+}
+
+QByteArray dump(const Json& value, int indent)
+{
+    // Replace rather than throw on invalid UTF-8: a dump is for writing, not validating.
+    const std::string text = value.dump(indent, ' ', false, Json::error_handler_t::replace);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+void Codec<bool>::read(const Json& j, bool& out, ReadContext& c)
+{
+    if (j.is_boolean()) {
+        out = j.get<bool>();
+        return;
+    }
+    if (c.lenient()) {
+        if (j.is_number()) {
+            out = j.get<double>() != 0;
+            return;
+        }
+        if (j.is_string()) {
+            const auto& text = j.get_ref<const std::string&>();
+            if (text == "true" || text == "1") {
+                out = true;
+                return;
+            }
+            if (text == "false" || text == "0" || text.empty()) {
+                out = false;
+                return;
+            }
+        }
+    }
+    c.fail(QStringLiteral("expected a boolean, got ") + typeName(j));
+}
+
+void readIntegerValue(const Json& j, qint64& out, ReadContext& c)
+{
+    if (j.is_number_integer()) {
+        out = j.get<qint64>();
+        return;
+    }
+    if (j.is_number_unsigned()) {
+        const quint64 value = j.get<quint64>();
+        if (!std::in_range<qint64>(value))
+            c.fail(QStringLiteral("integer out of range"));
+        out = qint64(value);
+        return;
+    }
+    if (c.lenient()) {
+        if (j.is_number_float()) {
+            const double value = j.get<double>();
+            if (std::isfinite(value) && std::abs(value) < 9.2e18) {
+                out = qint64(std::trunc(value));
+                return;
+            }
+        } else if (j.is_boolean()) {
+            out = j.get<bool>() ? 1 : 0;
+            return;
+        } else if (j.is_string()) {
+            const QString text = qstr(j.get_ref<const std::string&>()).trimmed();
+            bool ok = false;
+            out = text.toLongLong(&ok);
+            if (ok)
+                return;
+            const double value = text.toDouble(&ok);
+            if (ok && std::isfinite(value) && std::abs(value) < 9.2e18) {
+                out = qint64(std::trunc(value));
+                return;
+            }
+        }
+    }
+    c.fail(QStringLiteral("expected an integer, got ") + typeName(j));
+}
+
+void readDoubleValue(const Json& j, double& out, ReadContext& c)
+{
+    if (j.is_number()) {
+        out = j.get<double>();
+        return;
+    }
+    if (c.lenient()) {
+        if (j.is_boolean()) {
+            out = j.get<bool>() ? 1 : 0;
+            return;
+        }
+        if (j.is_string()) {
+            bool ok = false;
+            out = qstr(j.get_ref<const std::string&>()).trimmed().toDouble(&ok);
+            if (ok)
+                return;
+        }
+    }
+    c.fail(QStringLiteral("expected a number, got ") + typeName(j));
+}
+
+void Codec<QString>::read(const Json& j, QString& out, ReadContext& c)
+{
+    if (j.is_string()) {
+        out = qstr(j.get_ref<const std::string&>());
+        return;
+    }
+    if (c.lenient() && (j.is_number() || j.is_boolean())) {
+        out = qstr(j.dump());
+        return;
+    }
+    c.fail(QStringLiteral("expected a string, got ") + typeName(j));
+}
+
+QString describeJson(const Json& value)
+{
+    if (value.is_string())
+        return qstr(value.get_ref<const std::string&>());
+    return QString::fromUtf8(dump(value));
+}
+
+} // namespace karvo::json

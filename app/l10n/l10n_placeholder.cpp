@@ -1,0 +1,1 @@
+namespace karvo::l10n { int placeholder() { return 0; } }
