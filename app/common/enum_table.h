@@ -20,6 +20,7 @@ struct EnumEntry
 {
     E value;
     std::string_view text;
+    std::string_view name {}; // the value's own name, where it differs from the wire text
 };
 
 template <typename E>
@@ -43,6 +44,17 @@ constexpr std::string_view enumWireText(E value)
     for (const auto& entry : EnumTable<E>::entries) {
         if (entry.value == value)
             return entry.text;
+    }
+    return {};
+}
+
+// The value's own name (not its wire text), as in `DnsMode.fakeIp`.
+template <TabledEnum E>
+constexpr std::string_view enumValueName(E value)
+{
+    for (const auto& entry : EnumTable<E>::entries) {
+        if (entry.value == value)
+            return entry.name.empty() ? entry.text : entry.name;
     }
     return {};
 }
