@@ -1,10 +1,7 @@
 #include "common/task.h"
 
-#include <QLoggingCategory>
-
 #include "common/error.h"
-
-Q_LOGGING_CATEGORY(lcTask, "karvo.task")
+#include "common/print.h"
 
 namespace karvo {
 
@@ -14,7 +11,7 @@ namespace {
         try {
             co_await std::move(task);
         } catch (...) {
-            qCWarning(lcTask).noquote() << what << "===>" << errorText(std::current_exception());
+            commonPrint().log(what + QStringLiteral(" ===> ") + errorText(std::current_exception()), LogLevel::warning);
         }
     }
 } // namespace

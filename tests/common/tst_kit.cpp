@@ -217,7 +217,7 @@ private Q_SLOTS:
 
     void detachedTaskFailureIsLoggedNotThrown()
     {
-        QTest::ignoreMessage(QtWarningMsg, "boom-task ===> it broke");
+        QTest::ignoreMessage(QtInfoMsg, "[APP] boom-task ===> it broke");
         runDetached([]() -> QCoro::Task<> {
             throw KarvoError(u"it broke"_s);
             co_return;
