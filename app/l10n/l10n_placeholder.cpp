@@ -1,1 +1,0 @@
-namespace karvo::l10n { int placeholder() { return 0; } }
