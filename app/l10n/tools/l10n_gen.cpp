@@ -276,7 +276,7 @@ std::optional<Catalog> readCatalog(const std::string& path, Reporter& report)
     if (data.rfind("\xEF\xBB\xBF", 0) == 0)
         report.error(path, 1, {}, "byte order mark at start of file");
     if (data.back() != '\n')
-        report.error(path, 0, {}, "no newline at end of file");
+        report.error(path, int(std::count(data.begin(), data.end(), '\n')) + 1, {}, "no newline at end of file");
 
     size_t start = data.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     int line = 0;

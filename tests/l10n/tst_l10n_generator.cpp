@@ -1,0 +1,158 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "test_main.h"
+
+// The catalog tool must stop the build on every kind of broken catalog, naming file, line and
+// key. Each case starts from the valid fixture pair (English and Japanese, 30 keys each) and
+// breaks one catalog in one way.
+class TestL10nGenerator : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        int exitCode;
+        QString errors;
+    };
+
+    static QByteArray fixture(const QString& locale)
+    {
+        QFile file(QStringLiteral(KARVO_L10N_FIXTURES "/") + locale + QStringLiteral(".tsv"));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("missing fixture %s", qPrintable(file.fileName()));
+        return file.readAll();
+    }
+
+    static Run check(const QStringList& files)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral(KARVO_L10N_GEN), QStringList{QStringLiteral("--check")} + files);
+        if (!tool.waitForFinished(30000))
+            return {-1, QStringLiteral("tool did not finish")};
+        return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAllStandardError())};
+    }
+
+    static QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private Q_SLOTS:
+    void validPairPasses()
+    {
+        const Run run = check({QStringLiteral(KARVO_L10N_FIXTURES "/en.tsv"), QStringLiteral(KARVO_L10N_FIXTURES "/ja.tsv")});
+        QCOMPARE(run.errors, QString());
+        QCOMPARE(run.exitCode, 0);
+    }
+
+    void brokenCatalogFails_data()
+    {
+        QTest::addColumn<QString>("locale"); // the catalog broken: "en" or "ja"
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("expected"); // a line of the report
+
+        const QByteArray cancel = "cancel\tキャンセル\n";
+        QTest::newRow("missing key") << "ja" << cancel << QByteArray() << "ja.tsv:3: key 'cancel': missing key";
+        QTest::newRow("missing last key")
+            << "ja" << QByteArray("zoom\tズーム\n") << QByteArray() << "ja.tsv:30: key 'zoom': missing key";
+        QTest::newRow("added key") << "ja" << cancel << cancel + "cancelAll\t全部\n"
+                                   << "ja.tsv:4: key 'cancelAll': key not in the English catalog";
+        const QByteArray confirm = "confirm\t確認\n";
+        QTest::newRow("out of order") << "ja" << cancel + confirm << confirm + cancel
+                                      << "ja.tsv:4: key 'cancel': out of order: must come before 'confirm' (line 3)";
+        QTest::newRow("capital sorts first") << "ja" << QByteArray("about\tについて\n")
+                                             << QByteArray("about\tについて\nZoom\tズーム\n")
+                                             << "ja.tsv:2: key 'Zoom': out of order";
+        QTest::newRow("duplicate") << "ja" << cancel << cancel + cancel
+                                   << "ja.tsv:4: key 'cancel': duplicate key (first on line 3)";
+        QTest::newRow("empty text") << "ja" << cancel << QByteArray("cancel\t\n") << "ja.tsv:3: key 'cancel': empty text";
+        QTest::newRow("bad escape") << "ja" << cancel << QByteArray("cancel\tキャ\\rンセル\n")
+                                    << "ja.tsv:3: key 'cancel': bad escape '\\r'";
+        QTest::newRow("backslash at end") << "ja" << cancel << QByteArray("cancel\tキャンセル\\\n")
+                                          << "ja.tsv:3: key 'cancel': bad escape: backslash at end of text";
+        QTest::newRow("stray brace") << "ja" << cancel << QByteArray("cancel\t{キャンセル}\n")
+                                     << "ja.tsv:3: key 'cancel': stray '{'";
+        QTest::newRow("closing brace") << "ja" << cancel << QByteArray("cancel\tキャンセル}\n")
+                                       << "ja.tsv:3: key 'cancel': stray '}'";
+        QTest::newRow("renamed argument") << "ja" << QByteArray("daysAgo\t{count} 日前") << QByteArray("daysAgo\t{days} 日前")
+                                          << "ja.tsv:5: key 'daysAgo': argument names differ from English: has "
+                                             "{days}, English has {count}";
+        QTest::newRow("dropped argument") << "ja" << QByteArray("({attempt}/{limit})") << QByteArray("({attempt})")
+                                          << "ja.tsv:24: key 'retryWithCount': argument names differ from English";
+        QTest::newRow("argument twice") << "ja" << QByteArray("({attempt}/{limit})")
+                                        << QByteArray("({attempt}/{limit}/{limit})")
+                                        << "ja.tsv:24: key 'retryWithCount': argument names differ from English";
+        QTest::newRow("argument in plain text") << "ja" << cancel << QByteArray("cancel\t{label}キャンセル\n")
+                                                << "ja.tsv:3: key 'cancel': argument names differ from English";
+        QTest::newRow("no tab") << "ja" << cancel << QByteArray("cancel キャンセル\n")
+                                << "ja.tsv:3: no tab between key and text";
+        QTest::newRow("tab in text") << "ja" << cancel << QByteArray("cancel\tキャン\tセル\n")
+                                     << "ja.tsv:3: key 'cancel': more than one tab";
+        QTest::newRow("empty line") << "ja" << cancel << cancel + "\n" << "ja.tsv:4: empty line";
+        QTest::newRow("windows line end") << "ja" << cancel << QByteArray("cancel\tキャンセル\r\n")
+                                          << "ja.tsv:3: key 'cancel': control character in text";
+        QTest::newRow("no final newline") << "ja" << QByteArray("zoom\tズーム\n") << QByteArray("zoom\tズーム")
+                                          << "ja.tsv:30: no newline at end of file";
+        QTest::newRow("byte order mark") << "ja" << QByteArray("about\t") << QByteArray("\xEF\xBB\xBF" "about\t")
+                                         << "ja.tsv:1: byte order mark at start of file";
+        QTest::newRow("invalid UTF-8") << "ja" << cancel << QByteArray("cancel\t\xE3\x82\n") << "ja.tsv:3: invalid UTF-8";
+        QTest::newRow("English argument renamed")
+            << "en" << QByteArray("{count} days ago") << QByteArray("{n} days ago")
+            << "en.tsv:5: key 'daysAgo': argument names differ: has {n}, needs {count} in this order";
+        QTest::newRow("English arguments swapped")
+            << "en" << QByteArray("({attempt}/{limit})") << QByteArray("({limit}/{attempt})")
+            << "en.tsv:24: key 'retryWithCount': argument names differ";
+        QTest::newRow("English parametric key lost")
+            << "en" << QByteArray("urlTip\t{label} must be a url\n") << QByteArray()
+            << "en.tsv:30: key 'urlTip': parametric key missing from the English catalog";
+    }
+
+    void brokenCatalogFails()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, expected);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QByteArray broken = fixture(locale);
+        QVERIFY2(broken.contains(from), "the case's text is not in the fixture");
+        broken.replace(broken.indexOf(from), from.size(), to);
+        const QString other = locale == u"en" ? QStringLiteral("ja") : QStringLiteral("en");
+        const Run run = check({write(dir, locale + QStringLiteral(".tsv"), broken),
+            write(dir, other + QStringLiteral(".tsv"), fixture(other))});
+
+        QCOMPARE(run.exitCode, 1);
+        const QString prefix = dir.path() + u'/';
+        QVERIFY2(run.errors.contains(prefix + expected), qPrintable(run.errors));
+    }
+
+    void unknownLocaleFileFails()
+    {
+        QTemporaryDir dir;
+        const Run run = check({QStringLiteral(KARVO_L10N_FIXTURES "/en.tsv"), write(dir, QStringLiteral("de.tsv"), fixture(QStringLiteral("ja")))});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.contains(QStringLiteral("unknown locale 'de'")), qPrintable(run.errors));
+    }
+
+    void englishCatalogRequired()
+    {
+        const Run run = check({QStringLiteral(KARVO_L10N_FIXTURES "/ja.tsv")});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.errors.contains(QStringLiteral("en.tsv must be given")), qPrintable(run.errors));
+    }
+};
+
+KARVO_TEST_MAIN(TestL10nGenerator)
+#include "tst_l10n_generator.moc"
