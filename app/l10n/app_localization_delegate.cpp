@@ -16,21 +16,21 @@ bool sameText(const std::optional<QString>& a, const std::optional<QString>& b)
 QList<Locale> AppLocalizationDelegate::supportedLocales()
 {
     return {
-        {u"en"_s, std::nullopt, std::nullopt},
-        {u"ja"_s, std::nullopt, std::nullopt},
-        {u"ko"_s, std::nullopt, std::nullopt},
-        {u"ru"_s, std::nullopt, std::nullopt},
-        {u"vi"_s, std::nullopt, std::nullopt},
-        {u"zh"_s, std::nullopt, u"CN"_s},
-        {u"zh"_s, std::nullopt, u"TW"_s},
+        { u"en"_s, std::nullopt, std::nullopt },
+        { u"ja"_s, std::nullopt, std::nullopt },
+        { u"ko"_s, std::nullopt, std::nullopt },
+        { u"ru"_s, std::nullopt, std::nullopt },
+        { u"vi"_s, std::nullopt, std::nullopt },
+        { u"zh"_s, std::nullopt, u"CN"_s },
+        { u"zh"_s, std::nullopt, u"TW"_s },
     };
 }
 
 bool AppLocalizationDelegate::isSupported(const Locale& locale)
 {
     const QList<Locale> supported = supportedLocales();
-    return std::any_of(supported.begin(), supported.end(),
-        [&](const Locale& s) { return s.languageCode == locale.languageCode; });
+    return std::any_of(
+        supported.begin(), supported.end(), [&](const Locale& s) { return s.languageCode == locale.languageCode; });
 }
 
 Locale AppLocalizationDelegate::resolve(const std::optional<Locale>& requested, const Locale& system)

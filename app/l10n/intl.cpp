@@ -25,7 +25,7 @@ LookupState& state()
 // Index of a "-" or "_" at position 2 or 3, or -1.
 qsizetype separatorIndex(const QString& name)
 {
-    for (const qsizetype i : {2, 3})
+    for (const qsizetype i : { 2, 3 })
         if (name.size() > i && (name.at(i) == u'-' || name.at(i) == u'_'))
             return i;
     return -1;
@@ -38,7 +38,8 @@ QString message(const QString& text, const QString& key, const QStringList& args
     LookupState& s = state();
     if (!s.registryEnabled || !s.defaultLocale)
         return text;
-    const auto verified = verifiedLocale(*s.defaultLocale, [&s](const QString& name) { return s.catalogs.contains(name); });
+    const auto verified
+        = verifiedLocale(*s.defaultLocale, [&s](const QString& name) { return s.catalogs.contains(name); });
     if (!verified)
         return text;
     const MessageLookup* catalog = s.catalogs.value(*verified);
@@ -72,7 +73,7 @@ QString shortLocale(const QString& localeName)
 
 std::optional<QString> verifiedLocale(const QString& localeName, const std::function<bool(const QString&)>& exists)
 {
-    for (const QString& candidate : {localeName, canonicalizedLocale(localeName), shortLocale(localeName)})
+    for (const QString& candidate : { localeName, canonicalizedLocale(localeName), shortLocale(localeName) })
         if (exists(candidate))
             return candidate;
     return std::nullopt;

@@ -8,7 +8,7 @@ namespace karvo {
 
 QString Locale::toString() const
 {
-    QStringList parts{languageCode};
+    QStringList parts { languageCode };
     if (scriptCode && !scriptCode->isEmpty())
         parts << *scriptCode;
     if (countryCode && !countryCode->isEmpty())

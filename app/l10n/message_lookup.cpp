@@ -10,10 +10,10 @@ Message Message::fromText(const QString& text)
         // The generator lets braces through only as "{digit}" slots.
         if (text.at(i) == u'{' && i + 2 < text.size() && text.at(i + 1).isDigit() && text.at(i + 2) == u'}') {
             if (!literal.isEmpty())
-                message._pieces.push_back({literal, -1});
+                message._pieces.push_back({ literal, -1 });
             literal.clear();
             const int argument = text.at(i + 1).digitValue();
-            message._pieces.push_back({{}, argument});
+            message._pieces.push_back({ {}, argument });
             message._argumentCount = std::max(message._argumentCount, argument + 1);
             i += 2;
             continue;
@@ -21,7 +21,7 @@ Message Message::fromText(const QString& text)
         literal += text.at(i);
     }
     if (!literal.isEmpty() || message._pieces.empty())
-        message._pieces.push_back({literal, -1});
+        message._pieces.push_back({ literal, -1 });
     return message;
 }
 

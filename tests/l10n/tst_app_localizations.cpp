@@ -19,7 +19,7 @@ namespace {
 
 Locale locale(const QString& language, std::optional<QString> script = {}, std::optional<QString> country = {})
 {
-    return {language, std::move(script), std::move(country)};
+    return { language, std::move(script), std::move(country) };
 }
 
 // The text a compiled catalog holds for a key, or the English one when that catalog is absent.
@@ -59,16 +59,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("canonical");
         QTest::addColumn<QString>("language");
-        QTest::newRow("bare language") << "en" << "en" << "en";
-        QTest::newRow("hyphen, small country") << "zh-tw" << "zh_TW" << "zh";
-        QTest::newRow("small country") << "en_us" << "en_US" << "en";
-        QTest::newRow("capital language") << "EN-gb" << "en_GB" << "en";
-        QTest::newRow("three-letter language") << "ast-es" << "ast_ES" << "ast";
-        QTest::newRow("numeric region") << "es_419" << "es_419" << "es";
-        QTest::newRow("script and country kept") << "zh_Hans_CN" << "zh_Hans_CN" << "zh";
-        QTest::newRow("long rest kept as is") << "zh-hant" << "zh_hant" << "zh";
-        QTest::newRow("short name unchanged") << "zh-T" << "zh-T" << "zh";
-        QTest::newRow("no separator at 2 or 3") << "abcde_f" << "abcde_f" << "abcde_f";
+        QTest::newRow("bare language") << "en"
+                                       << "en"
+                                       << "en";
+        QTest::newRow("hyphen, small country") << "zh-tw"
+                                               << "zh_TW"
+                                               << "zh";
+        QTest::newRow("small country") << "en_us"
+                                       << "en_US"
+                                       << "en";
+        QTest::newRow("capital language") << "EN-gb"
+                                          << "en_GB"
+                                          << "en";
+        QTest::newRow("three-letter language") << "ast-es"
+                                               << "ast_ES"
+                                               << "ast";
+        QTest::newRow("numeric region") << "es_419"
+                                        << "es_419"
+                                        << "es";
+        QTest::newRow("script and country kept") << "zh_Hans_CN"
+                                                 << "zh_Hans_CN"
+                                                 << "zh";
+        QTest::newRow("long rest kept as is") << "zh-hant"
+                                              << "zh_hant"
+                                              << "zh";
+        QTest::newRow("short name unchanged") << "zh-T"
+                                              << "zh-T"
+                                              << "zh";
+        QTest::newRow("no separator at 2 or 3") << "abcde_f"
+                                                << "abcde_f"
+                                                << "abcde_f";
     }
 
     void canonicalForm()
@@ -86,20 +106,32 @@ private Q_SLOTS:
         QTest::addColumn<QString>("defaultLocale");
         QTest::addColumn<QString>("catalog"); // whose texts show; "en" for the fallback
 
-        QTest::newRow("ja_JP through its language") << locale(u"ja"_s, {}, u"JP"_s) << "ja_JP" << "ja";
-        QTest::newRow("zh alone has no catalog") << locale(u"zh"_s) << "zh" << "en";
-        QTest::newRow("zh_HK has no catalog") << locale(u"zh"_s, {}, u"HK"_s) << "zh_HK" << "en";
-        QTest::newRow("script keeps zh_Hans_CN apart")
-            << locale(u"zh"_s, u"Hans"_s, u"CN"_s) << "zh_Hans_CN" << "en";
-        QTest::newRow("empty country drops the script") << locale(u"zh"_s, u"Hant"_s, u""_s) << "zh" << "en";
-        QTest::newRow("zh_CN") << locale(u"zh"_s, {}, u"CN"_s) << "zh_CN" << "zh_CN";
-        QTest::newRow("canonical form of ZH_tw") << locale(u"ZH"_s, {}, u"tw"_s) << "zh_TW" << "zh_TW";
-        QTest::newRow("unsupported language") << locale(u"de"_s, {}, u"DE"_s) << "de_DE" << "en";
-        QTest::newRow("en_US") << locale(u"en"_s, {}, u"US"_s) << "en_US" << "en";
-        QTest::newRow("ko") << locale(u"ko"_s) << "ko" << "ko";
-        QTest::newRow("ru_RU") << locale(u"ru"_s, {}, u"RU"_s) << "ru_RU" << "ru";
-        QTest::newRow("vi") << locale(u"vi"_s) << "vi" << "vi";
-        QTest::newRow("back to en") << locale(u"en"_s) << "en" << "en";
+        QTest::newRow("ja_JP through its language") << locale(u"ja"_s, {}, u"JP"_s) << "ja_JP"
+                                                    << "ja";
+        QTest::newRow("zh alone has no catalog") << locale(u"zh"_s) << "zh"
+                                                 << "en";
+        QTest::newRow("zh_HK has no catalog") << locale(u"zh"_s, {}, u"HK"_s) << "zh_HK"
+                                              << "en";
+        QTest::newRow("script keeps zh_Hans_CN apart") << locale(u"zh"_s, u"Hans"_s, u"CN"_s) << "zh_Hans_CN"
+                                                       << "en";
+        QTest::newRow("empty country drops the script") << locale(u"zh"_s, u"Hant"_s, u""_s) << "zh"
+                                                        << "en";
+        QTest::newRow("zh_CN") << locale(u"zh"_s, {}, u"CN"_s) << "zh_CN"
+                               << "zh_CN";
+        QTest::newRow("canonical form of ZH_tw") << locale(u"ZH"_s, {}, u"tw"_s) << "zh_TW"
+                                                 << "zh_TW";
+        QTest::newRow("unsupported language") << locale(u"de"_s, {}, u"DE"_s) << "de_DE"
+                                              << "en";
+        QTest::newRow("en_US") << locale(u"en"_s, {}, u"US"_s) << "en_US"
+                               << "en";
+        QTest::newRow("ko") << locale(u"ko"_s) << "ko"
+                            << "ko";
+        QTest::newRow("ru_RU") << locale(u"ru"_s, {}, u"RU"_s) << "ru_RU"
+                               << "ru";
+        QTest::newRow("vi") << locale(u"vi"_s) << "vi"
+                            << "vi";
+        QTest::newRow("back to en") << locale(u"en"_s) << "en"
+                                    << "en";
     }
 
     void load()
@@ -115,7 +147,7 @@ private Q_SLOTS:
         QVERIFY(loaded != before);
         QCOMPARE(karvo::intl::defaultLocale(), std::optional<QString>(defaultLocale));
         QCOMPARE(loaded->cancel(), catalogText(catalog, u"cancel"_s));
-        QCOMPARE(loaded->minutesAgo(5), catalogText(catalog, u"minutesAgo"_s, {u"5"_s}));
+        QCOMPARE(loaded->minutesAgo(5), catalogText(catalog, u"minutesAgo"_s, { u"5"_s }));
     }
 
     void catalogFoundThroughCanonicalForm()
@@ -150,14 +182,22 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::newRow("page label") << "dashboard" << "Home";
-        QTest::newRow("page description") << "profileDesc" << "My Profile";
-        QTest::newRow("outbound mode") << "rule" << "Smart";
-        QTest::newRow("scheme variant") << "fruitSaladScheme" << "FruitSalad";
-        QTest::newRow("locale name") << "zh_CN" << "中文简体";
-        QTest::newRow("unknown name shown as is") << "newPage" << "newPage";
-        QTest::newRow("keys match exactly") << "historyDoc" << "historyDoc";
-        QTest::newRow("stored locale not a key") << "de_DE" << "de_DE";
+        QTest::newRow("page label") << "dashboard"
+                                    << "Home";
+        QTest::newRow("page description") << "profileDesc"
+                                          << "My Profile";
+        QTest::newRow("outbound mode") << "rule"
+                                       << "Smart";
+        QTest::newRow("scheme variant") << "fruitSaladScheme"
+                                        << "FruitSalad";
+        QTest::newRow("locale name") << "zh_CN"
+                                     << "中文简体";
+        QTest::newRow("unknown name shown as is") << "newPage"
+                                                  << "newPage";
+        QTest::newRow("keys match exactly") << "historyDoc"
+                                            << "historyDoc";
+        QTest::newRow("stored locale not a key") << "de_DE"
+                                                 << "de_DE";
     }
 
     void runTimeNames()
@@ -195,7 +235,7 @@ private Q_SLOTS:
         QCOMPARE(&karvo::appLocalizations(), &global); // fixed at first use
         QCOMPARE(global.cancel(), catalogText(*other, u"cancel"_s));
         QCOMPARE(global.byName(u"en"_s), catalogText(*other, u"en"_s));
-        QCOMPARE(global.minutesAgo(7), catalogText(*other, u"minutesAgo"_s, {u"7"_s}));
+        QCOMPARE(global.minutesAgo(7), catalogText(*other, u"minutesAgo"_s, { u"7"_s }));
         AppLocalizations::load(locale(u"en"_s));
         QCOMPARE(global.cancel(), u"Cancel"_s);
     }
@@ -244,7 +284,7 @@ private Q_SLOTS:
         QStringList names;
         for (const Locale& l : AppLocalizationDelegate::supportedLocales())
             names << l.toString();
-        QCOMPARE(names, QStringList({u"en"_s, u"ja"_s, u"ko"_s, u"ru"_s, u"vi"_s, u"zh_CN"_s, u"zh_TW"_s}));
+        QCOMPARE(names, QStringList({ u"en"_s, u"ja"_s, u"ko"_s, u"ru"_s, u"vi"_s, u"zh_CN"_s, u"zh_TW"_s }));
         QVERIFY(!AppLocalizationDelegate::shouldReload());
     }
 
@@ -279,7 +319,7 @@ private Q_SLOTS:
         QTest::newRow("underscore") << "en_US" << locale(u"en"_s, {}, u"US"_s);
         QTest::newRow("numeric region") << "es-419" << locale(u"es"_s, {}, u"419"_s);
         QTest::newRow("language only") << "de" << locale(u"de"_s);
-        QTest::newRow("empty") << "" << Locale{};
+        QTest::newRow("empty") << "" << Locale {};
     }
 
     void localeFromTag()

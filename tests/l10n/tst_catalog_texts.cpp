@@ -30,11 +30,11 @@ private:
     // the whole text: the catalog must contain the fragment the rule gives.
     static QString fragmentOnly(const QString& locale, const QString& key)
     {
-        static const QHash<QString, QString> fragments{
-            {u"ja/onlineCustomerServiceDesc"_s, u"カスタマーサポート"_s},
-            {u"ru/keepAliveIntervalDesc"_s, u"TCP"_s},
-            {u"ru/overrideDns"_s, u"DNS"_s},
-            {u"ru/testUrl"_s, u"URL"_s},
+        static const QHash<QString, QString> fragments {
+            { u"ja/onlineCustomerServiceDesc"_s, u"カスタマーサポート"_s },
+            { u"ru/keepAliveIntervalDesc"_s, u"TCP"_s },
+            { u"ru/overrideDns"_s, u"DNS"_s },
+            { u"ru/testUrl"_s, u"URL"_s },
         };
         return fragments.value(locale + u'/' + key);
     }
@@ -58,7 +58,7 @@ private:
                     it.key(), actual.value_or(u"<missing>"_s), it.value().toString());
         }
         // Markers stand in for the arguments, in the order the accessor takes them.
-        const QStringList markers{u"\u27e8A\u27e9"_s, u"\u27e8B\u27e9"_s};
+        const QStringList markers { u"\u27e8A\u27e9"_s, u"\u27e8B\u27e9"_s };
         const QJsonObject templates = extract.value(u"templates").toObject();
         for (auto it = templates.begin(); it != templates.end(); ++it) {
             const QJsonObject pieces = it.value().toObject();
@@ -108,7 +108,7 @@ private Q_SLOTS:
     void verbatimTexts_data()
     {
         QTest::addColumn<QString>("locale");
-        for (const char* locale : {"en", "ja", "ko", "ru", "vi", "zh_CN", "zh_TW"})
+        for (const char* locale : { "en", "ja", "ko", "ru", "vi", "zh_CN", "zh_TW" })
             QTest::newRow(locale) << QString::fromLatin1(locale);
     }
 

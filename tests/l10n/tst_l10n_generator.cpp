@@ -30,11 +30,11 @@ private:
     static Run check(const QStringList& files)
     {
         QProcess tool;
-        tool.start(QStringLiteral(KARVO_L10N_GEN), QStringList{QStringLiteral("--check")} + files);
+        tool.start(QStringLiteral(KARVO_L10N_GEN), QStringList { QStringLiteral("--check") } + files);
         if (!tool.waitForFinished(30000))
-            return {-1, QStringLiteral("tool did not finish")};
-        return {tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-            QString::fromUtf8(tool.readAllStandardError())};
+            return { -1, QStringLiteral("tool did not finish") };
+        return { tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
+            QString::fromUtf8(tool.readAllStandardError()) };
     }
 
     static QString write(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
@@ -49,7 +49,8 @@ private:
 private Q_SLOTS:
     void validPairPasses()
     {
-        const Run run = check({QStringLiteral(KARVO_L10N_FIXTURES "/en.tsv"), QStringLiteral(KARVO_L10N_FIXTURES "/ja.tsv")});
+        const Run run
+            = check({ QStringLiteral(KARVO_L10N_FIXTURES "/en.tsv"), QStringLiteral(KARVO_L10N_FIXTURES "/ja.tsv") });
         QCOMPARE(run.errors, QString());
         QCOMPARE(run.exitCode, 0);
     }
@@ -70,12 +71,13 @@ private Q_SLOTS:
         const QByteArray confirm = "confirm\t確認\n";
         QTest::newRow("out of order") << "ja" << cancel + confirm << confirm + cancel
                                       << "ja.tsv:4: key 'cancel': out of order: must come before 'confirm' (line 3)";
-        QTest::newRow("capital sorts first") << "ja" << QByteArray("about\tについて\n")
-                                             << QByteArray("about\tについて\nZoom\tズーム\n")
-                                             << "ja.tsv:2: key 'Zoom': out of order";
+        QTest::newRow("capital sorts first")
+            << "ja" << QByteArray("about\tについて\n") << QByteArray("about\tについて\nZoom\tズーム\n")
+            << "ja.tsv:2: key 'Zoom': out of order";
         QTest::newRow("duplicate") << "ja" << cancel << cancel + cancel
                                    << "ja.tsv:4: key 'cancel': duplicate key (first on line 3)";
-        QTest::newRow("empty text") << "ja" << cancel << QByteArray("cancel\t\n") << "ja.tsv:3: key 'cancel': empty text";
+        QTest::newRow("empty text") << "ja" << cancel << QByteArray("cancel\t\n")
+                                    << "ja.tsv:3: key 'cancel': empty text";
         QTest::newRow("bad escape") << "ja" << cancel << QByteArray("cancel\tキャ\\rンセル\n")
                                     << "ja.tsv:3: key 'cancel': bad escape '\\r'";
         QTest::newRow("backslash at end") << "ja" << cancel << QByteArray("cancel\tキャンセル\\\n")
@@ -84,9 +86,10 @@ private Q_SLOTS:
                                      << "ja.tsv:3: key 'cancel': stray '{'";
         QTest::newRow("closing brace") << "ja" << cancel << QByteArray("cancel\tキャンセル}\n")
                                        << "ja.tsv:3: key 'cancel': stray '}'";
-        QTest::newRow("renamed argument") << "ja" << QByteArray("daysAgo\t{count} 日前") << QByteArray("daysAgo\t{days} 日前")
-                                          << "ja.tsv:5: key 'daysAgo': argument names differ from English: has "
-                                             "{days}, English has {count}";
+        QTest::newRow("renamed argument")
+            << "ja" << QByteArray("daysAgo\t{count} 日前") << QByteArray("daysAgo\t{days} 日前")
+            << "ja.tsv:5: key 'daysAgo': argument names differ from English: has "
+               "{days}, English has {count}";
         QTest::newRow("dropped argument") << "ja" << QByteArray("({attempt}/{limit})") << QByteArray("({attempt})")
                                           << "ja.tsv:24: key 'retryWithCount': argument names differ from English";
         QTest::newRow("argument twice") << "ja" << QByteArray("({attempt}/{limit})")
@@ -98,20 +101,27 @@ private Q_SLOTS:
                                 << "ja.tsv:3: no tab between key and text";
         QTest::newRow("tab in text") << "ja" << cancel << QByteArray("cancel\tキャン\tセル\n")
                                      << "ja.tsv:3: key 'cancel': more than one tab";
-        QTest::newRow("empty line") << "ja" << cancel << cancel + "\n" << "ja.tsv:4: empty line";
+        QTest::newRow("empty line") << "ja" << cancel << cancel + "\n"
+                                    << "ja.tsv:4: empty line";
         QTest::newRow("windows line end") << "ja" << cancel << QByteArray("cancel\tキャンセル\r\n")
                                           << "ja.tsv:3: key 'cancel': control character in text";
         QTest::newRow("no final newline") << "ja" << QByteArray("zoom\tズーム\n") << QByteArray("zoom\tズーム")
                                           << "ja.tsv:30: no newline at end of file";
-        QTest::newRow("byte order mark") << "ja" << QByteArray("about\t") << QByteArray("\xEF\xBB\xBF" "about\t")
+        QTest::newRow("byte order mark") << "ja" << QByteArray("about\t")
+                                         << QByteArray("\xEF\xBB\xBF"
+                                                       "about\t")
                                          << "ja.tsv:1: byte order mark at start of file";
-        QTest::newRow("invalid UTF-8") << "ja" << cancel << QByteArray("cancel\t\xE3\x82\n") << "ja.tsv:3: invalid UTF-8";
+        QTest::newRow("invalid UTF-8") << "ja" << cancel << QByteArray("cancel\t\xE3\x82\n")
+                                       << "ja.tsv:3: invalid UTF-8";
         QTest::newRow("English argument renamed")
             << "en" << QByteArray("{count} days ago") << QByteArray("{n} days ago")
             << "en.tsv:5: key 'daysAgo': argument names differ: has {n}, needs {count} in this order";
         QTest::newRow("English arguments swapped")
             << "en" << QByteArray("({attempt}/{limit})") << QByteArray("({limit}/{attempt})")
             << "en.tsv:24: key 'retryWithCount': argument names differ";
+        QTest::newRow("key shadows a member")
+            << "en" << QByteArray("cancel\tCancel\n") << QByteArray("byName\tBy name\ncancel\tCancel\n")
+            << "en.tsv:3: key 'byName': key clashes with a member of AppLocalizations";
         QTest::newRow("English parametric key lost")
             << "en" << QByteArray("urlTip\t{label} must be a url\n") << QByteArray()
             << "en.tsv:30: key 'urlTip': parametric key missing from the English catalog";
@@ -130,8 +140,8 @@ private Q_SLOTS:
         QVERIFY2(broken.contains(from), "the case's text is not in the fixture");
         broken.replace(broken.indexOf(from), from.size(), to);
         const QString other = locale == u"en" ? QStringLiteral("ja") : QStringLiteral("en");
-        const Run run = check({write(dir, locale + QStringLiteral(".tsv"), broken),
-            write(dir, other + QStringLiteral(".tsv"), fixture(other))});
+        const Run run = check({ write(dir, locale + QStringLiteral(".tsv"), broken),
+            write(dir, other + QStringLiteral(".tsv"), fixture(other)) });
 
         QCOMPARE(run.exitCode, 1);
         const QString prefix = dir.path() + u'/';
@@ -141,14 +151,15 @@ private Q_SLOTS:
     void unknownLocaleFileFails()
     {
         QTemporaryDir dir;
-        const Run run = check({QStringLiteral(KARVO_L10N_FIXTURES "/en.tsv"), write(dir, QStringLiteral("de.tsv"), fixture(QStringLiteral("ja")))});
+        const Run run = check({ QStringLiteral(KARVO_L10N_FIXTURES "/en.tsv"),
+            write(dir, QStringLiteral("de.tsv"), fixture(QStringLiteral("ja"))) });
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errors.contains(QStringLiteral("unknown locale 'de'")), qPrintable(run.errors));
     }
 
     void englishCatalogRequired()
     {
-        const Run run = check({QStringLiteral(KARVO_L10N_FIXTURES "/ja.tsv")});
+        const Run run = check({ QStringLiteral(KARVO_L10N_FIXTURES "/ja.tsv") });
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.errors.contains(QStringLiteral("en.tsv must be given")), qPrintable(run.errors));
     }

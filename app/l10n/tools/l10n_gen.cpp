@@ -30,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Catalog locales in the order the registry lists them.
-const std::vector<std::string> kLocales = {"en", "ja", "ko", "ru", "vi", "zh_CN", "zh_TW"};
+const std::vector<std::string> kLocales = { "en", "ja", "ko", "ru", "vi", "zh_CN", "zh_TW" };
 
 struct Argument
 {
@@ -40,36 +40,36 @@ struct Argument
 
 // The parametric messages: argument names and types of each accessor method, in call order.
 const std::map<std::string, std::vector<Argument>> kParametric = {
-    {"applyScriptFailed", {{"error", false}}},
-    {"daysAgo", {{"count", true}}},
-    {"deleteMultipTip", {{"label", false}}},
-    {"deleteTip", {{"label", false}}},
-    {"details", {{"label", false}}},
-    {"emptyTip", {{"label", false}}},
-    {"existsTip", {{"label", false}}},
-    {"getCustomerServiceConfigFailed", {{"error", false}}},
-    {"hoursAgo", {{"count", true}}},
-    {"initCrispChatFailed", {{"error", false}}},
-    {"minutesAgo", {{"count", true}}},
-    {"monthsAgo", {{"count", true}}},
-    {"nullTip", {{"label", false}}},
-    {"numberTip", {{"label", false}}},
-    {"pleaseWaitSeconds", {{"seconds", true}}},
-    {"portTip", {{"label", false}}},
-    {"refreshFailed", {{"error", false}}},
-    {"remainingDaysPrefix", {{"days", false}}},
-    {"removeScriptFailed", {{"error", false}}},
-    {"requestFailedRetries", {{"retries", false}}},
-    {"retryWithCount", {{"attempt", true}, {"limit", true}}},
-    {"selectedCountTitle", {{"count", false}}},
-    {"trafficResetDate", {{"days", false}}},
-    {"updateApiNoDownloadLink", {{"platform", false}}},
-    {"urlTip", {{"label", false}}},
-    {"yearsAgo", {{"count", true}}},
+    { "applyScriptFailed", { { "error", false } } },
+    { "daysAgo", { { "count", true } } },
+    { "deleteMultipTip", { { "label", false } } },
+    { "deleteTip", { { "label", false } } },
+    { "details", { { "label", false } } },
+    { "emptyTip", { { "label", false } } },
+    { "existsTip", { { "label", false } } },
+    { "getCustomerServiceConfigFailed", { { "error", false } } },
+    { "hoursAgo", { { "count", true } } },
+    { "initCrispChatFailed", { { "error", false } } },
+    { "minutesAgo", { { "count", true } } },
+    { "monthsAgo", { { "count", true } } },
+    { "nullTip", { { "label", false } } },
+    { "numberTip", { { "label", false } } },
+    { "pleaseWaitSeconds", { { "seconds", true } } },
+    { "portTip", { { "label", false } } },
+    { "refreshFailed", { { "error", false } } },
+    { "remainingDaysPrefix", { { "days", false } } },
+    { "removeScriptFailed", { { "error", false } } },
+    { "requestFailedRetries", { { "retries", false } } },
+    { "retryWithCount", { { "attempt", true }, { "limit", true } } },
+    { "selectedCountTitle", { { "count", false } } },
+    { "trafficResetDate", { { "days", false } } },
+    { "updateApiNoDownloadLink", { { "platform", false } } },
+    { "urlTip", { { "label", false } } },
+    { "yearsAgo", { { "count", true } } },
 };
 
 // Keys that are C++ keywords get a trailing underscore as member names.
-const std::set<std::string> kKeywords = {"alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor",
+const std::set<std::string> kKeywords = { "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor",
     "bool", "break", "case", "catch", "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const",
     "consteval", "constexpr", "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype",
     "default", "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false",
@@ -77,10 +77,10 @@ const std::set<std::string> kKeywords = {"alignas", "alignof", "and", "and_eq", 
     "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
     "requires", "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch",
     "template", "this", "thread_local", "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned",
-    "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq"};
+    "using", "virtual", "void", "volatile", "wchar_t", "while", "xor", "xor_eq" };
 
 // Members of AppLocalizations that a key must not shadow.
-const std::set<std::string> kReservedMembers = {"load", "current", "byName"};
+const std::set<std::string> kReservedMembers = { "load", "current", "byName" };
 
 // A piece of a message: literal text, or the argument with the given name.
 struct Piece
@@ -161,9 +161,8 @@ bool validKey(std::string_view key)
 {
     if (key.empty() || !std::isalpha(static_cast<unsigned char>(key.front())))
         return false;
-    return std::all_of(key.begin(), key.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    });
+    return std::all_of(key.begin(), key.end(),
+        [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'; });
 }
 
 // Undoes the three escapes; reports the first bad one.
@@ -224,13 +223,13 @@ std::optional<std::vector<Piece>> splitPieces(const std::string& text, std::stri
             return std::nullopt;
         }
         if (!literal.empty())
-            pieces.push_back({literal, {}});
+            pieces.push_back({ literal, {} });
         literal.clear();
-        pieces.push_back({{}, name});
+        pieces.push_back({ {}, name });
         i = close;
     }
     if (!literal.empty() || pieces.empty())
-        pieces.push_back({literal, {}});
+        pieces.push_back({ literal, {} });
     return pieces;
 }
 
@@ -257,8 +256,10 @@ std::optional<Catalog> readCatalog(const std::string& path, Reporter& report)
     catalog.path = path;
     catalog.locale = fs::path(path).stem().string();
     if (std::find(kLocales.begin(), kLocales.end(), catalog.locale) == kLocales.end()) {
-        report.error(path, 0, {}, "unknown locale '" + catalog.locale + "' (catalog files are named en, ja, ko, ru, "
-                                      "vi, zh_CN or zh_TW, with extension .tsv)");
+        report.error(path, 0, {},
+            "unknown locale '" + catalog.locale
+                + "' (catalog files are named en, ja, ko, ru, "
+                  "vi, zh_CN or zh_TW, with extension .tsv)");
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
@@ -322,7 +323,7 @@ std::optional<Catalog> readCatalog(const std::string& path, Reporter& report)
             report.error(path, line, key, problem);
             continue;
         }
-        catalog.entries.push_back({line, key, *text, *pieces});
+        catalog.entries.push_back({ line, key, *text, *pieces });
     }
     catalog.lineCount = line;
     return catalog;
@@ -335,7 +336,8 @@ void checkOrder(const Catalog& catalog, Reporter& report)
     const Entry* previous = nullptr;
     for (const auto& e : catalog.entries) {
         if (const auto it = seen.find(e.key); it != seen.end()) {
-            report.error(catalog.path, e.line, e.key, "duplicate key (first on line " + std::to_string(it->second) + ")");
+            report.error(
+                catalog.path, e.line, e.key, "duplicate key (first on line " + std::to_string(it->second) + ")");
             continue;
         }
         seen.emplace(e.key, e.line);
@@ -353,6 +355,8 @@ void checkEnglish(const Catalog& en, Reporter& report)
     std::set<std::string> present;
     for (const auto& e : en.entries) {
         present.insert(e.key);
+        if (kReservedMembers.count(e.key))
+            report.error(en.path, e.line, e.key, "key clashes with a member of AppLocalizations");
         auto names = argumentNames(e.pieces);
         const auto it = kParametric.find(e.key);
         if (it == kParametric.end()) {
@@ -366,8 +370,6 @@ void checkEnglish(const Catalog& en, Reporter& report)
         if (names != expected)
             report.error(en.path, e.line, e.key,
                 "argument names differ: has " + joinNames(names) + ", needs " + joinNames(expected) + " in this order");
-        if (kReservedMembers.count(e.key))
-            report.error(en.path, e.line, e.key, "key clashes with a member of AppLocalizations");
     }
     for (const auto& [key, args] : kParametric)
         if (!present.count(key))
@@ -451,7 +453,8 @@ std::string runtimeText(const Entry& e)
             continue;
         }
         const auto& args = it->second;
-        const auto pos = std::find_if(args.begin(), args.end(), [&](const Argument& a) { return a.name == p.argument; });
+        const auto pos
+            = std::find_if(args.begin(), args.end(), [&](const Argument& a) { return a.name == p.argument; });
         out += "{" + std::to_string(pos - args.begin()) + "}";
     }
     return out;
@@ -479,22 +482,24 @@ void generate(const fs::path& dir, const Catalog& en, const std::vector<const Ca
     fs::create_directories(dir);
 
     std::string decl = kHeaderNote;
-    std::string defs = std::string(kHeaderNote) + "\n#include \"l10n/app_localizations.h\"\n\n#include \"l10n/intl.h\"\n\n"
-        "using namespace Qt::Literals::StringLiterals;\n\nnamespace karvo {\n";
+    std::string defs = std::string(kHeaderNote)
+        + "\n#include \"l10n/app_localizations.h\"\n\n#include \"l10n/intl.h\"\n\n"
+          "using namespace Qt::Literals::StringLiterals;\n\nnamespace karvo {\n";
     for (const auto& e : en.entries) {
         const auto it = kParametric.find(e.key);
         const std::string name = memberName(e.key);
         if (it == kParametric.end()) {
             decl += "QString " + name + "() const;\n";
-            defs += "\nQString AppLocalizations::" + name + "() const\n{\n    return intl::message(" + cppString(e.text, true)
-                + "_s, u\"" + e.key + "\"_s);\n}\n";
+            defs += "\nQString AppLocalizations::" + name + "() const\n{\n    return intl::message("
+                + cppString(e.text, true) + "_s, u\"" + e.key + "\"_s);\n}\n";
             continue;
         }
         std::string params;
         std::string argList;
         for (const auto& a : it->second) {
             params += std::string(params.empty() ? "" : ", ") + (a.isInt ? "int " : "const QString& ") + a.name;
-            argList += std::string(argList.empty() ? "" : ", ") + (a.isInt ? "QString::number(" + a.name + ")" : a.name);
+            argList
+                += std::string(argList.empty() ? "" : ", ") + (a.isInt ? "QString::number(" + a.name + ")" : a.name);
         }
         decl += "QString " + name + "(" + params + ") const;\n";
         std::string english;
@@ -509,12 +514,13 @@ void generate(const fs::path& dir, const Catalog& en, const std::vector<const Ca
                 english += cppString(p.text, true) + "_s";
             }
         }
-        defs += "\nQString AppLocalizations::" + name + "(" + params + ") const\n{\n    const QStringList args{" + argList
-            + "};\n    return intl::message(" + english + ", u\"" + e.key + "\"_s, args);\n}\n";
+        defs += "\nQString AppLocalizations::" + name + "(" + params + ") const\n{\n    const QStringList args{"
+            + argList + "};\n    return intl::message(" + english + ", u\"" + e.key + "\"_s, args);\n}\n";
     }
     defs += "\n} // namespace karvo\n";
 
-    std::string data = std::string(kHeaderNote) + "\n#include \"l10n/message_lookup.h\"\n\nnamespace karvo {\n\nnamespace {\n";
+    std::string data = std::string(kHeaderNote)
+        + "\n#include <iterator>\n\n#include \"l10n/message_lookup.h\"\n\nnamespace karvo {\n\nnamespace {\n";
     for (const auto* c : catalogs) {
         data += "\nconst CatalogRow rows_" + c->locale + "[] = {\n";
         for (const auto& e : c->entries)
@@ -524,8 +530,9 @@ void generate(const fs::path& dir, const Catalog& en, const std::vector<const Ca
     data += "\nconst CompiledCatalog catalogs[] = {\n";
     for (const auto* c : catalogs)
         data += "    {\"" + c->locale + "\", rows_" + c->locale + ", std::size(rows_" + c->locale + ")},\n";
-    data += "};\n\n} // namespace\n\nstd::span<const CompiledCatalog> compiledCatalogs()\n{\n    return catalogs;\n}\n\n"
-            "} // namespace karvo\n";
+    data
+        += "};\n\n} // namespace\n\nstd::span<const CompiledCatalog> compiledCatalogs()\n{\n    return catalogs;\n}\n\n"
+           "} // namespace karvo\n";
 
     writeIfChanged(dir / "app_localizations_members.inc", decl);
     writeIfChanged(dir / "app_localizations_members.cpp", defs);
