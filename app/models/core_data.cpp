@@ -2,11 +2,12 @@
 
 #include <QRegularExpression>
 
+#include "common/date_time_ext.h"
+#include "common/num_ext.h"
+
 namespace karvo {
 
 namespace {
-
-const QString logDateTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
 bool isLogDateTime(const QString& text)
 {
@@ -18,7 +19,7 @@ bool isLogDateTime(const QString& text)
 
 QString logDateTime()
 {
-    return QDateTime::currentDateTime().toString(logDateTimeFormat);
+    return showFull(QDateTime::currentDateTime());
 }
 
 Log Log::app(const QString& payload)
@@ -58,6 +59,18 @@ std::optional<Group> getGroup(const QList<Group>& groups, const QString& groupNa
 QString trafficShowText(const TrafficShow& show)
 {
     return show.value + show.unit;
+}
+
+QString trayTitle(const Traffic& traffic)
+{
+    return trafficShowText(shortTraffic(traffic.up.toDouble())) + QStringLiteral("/s \n ")
+        + trafficShowText(shortTraffic(traffic.down.toDouble())) + QStringLiteral("/s");
+}
+
+QString trafficDesc(const Traffic& traffic)
+{
+    return trafficShowText(karvo::traffic(traffic.up.toDouble())) + QStringLiteral(" ↑ ")
+        + trafficShowText(karvo::traffic(traffic.down.toDouble())) + QStringLiteral(" ↓");
 }
 
 QString progressText(const TrackerInfo& info)

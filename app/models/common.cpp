@@ -1,0 +1,109 @@
+#include "models/common.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "common/app_path.h"
+#include "common/date_time_ext.h"
+#include "common/num_ext.h"
+#include "common/snowflake.h"
+#include "common/error.h"
+
+namespace karvo {
+
+Script Script::create(const QString& label)
+{
+    return Script { snowflake().id(), label, QDateTime::currentDateTime() };
+}
+
+QString scriptPath(const Script& script)
+{
+    return appPath().getScriptPath(script.id);
+}
+
+std::optional<QString> scriptContent(const Script& script)
+{
+    QFile file(scriptPath(script));
+    if (!file.exists())
+        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        throw KarvoError(file.errorString());
+    return QString::fromUtf8(file.readAll());
+}
+
+Script saveScript(const Script& script, const QString& content)
+{
+    const QString path = scriptPath(script);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw KarvoError(QStringLiteral("cannot create the folder of %1").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
+        throw KarvoError(file.errorString());
+    Script saved = script;
+    saved.lastUpdateTime = QDateTime::currentDateTime();
+    return saved;
+}
+
+std::optional<Script> getScript(const QList<Script>& scripts, std::optional<qint64> id)
+{
+    if (!id)
+        return std::nullopt;
+    for (const Script& script : scripts) {
+        if (script.id == *id)
+            return script;
+    }
+    return std::nullopt;
+}
+
+QString fileInfoDesc(const FileInfo& info)
+{
+    return trafficShowText(traffic(double(info.size))) + QStringLiteral("  ·  ") + lastUpdateTimeDesc(info.lastModified);
+}
+
+QDebug operator<<(QDebug debug, const DAVProps& props)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << "DAVProps(uri: " << props.uri << ", user: " << props.user
+                              << ", password: " << (props.password.isEmpty() ? QString() : QStringLiteral("****"))
+                              << ", fileName: " << props.fileName << ')';
+    return debug;
+}
+
+QList<Log> filteredLogs(const LogsState& state)
+{
+    const QString query = state.query.toLower();
+    QList<Log> shown;
+    for (const Log& log : state.logs) {
+        const QString level = enumText(log.logLevel);
+        const bool keywordsMatch = std::all_of(state.keywords.cbegin(), state.keywords.cend(),
+            [&](const QString& keyword) { return keyword == level; });
+        if (!keywordsMatch)
+            continue;
+        if (log.payload.toLower().contains(query) || level.contains(query))
+            shown.append(log);
+    }
+    return shown;
+}
+
+QList<TrackerInfo> filteredTrackerInfos(const TrackerInfosState& state)
+{
+    const QString typed = state.query.toLower();
+    const QString trimmed = typed.trimmed();
+    QList<TrackerInfo> shown;
+    for (const TrackerInfo& info : state.trackerInfos) {
+        const Metadata& metadata = info.metadata;
+        const bool keywordsMatch = std::all_of(state.keywords.cbegin(), state.keywords.cend(),
+            [&](const QString& keyword) { return info.chains.contains(keyword) || metadata.process == keyword; });
+        if (!keywordsMatch)
+            continue;
+        if (metadata.network.toLower().contains(trimmed) || metadata.host.toLower().contains(trimmed)
+            || metadata.destinationIP.toLower().contains(typed) || metadata.process.toLower().contains(trimmed)
+            || info.chains.join(QString()).toLower().contains(trimmed))
+            shown.append(info);
+    }
+    return shown;
+}
+
+} // namespace karvo
