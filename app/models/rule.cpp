@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "common/snowflake.h"
+
 namespace karvo {
 
 namespace {
@@ -11,9 +13,9 @@ const QString noResolveFlag = QStringLiteral("no-resolve");
 
 } // namespace
 
-Rule Rule::fromLine(const QString& line, qint64 id)
+Rule Rule::create(const QString& line)
 {
-    return Rule { id, line, std::nullopt };
+    return Rule { snowflake().id(), line, std::nullopt };
 }
 
 ParsedRule ParsedRule::parseString(const QString& line)

@@ -23,8 +23,8 @@ struct Rule
 
     bool operator==(const Rule&) const = default;
 
-    // A new rule for `line` with a fresh id and no order.
-    static Rule fromLine(const QString& line, qint64 id);
+    // A new rule for `line` with a fresh Snowflake id and no order.
+    static Rule create(const QString& line);
 };
 
 // The parts of one rule line.
