@@ -140,4 +140,19 @@ void Codec<karvo::ThemeProps>::read(const Json& j, karvo::ThemeProps& out, ReadC
     }
 }
 
+QString describe(const karvo::Config& config)
+{
+    karvo::Config shown = config;
+    if (shown.davProps && !shown.davProps->password.isEmpty())
+        shown.davProps->password = QStringLiteral("****");
+    return describe<karvo::Config>(shown);
+}
+
 } // namespace karvo::json
+
+QDebug operator<<(QDebug debug, const karvo::Config& config)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << karvo::json::describe(config);
+    return debug;
+}

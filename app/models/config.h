@@ -357,4 +357,9 @@ struct Codec<karvo::Config> : WholeNumberCodec<karvo::Config>
 {
 };
 
+// The text form of the document, with the backup password masked so that it never reaches a log.
+QString describe(const karvo::Config& config);
+
 } // namespace karvo::json
+
+QDebug operator<<(QDebug debug, const karvo::Config& config);

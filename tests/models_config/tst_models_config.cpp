@@ -371,6 +371,15 @@ private Q_SLOTS:
         QCOMPARE(karvo::json::describe(karvo::Rule { 5, u"MATCH,DIRECT"_s, std::nullopt }), u"Rule(id: 5, value: MATCH,DIRECT, order: null)"_s);
         QVERIFY(karvo::json::describe(karvo::ClashConfig {}).startsWith(u"ClashConfig(mixed-port: 7892, socks-port: 0, "_s));
         QVERIFY(karvo::json::describe(karvo::Config {}).startsWith(u"Config(currentProfileId: null, overrideDns: false, "_s));
+
+        // The backup password never shows in the text form, also not through qDebug.
+        karvo::Config config;
+        config.davProps = karvo::DAVProps { u"https://dav.example"_s, u"me"_s, u"hunter2"_s };
+        QString printed;
+        QDebug(&printed) << config;
+        QVERIFY(!karvo::json::describe(config).contains(u"hunter2"_s));
+        QVERIFY2(!printed.contains(u"hunter2"_s) && printed.contains(u"****"_s), qPrintable(printed));
+        QCOMPARE(config.davProps->password, u"hunter2"_s);
     }
 
     // ---- rules ---------------------------------------------------------------------
