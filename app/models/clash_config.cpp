@@ -24,8 +24,7 @@ void Codec<karvo::ProxyGroup>::read(const Json& j, karvo::ProxyGroup& out, ReadC
         std::optional<GroupType> parsed;
         try {
             parsed = parseProfileGroupType(qstr(type->get_ref<const std::string&>()));
-        } catch (const KarvoError&) {
-        }
+        } catch (const KarvoError&) { }
         if (parsed) {
             Json translated = j;
             translated["type"] = std::string(enumWireText(*parsed));

@@ -6,7 +6,8 @@ namespace karvo {
 
 QList<DashboardWidget> defaultDashboardWidgets()
 {
-    return { DashboardWidget::outboundMode, DashboardWidget::trafficUsage, DashboardWidget::systemProxyButton, DashboardWidget::tunButton };
+    return { DashboardWidget::outboundMode, DashboardWidget::trafficUsage, DashboardWidget::systemProxyButton,
+        DashboardWidget::tunButton };
 }
 
 QStringList defaultBypassDomain()
@@ -67,7 +68,8 @@ QList<DashboardWidget> dashboardWidgetsSafeFormJson(const json::Json& list)
         return defaultDashboardWidgets();
     QList<DashboardWidget> widgets;
     for (const json::Json& element : list) {
-        const std::optional<DashboardWidget> widget = element.is_string() ? enumFromText<DashboardWidget>(element.get_ref<const std::string&>()) : std::nullopt;
+        const std::optional<DashboardWidget> widget
+            = element.is_string() ? enumFromText<DashboardWidget>(element.get_ref<const std::string&>()) : std::nullopt;
         if (!widget)
             return defaultDashboardWidgets();
         widgets.append(*widget);
@@ -106,7 +108,8 @@ void Codec<karvo::AppSettingProps>::read(const Json& j, karvo::AppSettingProps& 
         c.fail(QStringLiteral("expected an array, got ") + typeName(*widgets));
     }
     WholeNumberCodec<karvo::AppSettingProps>::read(j, out, c);
-    out.dashboardWidgets = hasWidgets ? karvo::dashboardWidgetsSafeFormJson(*widgets) : karvo::defaultDashboardWidgets();
+    out.dashboardWidgets
+        = hasWidgets ? karvo::dashboardWidgetsSafeFormJson(*widgets) : karvo::defaultDashboardWidgets();
 }
 
 void Codec<karvo::ThemeProps>::read(const Json& j, karvo::ThemeProps& out, ReadContext& c)
@@ -120,7 +123,8 @@ void Codec<karvo::ThemeProps>::read(const Json& j, karvo::ThemeProps& out, ReadC
     if (colors != j.end() && colors->is_array()) {
         for (size_t i = 0; i < colors->size(); ++i) {
             const Json& color = (*colors)[i];
-            if (!color.is_number_float() || !std::isfinite(color.get<double>()) || std::abs(color.get<double>()) >= 9.2e18)
+            if (!color.is_number_float() || !std::isfinite(color.get<double>())
+                || std::abs(color.get<double>()) >= 9.2e18)
                 continue;
             if (source == &j) {
                 truncated = j;

@@ -19,33 +19,42 @@
 namespace karvo {
 
 // The platform's theme mode and dynamic colour-scheme variant.
-enum class ThemeMode { system, light, dark };
-enum class DynamicSchemeVariant { tonalSpot, fidelity, monochrome, neutral, vibrant, expressive, content, rainbow, fruitSalad };
-
-template <>
-struct EnumTable<ThemeMode>
+enum class ThemeMode
 {
-    static constexpr std::string_view name = "ThemeMode";
-    static constexpr std::array<EnumEntry<ThemeMode>, 3> entries { {
-        { ThemeMode::system, "system" },
-        { ThemeMode::light, "light" },
-        { ThemeMode::dark, "dark" } } };
+    system,
+    light,
+    dark
+};
+enum class DynamicSchemeVariant
+{
+    tonalSpot,
+    fidelity,
+    monochrome,
+    neutral,
+    vibrant,
+    expressive,
+    content,
+    rainbow,
+    fruitSalad
 };
 
-template <>
-struct EnumTable<DynamicSchemeVariant>
+template <> struct EnumTable<ThemeMode>
+{
+    static constexpr std::string_view name = "ThemeMode";
+    static constexpr std::array<EnumEntry<ThemeMode>, 3> entries { { { ThemeMode::system, "system" },
+        { ThemeMode::light, "light" }, { ThemeMode::dark, "dark" } } };
+};
+
+template <> struct EnumTable<DynamicSchemeVariant>
 {
     static constexpr std::string_view name = "DynamicSchemeVariant";
-    static constexpr std::array<EnumEntry<DynamicSchemeVariant>, 9> entries { {
-        { DynamicSchemeVariant::tonalSpot, "tonalSpot" },
-        { DynamicSchemeVariant::fidelity, "fidelity" },
-        { DynamicSchemeVariant::monochrome, "monochrome" },
-        { DynamicSchemeVariant::neutral, "neutral" },
-        { DynamicSchemeVariant::vibrant, "vibrant" },
-        { DynamicSchemeVariant::expressive, "expressive" },
-        { DynamicSchemeVariant::content, "content" },
-        { DynamicSchemeVariant::rainbow, "rainbow" },
-        { DynamicSchemeVariant::fruitSalad, "fruitSalad" } } };
+    static constexpr std::array<EnumEntry<DynamicSchemeVariant>, 9> entries {
+        { { DynamicSchemeVariant::tonalSpot, "tonalSpot" }, { DynamicSchemeVariant::fidelity, "fidelity" },
+            { DynamicSchemeVariant::monochrome, "monochrome" }, { DynamicSchemeVariant::neutral, "neutral" },
+            { DynamicSchemeVariant::vibrant, "vibrant" }, { DynamicSchemeVariant::expressive, "expressive" },
+            { DynamicSchemeVariant::content, "content" }, { DynamicSchemeVariant::rainbow, "rainbow" },
+            { DynamicSchemeVariant::fruitSalad, "fruitSalad" } }
+    };
 };
 
 QList<DashboardWidget> defaultDashboardWidgets();
@@ -198,146 +207,96 @@ struct BoolToIntConverter
 
 namespace karvo::json {
 
-template <>
-struct Fields<karvo::AppSettingProps>
+template <> struct Fields<karvo::AppSettingProps>
 {
     using T = karvo::AppSettingProps;
     static constexpr std::string_view name = "AppSettingProps";
-    static constexpr auto list = std::make_tuple(
-        field("locale", &T::locale),
+    static constexpr auto list = std::make_tuple(field("locale", &T::locale),
         field("dashboardWidgets", &T::dashboardWidgets, DefaultOnError), // see its codec
-        field("onlyStatisticsProxy", &T::onlyStatisticsProxy),
-        field("autoLaunch", &T::autoLaunch),
-        field("silentLaunch", &T::silentLaunch),
-        field("autoRun", &T::autoRun),
-        field("openLogs", &T::openLogs),
-        field("closeConnections", &T::closeConnections),
-        field("testUrl", &T::testUrl),
-        field("isAnimateToPage", &T::isAnimateToPage),
-        field("autoCheckUpdate", &T::autoCheckUpdate),
-        field("disclaimerAccepted", &T::disclaimerAccepted),
-        field("crashlyticsTip", &T::crashlyticsTip),
-        field("crashlytics", &T::crashlytics),
-        field("minimizeOnExit", &T::minimizeOnExit),
-        field("hidden", &T::hidden),
-        field("developerMode", &T::developerMode),
-        field("restoreStrategy", &T::restoreStrategy),
+        field("onlyStatisticsProxy", &T::onlyStatisticsProxy), field("autoLaunch", &T::autoLaunch),
+        field("silentLaunch", &T::silentLaunch), field("autoRun", &T::autoRun), field("openLogs", &T::openLogs),
+        field("closeConnections", &T::closeConnections), field("testUrl", &T::testUrl),
+        field("isAnimateToPage", &T::isAnimateToPage), field("autoCheckUpdate", &T::autoCheckUpdate),
+        field("disclaimerAccepted", &T::disclaimerAccepted), field("crashlyticsTip", &T::crashlyticsTip),
+        field("crashlytics", &T::crashlytics), field("minimizeOnExit", &T::minimizeOnExit), field("hidden", &T::hidden),
+        field("developerMode", &T::developerMode), field("restoreStrategy", &T::restoreStrategy),
         field("showTrayTitle", &T::showTrayTitle));
 };
 
-template <>
-struct Fields<karvo::NetworkProps>
+template <> struct Fields<karvo::NetworkProps>
 {
     using T = karvo::NetworkProps;
     static constexpr std::string_view name = "NetworkProps";
-    static constexpr auto list = std::make_tuple(
-        field("systemProxy", &T::systemProxy),
-        field("bypassDomain", &T::bypassDomain),
-        field("routeMode", &T::routeMode),
-        field("autoSetSystemDns", &T::autoSetSystemDns),
-        field("appendSystemDns", &T::appendSystemDns));
+    static constexpr auto list = std::make_tuple(field("systemProxy", &T::systemProxy),
+        field("bypassDomain", &T::bypassDomain), field("routeMode", &T::routeMode),
+        field("autoSetSystemDns", &T::autoSetSystemDns), field("appendSystemDns", &T::appendSystemDns));
 };
 
-template <>
-struct Fields<karvo::AccessControlProps>
+template <> struct Fields<karvo::AccessControlProps>
 {
     using T = karvo::AccessControlProps;
     static constexpr std::string_view name = "AccessControlProps";
-    static constexpr auto list = std::make_tuple(
-        field("enable", &T::enable),
-        field("mode", &T::mode),
-        field("acceptList", &T::acceptList),
-        field("rejectList", &T::rejectList),
-        field("sort", &T::sort),
-        field("isFilterSystemApp", &T::isFilterSystemApp),
-        field("isFilterNonInternetApp", &T::isFilterNonInternetApp));
+    static constexpr auto list = std::make_tuple(field("enable", &T::enable), field("mode", &T::mode),
+        field("acceptList", &T::acceptList), field("rejectList", &T::rejectList), field("sort", &T::sort),
+        field("isFilterSystemApp", &T::isFilterSystemApp), field("isFilterNonInternetApp", &T::isFilterNonInternetApp));
 };
 
-template <>
-struct Fields<karvo::VpnProps>
+template <> struct Fields<karvo::VpnProps>
 {
     using T = karvo::VpnProps;
     static constexpr std::string_view name = "VpnProps";
-    static constexpr auto list = std::make_tuple(
-        field("enable", &T::enable),
-        field("systemProxy", &T::systemProxy),
-        field("ipv6", &T::ipv6),
-        field("allowBypass", &T::allowBypass),
-        field("dnsHijacking", &T::dnsHijacking),
+    static constexpr auto list = std::make_tuple(field("enable", &T::enable), field("systemProxy", &T::systemProxy),
+        field("ipv6", &T::ipv6), field("allowBypass", &T::allowBypass), field("dnsHijacking", &T::dnsHijacking),
         field("accessControlProps", &T::accessControlProps));
 };
 
-template <>
-struct Fields<karvo::TextScale>
+template <> struct Fields<karvo::TextScale>
 {
     using T = karvo::TextScale;
     static constexpr std::string_view name = "TextScale";
-    static constexpr auto list = std::make_tuple(
-        field("enable", &T::enable),
-        field("scale", &T::scale));
+    static constexpr auto list = std::make_tuple(field("enable", &T::enable), field("scale", &T::scale));
 };
 
-template <>
-struct Fields<karvo::ThemeProps>
+template <> struct Fields<karvo::ThemeProps>
 {
     using T = karvo::ThemeProps;
     static constexpr std::string_view name = "ThemeProps";
-    static constexpr auto list = std::make_tuple(
-        field("primaryColor", &T::primaryColor),
-        field("primaryColors", &T::primaryColors),
-        field("themeMode", &T::themeMode),
-        field("schemeVariant", &T::schemeVariant),
-        field("pureBlack", &T::pureBlack),
-        field("textScale", &T::textScale));
+    static constexpr auto list
+        = std::make_tuple(field("primaryColor", &T::primaryColor), field("primaryColors", &T::primaryColors),
+            field("themeMode", &T::themeMode), field("schemeVariant", &T::schemeVariant),
+            field("pureBlack", &T::pureBlack), field("textScale", &T::textScale));
 };
 
-template <>
-struct Fields<karvo::ProxiesStyleProps>
+template <> struct Fields<karvo::ProxiesStyleProps>
 {
     using T = karvo::ProxiesStyleProps;
     static constexpr std::string_view name = "ProxiesStyleProps";
-    static constexpr auto list = std::make_tuple(
-        field("type", &T::type),
-        field("sortType", &T::sortType),
-        field("layout", &T::layout),
-        field("iconStyle", &T::iconStyle),
-        field("cardType", &T::cardType));
+    static constexpr auto list = std::make_tuple(field("type", &T::type), field("sortType", &T::sortType),
+        field("layout", &T::layout), field("iconStyle", &T::iconStyle), field("cardType", &T::cardType));
 };
 
-template <>
-struct Fields<karvo::WindowProps>
+template <> struct Fields<karvo::WindowProps>
 {
     using T = karvo::WindowProps;
     static constexpr std::string_view name = "WindowProps";
     static constexpr auto list = std::make_tuple(
-        field("width", &T::width),
-        field("height", &T::height),
-        field("top", &T::top),
-        field("left", &T::left));
+        field("width", &T::width), field("height", &T::height), field("top", &T::top), field("left", &T::left));
 };
 
-template <>
-struct Fields<karvo::Config>
+template <> struct Fields<karvo::Config>
 {
     using T = karvo::Config;
     static constexpr std::string_view name = "Config";
-    static constexpr auto list = std::make_tuple(
-        field("currentProfileId", &T::currentProfileId),
-        field("overrideDns", &T::overrideDns),
-        field("appSettingProps", &T::appSettingProps),
-        field("davProps", &T::davProps),
-        field("networkProps", &T::networkProps),
-        field("vpnProps", &T::vpnProps),
-        field("themeProps", &T::themeProps),
-        field("proxiesStyleProps", &T::proxiesStyleProps),
-        field("windowProps", &T::windowProps),
-        field("patchClashConfig", &T::patchClashConfig));
+    static constexpr auto list = std::make_tuple(field("currentProfileId", &T::currentProfileId),
+        field("overrideDns", &T::overrideDns), field("appSettingProps", &T::appSettingProps),
+        field("davProps", &T::davProps), field("networkProps", &T::networkProps), field("vpnProps", &T::vpnProps),
+        field("themeProps", &T::themeProps), field("proxiesStyleProps", &T::proxiesStyleProps),
+        field("windowProps", &T::windowProps), field("patchClashConfig", &T::patchClashConfig));
 };
 
 // A bad dashboard widget list falls back to the default widgets; a value that is not an
 // array at all is still an error.
-template <>
-struct Codec<karvo::AppSettingProps>
+template <> struct Codec<karvo::AppSettingProps>
 {
     static void read(const Json& j, karvo::AppSettingProps& out, ReadContext& c);
     static Json write(const karvo::AppSettingProps& v) { return WholeNumberCodec<karvo::AppSettingProps>::write(v); }
@@ -345,15 +304,13 @@ struct Codec<karvo::AppSettingProps>
 
 // A theme that cannot be read gives the default theme as a whole; colours written as
 // fractions keep their integer part.
-template <>
-struct Codec<karvo::ThemeProps>
+template <> struct Codec<karvo::ThemeProps>
 {
     static void read(const Json& j, karvo::ThemeProps& out, ReadContext& c);
     static Json write(const karvo::ThemeProps& v) { return WholeNumberCodec<karvo::ThemeProps>::write(v); }
 };
 
-template <>
-struct Codec<karvo::Config> : WholeNumberCodec<karvo::Config>
+template <> struct Codec<karvo::Config> : WholeNumberCodec<karvo::Config>
 {
 };
 

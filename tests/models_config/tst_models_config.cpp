@@ -27,8 +27,7 @@ Json fixture(const QString& name)
     return karvo::json::parse(file.readAll());
 }
 
-template <typename T>
-Json readAndWrite(const Json& j)
+template <typename T> Json readAndWrite(const Json& j)
 {
     return karvo::json::toJson(karvo::json::fromJson<T>(j));
 }
@@ -52,17 +51,18 @@ QString dumped(const Json& j)
     return QString::fromUtf8(karvo::json::dump(j));
 }
 
-template <typename T>
-bool defaultRoundTrips()
+template <typename T> bool defaultRoundTrips()
 {
     const T value {};
     return karvo::json::fromJson<T>(karvo::json::toJson(value)) == value;
 }
 
 karvo::ParsedRule parsed(karvo::RuleAction action, std::optional<QString> content, std::optional<QString> target,
-    std::optional<QString> provider = std::nullopt, std::optional<QString> subRule = std::nullopt, bool noResolve = false, bool src = false)
+    std::optional<QString> provider = std::nullopt, std::optional<QString> subRule = std::nullopt,
+    bool noResolve = false, bool src = false)
 {
-    return karvo::ParsedRule { action, std::move(content), std::move(target), std::move(provider), std::move(subRule), noResolve, src };
+    return karvo::ParsedRule { action, std::move(content), std::move(target), std::move(provider), std::move(subRule),
+        noResolve, src };
 }
 
 } // namespace
@@ -112,7 +112,8 @@ private Q_SLOTS:
         QCOMPARE(config.themeProps.primaryColor, 4284960912);
         QCOMPARE(config.themeProps.textScale.scale, 1.25);
         QCOMPARE(config.windowProps.width, 1000.5);
-        QCOMPARE(config.appSettingProps.dashboardWidgets, (QList { karvo::DashboardWidget::tunButton, karvo::DashboardWidget::intranetIp }));
+        QCOMPARE(config.appSettingProps.dashboardWidgets,
+            (QList { karvo::DashboardWidget::tunButton, karvo::DashboardWidget::intranetIp }));
         QVERIFY(config.davProps.has_value());
         QCOMPARE(config.davProps->fileName, u"karvo.zip"_s);
         QCOMPARE(config.vpnProps.accessControlProps.sort, karvo::AccessSortType::time);
@@ -220,39 +221,88 @@ private Q_SLOTS:
         const QByteArray defaultTheme = karvo::json::dump(karvo::json::toJson(karvo::defaultThemeProps()));
         const QByteArray defaultWidgets = R"(["outboundMode","trafficUsage","systemProxyButton","tunButton"])";
 
-        QTest::newRow("port fraction cut") << u"ClashConfig"_s << QByteArray(R"({"mixed-port":7890.9})") << u"/mixed-port"_s << QByteArray("7890");
-        QTest::newRow("negative fraction cut toward zero") << u"ClashConfig"_s << QByteArray(R"({"keep-alive-interval":-2.7})") << u"/keep-alive-interval"_s << QByteArray("-2");
-        QTest::newRow("unknown find-process-mode") << u"ClashConfig"_s << QByteArray(R"({"find-process-mode":"strict"})") << u"/find-process-mode"_s << QByteArray(R"("always")");
-        QTest::newRow("controller closed") << u"ClashConfig"_s << QByteArray(R"({"external-controller":""})") << u"/external-controller"_s << QByteArray(R"("")");
-        QTest::newRow("controller open") << u"ClashConfig"_s << QByteArray(R"({"external-controller":"127.0.0.1:9090"})") << u"/external-controller"_s << QByteArray(R"("127.0.0.1:9090")");
-        QTest::newRow("null key is default") << u"ClashConfig"_s << QByteArray(R"({"mode":null,"tun":null})") << u"/mode"_s << QByteArray(R"("rule")");
-        QTest::newRow("tun bad stack drops whole tun") << u"ClashConfig"_s << QByteArray(R"({"tun":{"enable":true,"stack":"lwip"}})") << u"/tun"_s << defaultTun;
-        QTest::newRow("tun partial keeps defaults") << u"ClashConfig"_s << QByteArray(R"({"tun":{"enable":true}})") << u"/tun/enable"_s << QByteArray("true");
-        QTest::newRow("dns bad fallback-filter drops whole dns") << u"ClashConfig"_s << QByteArray(R"({"dns":{"enable":false,"fallback-filter":{"geoip":"yes"}}})") << u"/dns"_s << defaultDns;
-        QTest::newRow("dns policy list drops whole dns") << u"ClashConfig"_s << QByteArray(R"({"dns":{"nameserver-policy":{"a":["1.1.1.1"]}}})") << u"/dns"_s << defaultDns;
-        QTest::newRow("geox bad url drops whole section") << u"ClashConfig"_s << QByteArray(R"({"geox-url":{"mmdb":"x","asn":5}})") << u"/geox-url"_s << defaultGeo;
-        QTest::newRow("group profile word") << u"ProxyGroup"_s << QByteArray(R"({"name":"g","type":"url-test"})") << u"/type"_s << QByteArray(R"("URLTest")");
-        QTest::newRow("group written type reads back") << u"ProxyGroup"_s << QByteArray(R"({"name":"g","type":"LoadBalance"})") << u"/type"_s << QByteArray(R"("LoadBalance")");
-        QTest::newRow("group status kept as sent") << u"ProxyGroup"_s << QByteArray(R"({"name":"g","type":"select","expected-status":[200,{"a":1}]})") << u"/expected-status"_s << QByteArray(R"([200,{"a":1}])");
-        QTest::newRow("group interval fraction") << u"ProxyGroup"_s << QByteArray(R"({"name":"g","type":"select","interval":300.5})") << u"/interval"_s << QByteArray("300");
-        QTest::newRow("rule id fraction") << u"Rule"_s << QByteArray(R"({"id":5.0,"value":"MATCH,DIRECT"})") << u""_s << QByteArray(R"({"id":5,"value":"MATCH,DIRECT","order":null})");
+        QTest::newRow("port fraction cut")
+            << u"ClashConfig"_s << QByteArray(R"({"mixed-port":7890.9})") << u"/mixed-port"_s << QByteArray("7890");
+        QTest::newRow("negative fraction cut toward zero")
+            << u"ClashConfig"_s << QByteArray(R"({"keep-alive-interval":-2.7})") << u"/keep-alive-interval"_s
+            << QByteArray("-2");
+        QTest::newRow("unknown find-process-mode")
+            << u"ClashConfig"_s << QByteArray(R"({"find-process-mode":"strict"})") << u"/find-process-mode"_s
+            << QByteArray(R"("always")");
+        QTest::newRow("controller closed") << u"ClashConfig"_s << QByteArray(R"({"external-controller":""})")
+                                           << u"/external-controller"_s << QByteArray(R"("")");
+        QTest::newRow("controller open") << u"ClashConfig"_s
+                                         << QByteArray(R"({"external-controller":"127.0.0.1:9090"})")
+                                         << u"/external-controller"_s << QByteArray(R"("127.0.0.1:9090")");
+        QTest::newRow("null key is default")
+            << u"ClashConfig"_s << QByteArray(R"({"mode":null,"tun":null})") << u"/mode"_s << QByteArray(R"("rule")");
+        QTest::newRow("tun bad stack drops whole tun")
+            << u"ClashConfig"_s << QByteArray(R"({"tun":{"enable":true,"stack":"lwip"}})") << u"/tun"_s << defaultTun;
+        QTest::newRow("tun partial keeps defaults")
+            << u"ClashConfig"_s << QByteArray(R"({"tun":{"enable":true}})") << u"/tun/enable"_s << QByteArray("true");
+        QTest::newRow("dns bad fallback-filter drops whole dns")
+            << u"ClashConfig"_s << QByteArray(R"({"dns":{"enable":false,"fallback-filter":{"geoip":"yes"}}})")
+            << u"/dns"_s << defaultDns;
+        QTest::newRow("dns policy list drops whole dns")
+            << u"ClashConfig"_s << QByteArray(R"({"dns":{"nameserver-policy":{"a":["1.1.1.1"]}}})") << u"/dns"_s
+            << defaultDns;
+        QTest::newRow("geox bad url drops whole section")
+            << u"ClashConfig"_s << QByteArray(R"({"geox-url":{"mmdb":"x","asn":5}})") << u"/geox-url"_s << defaultGeo;
+        QTest::newRow("group profile word") << u"ProxyGroup"_s << QByteArray(R"({"name":"g","type":"url-test"})")
+                                            << u"/type"_s << QByteArray(R"("URLTest")");
+        QTest::newRow("group written type reads back")
+            << u"ProxyGroup"_s << QByteArray(R"({"name":"g","type":"LoadBalance"})") << u"/type"_s
+            << QByteArray(R"("LoadBalance")");
+        QTest::newRow("group status kept as sent")
+            << u"ProxyGroup"_s << QByteArray(R"({"name":"g","type":"select","expected-status":[200,{"a":1}]})")
+            << u"/expected-status"_s << QByteArray(R"([200,{"a":1}])");
+        QTest::newRow("group interval fraction")
+            << u"ProxyGroup"_s << QByteArray(R"({"name":"g","type":"select","interval":300.5})") << u"/interval"_s
+            << QByteArray("300");
+        QTest::newRow("rule id fraction") << u"Rule"_s << QByteArray(R"({"id":5.0,"value":"MATCH,DIRECT"})") << u""_s
+                                          << QByteArray(R"({"id":5,"value":"MATCH,DIRECT","order":null})");
 
-        QTest::newRow("profile id fraction") << u"Config"_s << QByteArray(R"({"currentProfileId":7.9})") << u"/currentProfileId"_s << QByteArray("7");
-        QTest::newRow("theme unknown mode gives default theme") << u"Config"_s << QByteArray(R"({"themeProps":{"themeMode":"sepia","pureBlack":true}})") << u"/themeProps"_s << defaultTheme;
-        QTest::newRow("theme colour text gives default theme") << u"Config"_s << QByteArray(R"({"themeProps":{"primaryColors":["red"]}})") << u"/themeProps"_s << defaultTheme;
-        QTest::newRow("stored theme without colour has none") << u"Config"_s << QByteArray(R"({"themeProps":{"themeMode":"dark"}})") << u"/themeProps/primaryColor"_s << QByteArray("null");
-        QTest::newRow("stored theme keeps colour list") << u"Config"_s << QByteArray(R"({"themeProps":{"themeMode":"dark"}})") << u"/themeProps/primaryColors"_s
-                                                        << QByteArray("[4286141768,4292395203,4294967040,4290496972,4289450903,4279858898,4284896144]");
-        QTest::newRow("theme colours cut") << u"Config"_s << QByteArray(R"({"themeProps":{"primaryColor":255.9,"primaryColors":[1.5,2]}})") << u"/themeProps"_s
-                                           << QByteArray(R"({"primaryColor":255,"primaryColors":[1,2],"themeMode":"system","schemeVariant":"content","pureBlack":false,"textScale":{"enable":false,"scale":1.0}})");
-        QTest::newRow("integer scale") << u"Config"_s << QByteArray(R"({"themeProps":{"textScale":{"scale":2}}})") << u"/themeProps/textScale/scale"_s << QByteArray("2.0");
-        QTest::newRow("widgets unknown name") << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":["tunButton","clock"]}})") << u"/appSettingProps/dashboardWidgets"_s << defaultWidgets;
-        QTest::newRow("widgets null element") << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":["tunButton",null]}})") << u"/appSettingProps/dashboardWidgets"_s << defaultWidgets;
-        QTest::newRow("widgets only tun") << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":["tunButton"]}})") << u"/appSettingProps/dashboardWidgets"_s << QByteArray(R"(["tunButton"])");
-        QTest::newRow("widgets empty") << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":[]}})") << u"/appSettingProps/dashboardWidgets"_s << QByteArray("[]");
-        QTest::newRow("dav without file name") << u"Config"_s << QByteArray(R"({"davProps":{"uri":"u","user":"n","password":"p"}})") << u"/davProps/fileName"_s << QByteArray(R"("backup.zip")");
-        QTest::newRow("window integers") << u"Config"_s << QByteArray(R"({"windowProps":{"width":800,"height":600}})") << u"/windowProps"_s << QByteArray(R"({"width":800.0,"height":600.0,"top":null,"left":null})");
-        QTest::newRow("patch read as core configuration") << u"Config"_s << QByteArray(R"({"patchClashConfig":{"mixed-port":1080.5}})") << u"/patchClashConfig/mixed-port"_s << QByteArray("1080");
+        QTest::newRow("profile id fraction")
+            << u"Config"_s << QByteArray(R"({"currentProfileId":7.9})") << u"/currentProfileId"_s << QByteArray("7");
+        QTest::newRow("theme unknown mode gives default theme")
+            << u"Config"_s << QByteArray(R"({"themeProps":{"themeMode":"sepia","pureBlack":true}})") << u"/themeProps"_s
+            << defaultTheme;
+        QTest::newRow("theme colour text gives default theme")
+            << u"Config"_s << QByteArray(R"({"themeProps":{"primaryColors":["red"]}})") << u"/themeProps"_s
+            << defaultTheme;
+        QTest::newRow("stored theme without colour has none")
+            << u"Config"_s << QByteArray(R"({"themeProps":{"themeMode":"dark"}})") << u"/themeProps/primaryColor"_s
+            << QByteArray("null");
+        QTest::newRow("stored theme keeps colour list")
+            << u"Config"_s << QByteArray(R"({"themeProps":{"themeMode":"dark"}})") << u"/themeProps/primaryColors"_s
+            << QByteArray("[4286141768,4292395203,4294967040,4290496972,4289450903,4279858898,4284896144]");
+        QTest::newRow("theme colours cut")
+            << u"Config"_s << QByteArray(R"({"themeProps":{"primaryColor":255.9,"primaryColors":[1.5,2]}})")
+            << u"/themeProps"_s
+            << QByteArray(
+                   R"({"primaryColor":255,"primaryColors":[1,2],"themeMode":"system","schemeVariant":"content","pureBlack":false,"textScale":{"enable":false,"scale":1.0}})");
+        QTest::newRow("integer scale") << u"Config"_s << QByteArray(R"({"themeProps":{"textScale":{"scale":2}}})")
+                                       << u"/themeProps/textScale/scale"_s << QByteArray("2.0");
+        QTest::newRow("widgets unknown name")
+            << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":["tunButton","clock"]}})")
+            << u"/appSettingProps/dashboardWidgets"_s << defaultWidgets;
+        QTest::newRow("widgets null element")
+            << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":["tunButton",null]}})")
+            << u"/appSettingProps/dashboardWidgets"_s << defaultWidgets;
+        QTest::newRow("widgets only tun")
+            << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":["tunButton"]}})")
+            << u"/appSettingProps/dashboardWidgets"_s << QByteArray(R"(["tunButton"])");
+        QTest::newRow("widgets empty") << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":[]}})")
+                                       << u"/appSettingProps/dashboardWidgets"_s << QByteArray("[]");
+        QTest::newRow("dav without file name")
+            << u"Config"_s << QByteArray(R"({"davProps":{"uri":"u","user":"n","password":"p"}})")
+            << u"/davProps/fileName"_s << QByteArray(R"("backup.zip")");
+        QTest::newRow("window integers") << u"Config"_s << QByteArray(R"({"windowProps":{"width":800,"height":600}})")
+                                         << u"/windowProps"_s
+                                         << QByteArray(R"({"width":800.0,"height":600.0,"top":null,"left":null})");
+        QTest::newRow("patch read as core configuration")
+            << u"Config"_s << QByteArray(R"({"patchClashConfig":{"mixed-port":1080.5}})")
+            << u"/patchClashConfig/mixed-port"_s << QByteArray("1080");
     }
 
     void tolerantReads()
@@ -275,36 +325,64 @@ private Q_SLOTS:
         QTest::newRow("port as text") << u"ClashConfig"_s << QByteArray(R"({"mixed-port":"7890"})") << u"mixed-port"_s;
         QTest::newRow("boolean as number") << u"ClashConfig"_s << QByteArray(R"({"allow-lan":1})") << u"allow-lan"_s;
         QTest::newRow("mode with capital") << u"ClashConfig"_s << QByteArray(R"({"mode":"Rule"})") << u"mode"_s;
-        QTest::newRow("find-process-mode not text") << u"ClashConfig"_s << QByteArray(R"({"find-process-mode":1})") << u"find-process-mode"_s;
-        QTest::newRow("other controller address") << u"ClashConfig"_s << QByteArray(R"({"external-controller":"127.0.0.1:9091"})") << u"external-controller"_s;
+        QTest::newRow("find-process-mode not text")
+            << u"ClashConfig"_s << QByteArray(R"({"find-process-mode":1})") << u"find-process-mode"_s;
+        QTest::newRow("other controller address")
+            << u"ClashConfig"_s << QByteArray(R"({"external-controller":"127.0.0.1:9091"})")
+            << u"external-controller"_s;
         QTest::newRow("tun not an object") << u"ClashConfig"_s << QByteArray(R"({"tun":"on"})") << u"tun"_s;
         QTest::newRow("dns not an object") << u"ClashConfig"_s << QByteArray(R"({"dns":[]})") << u"dns"_s;
         QTest::newRow("geox not an object") << u"ClashConfig"_s << QByteArray(R"({"geox-url":true})") << u"geox-url"_s;
-        QTest::newRow("unknown loader") << u"ClashConfig"_s << QByteArray(R"({"geodata-loader":"fast"})") << u"geodata-loader"_s;
-        QTest::newRow("rule line not text") << u"ClashConfig"_s << QByteArray(R"({"rule":["MATCH,DIRECT",1]})") << u"rule[1]"_s;
-        QTest::newRow("host not text") << u"ClashConfig"_s << QByteArray(R"({"hosts":{"a.lan":["1.1.1.1"]}})") << u"hosts.a.lan"_s;
-        QTest::newRow("group without name") << u"ClashConfig"_s << QByteArray(R"({"proxy-groups":[{"name":"a","type":"select"},{"type":"select"}]})") << u"proxy-groups[1].name"_s;
-        QTest::newRow("group without type") << u"ClashConfig"_s << QByteArray(R"({"proxy-groups":[{"name":"a"}]})") << u"proxy-groups[0].type"_s;
-        QTest::newRow("group unknown type word") << u"ClashConfig"_s << QByteArray(R"({"proxy-groups":[{"name":"a","type":"smart"}]})") << u"proxy-groups[0].type"_s;
-        QTest::newRow("group entry not an object") << u"ClashConfig"_s << QByteArray(R"({"proxy-groups":["a"]})") << u"proxy-groups[0]"_s;
-        QTest::newRow("group interval text") << u"ProxyGroup"_s << QByteArray(R"({"name":"a","type":"select","interval":"300"})") << u"interval"_s;
+        QTest::newRow("unknown loader") << u"ClashConfig"_s << QByteArray(R"({"geodata-loader":"fast"})")
+                                        << u"geodata-loader"_s;
+        QTest::newRow("rule line not text")
+            << u"ClashConfig"_s << QByteArray(R"({"rule":["MATCH,DIRECT",1]})") << u"rule[1]"_s;
+        QTest::newRow("host not text") << u"ClashConfig"_s << QByteArray(R"({"hosts":{"a.lan":["1.1.1.1"]}})")
+                                       << u"hosts.a.lan"_s;
+        QTest::newRow("group without name")
+            << u"ClashConfig"_s << QByteArray(R"({"proxy-groups":[{"name":"a","type":"select"},{"type":"select"}]})")
+            << u"proxy-groups[1].name"_s;
+        QTest::newRow("group without type")
+            << u"ClashConfig"_s << QByteArray(R"({"proxy-groups":[{"name":"a"}]})") << u"proxy-groups[0].type"_s;
+        QTest::newRow("group unknown type word")
+            << u"ClashConfig"_s << QByteArray(R"({"proxy-groups":[{"name":"a","type":"smart"}]})")
+            << u"proxy-groups[0].type"_s;
+        QTest::newRow("group entry not an object")
+            << u"ClashConfig"_s << QByteArray(R"({"proxy-groups":["a"]})") << u"proxy-groups[0]"_s;
+        QTest::newRow("group interval text")
+            << u"ProxyGroup"_s << QByteArray(R"({"name":"a","type":"select","interval":"300"})") << u"interval"_s;
 
         QTest::newRow("rule without id") << u"Rule"_s << QByteArray(R"({"value":"MATCH,DIRECT"})") << u"id"_s;
         QTest::newRow("rule id as text") << u"Rule"_s << QByteArray(R"({"id":"5","value":"MATCH,DIRECT"})") << u"id"_s;
         QTest::newRow("rule without value") << u"Rule"_s << QByteArray(R"({"id":5,"value":null})") << u"value"_s;
-        QTest::newRow("rule order not text") << u"Rule"_s << QByteArray(R"({"id":5,"value":"MATCH,DIRECT","order":1})") << u"order"_s;
+        QTest::newRow("rule order not text")
+            << u"Rule"_s << QByteArray(R"({"id":5,"value":"MATCH,DIRECT","order":1})") << u"order"_s;
 
-        QTest::newRow("section not an object") << u"Config"_s << QByteArray(R"({"networkProps":true})") << u"networkProps"_s;
-        QTest::newRow("auto-run as text") << u"Config"_s << QByteArray(R"({"appSettingProps":{"autoRun":"true"}})") << u"appSettingProps.autoRun"_s;
-        QTest::newRow("profile id as text") << u"Config"_s << QByteArray(R"({"currentProfileId":"7"})") << u"currentProfileId"_s;
-        QTest::newRow("unknown route mode") << u"Config"_s << QByteArray(R"({"networkProps":{"routeMode":"global"}})") << u"networkProps.routeMode"_s;
-        QTest::newRow("unknown access mode") << u"Config"_s << QByteArray(R"({"vpnProps":{"accessControlProps":{"mode":"all"}}})") << u"vpnProps.accessControlProps.mode"_s;
-        QTest::newRow("unknown card type") << u"Config"_s << QByteArray(R"({"proxiesStyleProps":{"cardType":"big"}})") << u"proxiesStyleProps.cardType"_s;
-        QTest::newRow("window width as text") << u"Config"_s << QByteArray(R"({"windowProps":{"width":"800"}})") << u"windowProps.width"_s;
-        QTest::newRow("theme not an object") << u"Config"_s << QByteArray(R"({"themeProps":"dark"})") << u"themeProps"_s;
-        QTest::newRow("widgets not an array") << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":"tunButton"}})") << u"appSettingProps.dashboardWidgets"_s;
-        QTest::newRow("dav without uri") << u"Config"_s << QByteArray(R"({"davProps":{"user":"n","password":"p"}})") << u"davProps.uri"_s;
-        QTest::newRow("patch error passed on") << u"Config"_s << QByteArray(R"({"patchClashConfig":{"log-level":"trace"}})") << u"patchClashConfig.log-level"_s;
+        QTest::newRow("section not an object")
+            << u"Config"_s << QByteArray(R"({"networkProps":true})") << u"networkProps"_s;
+        QTest::newRow("auto-run as text")
+            << u"Config"_s << QByteArray(R"({"appSettingProps":{"autoRun":"true"}})") << u"appSettingProps.autoRun"_s;
+        QTest::newRow("profile id as text")
+            << u"Config"_s << QByteArray(R"({"currentProfileId":"7"})") << u"currentProfileId"_s;
+        QTest::newRow("unknown route mode")
+            << u"Config"_s << QByteArray(R"({"networkProps":{"routeMode":"global"}})") << u"networkProps.routeMode"_s;
+        QTest::newRow("unknown access mode")
+            << u"Config"_s << QByteArray(R"({"vpnProps":{"accessControlProps":{"mode":"all"}}})")
+            << u"vpnProps.accessControlProps.mode"_s;
+        QTest::newRow("unknown card type") << u"Config"_s << QByteArray(R"({"proxiesStyleProps":{"cardType":"big"}})")
+                                           << u"proxiesStyleProps.cardType"_s;
+        QTest::newRow("window width as text")
+            << u"Config"_s << QByteArray(R"({"windowProps":{"width":"800"}})") << u"windowProps.width"_s;
+        QTest::newRow("theme not an object")
+            << u"Config"_s << QByteArray(R"({"themeProps":"dark"})") << u"themeProps"_s;
+        QTest::newRow("widgets not an array")
+            << u"Config"_s << QByteArray(R"({"appSettingProps":{"dashboardWidgets":"tunButton"}})")
+            << u"appSettingProps.dashboardWidgets"_s;
+        QTest::newRow("dav without uri") << u"Config"_s << QByteArray(R"({"davProps":{"user":"n","password":"p"}})")
+                                         << u"davProps.uri"_s;
+        QTest::newRow("patch error passed on")
+            << u"Config"_s << QByteArray(R"({"patchClashConfig":{"log-level":"trace"}})")
+            << u"patchClashConfig.log-level"_s;
     }
 
     void readErrors()
@@ -339,7 +417,8 @@ private Q_SLOTS:
         QCOMPARE(config.tun.stack, karvo::TunStack::system);
         QCOMPARE(config.tun.routeAddress.size(), 4);
         QVERIFY(config.dns == karvo::Dns {});
-        QCOMPARE(config.geoXUrl.mmdb, u"https://fastly.jsdelivr.net/gh/MetaCubeX/meta-rules-dat@release/geoip.metadb"_s);
+        QCOMPARE(
+            config.geoXUrl.mmdb, u"https://fastly.jsdelivr.net/gh/MetaCubeX/meta-rules-dat@release/geoip.metadb"_s);
         QCOMPARE(config.geoXUrl.asn, karvo::GeoXUrl {}.asn); // not in the document
         QVERIFY(config.rule.isEmpty()); // the profile's "rules" are not the patch's "rule"
         QVERIFY(!config.proxyGroups.isEmpty());
@@ -368,9 +447,12 @@ private Q_SLOTS:
 
     void textForm()
     {
-        QCOMPARE(karvo::json::describe(karvo::Rule { 5, u"MATCH,DIRECT"_s, std::nullopt }), u"Rule(id: 5, value: MATCH,DIRECT, order: null)"_s);
-        QVERIFY(karvo::json::describe(karvo::ClashConfig {}).startsWith(u"ClashConfig(mixed-port: 7892, socks-port: 0, "_s));
-        QVERIFY(karvo::json::describe(karvo::Config {}).startsWith(u"Config(currentProfileId: null, overrideDns: false, "_s));
+        QCOMPARE(karvo::json::describe(karvo::Rule { 5, u"MATCH,DIRECT"_s, std::nullopt }),
+            u"Rule(id: 5, value: MATCH,DIRECT, order: null)"_s);
+        QVERIFY(karvo::json::describe(karvo::ClashConfig {})
+                    .startsWith(u"ClashConfig(mixed-port: 7892, socks-port: 0, "_s));
+        QVERIFY(karvo::json::describe(karvo::Config {})
+                    .startsWith(u"Config(currentProfileId: null, overrideDns: false, "_s));
 
         // The backup password never shows in the text form, also not through qDebug.
         karvo::Config config;
@@ -392,26 +474,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rebuilt");
 
         QTest::newRow("cidr no-resolve") << u"IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"_s
-                                         << parsed(RuleAction::IP_CIDR, u"10.0.0.0/8"_s, u"DIRECT"_s, {}, {}, true) << u"IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"_s;
-        QTest::newRow("flag dropped where not taken") << u"DOMAIN-KEYWORD,ads,DIRECT,no-resolve"_s
-                                                      << parsed(RuleAction::DOMAIN_KEYWORD, u"ads"_s, u"DIRECT"_s, {}, {}, true) << u"DOMAIN-KEYWORD,ads,DIRECT"_s;
+                                         << parsed(RuleAction::IP_CIDR, u"10.0.0.0/8"_s, u"DIRECT"_s, {}, {}, true)
+                                         << u"IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"_s;
+        QTest::newRow("flag dropped where not taken")
+            << u"DOMAIN-KEYWORD,ads,DIRECT,no-resolve"_s
+            << parsed(RuleAction::DOMAIN_KEYWORD, u"ads"_s, u"DIRECT"_s, {}, {}, true)
+            << u"DOMAIN-KEYWORD,ads,DIRECT"_s;
         QTest::newRow("flags written src first") << u"GEOIP,CN,DIRECT,no-resolve,src"_s
-                                                 << parsed(RuleAction::GEOIP, u"CN"_s, u"DIRECT"_s, {}, {}, true, true) << u"GEOIP,CN,DIRECT,src,no-resolve"_s;
+                                                 << parsed(RuleAction::GEOIP, u"CN"_s, u"DIRECT"_s, {}, {}, true, true)
+                                                 << u"GEOIP,CN,DIRECT,src,no-resolve"_s;
         QTest::newRow("flag anywhere") << u"IP-CIDR,src,1.2.3.0/24,Proxy"_s
-                                       << parsed(RuleAction::IP_CIDR, u"1.2.3.0/24"_s, u"Proxy"_s, {}, {}, false, true) << u"IP-CIDR,1.2.3.0/24,Proxy,src"_s;
-        QTest::newRow("rule set") << u"RULE-SET,ads,REJECT"_s << parsed(RuleAction::RULE_SET, {}, u"REJECT"_s, u"ads"_s) << u"RULE-SET,ads,REJECT"_s;
-        QTest::newRow("rule set flags") << u"RULE-SET,cn,DIRECT,no-resolve"_s << parsed(RuleAction::RULE_SET, {}, u"DIRECT"_s, u"cn"_s, {}, true) << u"RULE-SET,cn,DIRECT,no-resolve"_s;
-        QTest::newRow("sub rule") << u"SUB-RULE,(NETWORK,tcp),sub1"_s << parsed(RuleAction::SUB_RULE, u"(NETWORK,tcp)"_s, {}, {}, u"sub1"_s) << u"SUB-RULE,(NETWORK,tcp),sub1"_s;
+                                       << parsed(RuleAction::IP_CIDR, u"1.2.3.0/24"_s, u"Proxy"_s, {}, {}, false, true)
+                                       << u"IP-CIDR,1.2.3.0/24,Proxy,src"_s;
+        QTest::newRow("rule set") << u"RULE-SET,ads,REJECT"_s << parsed(RuleAction::RULE_SET, {}, u"REJECT"_s, u"ads"_s)
+                                  << u"RULE-SET,ads,REJECT"_s;
+        QTest::newRow("rule set flags") << u"RULE-SET,cn,DIRECT,no-resolve"_s
+                                        << parsed(RuleAction::RULE_SET, {}, u"DIRECT"_s, u"cn"_s, {}, true)
+                                        << u"RULE-SET,cn,DIRECT,no-resolve"_s;
+        QTest::newRow("sub rule") << u"SUB-RULE,(NETWORK,tcp),sub1"_s
+                                  << parsed(RuleAction::SUB_RULE, u"(NETWORK,tcp)"_s, {}, {}, u"sub1"_s)
+                                  << u"SUB-RULE,(NETWORK,tcp),sub1"_s;
         QTest::newRow("logical and") << u"AND,((DST-PORT,443),(NETWORK,UDP)),REJECT"_s
-                                     << parsed(RuleAction::AND, u"((DST-PORT,443),(NETWORK,UDP))"_s, u"REJECT"_s) << u"AND,((DST-PORT,443),(NETWORK,UDP)),REJECT"_s;
+                                     << parsed(RuleAction::AND, u"((DST-PORT,443),(NETWORK,UDP))"_s, u"REJECT"_s)
+                                     << u"AND,((DST-PORT,443),(NETWORK,UDP)),REJECT"_s;
         QTest::newRow("logical or") << u"OR,((DOMAIN,a.com),(DOMAIN,b.com)),Proxy"_s
-                                    << parsed(RuleAction::OR, u"((DOMAIN,a.com),(DOMAIN,b.com))"_s, u"Proxy"_s) << u"OR,((DOMAIN,a.com),(DOMAIN,b.com)),Proxy"_s;
-        QTest::newRow("logical not") << u"NOT,((DOMAIN,a.com)),DIRECT"_s << parsed(RuleAction::NOT, u"((DOMAIN,a.com))"_s, u"DIRECT"_s) << u"NOT,((DOMAIN,a.com)),DIRECT"_s;
-        QTest::newRow("lower-case type") << u"domain-keyword,ads,DIRECT"_s << parsed(RuleAction::DOMAIN, u"ads"_s, u"DIRECT"_s) << u"DOMAIN,ads,DIRECT"_s;
-        QTest::newRow("flag word inside content") << u"DOMAIN-KEYWORD,srcmap,DIRECT"_s << parsed(RuleAction::DOMAIN_KEYWORD, u"srcmap"_s, u"DIRECT"_s) << u"DOMAIN-KEYWORD,srcmap,DIRECT"_s;
-        QTest::newRow("match") << u"MATCH,DIRECT"_s << parsed(RuleAction::MATCH, u""_s, u"DIRECT"_s) << u"MATCH,,DIRECT"_s;
-        QTest::newRow("blanks kept") << u"DOMAIN, a.com ,DIRECT"_s << parsed(RuleAction::DOMAIN, u" a.com "_s, u"DIRECT"_s) << u"DOMAIN, a.com ,DIRECT"_s;
-        QTest::newRow("empty pieces are tokens") << u"DST-PORT,,80,DIRECT"_s << parsed(RuleAction::DST_PORT, u",80"_s, u"DIRECT"_s) << u"DST-PORT,,80,DIRECT"_s;
+                                    << parsed(RuleAction::OR, u"((DOMAIN,a.com),(DOMAIN,b.com))"_s, u"Proxy"_s)
+                                    << u"OR,((DOMAIN,a.com),(DOMAIN,b.com)),Proxy"_s;
+        QTest::newRow("logical not") << u"NOT,((DOMAIN,a.com)),DIRECT"_s
+                                     << parsed(RuleAction::NOT, u"((DOMAIN,a.com))"_s, u"DIRECT"_s)
+                                     << u"NOT,((DOMAIN,a.com)),DIRECT"_s;
+        QTest::newRow("lower-case type") << u"domain-keyword,ads,DIRECT"_s
+                                         << parsed(RuleAction::DOMAIN, u"ads"_s, u"DIRECT"_s) << u"DOMAIN,ads,DIRECT"_s;
+        QTest::newRow("flag word inside content")
+            << u"DOMAIN-KEYWORD,srcmap,DIRECT"_s << parsed(RuleAction::DOMAIN_KEYWORD, u"srcmap"_s, u"DIRECT"_s)
+            << u"DOMAIN-KEYWORD,srcmap,DIRECT"_s;
+        QTest::newRow("match") << u"MATCH,DIRECT"_s << parsed(RuleAction::MATCH, u""_s, u"DIRECT"_s)
+                               << u"MATCH,,DIRECT"_s;
+        QTest::newRow("blanks kept") << u"DOMAIN, a.com ,DIRECT"_s
+                                     << parsed(RuleAction::DOMAIN, u" a.com "_s, u"DIRECT"_s)
+                                     << u"DOMAIN, a.com ,DIRECT"_s;
+        QTest::newRow("empty pieces are tokens")
+            << u"DST-PORT,,80,DIRECT"_s << parsed(RuleAction::DST_PORT, u",80"_s, u"DIRECT"_s)
+            << u"DST-PORT,,80,DIRECT"_s;
     }
 
     void parseRule()
@@ -476,8 +580,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("input");
         QTest::addColumn<QList<karvo::DashboardWidget>>("expected");
         QTest::newRow("null") << QByteArray("null") << karvo::defaultDashboardWidgets();
-        QTest::newRow("order kept") << QByteArray(R"(["campusNetwork","vpnButton","outboundMode"])") << QList { W::campusNetwork, W::vpnButton, W::outboundMode };
-        QTest::newRow("one unknown name") << QByteArray(R"(["tunButton","TunButton"])") << karvo::defaultDashboardWidgets();
+        QTest::newRow("order kept") << QByteArray(R"(["campusNetwork","vpnButton","outboundMode"])")
+                                    << QList { W::campusNetwork, W::vpnButton, W::outboundMode };
+        QTest::newRow("one unknown name")
+            << QByteArray(R"(["tunButton","TunButton"])") << karvo::defaultDashboardWidgets();
         QTest::newRow("number element") << QByteArray(R"([0])") << karvo::defaultDashboardWidgets();
         QTest::newRow("empty") << QByteArray("[]") << QList<W> {};
     }
