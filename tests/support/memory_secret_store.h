@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMap>
+
+#include "common/secret_store.h"
+
+namespace karvo::test {
+
+// A keychain in memory. Switched to unavailable, it behaves like a system without a
+// keychain: nothing is read or kept, and removing always succeeds.
+class MemorySecretStore final : public SecretStore
+{
+public:
+    QCoro::Task<std::optional<QString>> read(QString key) override;
+    QCoro::Task<bool> write(QString key, QString value) override;
+    QCoro::Task<bool> remove(QString key) override;
+
+    void setAvailable(bool available) { _available = available; }
+    const QMap<QString, QString>& entries() const { return _entries; }
+
+private:
+    bool _available = true;
+    QMap<QString, QString> _entries;
+};
+
+} // namespace karvo::test
