@@ -97,8 +97,7 @@ void Preferences::load()
 // copy aside first, so whatever can still be read from it is not lost.
 void Preferences::keepDamagedCopy() const
 {
-    const QString copy
-        = _filePath + u".damaged-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-hhmmsszzz"_s);
+    const QString copy = _filePath + u".damaged-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-hhmmsszzz"_s);
     if (QFile::copy(_filePath, copy)) {
         QFile::setPermissions(copy, ownerOnly);
         commonPrint().log(u"preferences file is damaged, a copy was kept at "_s + copy, LogLevel::warning);

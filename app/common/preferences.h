@@ -35,8 +35,7 @@ public:
     QCoro::Task<std::optional<json::Json>> getConfigMap();
     QCoro::Task<bool> saveConfig(json::Json config);
     template <typename Config>
-        requires(!std::is_same_v<Config, json::Json>)
-    QCoro::Task<bool> saveConfig(const Config& config)
+    requires(!std::is_same_v<Config, json::Json>) QCoro::Task<bool> saveConfig(const Config& config)
     {
         return saveConfig(json::toJson(config));
     }

@@ -22,8 +22,7 @@ constexpr auto jobTimeout = 60s;
 // Runs a job to its end. The start is queued so that a job failing inside start() (no
 // backend) still finishes after we listen. A job that times out is let go (it deletes
 // itself when it finally ends) and `job` becomes empty.
-template <typename JobType>
-QCoro::Task<QKeychain::Error> runJob(std::unique_ptr<JobType>& job)
+template <typename JobType> QCoro::Task<QKeychain::Error> runJob(std::unique_ptr<JobType>& job)
 {
     job->setAutoDelete(false);
     QMetaObject::invokeMethod(job.get(), &QKeychain::Job::start, Qt::QueuedConnection);
@@ -44,8 +43,7 @@ QCoro::Task<QKeychain::Error> runJob(std::unique_ptr<JobType>& job)
 
 KeychainSecretStore::KeychainSecretStore(QString service)
     : _service(std::move(service))
-{
-}
+{ }
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
 {
@@ -69,8 +67,10 @@ QCoro::Task<bool> KeychainSecretStore::remove(QString key)
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(_service);
     job->setKey(key);
     const QKeychain::Error error = co_await runJob(job);
-    co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound
-        || error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented;
+    // Only a keychain that is there and refuses keeps the value; one that cannot be reached
+    // at all (no backend, no session bus) holds nothing we could ever read back.
+    co_return error != QKeychain::CouldNotDeleteEntry&& error != QKeychain::AccessDenied&& error
+        != QKeychain::AccessDeniedByUser;
 }
 
 } // namespace karvo

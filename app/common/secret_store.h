@@ -19,8 +19,8 @@ public:
     virtual QCoro::Task<std::optional<QString>> read(QString key) = 0;
     // True when the value is now kept.
     virtual QCoro::Task<bool> write(QString key, QString value) = 0;
-    // True when no value remains under the key: also when there was none, or when there is
-    // no keychain at all (it cannot hold anything).
+    // True when no value remains under the key: also when there was none, or when the
+    // keychain cannot be reached at all; false when it is there and refuses.
     virtual QCoro::Task<bool> remove(QString key) = 0;
 };
 

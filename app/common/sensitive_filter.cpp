@@ -17,31 +17,48 @@ namespace {
 // make logs harder to read.
 const std::array<QLatin1StringView, 27> exemptDomains = {
     // search and video
-    "google.com"_L1, "youtube.com"_L1, "googleapis.com"_L1, "gstatic.com"_L1,
+    "google.com"_L1,
+    "youtube.com"_L1,
+    "googleapis.com"_L1,
+    "gstatic.com"_L1,
     // CDN and DNS
-    "cloudflare.com"_L1, "cloudflare-dns.com"_L1,
+    "cloudflare.com"_L1,
+    "cloudflare-dns.com"_L1,
     // code hosting
-    "github.com"_L1, "githubusercontent.com"_L1,
+    "github.com"_L1,
+    "githubusercontent.com"_L1,
     // operating-system vendors
-    "apple.com"_L1, "icloud.com"_L1, "microsoft.com"_L1, "windows.com"_L1,
+    "apple.com"_L1,
+    "icloud.com"_L1,
+    "microsoft.com"_L1,
+    "windows.com"_L1,
     // Chinese portal, messaging, shopping and payment
-    "baidu.com"_L1, "qq.com"_L1, "wechat.com"_L1, "taobao.com"_L1, "alipay.com"_L1,
+    "baidu.com"_L1,
+    "qq.com"_L1,
+    "wechat.com"_L1,
+    "taobao.com"_L1,
+    "alipay.com"_L1,
     // online retailer and its cloud
-    "amazon.com"_L1, "amazonaws.com"_L1,
+    "amazon.com"_L1,
+    "amazonaws.com"_L1,
     // social networks
-    "facebook.com"_L1, "twitter.com"_L1,
+    "facebook.com"_L1,
+    "twitter.com"_L1,
     // streaming
-    "netflix.com"_L1, "spotify.com"_L1, "twitch.tv"_L1,
+    "netflix.com"_L1,
+    "spotify.com"_L1,
+    "twitch.tv"_L1,
     // local names
-    "dns"_L1, "localhost"_L1, "local"_L1,
+    "dns"_L1,
+    "localhost"_L1,
+    "local"_L1,
 };
 
-const std::array<QLatin1StringView, 12> suspiciousTopLabels = { "top"_L1, "xyz"_L1, "site"_L1, "online"_L1,
-    "tech"_L1, "club"_L1, "icu"_L1, "tk"_L1, "ml"_L1, "ga"_L1, "cf"_L1, "gq"_L1 };
+const std::array<QLatin1StringView, 12> suspiciousTopLabels = { "top"_L1, "xyz"_L1, "site"_L1, "online"_L1, "tech"_L1,
+    "club"_L1, "icu"_L1, "tk"_L1, "ml"_L1, "ga"_L1, "cf"_L1, "gq"_L1 };
 const std::array<QLatin1StringView, 4> commonTopLabels = { "com"_L1, "net"_L1, "org"_L1, "info"_L1 };
 
-template <std::size_t N>
-bool listed(const std::array<QLatin1StringView, N>& list, const QString& label)
+template <std::size_t N> bool listed(const std::array<QLatin1StringView, N>& list, const QString& label)
 {
     return std::find(list.begin(), list.end(), label) != list.end();
 }
@@ -138,8 +155,8 @@ QString maskIPv6(const QString& address)
     return u"****:****:****:****"_s;
 }
 
-QString replaceMatches(
-    const QString& text, const QRegularExpression& pattern, const std::function<QString(const QRegularExpressionMatch&)>& with)
+QString replaceMatches(const QString& text, const QRegularExpression& pattern,
+    const std::function<QString(const QRegularExpressionMatch&)>& with)
 {
     QString result;
     qsizetype last = 0;

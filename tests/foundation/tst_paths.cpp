@@ -110,28 +110,25 @@ private Q_SLOTS:
         QTest::newRow("nothing selected") << sub << QVariant() << sub << QString();
         QTest::newRow("empty selection") << sub << QVariant(QString()) << sub << QString();
         QTest::newRow("base without host") << sub << QVariant(u"/api"_s) << sub << QString();
-        QTest::newRow("moved onto secure host b")
-            << sub << QVariant(u"https://b.example.org"_s)
-            << u"https://b.example.org/api/v1/client/subscribe?token=abc"_s
-            << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
+        QTest::newRow("moved onto secure host b") << sub << QVariant(u"https://b.example.org"_s)
+                                                  << u"https://b.example.org/api/v1/client/subscribe?token=abc"_s
+                                                  << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
         QTest::newRow("base port is kept")
             << u"http://a.example.com/s?x=1"_s << QVariant(u"https://b.example.org:8443"_s)
             << u"https://b.example.org:8443/s?x=1"_s << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
         QTest::newRow("url port is dropped")
-            << u"http://a.example.com:8080/s"_s << QVariant(u"https://b.example.org"_s)
-            << u"https://b.example.org/s"_s << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
+            << u"http://a.example.com:8080/s"_s << QVariant(u"https://b.example.org"_s) << u"https://b.example.org/s"_s
+            << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
         QTest::newRow("base without scheme keeps the url's")
             << u"http://a.example.com/s"_s << QVariant(u"//b.example.org"_s) << u"http://b.example.org/s"_s
             << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
-        QTest::newRow("already there")
-            << u"https://b.example.org/s?token=abc"_s << QVariant(u"https://b.example.org"_s)
-            << u"https://b.example.org/s?token=abc"_s << QString();
+        QTest::newRow("already there") << u"https://b.example.org/s?token=abc"_s << QVariant(u"https://b.example.org"_s)
+                                       << u"https://b.example.org/s?token=abc"_s << QString();
         QTest::newRow("repeated keys collapse, user info and fragment")
             << u"http://me:pw@a.example.com/s?a=1&b=2&a=3#top"_s << QVariant(u"https://b.example.org"_s)
             << u"https://b.example.org/s?a=3&b=2#top"_s << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
-        QTest::newRow("unparsable url")
-            << u"sub://[broken/s?token=abc"_s << QVariant(u"https://b.example.org"_s) << u"sub://[broken/s?token=abc"_s
-            << u"[APP] URL解析失败: "_s;
+        QTest::newRow("unparsable url") << u"sub://[broken/s?token=abc"_s << QVariant(u"https://b.example.org"_s)
+                                        << u"sub://[broken/s?token=abc"_s << u"[APP] URL解析失败: "_s;
     }
 
     void replaceSubscribeUrlDomain()

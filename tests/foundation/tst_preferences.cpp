@@ -39,8 +39,7 @@ QFile::Permissions othersPermissions(const QString& path)
 
 // What the task throws, as text; empty when it completes. (Waiting on a throwing task
 // directly never returns.)
-template <typename T>
-QString thrownBy(QCoro::Task<T> task)
+template <typename T> QString thrownBy(QCoro::Task<T> task)
 {
     auto caught = [](QCoro::Task<T> inner) -> QCoro::Task<QString> {
         try {
@@ -86,7 +85,8 @@ private Q_SLOTS:
 
     void roundTripThroughTheFile()
     {
-        const Json config = Json::parse("{\"currentProfileId\":999999,\"appSetting\":{\"locale\":null,\"autoRun\":true}}");
+        const Json config
+            = Json::parse("{\"currentProfileId\":999999,\"appSetting\":{\"locale\":null,\"autoRun\":true}}");
         {
             Preferences prefs = store();
             QVERIFY(QCoro::waitFor(prefs.saveConfig(config)));
@@ -130,7 +130,8 @@ private Q_SLOTS:
         QTest::newRow("config not an object") << QByteArray("{\"config\":\"[1,2]\"}") << false << false;
         QTest::newRow("config not json") << QByteArray("{\"config\":\"{oops\"}") << false << false;
         QTest::newRow("config not text") << QByteArray("{\"config\":{\"a\":1}}") << false << false;
-        QTest::newRow("legacy patch") << QByteArray("{\"clash_config\":\"{\\\"mixed-port\\\":7890}\"}") << false << true;
+        QTest::newRow("legacy patch") << QByteArray("{\"clash_config\":\"{\\\"mixed-port\\\":7890}\"}") << false
+                                      << true;
     }
 
     void decodedValues()
@@ -199,6 +200,20 @@ private Q_SLOTS:
         QVERIFY(QCoro::waitFor(prefs.setString(u"email"_s, u"me@example.com"_s)));
         QVERIFY(!readAll(path()).contains("tok-123"));
         QCOMPARE(QCoro::waitFor(store().getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
+    }
+
+    // The real keychain answers consistently, and where there is none (headless machines)
+    // it fails at once instead of hanging or keeping the secret somewhere else.
+    void systemKeychainIsConsistent()
+    {
+        if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("a desktop keychain may prompt the user");
+        KeychainSecretStore keychain(u"KarvoTest"_s);
+        const bool written = QCoro::waitFor(keychain.write(u"auth_token"_s, u"tok-123"_s));
+        QCOMPARE(QCoro::waitFor(keychain.read(u"auth_token"_s)),
+            written ? std::optional<QString>(u"tok-123"_s) : std::nullopt);
+        QVERIFY(QCoro::waitFor(keychain.remove(u"auth_token"_s)));
+        QVERIFY(!QCoro::waitFor(keychain.read(u"auth_token"_s)));
     }
 
     void clearSecretInTheFileIsDropped()

@@ -85,13 +85,12 @@ private Q_SLOTS:
         QTest::newRow("64 characters never") << u"[DNS] resolve "_s + long64 << u"[DNS] resolve "_s + long64;
         QTest::newRow("arrow line") << u"[DNS] a1b2c3d4e5.xyz --> 10.0.0.1"_s << u"[DNS] **** --> 10.0.0.1"_s;
         QTest::newRow("cache hit") << u"[DNS] cache hit a1b2c3d4e5.xyz"_s << u"[DNS] cache hit ****"_s;
-        QTest::newRow("resolve error")
-            << u"[DNS] resolve a1b2c3d4e5.xyz error: timeout"_s << u"[DNS] resolve **** error: timeout"_s;
+        QTest::newRow("resolve error") << u"[DNS] resolve a1b2c3d4e5.xyz error: timeout"_s
+                                       << u"[DNS] resolve **** error: timeout"_s;
         QTest::newRow("not a DNS line") << u"dial a1b2c3d4e5.xyz"_s << u"dial a1b2c3d4e5.xyz"_s;
-        QTest::newRow("exempt subdomain") << u"[DNS] resolve x1y2-cdn.github.com"_s
-                                          << u"[DNS] resolve x1y2-cdn.github.com"_s;
-        QTest::newRow("exempt only as whole labels")
-            << u"[DNS] resolve x1y2-github.com"_s << u"[DNS] resolve ****"_s;
+        QTest::newRow("exempt subdomain")
+            << u"[DNS] resolve x1y2-cdn.github.com"_s << u"[DNS] resolve x1y2-cdn.github.com"_s;
+        QTest::newRow("exempt only as whole labels") << u"[DNS] resolve x1y2-github.com"_s << u"[DNS] resolve ****"_s;
         QTest::newRow("local names exempt") << u"[DNS] resolve a1b2.local"_s << u"[DNS] resolve a1b2.local"_s;
         QTest::newRow("local must be a whole label") << u"[DNS] resolve a1b2.xlocal"_s << u"[DNS] resolve ****"_s;
         QTest::newRow("exempt match ignores case")
