@@ -1,0 +1,80 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/json.h"
+
+class QNetworkAccessManager;
+
+namespace karvo {
+
+// One HTTP response of the application's own traffic.
+struct HttpResponse
+{
+    int statusCode = 0;
+    QByteArray body;
+    QList<std::pair<QByteArray, QByteArray>> headers; // as received
+
+    // The first header of that name (case-insensitive), or an empty text.
+    QString header(QByteArrayView name) const;
+    QString text() const { return QString::fromUtf8(body); }
+};
+
+// The download service: subscription downloads, file imports, the update check. Every request
+// carries the current subscription User-Agent and follows the application's proxy decision.
+// Certificates are verified.
+class Request
+{
+public:
+    // The update manifest as the service client fetches it; none when there is none.
+    using UpdateManifestSource = std::function<QCoro::Task<std::optional<json::Json>>()>;
+
+    static Request& instance();
+
+    // GET as raw bytes. Failure throws a KarvoError whose message is the catalog text for an
+    // HTTP error status or an unclassified failure, or the transport error text otherwise.
+    QCoro::Task<HttpResponse> getFileResponseForUrl(const QString& url);
+    // GET as text; errors propagate unchanged.
+    QCoro::Task<HttpResponse> getTextResponseForUrl(const QString& url);
+    // The update information map, or none when there is no newer version or anything fails.
+    QCoro::Task<std::optional<QVariantMap>> checkForUpdate();
+
+    QNetworkAccessManager& network();
+
+    // The User-Agent sent now: the user's "global-ua" override, trimmed, when it is not
+    // blank, else the application's own.
+    QString ua() const;
+
+    // Wiring by the parts that own the values; each has a working default.
+    void setGlobalUaProvider(std::function<std::optional<QString>()> globalUa); // default: none
+    void setAppVersionProvider(std::function<QString()> version);                // default: KARVO_VERSION
+    void setUpdateManifestSource(UpdateManifestSource source);                   // default: none
+    // Abort a transfer that stalls this long; zero (the default) waits as long as it takes.
+    void setTransferTimeout(std::chrono::milliseconds timeout);
+
+private:
+    Request();
+    ~Request();
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    struct Private;
+    Private* d;
+};
+
+inline Request& request()
+{
+    return Request::instance();
+}
+
+} // namespace karvo
