@@ -7,8 +7,7 @@ namespace karvo {
 
 Debouncer::Debouncer(Clock& clock)
     : _clock(clock)
-{
-}
+{ }
 
 Debouncer::~Debouncer()
 {
@@ -55,8 +54,8 @@ void detail::runTimed(FunctionTag tag, const std::function<void()>& function)
     try {
         function();
     } catch (...) {
-        commonPrint().log(enumText(tag) + QStringLiteral(" ===> ") + errorText(std::current_exception()),
-            LogLevel::warning);
+        commonPrint().log(
+            enumText(tag) + QStringLiteral(" ===> ") + errorText(std::current_exception()), LogLevel::warning);
     }
 }
 

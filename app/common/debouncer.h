@@ -38,9 +38,9 @@ private:
 Debouncer& debouncer();
 
 namespace detail {
-    // Runs a debounced or throttled function from its timer. A throw must not reach the Qt
-    // event loop, so it is logged there instead, under the job's key.
-    void runTimed(FunctionTag tag, const std::function<void()>& function);
+// Runs a debounced or throttled function from its timer. A throw must not reach the Qt
+// event loop, so it is logged there instead, under the job's key.
+void runTimed(FunctionTag tag, const std::function<void()>& function);
 } // namespace detail
 
 } // namespace karvo

@@ -10,17 +10,17 @@
 namespace karvo {
 
 namespace {
-    void ensureParent(const QString& path)
-    {
-        const QString parent = QFileInfo(path).absolutePath();
-        if (!QDir().mkpath(parent))
-            throw KarvoError(QStringLiteral("Cannot create directory: ") + parent);
-    }
+void ensureParent(const QString& path)
+{
+    const QString parent = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(parent))
+        throw KarvoError(QStringLiteral("Cannot create directory: ") + parent);
+}
 
-    [[noreturn]] void fileError(const QString& what, const QString& path, const QString& reason)
-    {
-        throw KarvoError(QStringLiteral("%1 %2: %3").arg(what, path, reason));
-    }
+[[noreturn]] void fileError(const QString& what, const QString& path, const QString& reason)
+{
+    throw KarvoError(QStringLiteral("%1 %2: %3").arg(what, path, reason));
+}
 } // namespace
 
 QString safeWriteAsString(const QString& path, const QString& text)

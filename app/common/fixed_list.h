@@ -10,8 +10,7 @@ namespace karvo {
 
 // A list that keeps only its newest `maxLength` items (0 keeps everything). Copies share one
 // storage: after an in-place change, copyWith hands observers a new object over the same items.
-template <typename T>
-class FixedList
+template <typename T> class FixedList
 {
 public:
     explicit FixedList(qsizetype maxLength, QList<T> list = {})
@@ -43,8 +42,7 @@ private:
     FixedList(qsizetype maxLength, std::shared_ptr<QList<T>> storage)
         : _maxLength(maxLength)
         , _storage(std::move(storage))
-    {
-    }
+    { }
 
     qsizetype _maxLength;
     std::shared_ptr<QList<T>> _storage;

@@ -21,16 +21,14 @@ namespace karvo {
 
 // A value or error set once from outside and awaited by any number of coroutines. Waiters
 // resume inside the call that completes it.
-template <typename T>
-class Completer
+template <typename T> class Completer
 {
 public:
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
     Completer()
         : _state(std::make_shared<State>())
-    {
-    }
+    { }
 
     bool isCompleted() const { return _state->completed; }
 
@@ -55,8 +53,7 @@ public:
     public:
         explicit Awaiter(std::shared_ptr<typename Completer::State> state)
             : _state(std::move(state))
-        {
-        }
+        { }
         bool await_ready() const noexcept { return _state->completed; }
         void await_suspend(std::coroutine_handle<> waiter) { _state->waiters.push_back(waiter); }
         T await_resume() const
@@ -104,39 +101,35 @@ private:
 };
 
 // Completes unless already completed; never fails.
-template <typename T>
-void safeCompleter(Completer<T>& completer, typename Completer<T>::Stored value = {})
+template <typename T> void safeCompleter(Completer<T>& completer, typename Completer<T>::Stored value = {})
 {
     if (!completer.isCompleted())
         completer.complete(std::move(value));
 }
 
 namespace detail {
-    template <typename T>
-    void safeCompleteError(Completer<T>& completer, std::exception_ptr error)
-    {
-        if (!completer.isCompleted())
-            completer.completeError(std::move(error));
-    }
+template <typename T> void safeCompleteError(Completer<T>& completer, std::exception_ptr error)
+{
+    if (!completer.isCompleted())
+        completer.completeError(std::move(error));
+}
 
-    // Forwards the task's outcome to the completer, if nothing completed it first.
-    template <typename T>
-    QCoro::Task<> completeFrom(QCoro::Task<T> task, Completer<T> completer)
-    {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await std::move(task);
-                safeCompleter(completer);
-            } else {
-                safeCompleter(completer, co_await std::move(task));
-            }
-        } catch (...) {
-            safeCompleteError(completer, std::current_exception());
+// Forwards the task's outcome to the completer, if nothing completed it first.
+template <typename T> QCoro::Task<> completeFrom(QCoro::Task<T> task, Completer<T> completer)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            safeCompleter(completer);
+        } else {
+            safeCompleter(completer, co_await std::move(task));
         }
+    } catch (...) {
+        safeCompleteError(completer, std::current_exception());
     }
+}
 
-    template <typename Fn>
-    using TaskResult = typename QCoro::detail::isTask<std::invoke_result_t<Fn>>::return_type;
+template <typename Fn> using TaskResult = typename QCoro::detail::isTask<std::invoke_result_t<Fn>>::return_type;
 } // namespace detail
 
 // Runs the task until its result no longer asks for a retry, at most three times with no pause
@@ -167,15 +160,16 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> future, std::function<void()> onLast, 
     clock.callLater(deadline.count() + 300, nullptr, std::move(onLast));
 
     Completer<T> completer;
-    const auto timer = clock.callLater(deadline.count(), nullptr, [completer, onTimeout = std::move(onTimeout)]() mutable {
-        if (completer.isCompleted())
-            return;
-        try {
-            completer.complete(onTimeout());
-        } catch (...) {
-            completer.completeError(std::current_exception());
-        }
-    });
+    const auto timer
+        = clock.callLater(deadline.count(), nullptr, [completer, onTimeout = std::move(onTimeout)]() mutable {
+              if (completer.isCompleted())
+                  return;
+              try {
+                  completer.complete(onTimeout());
+              } catch (...) {
+                  completer.completeError(std::current_exception());
+              }
+          });
     const auto stopTimer = qScopeGuard([&clock, timer] { clock.cancel(timer); });
     [[maybe_unused]] auto driver = detail::completeFrom(std::move(future), completer);
     co_return co_await completer.future();

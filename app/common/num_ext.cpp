@@ -8,17 +8,17 @@
 namespace karvo {
 
 namespace {
-    std::pair<double, TrafficUnit> scaleTraffic(double bytes)
-    {
-        const auto units = enumValues<TrafficUnit>();
-        double value = bytes;
-        size_t unit = 0;
-        while (value >= 1024 && unit + 1 < units.size()) {
-            value /= 1024;
-            ++unit;
-        }
-        return { value, units[unit] };
+std::pair<double, TrafficUnit> scaleTraffic(double bytes)
+{
+    const auto units = enumValues<TrafficUnit>();
+    double value = bytes;
+    size_t unit = 0;
+    while (value >= 1024 && unit + 1 < units.size()) {
+        value /= 1024;
+        ++unit;
     }
+    return { value, units[unit] };
+}
 } // namespace
 
 TrafficShow traffic(double bytes)

@@ -5,15 +5,14 @@
 namespace karvo {
 
 namespace {
-    constexpr qint64 sequenceMask = 0xFFF;
-    constexpr int workerShift = 12;
-    constexpr int timestampShift = 22;
+constexpr qint64 sequenceMask = 0xFFF;
+constexpr int workerShift = 12;
+constexpr int timestampShift = 22;
 } // namespace
 
 Snowflake::Snowflake(const Clock& clock)
     : _clock(clock)
-{
-}
+{ }
 
 qint64 Snowflake::id()
 {

@@ -6,8 +6,7 @@ namespace karvo {
 
 Throttler::Throttler(Clock& clock)
     : _clock(clock)
-{
-}
+{ }
 
 Throttler::~Throttler()
 {

@@ -17,91 +17,91 @@ namespace karvo {
 
 namespace {
 
-    // Dart-style modulo: never negative for a positive divisor.
-    double positiveMod(double value, double divisor)
-    {
-        const double rest = std::fmod(value, divisor);
-        return rest < 0 ? rest + divisor : rest;
-    }
+// Dart-style modulo: never negative for a positive divisor.
+double positiveMod(double value, double divisor)
+{
+    const double rest = std::fmod(value, divisor);
+    return rest < 0 ? rest + divisor : rest;
+}
 
-    // Adds one to a run of decimal digits of any length (leading zeros dropped).
-    QString incrementDecimal(QString digits)
-    {
-        while (digits.size() > 1 && digits.startsWith(u'0'))
-            digits.remove(0, 1);
-        for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-            if (digits.at(i) != u'9') {
-                digits[i] = QChar(digits.at(i).unicode() + 1);
-                return digits;
-            }
-            digits[i] = u'0';
+// Adds one to a run of decimal digits of any length (leading zeros dropped).
+QString incrementDecimal(QString digits)
+{
+    while (digits.size() > 1 && digits.startsWith(u'0'))
+        digits.remove(0, 1);
+    for (qsizetype i = digits.size() - 1; i >= 0; --i) {
+        if (digits.at(i) != u'9') {
+            digits[i] = QChar(digits.at(i).unicode() + 1);
+            return digits;
         }
-        return u'1' + digits;
+        digits[i] = u'0';
     }
+    return u'1' + digits;
+}
 
-    // Content-Disposition parameters: names lower-cased, quoted values unquoted.
-    QList<std::pair<QString, QString>> headerParameters(const QString& value)
-    {
-        QList<std::pair<QString, QString>> parameters;
-        qsizetype i = value.indexOf(u';');
-        if (i < 0)
-            return parameters;
-        const qsizetype n = value.size();
-        auto skipSpace = [&] {
-            while (i < n && value.at(i).isSpace())
-                ++i;
-        };
-        while (i < n) {
-            ++i; // past ';'
-            skipSpace();
-            const qsizetype nameStart = i;
-            while (i < n && value.at(i) != u'=' && value.at(i) != u';')
-                ++i;
-            const QString name = value.mid(nameStart, i - nameStart).trimmed().toLower();
-            QString parameterValue;
-            if (i < n && value.at(i) == u'=') {
-                ++i;
-                skipSpace();
-                if (i < n && value.at(i) == u'"') {
-                    ++i;
-                    while (i < n && value.at(i) != u'"') {
-                        if (value.at(i) == u'\\' && i + 1 < n)
-                            ++i;
-                        parameterValue.append(value.at(i));
-                        ++i;
-                    }
-                    ++i; // past the closing quote
-                    while (i < n && value.at(i) != u';')
-                        ++i;
-                } else {
-                    const qsizetype valueStart = i;
-                    while (i < n && value.at(i) != u';')
-                        ++i;
-                    parameterValue = value.mid(valueStart, i - valueStart).trimmed();
-                }
-            }
-            if (!name.isEmpty())
-                parameters.append({ name, parameterValue });
-        }
+// Content-Disposition parameters: names lower-cased, quoted values unquoted.
+QList<std::pair<QString, QString>> headerParameters(const QString& value)
+{
+    QList<std::pair<QString, QString>> parameters;
+    qsizetype i = value.indexOf(u';');
+    if (i < 0)
         return parameters;
-    }
-
-    std::optional<QString> parameter(const QList<std::pair<QString, QString>>& parameters, const QString& name)
-    {
-        for (const auto& [key, value] : parameters) {
-            if (key == name)
-                return value;
+    const qsizetype n = value.size();
+    auto skipSpace = [&] {
+        while (i < n && value.at(i).isSpace())
+            ++i;
+    };
+    while (i < n) {
+        ++i; // past ';'
+        skipSpace();
+        const qsizetype nameStart = i;
+        while (i < n && value.at(i) != u'=' && value.at(i) != u';')
+            ++i;
+        const QString name = value.mid(nameStart, i - nameStart).trimmed().toLower();
+        QString parameterValue;
+        if (i < n && value.at(i) == u'=') {
+            ++i;
+            skipSpace();
+            if (i < n && value.at(i) == u'"') {
+                ++i;
+                while (i < n && value.at(i) != u'"') {
+                    if (value.at(i) == u'\\' && i + 1 < n)
+                        ++i;
+                    parameterValue.append(value.at(i));
+                    ++i;
+                }
+                ++i; // past the closing quote
+                while (i < n && value.at(i) != u';')
+                    ++i;
+            } else {
+                const qsizetype valueStart = i;
+                while (i < n && value.at(i) != u';')
+                    ++i;
+                parameterValue = value.mid(valueStart, i - valueStart).trimmed();
+            }
         }
-        return std::nullopt;
+        if (!name.isEmpty())
+            parameters.append({ name, parameterValue });
     }
+    return parameters;
+}
+
+std::optional<QString> parameter(const QList<std::pair<QString, QString>>& parameters, const QString& name)
+{
+    for (const auto& [key, value] : parameters) {
+        if (key == name)
+            return value;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
 QString id()
 {
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-                            .count();
+    const auto micros
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+              .count();
     QString text = QString::number(micros);
     auto* random = QRandomGenerator::global();
     for (int i = 0; i < 8; ++i)

@@ -47,8 +47,7 @@ QString getTimeText(qint64 timeStamp);
 QString getDateStringLast2(qint64 value);
 
 // Runs and awaits a core command; the one place to observe them all.
-template <typename Fn, typename T = detail::TaskResult<Fn>>
-QCoro::Task<T> handleWatch(Fn function)
+template <typename Fn, typename T = detail::TaskResult<Fn>> QCoro::Task<T> handleWatch(Fn function)
 {
     co_return co_await function();
 }

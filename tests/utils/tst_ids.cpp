@@ -23,8 +23,7 @@ public:
     SteppingClock(qint64 startMs, int readsPerMs)
         : _start(startMs)
         , _readsPerMs(readsPerMs)
-    {
-    }
+    { }
     qint64 nowMs() const override { return _start + _reads++ / _readsPerMs; }
     TimerId callLater(qint64, QObject*, std::function<void()>) override { return 0; }
     void cancel(TimerId) override { }

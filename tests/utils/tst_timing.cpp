@@ -16,8 +16,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Runs a task to its end (or its suspension) and keeps what it gave, for clock-driven tests.
-template <typename T>
-QCoro::Task<> collect(QCoro::Task<T> task, std::optional<T>* result, QString* error)
+template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::optional<T>* result, QString* error)
 {
     try {
         *result = co_await std::move(task);
@@ -82,7 +81,12 @@ void TimingTest::debouncerRunsLastCallOfBurst()
     QVERIFY(!debouncer.isPending(FunctionTag::applyProfile));
 
     // An explicit duration replaces the default.
-    debouncer.call(FunctionTag::updateDelay, [&] { runs.append({ clock.nowMs() - start, 0 }); }, 5s);
+    debouncer.call(
+        FunctionTag::updateDelay,
+        [&] {
+            runs.append({ clock.nowMs() - start, 0 });
+        },
+        5s);
     clock.advance(4999);
     QCOMPARE(runs.size(), 1);
     clock.advance(1);
@@ -133,7 +137,13 @@ void TimingTest::throttlerTrailingKeepsFirstCall()
     clock.advance(1);
     QCOMPARE(runs, (QList<std::pair<qint64, int>> { { 600, 1 } }));
     // The window is over: the next call is accepted and runs at the end of its own window.
-    QCOMPARE(throttler.call(FunctionTag::logs, [&] { runs.append({ clock.nowMs() - start, 3 }); }, 300ms), false);
+    QCOMPARE(throttler.call(
+                 FunctionTag::logs,
+                 [&] {
+                     runs.append({ clock.nowMs() - start, 3 });
+                 },
+                 300ms),
+        false);
     clock.advance(300);
     QCOMPARE(runs.last(), (std::pair<qint64, int> { 900, 3 }));
 }
@@ -177,7 +187,7 @@ void TimingTest::throwingJobDoesNotWedgeKey()
     QCOMPARE(throttler.call(FunctionTag::updateConfig, fail), false);
     clock.advance(600); // logged, not thrown into the loop
     QVERIFY(!debouncer.isPending(FunctionTag::updateConfig));
-    QCOMPARE(throttler.call(FunctionTag::updateConfig, [] { }), false);
+    QCOMPARE(throttler.call(FunctionTag::updateConfig, [] {}), false);
 }
 
 void TimingTest::retryCounts_data()
@@ -228,7 +238,8 @@ void TimingTest::withTimeoutNeverCompleting()
     qint64 lastAt = -1;
     std::optional<int> result;
     QString error;
-    collect(withTimeout<int>(fromCompleter(never), [&] { lastAt = clock.nowMs() - start; }, [] { return -1; }, 6s, clock),
+    collect(withTimeout<int>(
+                fromCompleter(never), [&] { lastAt = clock.nowMs() - start; }, [] { return -1; }, 6s, clock),
         &result, &error);
     clock.advance(5999);
     QVERIFY(!result);
@@ -249,7 +260,8 @@ void TimingTest::withTimeoutCompletingAtOnce()
     qint64 lastAt = -1;
     std::optional<int> result;
     QString error;
-    collect(withTimeout<int>(immediately(5), [&] { lastAt = clock.nowMs() - start; }, [] { return -1; }, {}, clock),
+    collect(withTimeout<int>(
+                immediately(5), [&] { lastAt = clock.nowMs() - start; }, [] { return -1; }, {}, clock),
         &result, &error);
     QCOMPARE(result, std::optional<int>(5));
     clock.advance(180'299);
@@ -265,7 +277,9 @@ void TimingTest::withTimeoutLateCompletion()
     Completer<int> reply;
     std::optional<int> result;
     QString error;
-    collect(withTimeout<int>(fromCompleter(reply), [] { }, [] { return -1; }, 1s, clock), &result, &error);
+    collect(withTimeout<int>(
+                fromCompleter(reply), [] {}, [] { return -1; }, 1s, clock),
+        &result, &error);
     clock.advance(500);
     reply.completeError(std::make_exception_ptr(KarvoError(u"broken pipe"_s)));
     QCOMPARE(error, u"broken pipe"_s);

@@ -31,8 +31,7 @@ QCoro::Task<int> answer()
 
 // Runs a task to its end, keeping its value or its error text (QCoro::waitFor does not
 // return from a task that throws).
-template <typename T>
-QCoro::Task<> collect(QCoro::Task<T> task, std::optional<T>* result, QString* error, bool* done)
+template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::optional<T>* result, QString* error, bool* done)
 {
     try {
         *result = co_await std::move(task);
@@ -112,8 +111,7 @@ void UtilsTest::localeForString_data()
     QTest::newRow("none") << std::optional<QString>() << std::optional<Locale>();
     QTest::newRow("language") << std::optional(u"en"_s) << std::optional(Locale { u"en"_s, {}, {} });
     QTest::newRow("country") << std::optional(u"zh_CN"_s) << std::optional(Locale { u"zh"_s, {}, u"CN"_s });
-    QTest::newRow("script") << std::optional(u"zh_Hant_TW"_s)
-                            << std::optional(Locale { u"zh"_s, u"Hant"_s, u"TW"_s });
+    QTest::newRow("script") << std::optional(u"zh_Hant_TW"_s) << std::optional(Locale { u"zh"_s, u"Hant"_s, u"TW"_s });
     QTest::newRow("four parts") << std::optional(u"a_b_c_d"_s) << std::optional<Locale>();
 }
 
@@ -265,7 +263,8 @@ void UtilsTest::textScale()
 void UtilsTest::stringHelpers()
 {
     QCOMPARE(toMd5(QString()), u"d41d8cd98f00b204e9800998ecf8427e"_s);
-    QCOMPARE(toMd5(u"中"_s), QString::fromLatin1(QCryptographicHash::hash("\xe4\xb8\xad", QCryptographicHash::Md5).toHex()));
+    QCOMPARE(
+        toMd5(u"中"_s), QString::fromLatin1(QCryptographicHash::hash("\xe4\xb8\xad", QCryptographicHash::Md5).toHex()));
 
     QVERIFY(isUrl(u"https://x"_s));
     QVERIFY(isUrl(u"ftp://x"_s));
