@@ -1,0 +1,93 @@
+#include "database/database_worker.h"
+
+#include <atomic>
+
+#include <QSqlError>
+
+#include "common/error.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter { 0 };
+    return u"karvo-database-%1"_s.arg(counter.fetch_add(1));
+}
+
+} // namespace
+
+DatabaseWorker::DatabaseWorker(QString path, OpenStep open)
+    : _path(std::move(path))
+    , _open(std::move(open))
+    , _connectionName(nextConnectionName())
+    , _context(new QObject)
+{
+    _thread.setObjectName(u"database"_s);
+    _context->moveToThread(&_thread);
+    QObject::connect(&_thread, &QThread::finished, _context, &QObject::deleteLater);
+    _thread.start();
+}
+
+DatabaseWorker::~DatabaseWorker()
+{
+    // Runs after every job already queued, so nothing submitted is dropped; quitting from
+    // inside the thread keeps the loop from ending before the queue is drained.
+    post([this] {
+        closeConnection();
+        QThread::currentThread()->quit();
+    });
+    _thread.wait();
+}
+
+void DatabaseWorker::post(std::function<void()> task)
+{
+    // Queued calls to one receiver are delivered in the order they were posted.
+    QMetaObject::invokeMethod(_context, std::move(task), Qt::QueuedConnection);
+}
+
+QSqlDatabase& DatabaseWorker::connection()
+{
+    if (_ready)
+        return _db;
+    if (!_db.isValid())
+        _db = QSqlDatabase::addDatabase(u"QSQLITE"_s, _connectionName);
+    _db.setDatabaseName(_path);
+    if (!_db.isOpen() && !_db.open())
+        throw KarvoError(u"Cannot open the database %1: %2"_s.arg(_path, _db.lastError().text()));
+    try {
+        _open(_db);
+    } catch (...) {
+        _db.close();
+        throw;
+    }
+    _ready = true;
+    return _db;
+}
+
+void DatabaseWorker::closeConnection()
+{
+    _ready = false;
+    if (!_db.isValid())
+        return;
+    _db.close();
+    _db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(_connectionName);
+}
+
+QCoro::Task<> DatabaseWorker::close()
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    post([this, promise] {
+        closeConnection();
+        promise->finish();
+    });
+    co_await future;
+}
+
+} // namespace karvo

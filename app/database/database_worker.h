@@ -1,0 +1,89 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QSqlDatabase>
+#include <QString>
+#include <QThread>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotask.h>
+
+namespace karvo {
+
+// Owns the one SQLite connection and the thread it lives on. Jobs run on that thread one
+// at a time, in the order they were submitted; callers await their results. The
+// connection is opened by the first job, through the `open` step given at construction,
+// which is tried again by later jobs as long as it fails.
+class DatabaseWorker
+{
+public:
+    using OpenStep = std::function<void(QSqlDatabase&)>;
+
+    DatabaseWorker(QString path, OpenStep open);
+    ~DatabaseWorker();
+
+    DatabaseWorker(const DatabaseWorker&) = delete;
+    DatabaseWorker& operator=(const DatabaseWorker&) = delete;
+
+    // Queues `job` now (so submission order is run order, even when the caller never
+    // awaits) and completes with its result or rethrows what it threw.
+    template <typename R>
+    QCoro::Task<R> run(std::function<R(QSqlDatabase&)> job)
+    {
+        return awaitFuture(submit(std::move(job)));
+    }
+
+    template <typename R>
+    QFuture<R> submit(std::function<R(QSqlDatabase&)> job)
+    {
+        auto promise = std::make_shared<QPromise<R>>();
+        QFuture<R> future = promise->future();
+        promise->start();
+        post([this, promise, job = std::move(job)] {
+            try {
+                QSqlDatabase& db = connection();
+                if constexpr (std::is_void_v<R>)
+                    job(db);
+                else
+                    promise->addResult(job(db));
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+    // Closes the connection; a later job opens it again. Completes once closed.
+    QCoro::Task<> close();
+
+private:
+    template <typename R>
+    static QCoro::Task<R> awaitFuture(QFuture<R> future)
+    {
+        co_return co_await future;
+    }
+
+    void post(std::function<void()> task);
+    QSqlDatabase& connection();
+    void closeConnection();
+
+    QString _path;
+    OpenStep _open;
+    QString _connectionName;
+    QThread _thread;
+    QObject* _context; // lives on _thread; deleted there
+    // Touched only on _thread.
+    QSqlDatabase _db;
+    bool _ready = false;
+};
+
+} // namespace karvo
