@@ -4,8 +4,9 @@
 #include <QTimer>
 
 #include "application.h"
+#include "window_ext/window_ext.h"
 
-int runApp(int argc, char** argv)
+int karvo::runApp(int argc, char** argv, HostDelegate* host)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karvo"));
@@ -13,8 +14,13 @@ int runApp(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(KARVO_VERSION));
     // The window is hidden to the tray, not closed, so its closing must not end the process.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (host)
+        host->applicationStarted(application);
 
-    karvo::MainWindow window;
+    WindowExt::instance().attach();
+    QObject::connect(&WindowExt::instance(), &WindowExt::shouldTerminate, &application, [] { QCoreApplication::exit(0); });
+
+    MainWindow window;
     window.show();
 
     // KARVO_QUIT_AFTER_MS lets scripted runs (screenshots, smoke tests) end the demo on their own.

@@ -1,0 +1,189 @@
+#include <QApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+#include <QWidget>
+
+#include "app_delegate.h"
+#include "common/channel.h"
+#include "common/task.h"
+#include "launch_at_startup.h"
+#include "registrant.h"
+#include "test_main.h"
+#include "window_ext/window_ext.h"
+
+using namespace karvo;
+using namespace karvo::host;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class FakeLoginItems final : public LoginItems
+{
+public:
+    bool enabled = false;
+    bool accept = true;
+    int changes = 0;
+    bool isEnabled() const override { return enabled; }
+    bool setEnabled(bool value) override
+    {
+        ++changes;
+        if (accept)
+            enabled = value;
+        return accept;
+    }
+};
+
+QVariantMap setEnabledArgs(const QVariant& value)
+{
+    return { { u"setEnabledValue"_s, value } };
+}
+
+} // namespace
+
+class HostTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        _delegate = std::make_unique<AppDelegate>(std::make_shared<FakeLoginItems>());
+        _delegate->applicationStarted(*qApp);
+        WindowExt::instance().attach();
+    }
+
+    void quitRequestBecomesOneShouldTerminate()
+    {
+        QSignalSpy terminate(&WindowExt::instance(), &WindowExt::shouldTerminate);
+        QVERIFY(!QApplication::quitOnLastWindowClosed());
+        for (int i = 0; i < 2; ++i) {
+            QEvent quit(QEvent::Quit);
+            QCoreApplication::sendEvent(qApp, &quit);
+        }
+        QCOMPARE(terminate.count(), 2); // one per request
+        // The event loop is still running: a cancelled quit does not end it.
+        bool stillRunning = false;
+        QTimer::singleShot(0, this, [&] { stillRunning = true; });
+        QTRY_VERIFY(stillRunning);
+    }
+
+    void reopenShowsHiddenWindowsOnly()
+    {
+        QWidget first, second;
+        first.show();
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        first.hide();
+        // A visible window: nothing changes.
+        QVERIFY(AppDelegate::applicationShouldHandleReopen(AppDelegate::hasVisibleWindows()));
+        QVERIFY(!first.isVisible());
+        second.hide();
+        QVERIFY(!AppDelegate::hasVisibleWindows());
+        QVERIFY(AppDelegate::applicationShouldHandleReopen(false));
+        QVERIFY(first.isVisible());
+        QVERIFY(second.isVisible());
+    }
+
+    void launchAtStartupMethods_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QVariant>("arguments");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("enabledAfter");
+        QTest::addColumn<int>("changes");
+        using K = MethodReply::Kind;
+        QTest::newRow("set true") << u"launchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(true)) << int(K::success) << true << 1;
+        QTest::newRow("set false") << u"launchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(false)) << int(K::success) << false << 1;
+        QTest::newRow("no arguments") << u"launchAtStartupSetEnabled"_s << QVariant() << int(K::success) << false << 0;
+        QTest::newRow("not a map") << u"launchAtStartupSetEnabled"_s << QVariant(true) << int(K::success) << false << 0;
+        QTest::newRow("map without key") << u"launchAtStartupSetEnabled"_s << QVariant(QVariantMap()) << int(K::success) << false << 0;
+        QTest::newRow("not a boolean") << u"launchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(u"yes"_s)) << int(K::error) << false << 0;
+        QTest::newRow("other capitalisation") << u"LaunchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(true)) << int(K::notImplemented) << false << 0;
+        QTest::newRow("unknown") << u"launchAtStartupToggle"_s << QVariant() << int(K::notImplemented) << false << 0;
+    }
+
+    void launchAtStartupMethods()
+    {
+        QFETCH(QString, method);
+        QFETCH(QVariant, arguments);
+        FakeLoginItems items;
+        const MethodReply reply = handleLaunchAtStartup(MethodCall { method, arguments }, items);
+        QTEST(int(reply.kind), "kind");
+        QTEST(items.enabled, "enabledAfter");
+        QTEST(items.changes, "changes");
+        QCOMPARE(handleLaunchAtStartup(MethodCall { u"launchAtStartupIsEnabled"_s, {} }, items).value.toBool(), items.enabled);
+    }
+
+    void launchAtStartupFailureStillAnswersSuccess()
+    {
+        FakeLoginItems items;
+        items.accept = false;
+        const MethodReply reply = handleLaunchAtStartup(MethodCall { u"launchAtStartupSetEnabled"_s, setEnabledArgs(true) }, items);
+        QCOMPARE(reply.kind, MethodReply::Kind::success);
+        QVERIFY(!handleLaunchAtStartup(MethodCall { u"launchAtStartupIsEnabled"_s, {} }, items).value.toBool());
+    }
+
+    void channelIsServedThroughTheRegistry()
+    {
+        std::optional<MethodReply> reply;
+        runDetached([&]() -> QCoro::Task<> {
+            reply = co_await MethodChannels::instance().send(u"launch_at_startup"_s, MethodCall { u"launchAtStartupIsEnabled"_s, {} });
+        }(), u"channel"_s);
+        QTRY_VERIFY(reply.has_value());
+        QCOMPARE(reply->kind, MethodReply::Kind::success);
+        QCOMPARE(reply->value.toBool(), false);
+    }
+
+    void desktopEntryWritesThePathAsData()
+    {
+        QTemporaryDir dir;
+        const QString path = u"/opt/My Apps/Kar\"vo $HOME `x` 100%\\bin/Karvo"_s;
+        DesktopAutostartLoginItems items(dir.path() + u"/autostart"_s, path);
+        QVERIFY(!items.isEnabled());
+        QVERIFY(items.setEnabled(true));
+        QVERIFY(items.isEnabled());
+        QFile file(items.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString content = QString::fromUtf8(file.readAll());
+        QVERIFY2(content.contains(QStringLiteral("Exec=\"/opt/My Apps/Kar\\\\\"vo \\\\$HOME \\\\`x\\\\` 100%%\\\\\\\\bin/Karvo\"")), qPrintable(content));
+        QVERIFY(items.setEnabled(false));
+        QVERIFY(!items.isEnabled());
+        QVERIFY(items.setEnabled(false)); // removing what is not there is fine
+        // A line break could end the entry's line and add keys of its own: refused.
+        DesktopAutostartLoginItems broken(dir.path(), u"/bin/a\nExec=evil"_s);
+        QVERIFY(!broken.setEnabled(true));
+        QVERIFY(!broken.isEnabled());
+    }
+
+    void launchAgentWritesThePathAsData()
+    {
+        QTemporaryDir dir;
+        LaunchAgentLoginItems items(dir.path(), u"/Applications/A&B <x>.app/Contents/MacOS/Karvo"_s);
+        QVERIFY(items.setEnabled(true));
+        QVERIFY(items.isEnabled());
+        QFile file(items.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("<string>/Applications/A&amp;B &lt;x&gt;.app/Contents/MacOS/Karvo</string>"));
+        QVERIFY(items.setEnabled(false));
+        QVERIFY(!QFile::exists(items.filePath()));
+    }
+
+    void facilitiesRegisterInOrder()
+    {
+        const QStringList names = registerPlatformFacilities();
+        QCOMPARE(names.size(), 17);
+        QCOMPARE(names.first(), u"connectivity"_s);
+        QCOMPARE(names.at(15), u"window_ext"_s);
+        QCOMPARE(names.last(), u"window_manager"_s);
+        QVERIFY(WindowExtPlugin::sharedInstance() != nullptr);
+    }
+
+private:
+    std::unique_ptr<AppDelegate> _delegate;
+};
+
+KARVO_TEST_GUI_MAIN(HostTest)
+#include "tst_host.moc"
