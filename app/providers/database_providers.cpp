@@ -1,0 +1,190 @@
+#include "providers/database_providers.h"
+
+#include "common/indexing.h"
+#include "common/task.h"
+#include "database/profiles_dao.h"
+#include "database/raw_records.h"
+#include "database/rules_dao.h"
+#include "database/scripts_dao.h"
+#include "database/table_info.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+// ---- Profiles ----------------------------------------------------------------------------
+
+Profiles::Profiles(Database& database, QObject* parent)
+    : QObject(parent)
+    , _database(database)
+    , _stream(std::make_unique<WatchedList<Profile>>(database, database.profilesDao().all(), u"profilesStreamProvider"_s))
+{
+    // A failed query keeps the last list: only deliveries carrying a list reach the value.
+    connect(_stream.get(), &WatchedListBase::changed, this, [this] {
+        if (_stream->state().list)
+            setValue(*_stream->state().list);
+    });
+}
+
+void Profiles::setValue(QList<Profile> profiles)
+{
+    if (_value == profiles)
+        return;
+    _value = std::move(profiles);
+    Q_EMIT changed();
+}
+
+void Profiles::put(const Profile& profile)
+{
+    auto [profiles, stored] = copyAndAddProfile(_value, profile);
+    setValue(std::move(profiles));
+    runDetached(_database.put(tables::profiles(), toCompanion(stored).toRow()), u"Profiles.put"_s);
+}
+
+void Profiles::del(qint64 id)
+{
+    QList<Profile> profiles = _value;
+    profiles.removeIf([id](const Profile& profile) { return profile.id == id; });
+    setValue(std::move(profiles));
+    runDetached(_database.remove(tables::profiles(), columnEquals(u"id"_s, id)), u"Profiles.del"_s);
+}
+
+void Profiles::setAndReorder(QList<Profile> profiles)
+{
+    setValue(profiles);
+    runDetached(_database.profilesDao().setAll(std::move(profiles)), u"Profiles.setAndReorder"_s);
+}
+
+// ---- Scripts -----------------------------------------------------------------------------
+
+Scripts::Scripts(Database& database, QObject* parent)
+    : WatchedList<Script>(database, database.scriptsDao().all(), QString::fromLatin1(providerName), parent)
+{
+}
+
+void Scripts::put(const Script& script)
+{
+    QList<Script> scripts = value();
+    auto it = std::find_if(scripts.begin(), scripts.end(), [&](const Script& s) { return s.id == script.id; });
+    if (it != scripts.end())
+        *it = script;
+    else
+        scripts.append(script);
+    setValue(std::move(scripts));
+    runDetached(_database.put(tables::scripts(), toCompanion(script).toRow()), u"Scripts.put"_s);
+}
+
+bool Scripts::isExits(const QString& label) const
+{
+    const QList<Script> scripts = value();
+    return std::any_of(scripts.begin(), scripts.end(), [&](const Script& s) { return s.label == label; });
+}
+
+void Scripts::del(qint64 id)
+{
+    QList<Script> scripts = value();
+    if (scripts.removeIf([id](const Script& s) { return s.id == id; }) == 0)
+        return;
+    setValue(std::move(scripts));
+    runDetached(_database.remove(tables::scripts(), columnEquals(u"id"_s, id)), u"Scripts.del"_s);
+}
+
+// ---- GlobalRules -------------------------------------------------------------------------
+
+GlobalRules::GlobalRules(Database& database, QObject* parent)
+    : WatchedList<Rule>(database, database.rulesDao().allGlobalAddedRules(), QString::fromLatin1(providerName), parent)
+{
+}
+
+void GlobalRules::put(const Rule& rule)
+{
+    setValue(copyAndPut(value(), rule));
+    runDetached(_database.rulesDao().putGlobalRule(rule), u"GlobalRules.put"_s);
+}
+
+void GlobalRules::delAll(const QSet<qint64>& ids)
+{
+    QList<Rule> rules = value();
+    rules.removeIf([&](const Rule& rule) { return ids.contains(rule.id); });
+    setValue(std::move(rules));
+    runDetached(_database.rulesDao().delRules(QList<qint64>(ids.begin(), ids.end())), u"GlobalRules.delAll"_s);
+}
+
+void GlobalRules::order(int oldIndex, int newIndex)
+{
+    QList<Rule> rules = value();
+    if (oldIndex < 0 || oldIndex >= rules.size() || newIndex < 0 || newIndex > rules.size())
+        return;
+    const int target = oldIndex < newIndex ? newIndex - 1 : newIndex;
+    const Rule moved = rules.takeAt(oldIndex);
+    rules.insert(target, moved);
+    setValue(rules);
+
+    // The list runs by descending key, so the rule above holds the greater key.
+    const std::optional<QString> above = target - 1 >= 0 ? rules[target - 1].order : std::nullopt;
+    const std::optional<QString> below = target + 1 < rules.size() ? rules[target + 1].order : std::nullopt;
+    const std::optional<QString> key = indexing().generateKeyBetween(below, above);
+    if (!key)
+        throw KarvoError(u"No order key is left between %1 and %2"_s.arg(below.value_or(u"-"_s), above.value_or(u"-"_s)));
+    runDetached(_database.rulesDao().orderGlobalRule(moved.id, *key), u"GlobalRules.order"_s);
+}
+
+// ---- AddedRuleStream ---------------------------------------------------------------------
+
+AddedRuleStream::AddedRuleStream(Database& database, qint64 profileId, QObject* parent)
+    : WatchedList<Rule>(database, database.rulesDao().allAddedRules(profileId),
+          u"%1(%2)"_s.arg(QString::fromLatin1(familyName)).arg(profileId), parent)
+    , _profileId(profileId)
+{
+}
+
+// ---- DatabaseProviders -------------------------------------------------------------------
+
+DatabaseProviders::DatabaseProviders(Database& database)
+    : _database(database)
+{
+}
+
+DatabaseProviders::~DatabaseProviders() = default;
+
+Profiles& DatabaseProviders::profilesProvider()
+{
+    if (!_profiles)
+        _profiles = std::make_unique<Profiles>(_database);
+    return *_profiles;
+}
+
+namespace {
+
+template <typename T, typename Make>
+std::shared_ptr<T> sharedWhileHeld(std::weak_ptr<T>& slot, Make make)
+{
+    std::shared_ptr<T> held = slot.lock();
+    if (!held) {
+        held = make();
+        slot = held;
+    }
+    return held;
+}
+
+} // namespace
+
+std::shared_ptr<Scripts> DatabaseProviders::scriptsProvider()
+{
+    return sharedWhileHeld(_scripts, [this] { return std::make_shared<Scripts>(_database); });
+}
+
+std::shared_ptr<GlobalRules> DatabaseProviders::globalRulesProvider()
+{
+    return sharedWhileHeld(_globalRules, [this] { return std::make_shared<GlobalRules>(_database); });
+}
+
+std::shared_ptr<AddedRuleStream> DatabaseProviders::addedRuleStreamProvider(qint64 profileId)
+{
+    // Forget the lists nobody holds any more, so the map does not grow with every profile seen.
+    std::erase_if(_addedRules, [](const auto& entry) { return entry.second.expired(); });
+    return sharedWhileHeld(
+        _addedRules[profileId], [this, profileId] { return std::make_shared<AddedRuleStream>(_database, profileId); });
+}
+
+} // namespace karvo

@@ -1,0 +1,310 @@
+#include <QSignalSpy>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "await_task.h"
+#include "common/error.h"
+#include "database/database.h"
+#include "database/profiles_dao.h"
+#include "database/rules_dao.h"
+#include "database/scripts_dao.h"
+#include "providers/database_providers.h"
+#include "test_main.h"
+
+using namespace Qt::StringLiterals;
+using namespace karvo;
+
+namespace {
+
+Profile makeProfile(qint64 id, const QString& label, std::optional<int> order = std::nullopt)
+{
+    Profile profile;
+    profile.id = id;
+    profile.label = label;
+    profile.autoUpdateDuration = std::chrono::hours(1);
+    profile.order = order;
+    return profile;
+}
+
+Rule makeRule(qint64 id, std::optional<QString> order = std::nullopt)
+{
+    Rule rule;
+    rule.id = id;
+    rule.value = u"DOMAIN,r%1.example,DIRECT"_s.arg(id);
+    rule.order = std::move(order);
+    return rule;
+}
+
+Script makeScript(qint64 id, const QString& label)
+{
+    return { id, label, QDateTime(QDate(2024, 3, 1), QTime(12, 0)) };
+}
+
+QList<qint64> idsOf(const auto& list)
+{
+    QList<qint64> ids;
+    for (const auto& item : list)
+        ids << item.id;
+    return ids;
+}
+
+QStringList labelsOf(const QList<Profile>& profiles)
+{
+    QStringList labels;
+    for (const Profile& profile : profiles)
+        labels << profile.label;
+    return labels;
+}
+
+} // namespace
+
+class TestDatabaseProviders : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> _dir;
+    std::unique_ptr<Database> _db;
+    std::unique_ptr<DatabaseProviders> _providers;
+
+    // Waits until every statement issued so far has run and its deliveries have arrived:
+    // a write's re-runs are issued when it completes, so one round more catches those too.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            awaitTask(_db->get(_db->profilesDao().all()));
+            QCoreApplication::processEvents();
+        }
+    }
+
+    QList<Rule> storedGlobalRules() { return awaitTask(_db->get(_db->rulesDao().allGlobalAddedRules())); }
+
+    // Orders stored directly, as if the user had moved the rules earlier.
+    void storeGlobalRules(const QList<Rule>& rules)
+    {
+        QList<ProfileRuleLink> links;
+        for (const Rule& rule : rules)
+            links << ProfileRuleLink { std::nullopt, rule.id, std::nullopt, rule.order };
+        awaitTask(_db->restore({}, {}, rules, links));
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _dir = std::make_unique<QTemporaryDir>();
+        _db = std::make_unique<Database>(_dir->filePath(u"database.sqlite"_s));
+        _providers = std::make_unique<DatabaseProviders>(*_db);
+    }
+
+    void cleanup()
+    {
+        _providers.reset();
+        _db.reset();
+        QSqlDatabase::removeDatabase(u"inspect"_s);
+        _dir.reset();
+    }
+
+    void profilesRenumberAndFollowTheStore()
+    {
+        Profiles& profiles = _providers->profilesProvider();
+        QVERIFY(profiles.value().isEmpty());
+        settle();
+        QSignalSpy changed(&profiles, &Profiles::changed);
+        const auto orders = [&] {
+            QList<std::optional<int>> list;
+            for (const Profile& profile : profiles.value())
+                list << profile.order;
+            return list;
+        };
+
+        profiles.setAndReorder({ makeProfile(3, u"c"_s, 5), makeProfile(1, u"a"_s), makeProfile(2, u"b"_s, 2) });
+        QCOMPARE(changed.count(), 1); // at once, orders as given
+        QCOMPARE(orders(), (QList<std::optional<int>> { 5, std::nullopt, 2 }));
+
+        // The stored list replaces it once committed.
+        QTRY_COMPARE(orders(), (QList<std::optional<int>> { 0, 1, 2 }));
+        QCOMPARE(idsOf(profiles.value()), (QList<qint64> { 3, 1, 2 }));
+        QCOMPARE(profiles.stream().state().status, AsyncList<Profile>::Status::data);
+    }
+
+    void profilePutMakesTheLabelUniqueEverywhere()
+    {
+        Profiles& profiles = _providers->profilesProvider();
+        profiles.setAndReorder({ makeProfile(1, u"Work"_s), makeProfile(2, u"Work(1)"_s) });
+        settle();
+
+        profiles.put(makeProfile(9, u"Work"_s));
+        QCOMPARE(labelsOf(profiles.value()), (QStringList { u"Work"_s, u"Work(1)"_s, u"Work(2)"_s }));
+        settle();
+        const QList<Profile> stored = awaitTask(_db->get(_db->profilesDao().all()));
+        QCOMPARE(labelsOf(stored), (QStringList { u"Work"_s, u"Work(1)"_s, u"Work(2)"_s }));
+        QCOMPARE(stored.last().order, std::nullopt); // last until the next start renumbers
+
+        // Replacing in place keeps position and label.
+        Profile renamed = makeProfile(1, u"Work"_s, 0);
+        renamed.url = u"https://example.com/1"_s;
+        profiles.put(renamed);
+        QCOMPARE(profiles.value().first().url, u"https://example.com/1"_s);
+        QTRY_COMPARE(awaitTask(_db->get(_db->profilesDao().all())).first().url, u"https://example.com/1"_s);
+    }
+
+    void profileDelRemovesItAndItsLinks()
+    {
+        Profiles& profiles = _providers->profilesProvider();
+        awaitTask(_db->restore({ makeProfile(1, u"a"_s, 0), makeProfile(2, u"b"_s, 1) }, {}, { makeRule(7) },
+            { ProfileRuleLink { 2, 7, RuleScene::added, std::nullopt } }));
+        QTRY_COMPARE(profiles.value().size(), 2);
+        auto added = _providers->addedRuleStreamProvider(2);
+        QTRY_COMPARE(idsOf(added->value()), QList<qint64> { 7 });
+
+        profiles.del(2);
+        QCOMPARE(idsOf(profiles.value()), QList<qint64> { 1 });
+        QTRY_VERIFY(added->value().isEmpty()); // the link went with the profile
+        QCOMPARE(idsOf(awaitTask(_db->get(_db->profilesDao().all()))), QList<qint64> { 1 });
+    }
+
+    void failedQueryKeepsTheLastList()
+    {
+        Profiles& profiles = _providers->profilesProvider();
+        profiles.setAndReorder({ makeProfile(1, u"a"_s), makeProfile(2, u"b"_s) });
+        settle();
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"inspect"_s);
+            db.setDatabaseName(_db->path());
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(u"UPDATE profiles SET selected_map = 'x' WHERE id = 2"_s));
+        }
+        // Any write to the table runs the query again; this one cannot read row 2.
+        profiles.put(makeProfile(3, u"c"_s));
+        QTRY_COMPARE(profiles.stream().state().status, AsyncList<Profile>::Status::error);
+        QCOMPARE(idsOf(profiles.value()), (QList<qint64> { 1, 2, 3 }));
+        QCOMPARE(idsOf(profiles.stream().value()), (QList<qint64> { 1, 2 })); // the last delivered
+    }
+
+    void scriptsPutReplaceAndDelete()
+    {
+        auto scripts = _providers->scriptsProvider();
+        QCOMPARE(scripts->state().status, AsyncList<Script>::Status::loading);
+        QVERIFY(scripts->value().isEmpty());
+        QTRY_COMPARE(scripts->state().status, AsyncList<Script>::Status::data);
+
+        scripts->put(makeScript(1, u"home"_s));
+        scripts->put(makeScript(2, u"work"_s));
+        scripts->put(makeScript(1, u"home 2"_s));
+        QCOMPARE(idsOf(scripts->value()), (QList<qint64> { 1, 2 }));
+        QCOMPARE(scripts->value()[0].label, u"home 2"_s);
+        QVERIFY(scripts->isExits(u"work"_s));
+        QVERIFY(!scripts->isExits(u"Work"_s));
+
+        settle();
+        QSignalSpy writes(_db.get(), &Database::tablesChanged);
+        scripts->del(42);
+        settle();
+        QCOMPARE(writes.count(), 0); // an unknown id issues nothing
+
+        scripts->del(1);
+        QCOMPARE(idsOf(scripts->value()), QList<qint64> { 2 });
+        settle();
+        QCOMPARE(idsOf(awaitTask(_db->get(_db->scriptsDao().all()))), QList<qint64> { 2 });
+    }
+
+    void newGlobalRuleShowsFirstThenInItsStoredPlace()
+    {
+        storeGlobalRules({ makeRule(1, u"a1"_s), makeRule(2, u"a0"_s) });
+        auto rules = _providers->globalRulesProvider();
+        QTRY_COMPARE(idsOf(rules->value()), (QList<qint64> { 1, 2 }));
+
+        rules->put(makeRule(3));
+        QCOMPARE(idsOf(rules->value()), (QList<qint64> { 3, 1, 2 }));
+        QTRY_COMPARE(idsOf(rules->value()), (QList<qint64> { 1, 2, 3 }));
+
+        rules->delAll({ 1, 3 });
+        QCOMPARE(idsOf(rules->value()), QList<qint64> { 2 });
+        settle();
+        QCOMPARE(idsOf(storedGlobalRules()), QList<qint64> { 2 });
+    }
+
+    void orderMovesAndStoresAKeyBetweenNeighbours_data()
+    {
+        QTest::addColumn<QList<Rule>>("stored");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QList<qint64>>("shown");
+        QTest::addColumn<QList<qint64>>("storedAfter");
+        const QList<Rule> keyed { makeRule(0, u"a4"_s), makeRule(1, u"a3"_s), makeRule(2, u"a2"_s), makeRule(3, u"a1"_s),
+            makeRule(4, u"a0"_s) };
+        QTest::newRow("down: first between 2 and 3")
+            << keyed << 0 << 3 << QList<qint64> { 1, 2, 0, 3, 4 } << QList<qint64> { 1, 2, 0, 3, 4 };
+        QTest::newRow("up: last to the top")
+            << keyed << 4 << 0 << QList<qint64> { 4, 0, 1, 2, 3 } << QList<qint64> { 4, 0, 1, 2, 3 };
+        QTest::newRow("to the end") << keyed << 1 << 5 << QList<qint64> { 0, 2, 3, 4, 1 } << QList<qint64> { 0, 2, 3, 4, 1 };
+        // Never moved before: the first key handed out is "a0", which sorts above no key.
+        const QList<Rule> unkeyed { makeRule(5), makeRule(6), makeRule(7) };
+        QTest::newRow("no keys yet") << unkeyed << 1 << 3 << QList<qint64> { 7, 5, 6 } << QList<qint64> { 6, 7, 5 };
+    }
+
+    void orderMovesAndStoresAKeyBetweenNeighbours()
+    {
+        QFETCH(QList<Rule>, stored);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<qint64>, shown);
+        QFETCH(QList<qint64>, storedAfter);
+        storeGlobalRules(stored);
+        auto rules = _providers->globalRulesProvider();
+        QTRY_COMPARE(rules->value().size(), stored.size());
+
+        rules->order(from, to);
+        QCOMPARE(idsOf(rules->value()), shown);
+        QTRY_COMPARE(idsOf(rules->value()), storedAfter);
+        QCOMPARE(idsOf(storedGlobalRules()), storedAfter);
+    }
+
+    void orderWithoutAKeyStoresNothing()
+    {
+        auto rules = _providers->globalRulesProvider();
+        storeGlobalRules({ makeRule(1, u"a0"_s), makeRule(2, u"a1"_s), makeRule(3, u"a2"_s) });
+        QTRY_COMPARE(idsOf(rules->value()), (QList<qint64> { 3, 2, 1 }));
+        // A list out of key order, as a view may briefly hold: no key fits between 2 and 3.
+        rules->setValue({ makeRule(1, u"a0"_s), makeRule(2, u"a1"_s), makeRule(3, u"a2"_s) });
+        QSignalSpy writes(_db.get(), &Database::tablesChanged);
+
+        QVERIFY_THROWS_EXCEPTION(KarvoError, rules->order(2, 1));
+        QCOMPARE(idsOf(rules->value()), (QList<qint64> { 1, 3, 2 }));
+        settle();
+        QCOMPARE(writes.count(), 0);
+        QCOMPARE(idsOf(storedGlobalRules()), (QList<qint64> { 3, 2, 1 }));
+    }
+
+    void addedRuleStreamsAreSharedWhileHeld()
+    {
+        auto five = _providers->addedRuleStreamProvider(5);
+        QCOMPARE(_providers->addedRuleStreamProvider(5).get(), five.get());
+        QVERIFY(_providers->addedRuleStreamProvider(7).get() != five.get());
+        QCOMPARE(five->name(), u"addedRuleStreamProvider(5)"_s);
+
+        // The future waits for the first delivery, then answers the latest list.
+        QVERIFY(awaitTask(five->future()).isEmpty());
+        awaitTask(_db->restore({ makeProfile(5, u"p"_s) }, {}, { makeRule(1), makeRule(2) },
+            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
+                ProfileRuleLink { 5, 2, RuleScene::added, std::nullopt } }));
+        QTRY_COMPARE(idsOf(five->value()), (QList<qint64> { 1, 2 }));
+        QCOMPARE(idsOf(awaitTask(five->future())), (QList<qint64> { 1, 2 }));
+
+        QSignalSpy changed(five.get(), &WatchedListBase::changed);
+        awaitTask(_db->rulesDao().orderGlobalRule(99, u"a0"_s)); // touches the links, same result
+        settle();
+        QCOMPARE(changed.count(), 0);
+
+        five.reset();
+        auto again = _providers->addedRuleStreamProvider(5);
+        QCOMPARE(again->state().status, AsyncList<Rule>::Status::loading); // a new query
+        QCOMPARE(idsOf(awaitTask(again->future())), (QList<qint64> { 1, 2 }));
+    }
+};
+
+KARVO_TEST_MAIN(TestDatabaseProviders)
+#include "tst_database_providers.moc"
