@@ -21,6 +21,9 @@ constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const std::string configKey = "config";
 const std::string versionKey = "version";
 const std::string clashConfigKey = "clash_config";
+// The backup (WebDAV) password of the settings document lives in the keychain under this key;
+// the document on disk keeps the field, empty.
+const QString davPasswordKey = u"dav_password"_s;
 
 QStringList secretKeys()
 {
@@ -153,13 +156,46 @@ QCoro::Task<std::optional<json::Json>> Preferences::getConfigMap()
 {
     if (!_store)
         co_return std::nullopt;
-    co_return decodedObject(configKey);
+    std::optional<json::Json> config = decodedObject(configKey);
+    if (!config)
+        co_return config;
+    const auto dav = config->find("davProps");
+    if (dav != config->end() && dav->is_object()) {
+        // A password still in the file (older data) is used as is and moves to the keychain
+        // with the next save.
+        const auto inFile = dav->find("password");
+        if (inFile == dav->end() || !inFile->is_string() || inFile->get_ref<const std::string&>().empty()) {
+            const std::optional<QString> secret = co_await _secrets->read(davPasswordKey);
+            if (secret) {
+                commonPrint().addSecret(*secret);
+                (*dav)["password"] = json::str(*secret);
+            }
+            _savedDavPassword = secret.value_or(QString());
+        }
+    }
+    co_return config;
 }
 
 QCoro::Task<bool> Preferences::saveConfig(json::Json config)
 {
     if (!_store)
         co_return false;
+    const auto dav = config.find("davProps");
+    if (dav != config.end() && dav->is_object()) {
+        const auto field = dav->find("password");
+        const QString password = field != dav->end() && field->is_string() ? json::qstr(field->get<std::string>()) : QString();
+        // Only a changed password touches the keychain: the document is saved on every change.
+        if (password != _savedDavPassword) {
+            const bool kept = password.isEmpty() ? co_await _secrets->remove(davPasswordKey)
+                                                 : co_await _secrets->write(davPasswordKey, password);
+            if (kept)
+                _savedDavPassword = password;
+            if (!password.isEmpty())
+                commonPrint().addSecret(password);
+        }
+        if (field != dav->end())
+            *field = "";
+    }
     co_return setValue(configKey, json::Json(json::dump(config).toStdString()));
 }
 
@@ -256,7 +292,8 @@ QCoro::Task<> Preferences::clearPreferences()
         _store = json::Json::object();
     else
         commonPrint().log(u"preferences file could not be cleared"_s, LogLevel::warning);
-    const QStringList keys = secretKeys();
+    const QStringList keys = secretKeys() << davPasswordKey;
+    _savedDavPassword.clear();
     for (const QString& key : keys) {
         if (!co_await _secrets->remove(key))
             commonPrint().log(u"keychain entry could not be removed: "_s + key, LogLevel::warning);

@@ -20,8 +20,9 @@ namespace karvo {
 // overwrites it; a damaged file is first copied aside so its readable keys are not lost.
 // Writes replace the file atomically, readable by the owner only.
 //
-// The secret keys "auth_token" and "password" never touch the file: they live in the
-// secret store, and without a working keychain they are simply not remembered.
+// The secret keys "auth_token" and "password", and the backup password inside the settings
+// document, never touch the file: they live in the secret store, and without a working
+// keychain they are simply not remembered.
 class Preferences
 {
 public:
@@ -69,6 +70,8 @@ private:
     // None when the file failed to load: the store is then unusable until the next start.
     std::optional<json::Json> _store;
     bool _loaded = false;
+    // The backup password as last read from or written to the keychain.
+    QString _savedDavPassword;
 };
 
 inline Preferences& preferences()

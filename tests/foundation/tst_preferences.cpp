@@ -122,6 +122,31 @@ private Q_SLOTS:
         QVERIFY(!QCoro::waitFor(store().getConfigMap()));
     }
 
+    void backupPasswordLivesInTheKeychain()
+    {
+        const Json config = Json::parse("{\"davProps\":{\"uri\":\"https://dav\",\"user\":\"u\",\"password\":\"dav-789\",\"fileName\":\"b.zip\"}}");
+        {
+            Preferences prefs = store();
+            QVERIFY(QCoro::waitFor(prefs.saveConfig(config)));
+        }
+        const QByteArray onDisk = readAll(path());
+        QVERIFY2(!onDisk.contains("dav-789"), onDisk.constData());
+        QCOMPARE(_keychain->entries().value(u"dav_password"_s), u"dav-789"_s);
+        Preferences reopened = store();
+        const auto map = QCoro::waitFor(reopened.getConfigMap());
+        QVERIFY(map && *map == config);
+        // Clearing the password clears the keychain entry; without a keychain it is not kept.
+        Json cleared = config;
+        cleared["davProps"]["password"] = "";
+        QVERIFY(QCoro::waitFor(reopened.saveConfig(cleared)));
+        QVERIFY(!_keychain->entries().contains(u"dav_password"_s));
+        _keychain->setAvailable(false);
+        QVERIFY(QCoro::waitFor(reopened.saveConfig(config)));
+        QVERIFY(!readAll(path()).contains("dav-789"));
+        const auto forgotten = QCoro::waitFor(store().getConfigMap());
+        QVERIFY(forgotten && (*forgotten)["davProps"]["password"] == "");
+    }
+
     void decodedValues_data()
     {
         QTest::addColumn<QByteArray>("file");
