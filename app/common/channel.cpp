@@ -6,14 +6,12 @@ namespace karvo {
 
 MissingPluginException::MissingPluginException(const QString& channel, const QString& method)
     : KarvoError(u"No implementation found for method "_s + method + u" on channel "_s + channel)
-{
-}
+{ }
 
 PlatformException::PlatformException(QString code, const QString& message)
     : KarvoError(u"PlatformException("_s + code + u", "_s + message + u")"_s)
     , _code(std::move(code))
-{
-}
+{ }
 
 MethodChannels& MethodChannels::instance()
 {
@@ -47,8 +45,7 @@ QCoro::Task<MethodReply> MethodChannels::send(QString channel, MethodCall call)
 MethodChannel::MethodChannel(QString name, MethodChannels& channels)
     : _name(std::move(name))
     , _channels(&channels)
-{
-}
+{ }
 
 QCoro::Task<QVariant> MethodChannel::invokeMethod(QString method, QVariant arguments)
 {

@@ -21,7 +21,12 @@ struct MethodCall
 // What a handler answers: a value (possibly empty), an error, or "not implemented".
 struct MethodReply
 {
-    enum class Kind { success, error, notImplemented };
+    enum class Kind
+    {
+        success,
+        error,
+        notImplemented
+    };
 
     Kind kind = Kind::success;
     QVariant value;

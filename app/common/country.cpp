@@ -39,8 +39,8 @@ const std::vector<Region>& sortedRegions()
             const QString name = text(row.name);
             list.push_back({ name, isAscii(name), name.toLower(), row.coordinate });
         }
-        std::stable_sort(list.begin(), list.end(),
-            [](const Region& a, const Region& b) { return a.name.size() > b.name.size(); });
+        std::stable_sort(
+            list.begin(), list.end(), [](const Region& a, const Region& b) { return a.name.size() > b.name.size(); });
         return list;
     }();
     return regions;

@@ -33,8 +33,7 @@ public:
     static std::optional<LatLng> getCoordinateForProxyName(const QString& name);
 
     // Only the proxy's name is read.
-    template <typename Proxy>
-    static std::optional<LatLng> getCoordinateForProxy(const Proxy& proxy)
+    template <typename Proxy> static std::optional<LatLng> getCoordinateForProxy(const Proxy& proxy)
     {
         return getCoordinateForProxyName(proxy.name);
     }

@@ -10,8 +10,7 @@ namespace karvo {
 
 MacOS::MacOS(CommandRunner& runner)
     : _runner(runner)
-{
-}
+{ }
 
 MacOS& MacOS::instance()
 {
@@ -42,8 +41,7 @@ QCoro::Task<std::optional<QString>> MacOS::defaultServiceName()
     if (!order.started)
         co_return std::nullopt;
     // The device name must end where it ends: "en1" is not "en10".
-    const QRegularExpression devicePattern(
-        u"Device: "_s + QRegularExpression::escape(device) + u"(?![A-Za-z0-9])"_s);
+    const QRegularExpression devicePattern(u"Device: "_s + QRegularExpression::escape(device) + u"(?![A-Za-z0-9])"_s);
     static const QRegularExpression orderLine(u"^\\(\\d+\\).*"_s);
     for (const QString& block : order.standardOutput.split(u"\n\n"_s)) {
         if (!devicePattern.match(block).hasMatch())
@@ -130,9 +128,8 @@ namespace NetworkInterfaceExt {
 bool includesIPv4(const QNetworkInterface& networkInterface)
 {
     const auto entries = networkInterface.addressEntries();
-    return std::any_of(entries.begin(), entries.end(), [](const QNetworkAddressEntry& entry) {
-        return entry.ip().protocol() == QAbstractSocket::IPv4Protocol;
-    });
+    return std::any_of(entries.begin(), entries.end(),
+        [](const QNetworkAddressEntry& entry) { return entry.ip().protocol() == QAbstractSocket::IPv4Protocol; });
 }
 
 bool isWifi(const QString& interfaceName)

@@ -20,10 +20,11 @@ namespace karvo {
 
 namespace {
 
-enum class FailureKind {
+enum class FailureKind
+{
     badResponse, // an HTTP error status
     timeout,
-    transport,   // connection, proxy, certificate and redirect errors
+    transport, // connection, proxy, certificate and redirect errors
     unknown,
 };
 
@@ -34,8 +35,7 @@ public:
     NetworkFailure(FailureKind kind, QString message)
         : KarvoError(std::move(message))
         , kind(kind)
-    {
-    }
+    { }
     FailureKind kind;
 };
 
@@ -137,8 +137,7 @@ QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
 
 Request::Request()
     : d(new Private)
-{
-}
+{ }
 
 Request::~Request()
 {

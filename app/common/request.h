@@ -57,8 +57,8 @@ public:
 
     // Wiring by the parts that own the values; each has a working default.
     void setGlobalUaProvider(std::function<std::optional<QString>()> globalUa); // default: none
-    void setAppVersionProvider(std::function<QString()> version);                // default: KARVO_VERSION
-    void setUpdateManifestSource(UpdateManifestSource source);                   // default: none
+    void setAppVersionProvider(std::function<QString()> version); // default: KARVO_VERSION
+    void setUpdateManifestSource(UpdateManifestSource source); // default: none
     // Abort a transfer that stalls this long; zero (the default) waits as long as it takes.
     void setTransferTimeout(std::chrono::milliseconds timeout);
 

@@ -19,8 +19,7 @@ CommandRunner& systemCommandRunner()
 System::System(CommandRunner& runner)
     : _runner(runner)
     , _corePath([] { return appPath().corePath(); })
-{
-}
+{ }
 
 System& System::instance()
 {

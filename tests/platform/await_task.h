@@ -12,8 +12,7 @@ namespace karvo::test {
 
 // Runs a task to its end on the test's event loop and rethrows what it throws (QCoro's own
 // waitFor swallows exceptions and then waits forever).
-template <typename T>
-T awaitTask(QCoro::Task<T> task, int timeoutMs = 10'000)
+template <typename T> T awaitTask(QCoro::Task<T> task, int timeoutMs = 10'000)
 {
     std::optional<T> result;
     std::exception_ptr error;

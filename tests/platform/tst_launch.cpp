@@ -2,10 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "await_task.h"
 #include "common/channel.h"
 #include "common/launch.h"
 #include "common/print.h"
-#include "await_task.h"
 #include "test_main.h"
 
 using namespace karvo;

@@ -5,12 +5,12 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "await_task.h"
 #include "common/error.h"
 #include "common/http_overrides.h"
 #include "common/request.h"
 #include "common/versions.h"
 #include "l10n/app_localizations.h"
-#include "await_task.h"
 #include "test_main.h"
 
 using namespace karvo;
@@ -74,9 +74,9 @@ private:
         if (reply.silent)
             return;
         const QByteArray reason = reply.status == 200 ? "OK" : (reply.status == 404 ? "Not Found" : "Failed");
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason + "\r\nContent-Length: "
-            + QByteArray::number(reply.body.size()) + "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n"
-            + reply.body;
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(reply.status) + " " + reason
+            + "\r\nContent-Length: " + QByteArray::number(reply.body.size())
+            + "\r\nContent-Type: text/plain\r\nConnection: close\r\n\r\n" + reply.body;
         socket->write(response);
         socket->disconnectFromHost();
     }
@@ -179,8 +179,8 @@ private Q_SLOTS:
         // Stopped: the outside host is asked directly, so the proxy never sees it.
         _proxy.running = false;
         const int seen = server.heads.size();
-        QVERIFY_THROWS_EXCEPTION(KarvoError,
-            awaitTask(request().getFileResponseForUrl(u"http://subscription.invalid/sub"_s)));
+        QVERIFY_THROWS_EXCEPTION(
+            KarvoError, awaitTask(request().getFileResponseForUrl(u"http://subscription.invalid/sub"_s)));
         QCOMPARE(server.heads.size(), seen);
     }
 
@@ -210,10 +210,7 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(server.lastHeader("User-Agent")), expected);
     }
 
-    void packageUa()
-    {
-        QCOMPARE(packageInfoUa(u"1.2.3"_s), u"Trellan/v1.2.3 clash-verge Platform/macos"_s);
-    }
+    void packageUa() { QCOMPARE(packageInfoUa(u"1.2.3"_s), u"Trellan/v1.2.3 clash-verge Platform/macos"_s); }
 
     void downloadFailures()
     {
@@ -299,7 +296,8 @@ private Q_SLOTS:
                    { u"download_url_amd"_s, u"https://dl/x86.dmg"_s } };
         QTest::newRow("same version") << QByteArray("{\"version\":\"1.0.0\",\"body\":\"notes\"}") << QVariantMap {};
         QTest::newRow("older version") << QByteArray("{\"version\":\"0.9.9\"}") << QVariantMap {};
-        QTest::newRow("no macos entry") << QByteArray("{\"version\":\"9.0.0\",\"platforms\":{\"windows\":{\"version\":\"9.0.0\"}}}")
+        QTest::newRow("no macos entry") << QByteArray(
+            "{\"version\":\"9.0.0\",\"platforms\":{\"windows\":{\"version\":\"9.0.0\"}}}")
                                         << QVariantMap {};
         QTest::newRow("no version") << QByteArray("{\"body\":\"notes\"}") << QVariantMap {};
         QTest::newRow("version not numeric") << QByteArray("{\"version\":\"latest\"}") << QVariantMap {};

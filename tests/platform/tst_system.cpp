@@ -2,10 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "await_task.h"
 #include "common/dns.h"
 #include "common/system.h"
 #include "recording_command_runner.h"
-#include "await_task.h"
 #include "test_main.h"
 
 using namespace karvo;
@@ -49,13 +49,13 @@ public:
     {
         lines.append((QStringList { program } + arguments).join(u' '));
         if (program == u"route"_s)
-            co_return output(hasRoute ? routeFor(u"en0"_s) : u"route: writing to routing socket: not in table"_s,
-                hasRoute ? 0 : 1);
+            co_return output(
+                hasRoute ? routeFor(u"en0"_s) : u"route: writing to routing socket: not in table"_s, hasRoute ? 0 : 1);
         if (arguments.value(0) == u"-listnetworkserviceorder"_s)
             co_return output(serviceOrder);
         if (arguments.value(0) == u"-getdnsservers"_s) {
-            co_return output(dns.isEmpty() ? u"There aren't any DNS Servers set on Wi-Fi.\n"_s
-                                           : dns.join(u'\n') + u'\n');
+            co_return output(
+                dns.isEmpty() ? u"There aren't any DNS Servers set on Wi-Fi.\n"_s : dns.join(u'\n') + u'\n');
         }
         if (arguments.value(0) == u"-setdnsservers"_s) {
             dns = arguments.mid(2);
@@ -118,12 +118,12 @@ private Q_SLOTS:
         QTest::addColumn<CommandResult>("osascript");
         QTest::addColumn<AuthorizeCode>("expected");
         QTest::addColumn<bool>("prompted");
-        QTest::newRow("already authorised") << output(u"root:admin -rwsr-xr-x"_s) << output({}) << AuthorizeCode::none
-                                            << false;
+        QTest::newRow("already authorised")
+            << output(u"root:admin -rwsr-xr-x"_s) << output({}) << AuthorizeCode::none << false;
         QTest::newRow("granted") << output(u"me:staff -rwxr-xr-x"_s) << output({}) << AuthorizeCode::success << true;
         QTest::newRow("cancelled") << output(u"me:staff -rwxr-xr-x"_s)
-                                   << CommandResult { true, 1, {}, u"User canceled. (-128)"_s }
-                                   << AuthorizeCode::error << true;
+                                   << CommandResult { true, 1, {}, u"User canceled. (-128)"_s } << AuthorizeCode::error
+                                   << true;
         QTest::newRow("no osascript") << missing << missing << AuthorizeCode::error << true;
     }
 
@@ -182,15 +182,15 @@ private Q_SLOTS:
         QTest::newRow("en10 is not en1") << output(routeFor(u"en10"_s)) << output(serviceOrder)
                                          << std::optional(u"USB 10/100/1000 LAN"_s);
         QTest::newRow("en1 alone is not en10")
-            << output(routeFor(u"en1"_s))
-            << output(u"(1) USB LAN\n(Hardware Port: USB LAN, Device: en10)\n"_s) << std::optional<QString>();
+            << output(routeFor(u"en1"_s)) << output(u"(1) USB LAN\n(Hardware Port: USB LAN, Device: en10)\n"_s)
+            << std::optional<QString>();
         QTest::newRow("no default route") << output(u"route: writing to routing socket: not in table\n"_s, 1)
                                           << output(serviceOrder) << std::optional<QString>();
         QTest::newRow("unknown device") << output(routeFor(u"utun3"_s)) << output(serviceOrder)
                                         << std::optional<QString>();
-        QTest::newRow("order number only") << output(routeFor(u"en0"_s))
-                                           << output(u"(1)\n(Hardware Port: Wi-Fi, Device: en0)\n"_s)
-                                           << std::optional<QString>();
+        QTest::newRow("order number only")
+            << output(routeFor(u"en0"_s)) << output(u"(1)\n(Hardware Port: Wi-Fi, Device: en0)\n"_s)
+            << std::optional<QString>();
         QTest::newRow("no route tool") << missing << output(serviceOrder) << std::optional<QString>();
         QTest::newRow("no networksetup") << output(routeFor(u"en0"_s)) << missing << std::optional<QString>();
     }

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+namespace karvo {
+
+// Alpha shortcuts and shading of colours.
+namespace ColorExtension {
+
+QColor withAlpha(const QColor& color, int alpha);
+inline QColor opacity0(const QColor& c)
+{
+    return withAlpha(c, 0);
+}
+inline QColor opacity10(const QColor& c)
+{
+    return withAlpha(c, 15);
+}
+inline QColor opacity15(const QColor& c)
+{
+    return withAlpha(c, 38);
+}
+inline QColor opacity30(const QColor& c)
+{
+    return withAlpha(c, 77);
+}
+inline QColor opacity38(const QColor& c)
+{
+    return withAlpha(c, 97);
+}
+inline QColor opacity50(const QColor& c)
+{
+    return withAlpha(c, 128);
+}
+inline QColor opacity60(const QColor& c)
+{
+    return withAlpha(c, 153);
+}
+inline QColor opacity80(const QColor& c)
+{
+    return withAlpha(c, 204);
+}
+
+// Lowers the HSL lightness by amount / 100; 0 or less keeps the colour, above 100 is black.
+QColor darken(const QColor& color, int amount = 10);
+// Towards opaque white on a dark theme, towards opaque black on a light one.
+QColor blendDarken(const QColor& color, bool isDarkTheme, double factor);
+// "#RRGGBB" in upper case; alpha dropped.
+QString hex(const QColor& color);
+
+} // namespace ColorExtension
+
+namespace ColorSchemeExtension {
+
+// With `flag`, a black surface and a slightly darker surface container. Works on any scheme
+// type with `surface` and `surfaceContainer` colours.
+template <typename Scheme> Scheme toPureBlack(Scheme scheme, bool flag)
+{
+    if (!flag)
+        return scheme;
+    scheme.surface = QColor(Qt::black);
+    scheme.surfaceContainer = ColorExtension::darken(scheme.surfaceContainer, 5);
+    return scheme;
+}
+
+} // namespace ColorSchemeExtension
+
+// A text style: a font and an optional colour (none: inherit).
+struct TextStyle
+{
+    QFont font;
+    std::optional<QColor> color;
+    bool operator==(const TextStyle&) const = default;
+};
+
+namespace TextStyleExtension {
+
+TextStyle toLight(TextStyle style);
+TextStyle toLighter(TextStyle style);
+TextStyle toBold(TextStyle style);
+TextStyle toJetBrainsMono(TextStyle style);
+TextStyle adjustSize(TextStyle style, double n);
+
+} // namespace TextStyleExtension
+
+// Derived theme colours, cached until the theme is rebuilt (a new instance).
+class CommonTheme
+{
+public:
+    CommonTheme(QColor primaryContainer, QColor secondaryContainer, bool isDark, double textScale);
+
+    double textScale() const { return _textScale; }
+    QColor darken2SecondaryContainer();
+    QColor darken3PrimaryContainer();
+
+private:
+    QColor cached(const QString& name, const QColor& base, double factor);
+
+    QColor _primaryContainer;
+    QColor _secondaryContainer;
+    bool _isDark;
+    double _textScale;
+    std::map<QString, QColor> _colors;
+};
+
+} // namespace karvo
