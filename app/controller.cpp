@@ -1,0 +1,135 @@
+#include "controller.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "common/app_path.h"
+#include "common/debouncer.h"
+#include "common/file_ext.h"
+#include "common/preferences.h"
+#include "common/print.h"
+#include "common/system.h"
+#include "common/task.h"
+#include "core/core_controller.h"
+#include "l10n/app_localizations.h"
+#include "providers/provider_container.h"
+
+namespace karvo {
+
+ControllerHooks ControllerHooks::withDefaults(ControllerHooks hooks)
+{
+    if (!hooks.clearAccountInfo)
+        hooks.clearAccountInfo = [] {};
+    if (!hooks.loadSavedToken)
+        hooks.loadSavedToken = []() -> QCoro::Task<> { co_return; };
+    if (!hooks.authorizeCore)
+        hooks.authorizeCore = []() -> QCoro::Task<AuthorizeCode> { co_return co_await system().authorizeCore(); };
+    if (!hooks.exitApp)
+        hooks.exitApp = []() -> QCoro::Task<> { co_await system().exit(); };
+    if (!hooks.deletePath)
+        hooks.deletePath = [](const QString& path) { safeDelete(path, true); };
+    return hooks;
+}
+
+AppController& AppController::instance()
+{
+    static AppController* controller
+        = new AppController(CoreController::instance(), globalState(), debouncer(), QCoreApplication::instance());
+    return *controller;
+}
+
+AppController::AppController(CoreController& core, GlobalState& state, Debouncer& debouncer, QObject* parent)
+    : QObject(parent)
+    , _core(core)
+    , _state(state)
+    , _debouncer(debouncer)
+    , _hooks(ControllerHooks::withDefaults({}))
+{
+}
+
+AppController::~AppController()
+{
+    commonPrint().setAppLogSink({});
+}
+
+void AppController::bind(ProviderContainer& ref)
+{
+    if (_ref)
+        throw KarvoError(QStringLiteral("the controller is already attached"));
+    _ref = &ref;
+}
+
+ProviderContainer& AppController::ref() const
+{
+    if (!_ref)
+        throw KarvoError(QStringLiteral("the controller is not attached"));
+    return *_ref;
+}
+
+QCoro::Task<> AppController::attach(ProviderContainer& ref)
+{
+    bind(ref);
+    co_await _init();
+    _isAttach = true;
+    // The application's own lines join the in-app log list from now on.
+    commonPrint().setAppLogSink([this](const QString& line, LogLevel level) {
+        Log log = Log::app(line);
+        log.logLevel = level;
+        addLog(log);
+    });
+}
+
+QCoro::Task<> AppController::_init()
+{
+    try {
+        _hooks.clearAccountInfo();
+    } catch (...) {
+    }
+    try {
+        co_await _hooks.loadSavedToken();
+    } catch (...) {
+    }
+    runDetached(_cleanupDuplicateSubscriptionProfiles(), QStringLiteral("cleanupDuplicateSubscriptionProfiles"));
+    updateTray();
+    runDetached(autoUpdateProfiles(), QStringLiteral("autoUpdateProfiles"));
+    runDetached(autoCheckUpdate(), QStringLiteral("autoCheckUpdate"));
+    const AppSettingProps appSetting = ref().settings().appSetting.value();
+    if (_hooks.updateAutoLaunch)
+        runDetached(_hooks.updateAutoLaunch(appSetting.autoLaunch), QStringLiteral("autoLaunch"));
+    if (_hooks.showWindow && _hooks.hideWindow)
+        runDetached(appSetting.silentLaunch ? _hooks.hideWindow() : _hooks.showWindow(), QStringLiteral("window"));
+    co_await _handleFailedPreference();
+    co_await _connectCore();
+    co_await _initCore();
+    co_await _initStatus();
+    ref().app().init.setValue(true);
+}
+
+QCoro::Task<> AppController::_handleFailedPreference()
+{
+    if (co_await preferences().isInit())
+        co_return;
+    const std::optional<bool> answer
+        = co_await _state.showMessage(appLocalizations().tip(), appLocalizations().cacheCorrupt());
+    if (answer == true)
+        _hooks.deletePath(appPath().sharedPreferencesPath());
+    co_await handleExit();
+}
+
+QCoro::Task<> AppController::_initStatus()
+{
+    if (!_state.needInitStatus) {
+        commonPrint().log(QStringLiteral("init status cancel"));
+        co_return;
+    }
+    commonPrint().log(QStringLiteral("init status"));
+    if (_state.isStart() || ref().settings().appSetting.value().autoRun) {
+        if (!co_await updateStatus(true, true) && !co_await updateStatus(true))
+            commonPrint().log(QStringLiteral("init status: the proxy could not be started"), LogLevel::warning);
+    } else {
+        if (!co_await applyProfile(true) && !co_await applyProfile())
+            commonPrint().log(QStringLiteral("init status: the profile could not be applied"), LogLevel::warning);
+    }
+}
+
+} // namespace karvo
