@@ -33,22 +33,21 @@ std::optional<SubscriptionInfo> subscriptionInfoFromSql(const QVariant& value);
 qint64 dateTimeToSql(const QDateTime& dateTime);
 QDateTime dateTimeFromSql(qint64 seconds);
 
-template <TabledEnum E>
-QString enumToSql(E value)
+template <TabledEnum E> QString enumToSql(E value)
 {
     return enumText(value);
 }
 
-template <TabledEnum E>
-E enumFromSql(const QString& text)
+template <TabledEnum E> E enumFromSql(const QString& text)
 {
     // The stored name must match exactly: a fallback would hide damaged data.
     for (const auto& entry : EnumTable<E>::entries) {
         if (QString::fromUtf8(entry.text.data(), qsizetype(entry.text.size())) == text)
             return entry.value;
     }
-    throw KarvoError(QStringLiteral("Unknown %1 value in the database: %2")
-                         .arg(QString::fromUtf8(EnumTable<E>::name.data(), qsizetype(EnumTable<E>::name.size())), text));
+    throw KarvoError(
+        QStringLiteral("Unknown %1 value in the database: %2")
+            .arg(QString::fromUtf8(EnumTable<E>::name.data(), qsizetype(EnumTable<E>::name.size())), text));
 }
 
 } // namespace karvo::converters

@@ -17,8 +17,7 @@ Database::Database(QString path, QObject* parent)
     , _profilesDao(std::make_unique<ProfilesDao>(*this))
     , _scriptsDao(std::make_unique<ScriptsDao>())
     , _rulesDao(std::make_unique<RulesDao>(*this))
-{
-}
+{ }
 
 Database::~Database() = default;
 
@@ -49,8 +48,9 @@ QCoro::Task<> Database::batch(Batch batch)
 
 QCoro::Task<> Database::put(const TableInfo& table, QVariantList row)
 {
-    return write(table.table,
-        std::function<void(QSqlDatabase&)>([table, row = std::move(row)](QSqlDatabase& db) { karvo::put(db, table, row); }));
+    return write(table.table, std::function<void(QSqlDatabase&)>([table, row = std::move(row)](QSqlDatabase& db) {
+        karvo::put(db, table, row);
+    }));
 }
 
 QCoro::Task<int> Database::remove(const TableInfo& table, Filter filter)

@@ -43,22 +43,19 @@ public:
     RulesDao& rulesDao() { return *_rulesDao; }
 
     // Runs a query once.
-    template <typename T>
-    QCoro::Task<QList<T>> get(Query<T> query)
+    template <typename T> QCoro::Task<QList<T>> get(Query<T> query)
     {
         return _worker.run<QList<T>>(std::move(query.read));
     }
     // Queues a query without awaiting it (watched queries keep the future).
-    template <typename T>
-    QFuture<QList<T>> submit(Query<T> query)
+    template <typename T> QFuture<QList<T>> submit(Query<T> query)
     {
         return _worker.submit<QList<T>>(std::move(query.read));
     }
 
     // Queues one write step now; `touched` names the tables it may change, announced once
     // the step has succeeded.
-    template <typename R = void>
-    QCoro::Task<R> write(Tables touched, std::function<R(QSqlDatabase&)> step)
+    template <typename R = void> QCoro::Task<R> write(Tables touched, std::function<R(QSqlDatabase&)> step)
     {
         return announceWhenDone<R>(touched, _worker.submit<R>(std::move(step)));
     }
@@ -82,8 +79,7 @@ Q_SIGNALS:
     void tablesChanged(karvo::Tables tables);
 
 private:
-    template <typename R>
-    QCoro::Task<R> announceWhenDone(Tables touched, QFuture<R> future)
+    template <typename R> QCoro::Task<R> announceWhenDone(Tables touched, QFuture<R> future)
     {
         QPointer<Database> self(this);
         if constexpr (std::is_void_v<R>) {

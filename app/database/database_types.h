@@ -11,7 +11,8 @@ namespace karvo {
 
 // The tables a statement reads or writes; a write tells the watched queries of the
 // tables it touched to run again.
-enum class Table : unsigned {
+enum class Table : unsigned
+{
     profiles = 1,
     scripts = 2,
     rules = 4,
@@ -21,8 +22,7 @@ Q_DECLARE_FLAGS(Tables, Table)
 Q_DECLARE_OPERATORS_FOR_FLAGS(Tables)
 
 // A selection that can be run once or watched: the tables it reads and how to read them.
-template <typename T>
-struct Query
+template <typename T> struct Query
 {
     Tables tables;
     std::function<QList<T>(QSqlDatabase&)> read;

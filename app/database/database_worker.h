@@ -35,14 +35,12 @@ public:
 
     // Queues `job` now (so submission order is run order, even when the caller never
     // awaits) and completes with its result or rethrows what it threw.
-    template <typename R>
-    QCoro::Task<R> run(std::function<R(QSqlDatabase&)> job)
+    template <typename R> QCoro::Task<R> run(std::function<R(QSqlDatabase&)> job)
     {
         return awaitFuture(submit(std::move(job)));
     }
 
-    template <typename R>
-    QFuture<R> submit(std::function<R(QSqlDatabase&)> job)
+    template <typename R> QFuture<R> submit(std::function<R(QSqlDatabase&)> job)
     {
         auto promise = std::make_shared<QPromise<R>>();
         QFuture<R> future = promise->future();
@@ -66,11 +64,7 @@ public:
     QCoro::Task<> close();
 
 private:
-    template <typename R>
-    static QCoro::Task<R> awaitFuture(QFuture<R> future)
-    {
-        co_return co_await future;
-    }
+    template <typename R> static QCoro::Task<R> awaitFuture(QFuture<R> future) { co_return co_await future; }
 
     void post(std::function<void()> task);
     QSqlDatabase& connection();

@@ -11,7 +11,8 @@ namespace karvo {
 Query<Profile> ProfilesDao::all() const
 {
     return { Table::profiles, [](QSqlDatabase& db) {
-                QSqlQuery query = sql::exec(db, u"SELECT * FROM \"profiles\" ORDER BY \"order\" ASC NULLS LAST, \"id\" ASC"_s);
+                QSqlQuery query
+                    = sql::exec(db, u"SELECT * FROM \"profiles\" ORDER BY \"order\" ASC NULLS LAST, \"id\" ASC"_s);
                 QList<Profile> profiles;
                 while (query.next())
                     profiles.append(toProfile(RawProfile::fromRow(query)));

@@ -17,8 +17,7 @@ class ProfilesDao
 public:
     explicit ProfilesDao(Database& database)
         : _database(database)
-    {
-    }
+    { }
 
     // Every profile by "order" (NULL after all numbers), then by id.
     Query<Profile> all() const;

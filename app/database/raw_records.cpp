@@ -8,8 +8,7 @@ namespace karvo {
 
 namespace {
 
-template <typename T>
-QVariant nullable(const std::optional<T>& value)
+template <typename T> QVariant nullable(const std::optional<T>& value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
 }

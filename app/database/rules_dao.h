@@ -20,8 +20,7 @@ class RulesDao
 public:
     explicit RulesDao(Database& database)
         : _database(database)
-    {
-    }
+    { }
 
     // The global rules, by their link's order key descending (rules never moved last).
     Query<Rule> allGlobalAddedRules() const;

@@ -56,8 +56,8 @@ void migrate(QSqlDatabase& db)
     if (stored == schemaVersion)
         return;
     if (stored != 0)
-        throw KarvoError(u"The database has schema version %1; this release reads version %2 only"_s.arg(stored)
-                             .arg(schemaVersion));
+        throw KarvoError(
+            u"The database has schema version %1; this release reads version %2 only"_s.arg(stored).arg(schemaVersion));
 
     sql::inTransaction(db, [&] {
         const QStringList statements = createStatements();

@@ -12,15 +12,13 @@ namespace karvo::sql {
 QSqlQuery exec(QSqlDatabase& db, const QString& statement, const QVariantList& values = {});
 
 // Runs `body` inside one transaction: committed when it returns, rolled back when it throws.
-template <typename F>
-auto inTransaction(QSqlDatabase& db, F&& body) -> decltype(body());
+template <typename F> auto inTransaction(QSqlDatabase& db, F&& body) -> decltype(body());
 
 void beginTransaction(QSqlDatabase& db);
 void commitTransaction(QSqlDatabase& db);
 void rollbackTransaction(QSqlDatabase& db);
 
-template <typename F>
-auto inTransaction(QSqlDatabase& db, F&& body) -> decltype(body())
+template <typename F> auto inTransaction(QSqlDatabase& db, F&& body) -> decltype(body())
 {
     beginTransaction(db);
     try {

@@ -36,8 +36,7 @@ private:
     bool _started = false;
 };
 
-template <typename T>
-class WatchedQuery : public WatchedQueryBase
+template <typename T> class WatchedQuery : public WatchedQueryBase
 {
 public:
     using OnData = std::function<void(const QList<T>&)>;
@@ -48,8 +47,7 @@ public:
         , _query(std::move(query))
         , _onData(std::move(onData))
         , _onError(std::move(onError))
-    {
-    }
+    { }
 
 protected:
     void run() override

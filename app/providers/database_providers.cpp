@@ -17,7 +17,8 @@ namespace karvo {
 Profiles::Profiles(Database& database, QObject* parent)
     : QObject(parent)
     , _database(database)
-    , _stream(std::make_unique<WatchedList<Profile>>(database, database.profilesDao().all(), u"profilesStreamProvider"_s))
+    , _stream(
+          std::make_unique<WatchedList<Profile>>(database, database.profilesDao().all(), u"profilesStreamProvider"_s))
 {
     // A failed query keeps the last list: only deliveries carrying a list reach the value.
     connect(_stream.get(), &WatchedListBase::changed, this, [this] {
@@ -59,8 +60,7 @@ void Profiles::setAndReorder(QList<Profile> profiles)
 
 Scripts::Scripts(Database& database, QObject* parent)
     : WatchedList<Script>(database, database.scriptsDao().all(), QString::fromLatin1(providerName), parent)
-{
-}
+{ }
 
 void Scripts::put(const Script& script)
 {
@@ -93,8 +93,7 @@ void Scripts::del(qint64 id)
 
 GlobalRules::GlobalRules(Database& database, QObject* parent)
     : WatchedList<Rule>(database, database.rulesDao().allGlobalAddedRules(), QString::fromLatin1(providerName), parent)
-{
-}
+{ }
 
 void GlobalRules::put(const Rule& rule)
 {
@@ -125,7 +124,8 @@ void GlobalRules::order(int oldIndex, int newIndex)
     const std::optional<QString> below = target + 1 < rules.size() ? rules[target + 1].order : std::nullopt;
     const std::optional<QString> key = indexing().generateKeyBetween(below, above);
     if (!key)
-        throw KarvoError(u"No order key is left between %1 and %2"_s.arg(below.value_or(u"-"_s), above.value_or(u"-"_s)));
+        throw KarvoError(
+            u"No order key is left between %1 and %2"_s.arg(below.value_or(u"-"_s), above.value_or(u"-"_s)));
     runDetached(_database.rulesDao().orderGlobalRule(moved.id, *key), u"GlobalRules.order"_s);
 }
 
@@ -133,17 +133,15 @@ void GlobalRules::order(int oldIndex, int newIndex)
 
 AddedRuleStream::AddedRuleStream(Database& database, qint64 profileId, QObject* parent)
     : WatchedList<Rule>(database, database.rulesDao().allAddedRules(profileId),
-          u"%1(%2)"_s.arg(QString::fromLatin1(familyName)).arg(profileId), parent)
+        u"%1(%2)"_s.arg(QString::fromLatin1(familyName)).arg(profileId), parent)
     , _profileId(profileId)
-{
-}
+{ }
 
 // ---- DatabaseProviders -------------------------------------------------------------------
 
 DatabaseProviders::DatabaseProviders(Database& database)
     : _database(database)
-{
-}
+{ }
 
 DatabaseProviders::~DatabaseProviders() = default;
 
@@ -156,8 +154,7 @@ Profiles& DatabaseProviders::profilesProvider()
 
 namespace {
 
-template <typename T, typename Make>
-std::shared_ptr<T> sharedWhileHeld(std::weak_ptr<T>& slot, Make make)
+template <typename T, typename Make> std::shared_ptr<T> sharedWhileHeld(std::weak_ptr<T>& slot, Make make)
 {
     std::shared_ptr<T> held = slot.lock();
     if (!held) {

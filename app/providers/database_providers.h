@@ -32,10 +32,14 @@ namespace karvo {
 
 // The state of a list fed by a query: loading, data or error. A loading or error state that
 // follows data still carries the last list.
-template <typename T>
-struct AsyncList
+template <typename T> struct AsyncList
 {
-    enum class Status { loading, data, error };
+    enum class Status
+    {
+        loading,
+        data,
+        error
+    };
 
     Status status = Status::loading;
     std::optional<QList<T>> list;
@@ -57,8 +61,7 @@ Q_SIGNALS:
 };
 
 // A list that follows a watched query from the moment it is made until it is destroyed.
-template <typename T>
-class WatchedList : public WatchedListBase
+template <typename T> class WatchedList : public WatchedListBase
 {
 public:
     WatchedList(Database& database, Query<T> query, QString name, QObject* parent = nullptr)

@@ -8,8 +8,7 @@
 
 // Runs a task to its end in a nested loop (tests only) and hands back its result or rethrows
 // what it threw; QCoro::waitFor alone would wait forever on a task that throws.
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
+template <typename T> T awaitTask(QCoro::Task<T> task)
 {
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
@@ -23,16 +22,16 @@ T awaitTask(QCoro::Task<T> task)
         if (error)
             std::rethrow_exception(error);
     } else {
-        std::optional<T> result = QCoro::waitFor(
-            [](QCoro::Task<T> inner, std::exception_ptr& caught) -> QCoro::Task<std::optional<T>> {
-                std::optional<T> value;
-                try {
-                    value = co_await std::move(inner);
-                } catch (...) {
-                    caught = std::current_exception();
-                }
-                co_return value;
-            }(std::move(task), error));
+        std::optional<T> result
+            = QCoro::waitFor([](QCoro::Task<T> inner, std::exception_ptr& caught) -> QCoro::Task<std::optional<T>> {
+                  std::optional<T> value;
+                  try {
+                      value = co_await std::move(inner);
+                  } catch (...) {
+                      caught = std::current_exception();
+                  }
+                  co_return value;
+              }(std::move(task), error));
         if (error)
             std::rethrow_exception(error);
         return std::move(*result);

@@ -1,8 +1,8 @@
 #include <QFile>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,8 +55,7 @@ QList<qint64> idsOf(const auto& list)
     return ids;
 }
 
-template <typename T>
-T await(QCoro::Task<T> task)
+template <typename T> T await(QCoro::Task<T> task)
 {
     return awaitTask(std::move(task));
 }
@@ -102,12 +101,12 @@ private:
     void seedRules(bool disableG1)
     {
         QList<ProfileRuleLink> links { makeLink(std::nullopt, 1, std::nullopt, u"a1"_s),
-            makeLink(std::nullopt, 2, std::nullopt), makeLink(5, 3, RuleScene::added),
-            makeLink(6, 4, RuleScene::added), makeLink(5, 4, RuleScene::custom) };
+            makeLink(std::nullopt, 2, std::nullopt), makeLink(5, 3, RuleScene::added), makeLink(6, 4, RuleScene::added),
+            makeLink(5, 4, RuleScene::custom) };
         if (disableG1)
             links << makeLink(5, 1, RuleScene::disabled);
-        await(_db->restore({ makeProfile(5), makeProfile(6) }, {},
-            { makeRule(1), makeRule(2), makeRule(3), makeRule(4) }, links));
+        await(_db->restore(
+            { makeProfile(5), makeProfile(6) }, {}, { makeRule(1), makeRule(2), makeRule(3), makeRule(4) }, links));
     }
 
 private Q_SLOTS:
@@ -165,7 +164,8 @@ private Q_SLOTS:
         await(_db->get(_db->profilesDao().all()));
 
         QSqlQuery query(inspect());
-        QVERIFY(query.exec(u"SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1') ORDER BY cid"_s.arg(table)));
+        QVERIFY(
+            query.exec(u"SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1') ORDER BY cid"_s.arg(table)));
         QStringList actual;
         while (query.next()) {
             QString text = u"%1 %2 %3"_s.arg(query.value(0).toString(), query.value(1).toString(),
@@ -185,8 +185,9 @@ private Q_SLOTS:
             (QVariantList { u"profiles profile_id id CASCADE"_s, u"rules rule_id id CASCADE"_s }));
 
         QSqlQuery query(inspect());
-        const QString insert = u"INSERT INTO profiles (id, label, url, overwrite_type, auto_update_duration_millis, "
-                               "auto_update, selected_map, unfold_set) VALUES (1, 'a', '', 'standard', 0, %1, '{}', '[]')"_s;
+        const QString insert
+            = u"INSERT INTO profiles (id, label, url, overwrite_type, auto_update_duration_millis, "
+              "auto_update, selected_map, unfold_set) VALUES (1, 'a', '', 'standard', 0, %1, '{}', '[]')"_s;
         QVERIFY(!query.exec(insert.arg(2)));
         QVERIFY(query.lastError().text().contains(u"CHECK"_s));
         QVERIFY2(query.exec(insert.arg(1)), qPrintable(query.lastError().text()));
@@ -377,7 +378,8 @@ private Q_SLOTS:
     {
         const Script kept { 1, u"kept"_s, QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)) };
         await(_db->restore({ makeProfile(5, 3) }, { kept, { 2, u"gone"_s, QDateTime::currentDateTime() } },
-            { makeRule(1), makeRule(2) }, { makeLink(std::nullopt, 1, std::nullopt), makeLink(5, 2, RuleScene::added) }));
+            { makeRule(1), makeRule(2) },
+            { makeLink(std::nullopt, 1, std::nullopt), makeLink(5, 2, RuleScene::added) }));
         await(_db->restore({ makeProfile(6) }, { kept }, { makeRule(2) }, { makeLink(5, 2, RuleScene::disabled) }));
 
         // Profiles are only ever added, each keeping its own order.
@@ -409,9 +411,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<ProfileRuleLink>>("links");
         QTest::addColumn<QList<Profile>>("profiles");
         // Profiles, scripts and rules are written before the failing link.
-        QTest::newRow("link to an unknown profile")
-            << QList<ProfileRuleLink> { makeLink(std::nullopt, 3, std::nullopt), makeLink(99, 3, RuleScene::added) }
-            << QList<Profile> { makeProfile(2, 0) };
+        QTest::newRow("link to an unknown profile") << QList<ProfileRuleLink> { makeLink(std::nullopt, 3, std::nullopt),
+            makeLink(99, 3, RuleScene::added) } << QList<Profile> { makeProfile(2, 0) };
         QTest::newRow("link to an unknown rule")
             << QList<ProfileRuleLink> { makeLink(2, 98, RuleScene::disabled) } << QList<Profile> { makeProfile(2, 0) };
     }
@@ -421,12 +422,14 @@ private Q_SLOTS:
         QFETCH(QList<ProfileRuleLink>, links);
         QFETCH(QList<Profile>, profiles);
         seedRules(true);
-        await(_db->restore({}, { { 1, u"s"_s, QDateTime(QDate(2024, 1, 1), QTime(0, 0)) } }, { makeRule(1), makeRule(2) },
-            { makeLink(5, 1, RuleScene::added), makeLink(std::nullopt, 2, std::nullopt, u"a0"_s) }));
-        const QString snapshot = u"SELECT (SELECT group_concat(id || ':' || label || ':' || ifnull(\"order\", '-')) FROM profiles) "
-                                 "|| '/' || (SELECT group_concat(id || ':' || label) FROM scripts) "
-                                 "|| '/' || (SELECT group_concat(id || ':' || value) FROM rules) "
-                                 "|| '/' || (SELECT group_concat(id || ':' || ifnull(\"order\", '-')) FROM profile_rule_mapping)"_s;
+        await(
+            _db->restore({}, { { 1, u"s"_s, QDateTime(QDate(2024, 1, 1), QTime(0, 0)) } }, { makeRule(1), makeRule(2) },
+                { makeLink(5, 1, RuleScene::added), makeLink(std::nullopt, 2, std::nullopt, u"a0"_s) }));
+        const QString snapshot
+            = u"SELECT (SELECT group_concat(id || ':' || label || ':' || ifnull(\"order\", '-')) FROM profiles) "
+              "|| '/' || (SELECT group_concat(id || ':' || label) FROM scripts) "
+              "|| '/' || (SELECT group_concat(id || ':' || value) FROM rules) "
+              "|| '/' || (SELECT group_concat(id || ':' || ifnull(\"order\", '-')) FROM profile_rule_mapping)"_s;
         const QVariantList before = column(snapshot);
         QSignalSpy changed(_db.get(), &Database::tablesChanged);
 

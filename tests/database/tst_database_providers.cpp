@@ -234,13 +234,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("to");
         QTest::addColumn<QList<qint64>>("shown");
         QTest::addColumn<QList<qint64>>("storedAfter");
-        const QList<Rule> keyed { makeRule(0, u"a4"_s), makeRule(1, u"a3"_s), makeRule(2, u"a2"_s), makeRule(3, u"a1"_s),
-            makeRule(4, u"a0"_s) };
+        const QList<Rule> keyed { makeRule(0, u"a4"_s), makeRule(1, u"a3"_s), makeRule(2, u"a2"_s),
+            makeRule(3, u"a1"_s), makeRule(4, u"a0"_s) };
         QTest::newRow("down: first between 2 and 3")
             << keyed << 0 << 3 << QList<qint64> { 1, 2, 0, 3, 4 } << QList<qint64> { 1, 2, 0, 3, 4 };
         QTest::newRow("up: last to the top")
             << keyed << 4 << 0 << QList<qint64> { 4, 0, 1, 2, 3 } << QList<qint64> { 4, 0, 1, 2, 3 };
-        QTest::newRow("to the end") << keyed << 1 << 5 << QList<qint64> { 0, 2, 3, 4, 1 } << QList<qint64> { 0, 2, 3, 4, 1 };
+        QTest::newRow("to the end") << keyed << 1 << 5 << QList<qint64> { 0, 2, 3, 4, 1 }
+                                    << QList<qint64> { 0, 2, 3, 4, 1 };
         // Never moved before: the first key handed out is "a0", which sorts above no key.
         const QList<Rule> unkeyed { makeRule(5), makeRule(6), makeRule(7) };
         QTest::newRow("no keys yet") << unkeyed << 1 << 3 << QList<qint64> { 7, 5, 6 } << QList<qint64> { 6, 7, 5 };
