@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace karvo {
+
+// Scrambles the core's configuration text before it is written to "config.yaml": UTF-8,
+// standard Base64, then every Base64 character replaced through a fixed substitution (the
+// "=" padding stays). No key; the core undoes it with the inverse substitution.
+QString encryptConfig(const QString& text);
+
+} // namespace karvo

@@ -1,0 +1,89 @@
+#include "core/core_event_manager.h"
+
+#include "common/error.h"
+#include "common/print.h"
+
+namespace karvo {
+
+CoreEventManager& CoreEventManager::instance()
+{
+    static CoreEventManager manager;
+    return manager;
+}
+
+CoreEventManager::CoreEventManager(QObject* parent)
+    : QObject(parent)
+{ }
+
+void CoreEventManager::sendEvent(const CoreEvent& event)
+{
+    if (_isDisposed)
+        return;
+    // Queued calls run in the order they were posted, after the sender has returned.
+    QMetaObject::invokeMethod(
+        this, [this, event] { dispatch(event); }, Qt::QueuedConnection);
+}
+
+void CoreEventManager::addListener(CoreEventListener* listener)
+{
+    if (_isDisposed || listener == nullptr || _listeners.contains(listener))
+        return;
+    _listeners.append(listener);
+}
+
+void CoreEventManager::removeListener(CoreEventListener* listener)
+{
+    _listeners.removeAll(listener);
+}
+
+void CoreEventManager::dispose()
+{
+    if (_isDisposed)
+        return;
+    _isDisposed = true;
+    _listeners.clear();
+}
+
+void CoreEventManager::dispatch(const CoreEvent& event)
+{
+    const QList<CoreEventListener*> snapshot = _listeners;
+    for (CoreEventListener* listener : snapshot) {
+        if (_isDisposed)
+            return;
+        // A listener removed by an earlier one during this event may already be gone.
+        if (!_listeners.contains(listener))
+            continue;
+        try {
+            deliver(*listener, event);
+        } catch (...) {
+            // A malformed payload or a failing listener costs that listener this one event;
+            // only a failed crash report is worth a log line.
+            if (event.type == CoreEventType::crash)
+                commonPrint().log(
+                    QStringLiteral("core crash event ===> ") + errorText(std::current_exception()), LogLevel::warning);
+        }
+    }
+}
+
+void CoreEventManager::deliver(CoreEventListener& listener, const CoreEvent& event)
+{
+    switch (event.type) {
+    case CoreEventType::log:
+        listener.onLog(json::fromJson<Log>(event.data));
+        break;
+    case CoreEventType::delay:
+        listener.onDelay(json::fromJson<Delay>(event.data));
+        break;
+    case CoreEventType::request:
+        listener.onRequest(json::fromJson<TrackerInfo>(event.data));
+        break;
+    case CoreEventType::loaded:
+        listener.onLoaded(json::fromJson<QString>(event.data));
+        break;
+    case CoreEventType::crash:
+        listener.onCrash(json::fromJson<QString>(event.data));
+        break;
+    }
+}
+
+} // namespace karvo

@@ -1,0 +1,242 @@
+#include "core/core_interface.h"
+
+#include "common/print.h"
+#include "common/task.h"
+
+namespace karvo {
+
+namespace {
+QString methodName(ActionMethod method)
+{
+    return enumText(method);
+}
+
+void logWrongKind(ActionMethod method, const Json& data, const QString& expected)
+{
+    commonPrint().log(
+        QStringLiteral("core reply to %1 is %2, expected %3").arg(methodName(method), json::typeName(data), expected),
+        LogLevel::warning);
+}
+} // namespace
+
+CoreHandlerInterface::CoreHandlerInterface(QObject* parent)
+    : QObject(parent)
+{ }
+
+QCoro::Task<std::optional<ActionResult>> CoreHandlerInterface::_invoke(
+    ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout)
+{
+    if (!co_await waitForConnection(_timeouts.connect)) {
+        commonPrint().log(QStringLiteral("Invoke pre %1 timeout TimeoutException after %2 ms")
+                              .arg(methodName(method))
+                              .arg(_timeouts.connect.count()),
+            LogLevel::error);
+        co_return std::nullopt;
+    }
+    auto result = co_await invoke(method, std::move(data), timeout);
+    co_return result;
+}
+
+QCoro::Task<bool> CoreHandlerInterface::boolCommand(ActionMethod method, Json data)
+{
+    const std::optional<ActionResult> reply = co_await _invoke(method, std::move(data));
+    if (!reply)
+        co_return false;
+    if (!reply->data.is_boolean()) {
+        logWrongKind(method, reply->data, QStringLiteral("a boolean"));
+        co_return false;
+    }
+    co_return reply->data.get<bool>();
+}
+
+QCoro::Task<QString> CoreHandlerInterface::textCommand(
+    ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout)
+{
+    const std::optional<ActionResult> reply = co_await _invoke(method, std::move(data), timeout);
+    if (!reply)
+        co_return QString();
+    if (!reply->data.is_string()) {
+        logWrongKind(method, reply->data, QStringLiteral("a string"));
+        co_return QString();
+    }
+    co_return json::qstr(reply->data.get<std::string>());
+}
+
+// An empty reply means "it worked", so a missing or unreadable one must not look like that.
+QCoro::Task<QString> CoreHandlerInterface::outcomeCommand(ActionMethod method, Json data)
+{
+    const std::optional<ActionResult> reply = co_await _invoke(method, std::move(data));
+    if (!reply)
+        co_return QStringLiteral("KarvoCore did not answer %1").arg(methodName(method));
+    if (!reply->data.is_string()) {
+        logWrongKind(method, reply->data, QStringLiteral("a string"));
+        co_return QStringLiteral("KarvoCore answered %1 with %2").arg(methodName(method), json::typeName(reply->data));
+    }
+    co_return json::qstr(reply->data.get<std::string>());
+}
+
+void CoreHandlerInterface::fireAndForget(ActionMethod method)
+{
+    runDetached(_invoke(method, nullptr), methodName(method));
+}
+
+QCoro::Task<bool> CoreHandlerInterface::init(InitParams params)
+{
+    auto result = co_await boolCommand(ActionMethod::initClash, jsonText(params));
+    co_return result;
+}
+
+QCoro::Task<bool> CoreHandlerInterface::isInit()
+{
+    auto result = co_await boolCommand(ActionMethod::getIsInit);
+    co_return result;
+}
+
+QCoro::Task<QString> CoreHandlerInterface::validateConfig(QString path)
+{
+    auto result = co_await outcomeCommand(ActionMethod::validateConfig, json::str(path));
+    co_return result;
+}
+
+QCoro::Task<Result<Json>> CoreHandlerInterface::getConfig(QString path)
+{
+    const std::optional<ActionResult> reply = co_await _invoke(ActionMethod::getConfig, json::str(path));
+    if (!reply)
+        co_return Result<Json>::error(QStringLiteral("KarvoCore did not answer getConfig"));
+    co_return toResult(*reply);
+}
+
+QCoro::Task<QString> CoreHandlerInterface::setupConfig(SetupParams params)
+{
+    auto result = co_await outcomeCommand(ActionMethod::setupConfig, jsonText(params));
+    co_return result;
+}
+
+QCoro::Task<QString> CoreHandlerInterface::updateConfig(UpdateParams params)
+{
+    auto result = co_await outcomeCommand(ActionMethod::updateConfig, jsonText(params));
+    co_return result;
+}
+
+QCoro::Task<ProxiesData> CoreHandlerInterface::getProxies()
+{
+    const std::optional<ActionResult> reply = co_await _invoke(ActionMethod::getProxies, nullptr);
+    if (!reply)
+        co_return ProxiesData {};
+    try {
+        co_return json::fromJson<ProxiesData>(reply->data);
+    } catch (const ReadError& error) {
+        commonPrint().log(QStringLiteral("core reply to getProxies unreadable: ") + error.message(), LogLevel::warning);
+        co_return ProxiesData {};
+    }
+}
+
+QCoro::Task<QString> CoreHandlerInterface::changeProxy(ChangeProxyParams params)
+{
+    auto result = co_await textCommand(ActionMethod::changeProxy, jsonText(params));
+    co_return result;
+}
+
+QCoro::Task<QString> CoreHandlerInterface::getTraffic(bool onlyProxy)
+{
+    auto result = co_await textCommand(ActionMethod::getTraffic, onlyProxy);
+    co_return result;
+}
+
+QCoro::Task<QString> CoreHandlerInterface::getTotalTraffic(bool onlyProxy)
+{
+    auto result = co_await textCommand(ActionMethod::getTotalTraffic, onlyProxy);
+    co_return result;
+}
+
+void CoreHandlerInterface::resetTraffic()
+{
+    fireAndForget(ActionMethod::resetTraffic);
+}
+
+QCoro::Task<QString> CoreHandlerInterface::asyncTestDelay(QString url, QString proxyName)
+{
+    const QString reply = co_await textCommand(
+        ActionMethod::asyncTestDelay, json::dump(delayTestRequest(proxyName, url)).toStdString(), _timeouts.delayTest);
+    if (!reply.isEmpty())
+        co_return reply;
+    co_return QString::fromUtf8(json::dump(json::toJson(Delay { proxyName, url, -1 })));
+}
+
+QCoro::Task<QString> CoreHandlerInterface::getConnections()
+{
+    auto result = co_await textCommand(ActionMethod::getConnections);
+    co_return result;
+}
+
+QCoro::Task<bool> CoreHandlerInterface::closeConnections()
+{
+    auto result = co_await boolCommand(ActionMethod::closeConnections);
+    co_return result;
+}
+
+QCoro::Task<bool> CoreHandlerInterface::resetConnections()
+{
+    auto result = co_await boolCommand(ActionMethod::resetConnections);
+    co_return result;
+}
+
+QCoro::Task<bool> CoreHandlerInterface::closeConnection(QString id)
+{
+    auto result = co_await boolCommand(ActionMethod::closeConnection, json::str(id));
+    co_return result;
+}
+
+QCoro::Task<QString> CoreHandlerInterface::getExternalProviders()
+{
+    auto result = co_await textCommand(ActionMethod::getExternalProviders);
+    co_return result;
+}
+
+QCoro::Task<QString> CoreHandlerInterface::getExternalProvider(QString name)
+{
+    auto result = co_await textCommand(ActionMethod::getExternalProvider, json::str(name));
+    co_return result;
+}
+
+QCoro::Task<QString> CoreHandlerInterface::updateGeoData(UpdateGeoDataParams params)
+{
+    auto result = co_await textCommand(ActionMethod::updateGeoData, jsonText(params));
+    co_return result;
+}
+
+void CoreHandlerInterface::startLog()
+{
+    fireAndForget(ActionMethod::startLog);
+}
+
+void CoreHandlerInterface::stopLog()
+{
+    fireAndForget(ActionMethod::stopLog);
+}
+
+QCoro::Task<bool> CoreHandlerInterface::startListener()
+{
+    auto result = co_await boolCommand(ActionMethod::startListener);
+    co_return result;
+}
+
+QCoro::Task<bool> CoreHandlerInterface::stopListener()
+{
+    auto result = co_await boolCommand(ActionMethod::stopListener);
+    co_return result;
+}
+
+QCoro::Task<bool> CoreHandlerInterface::crash()
+{
+    auto result = co_await boolCommand(ActionMethod::crash);
+    co_return result;
+}
+
+QCoro::Task<QString> CoreHandlerInterface::deleteFile(QString path)
+{
+    auto result = co_await textCommand(ActionMethod::deleteFile, json::str(path));
+    co_return result;
+}
+
+} // namespace karvo

@@ -1,0 +1,97 @@
+#include "core/core_process.h"
+
+#include <QTimer>
+
+#include "common/error.h"
+#include "common/print.h"
+
+namespace karvo {
+
+namespace {
+// How long a terminated core may take to end before it is killed.
+constexpr int terminateGraceMs = 3000;
+} // namespace
+
+CoreProcess::CoreProcess(QString program, QObject* parent)
+    : QObject(parent)
+    , _program(std::move(program))
+{ }
+
+CoreProcess::~CoreProcess()
+{
+    // Cores still ending are killed outright and reaped here rather than left behind.
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished(1000);
+    }
+}
+
+void CoreProcess::start(const QString& socketPath)
+{
+    kill();
+    auto* process = new QProcess(this);
+    process->setProgram(_program);
+    process->setArguments({ socketPath });
+    process->setStandardOutputFile(QProcess::nullDevice());
+    connect(process, &QProcess::readyReadStandardError, this, &CoreProcess::logStandardError);
+    connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        process->deleteLater();
+        if (process != _process)
+            return;
+        _process = nullptr;
+        Q_EMIT ended(process->errorString());
+    });
+    connect(process, &QProcess::finished, this, [this, process](int exitCode, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (process != _process)
+            return;
+        _process = nullptr;
+        Q_EMIT ended(status == QProcess::CrashExit ? QStringLiteral("crashed")
+                                                   : QStringLiteral("exited with code %1").arg(exitCode));
+    });
+    _process = process;
+    process->start();
+    if (process->state() == QProcess::NotRunning) {
+        // The start failed at once; errorOccurred has already let the process object go.
+        throw KarvoError(QStringLiteral("KarvoCore could not be started: ") + process->errorString());
+    }
+}
+
+bool CoreProcess::isRunning() const
+{
+    return _process && _process->state() != QProcess::NotRunning;
+}
+
+qint64 CoreProcess::processId() const
+{
+    return _process ? _process->processId() : 0;
+}
+
+void CoreProcess::kill()
+{
+    if (!_process)
+        return;
+    QPointer<QProcess> process = _process;
+    _process = nullptr;
+    process->terminate();
+    // The old process object lives on until its child has ended, so nothing blocks here.
+    QTimer::singleShot(terminateGraceMs, process, [process] {
+        if (process)
+            process->kill();
+    });
+}
+
+void CoreProcess::logStandardError()
+{
+    auto* process = qobject_cast<QProcess*>(sender());
+    if (!process)
+        return;
+    const QString text = QString::fromUtf8(process->readAllStandardError());
+    if (!text.isEmpty())
+        commonPrint().log(text, LogLevel::warning);
+}
+
+} // namespace karvo

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <map>
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include "common/future_ext.h"
+#include "core/core_interface.h"
+#include "core/core_process.h"
+#include "core/socket_server.h"
+
+class QLocalSocket;
+
+namespace karvo {
+
+class CoreEventManager;
+
+// The application's end of the core connection. It serves the local socket, starts the core
+// process and accepts its connection only, writes requests as lines with fresh ids, matches
+// reply lines to the waiting requests, and hands event lines to the event manager. A line it
+// cannot read (not JSON, an unknown command, too long) is logged and skipped.
+class CoreService final : public CoreHandlerInterface
+{
+    Q_OBJECT
+
+public:
+    // The process-wide service at the standard socket path and core executable.
+    static CoreService& instance();
+
+    // Starts binding the server at once.
+    CoreService(QString socketPath, QString corePath, CoreEventManager& events, QObject* parent = nullptr);
+    ~CoreService() override;
+
+    bool isCompleted() const override;
+    QCoro::Task<QString> preload() override;
+    // Starts the core and waits until it has connected. Throws a KarvoError when the core
+    // cannot be started or ends before it connects.
+    QCoro::Task<> start() override;
+    QCoro::Task<bool> shutdown(bool isUser) override;
+    QCoro::Task<bool> destroy() override;
+    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds timeout) override;
+    QCoro::Task<std::optional<ActionResult>> invoke(
+        ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
+
+    // Writes one line to the core; held back until the core has connected.
+    void sendMessage(const QByteArray& line);
+    // Routes one line read from the core.
+    void handleResult(const ActionResult& result);
+
+    const QString& socketPath() const { return _server.path(); }
+    qsizetype pendingCallCount() const { return qsizetype(_pendingCalls.size()); }
+    // Longer lines are skipped; lines are replies and events, so this bounds a reply's size.
+    void setMaxLineLength(qsizetype bytes) { _maxLineLength = bytes; }
+    // Lines at least this long are decoded off the event loop.
+    static constexpr qsizetype backgroundDecodeLength = 51200;
+
+private:
+    void initServer();
+    void attachSocket(QLocalSocket* socket);
+    void destroySocket();
+    void readSocket(QLocalSocket* socket);
+    void socketEnded(QLocalSocket* socket);
+    void handleLine(QByteArray line);
+    void clearCompleters();
+
+    SocketServer _server;
+    CoreProcess _process;
+    CoreEventManager& _events;
+    Completer<void> _serverCompleter;
+    Completer<QLocalSocket*> _socketCompleter;
+    Completer<bool> _shutdownCompleter;
+    // Fires when the core process ends, so that a start never waits for a core that is gone.
+    Completer<QString> _processEnded;
+    QPointer<QLocalSocket> _socket;
+    QByteArray _buffer;
+    bool _skippingLine = false;
+    QList<QByteArray> _outbox;
+    std::map<QString, Completer<std::optional<ActionResult>>> _pendingCalls;
+    qsizetype _maxLineLength = 64 * 1024 * 1024;
+};
+
+inline CoreService& coreService()
+{
+    return CoreService::instance();
+}
+
+} // namespace karvo

@@ -1,0 +1,323 @@
+#include "stand_in_core.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "scrambled_config.h"
+
+namespace karvo::standin {
+
+namespace {
+Json parseText(const Json& data)
+{
+    if (!data.is_string())
+        throw std::runtime_error("expected the JSON text of a record");
+    return Json::parse(data.get<std::string>());
+}
+
+QString qtext(const Json& data)
+{
+    return data.is_string() ? QString::fromStdString(data.get<std::string>()) : QString();
+}
+
+std::string nowIso()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+}
+} // namespace
+
+StandInCore::StandInCore(QString socketPath, Json faults)
+    : _socketPath(std::move(socketPath))
+    , _faults(std::move(faults))
+{
+    connect(&_socket, &QLocalSocket::readyRead, this, &StandInCore::readLines);
+    // Without the application there is nothing left to do.
+    connect(&_socket, &QLocalSocket::disconnected, qApp, &QCoreApplication::quit);
+    connect(&_socket, &QLocalSocket::errorOccurred, qApp,
+        [](QLocalSocket::LocalSocketError) { QCoreApplication::exit(1); });
+}
+
+void StandInCore::connectToApplication()
+{
+    if (const auto start = _faults.find("start"); start != _faults.end() && start->contains("stderr")) {
+        std::fputs(start->at("stderr").get<std::string>().c_str(), stderr);
+        std::fflush(stderr);
+    }
+    _socket.connectToServer(_socketPath);
+}
+
+void StandInCore::readLines()
+{
+    _buffer += _socket.readAll();
+    qsizetype newline;
+    while ((newline = _buffer.indexOf('\n')) >= 0) {
+        const QByteArray line = _buffer.left(newline).trimmed();
+        _buffer.remove(0, newline + 1);
+        if (line.isEmpty())
+            continue;
+        try {
+            handleRequest(Json::parse(line.toStdString()));
+        } catch (const std::exception& error) {
+            log("error", std::string("bad request: ") + error.what());
+        }
+    }
+}
+
+void StandInCore::handleRequest(const Json& request)
+{
+    const std::string method = request.at("method").get<std::string>();
+    const std::string id = request.at("id").get<std::string>();
+    const Json data = request.value("data", Json());
+    const Json fault = _faults.value(method, Json::object());
+
+    if (fault.contains("stderr")) {
+        std::fputs(fault.at("stderr").get<std::string>().c_str(), stderr);
+        std::fflush(stderr);
+    }
+    for (const Json& line : fault.value("before", Json::array()))
+        writeLine(line.is_string() ? line.get<std::string>() : line.dump());
+    if (fault.value("crash", false))
+        std::abort();
+    if (fault.value("drop", false)) {
+        _socket.disconnectFromServer();
+        return;
+    }
+    if (fault.value("noReply", false))
+        return;
+
+    const int delayMs = fault.value("delayMs", 0);
+    const auto reply = [this, method, id, data, fault] {
+        if (fault.contains("oversizedBytes")) {
+            writeReply(method, id, std::string(fault.at("oversizedBytes").get<size_t>(), 'x'), 0);
+            return;
+        }
+        if (fault.contains("data") || fault.contains("code")) {
+            writeReply(method, id, fault.value("data", Json()), fault.value("code", 0));
+            return;
+        }
+        answer(method, id, data);
+    };
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, this, reply);
+    else
+        reply();
+}
+
+void StandInCore::answer(const std::string& method, const std::string& id, const Json& data)
+{
+    int code = 0;
+    Json result;
+    try {
+        if (method == "getConfig") {
+            result = getConfig(qtext(data), code);
+        } else {
+            bool deferred = false;
+            result = dispatch(method, data, id, deferred);
+            if (deferred)
+                return;
+        }
+    } catch (const std::exception& error) {
+        result = error.what();
+        code = -1;
+    }
+    writeReply(method, id, result, code);
+    if (_logging && method != "startLog")
+        log("info", "handled " + method);
+}
+
+Json StandInCore::dispatch(const std::string& method, const Json& data, const std::string& id, bool& deferred)
+{
+    if (method == "initClash") {
+        _homeDir = QString::fromStdString(parseText(data).value("home-dir", std::string()));
+        _isInit = !_homeDir.isEmpty();
+        return _isInit;
+    }
+    if (method == "getIsInit")
+        return _isInit;
+    if (method == "validateConfig") {
+        try {
+            deriveRuntime(readYamlFile(qtext(data)));
+            return "";
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    }
+    if (method == "setupConfig")
+        return setupConfig(parseText(data));
+    if (method == "updateConfig") {
+        const Json params = parseText(data);
+        for (const auto& [key, value] : params.items())
+            _settings[key] = value;
+        return "";
+    }
+    if (method == "getProxies")
+        return proxiesData(_runtime);
+    if (method == "changeProxy") {
+        const Json params = parseText(data);
+        GroupEntry* group = _runtime.group(params.value("group-name", std::string()));
+        const std::string proxy = params.value("proxy-name", std::string());
+        if (!group || std::find(group->all.begin(), group->all.end(), proxy) == group->all.end())
+            return "proxy not found";
+        group->now = proxy;
+        return "";
+    }
+    if (method == "getTraffic" || method == "getTotalTraffic")
+        return Json({ { "up", 0 }, { "down", 0 } }).dump();
+    if (method == "asyncTestDelay") {
+        testDelay(parseText(data), id);
+        deferred = true;
+        return nullptr;
+    }
+    if (method == "getConnections")
+        return Json({ { "connections", Json::array() } }).dump();
+    if (method == "closeConnections" || method == "resetConnections" || method == "closeConnection"
+        || method == "resetTraffic")
+        return true;
+    if (method == "getExternalProviders") {
+        Json providers = Json::array();
+        for (const std::string& name : _runtime.providers)
+            providers.push_back(provider(name));
+        return providers.dump();
+    }
+    if (method == "getExternalProvider") {
+        const std::string name = data.is_string() ? data.get<std::string>() : std::string();
+        const auto& names = _runtime.providers;
+        return std::find(names.begin(), names.end(), name) == names.end() ? std::string() : provider(name).dump();
+    }
+    if (method == "updateGeoData")
+        return "";
+    if (method == "startLog" || method == "stopLog") {
+        _logging = method == "startLog";
+        if (_logging)
+            log("info", "log stream started");
+        return true;
+    }
+    if (method == "startListener" || method == "stopListener") {
+        _listening = method == "startListener";
+        return true;
+    }
+    if (method == "crash")
+        return true;
+    if (method == "deleteFile") {
+        const QString path = qtext(data);
+        const QFileInfo info(path);
+        const bool removed = info.isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
+        return removed ? "" : "delete failed";
+    }
+    throw std::runtime_error("unsupported method " + method);
+}
+
+Json StandInCore::setupConfig(const Json& params)
+{
+    if (!_isInit)
+        return "core is not initialised";
+    QFile file(QDir(_homeDir).filePath(QStringLiteral("config.yaml")));
+    if (!file.open(QIODevice::ReadOnly))
+        return "stat " + file.fileName().toStdString() + ": no such file or directory";
+    const std::optional<QString> text = decryptConfig(file.readAll());
+    if (!text)
+        return "configuration file is not scrambled";
+    if (text->trimmed().isEmpty())
+        return "configuration file " + file.fileName().toStdString() + " is empty";
+    try {
+        _runtime = deriveRuntime(yamlToJson(text->toStdString()));
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    _testUrl = params.value("test-url", std::string());
+    const Json selectedMap = params.value("selected-map", Json::object());
+    for (const auto& [groupName, proxyName] : selectedMap.items()) {
+        GroupEntry* group = _runtime.group(groupName);
+        if (group && proxyName.is_string()
+            && std::find(group->all.begin(), group->all.end(), proxyName.get<std::string>()) != group->all.end())
+            group->now = proxyName.get<std::string>();
+    }
+    if (_listening)
+        for (const std::string& name : _runtime.providers)
+            emitEvent("loaded", name);
+    return "";
+}
+
+Json StandInCore::getConfig(const QString& path, int& code)
+{
+    try {
+        return readYamlFile(path);
+    } catch (const std::exception& error) {
+        code = -1;
+        return error.what();
+    }
+}
+
+void StandInCore::testDelay(const Json& request, const std::string& id)
+{
+    const std::string name = request.value("proxy-name", std::string());
+    const std::string url = request.value("test-url", std::string());
+    const int timeoutMs = request.value("timeout", 5000);
+    auto finish = [this, name, url, id](int value) {
+        const Json delay = { { "name", name }, { "url", url }, { "value", value } };
+        writeReply("asyncTestDelay", id, delay.dump(), 0);
+        if (_listening)
+            emitEvent("delay", delay);
+    };
+    const ProxyEntry* proxy = _runtime.proxy(name);
+    if (!proxy || proxy->server.empty() || proxy->port <= 0) {
+        finish(-1);
+        return;
+    }
+    // The latency is the time to open a TCP connection to the proxy's server.
+    auto* socket = new QTcpSocket(this);
+    auto clock = std::make_shared<QElapsedTimer>();
+    auto done = std::make_shared<bool>(false);
+    const auto settle = [socket, done, finish](int value) {
+        if (std::exchange(*done, true))
+            return;
+        finish(value);
+        socket->abort();
+        socket->deleteLater();
+    };
+    connect(socket, &QTcpSocket::connected, this, [settle, clock] { settle(std::max<int>(1, int(clock->elapsed()))); });
+    connect(socket, &QTcpSocket::errorOccurred, this, [settle] { settle(-1); });
+    QTimer::singleShot(timeoutMs, socket, [settle] { settle(-1); });
+    clock->start();
+    socket->connectToHost(QString::fromStdString(proxy->server), quint16(proxy->port));
+}
+
+Json StandInCore::provider(const std::string& name) const
+{
+    return { { "name", name }, { "type", "Proxy" }, { "path", nullptr }, { "count", 0 },
+        { "subscription-info", nullptr }, { "vehicle-type", "HTTP" }, { "update-at", nowIso() } };
+}
+
+void StandInCore::writeReply(const std::string& method, const std::string& id, const Json& data, int code)
+{
+    writeLine(Json({ { "method", method }, { "data", data }, { "id", id }, { "code", code } }).dump());
+}
+
+void StandInCore::writeLine(const std::string& line)
+{
+    _socket.write(QByteArray::fromStdString(line) + '\n');
+    _socket.flush();
+}
+
+void StandInCore::emitEvent(const char* type, const Json& data)
+{
+    writeReply("message", "", Json({ { "type", type }, { "data", data } }), 0);
+}
+
+void StandInCore::log(const std::string& level, const std::string& payload)
+{
+    if (_logging)
+        emitEvent("log", { { "LogLevel", level }, { "Payload", payload } });
+}
+
+} // namespace karvo::standin

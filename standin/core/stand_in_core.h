@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <optional>
+
+#include <QLocalSocket>
+#include <QObject>
+#include <QString>
+
+#include "profile_reader.h"
+
+namespace karvo::standin {
+
+// A small core that speaks the line protocol: it reads the profiles and the scrambled
+// "config.yaml", keeps groups and selections, measures latency as the time to open a TCP
+// connection to a proxy's server, and pushes log, delay and loaded events while switched on.
+//
+// Faults for tests come from a JSON file named by KARVO_CORE_FAULTS, keyed by method name:
+//   "delayMs"       reply that much later
+//   "noReply"       never reply
+//   "code", "data"  reply with this code and data instead (an error, a wrong type)
+//   "oversizedBytes" reply with a text of that many characters as data
+//   "before"        raw lines written before the reply (malformed lines, events)
+//   "stderr"        text written to standard error
+//   "drop"          close the connection and end normally
+//   "crash"         end abnormally
+// The key "start" takes "stderr" and applies when the core starts.
+class StandInCore : public QObject
+{
+public:
+    explicit StandInCore(QString socketPath, Json faults);
+
+    void connectToApplication();
+
+private:
+    void readLines();
+    void handleRequest(const Json& request);
+    void answer(const std::string& method, const std::string& id, const Json& data);
+    Json dispatch(const std::string& method, const Json& data, const std::string& id, bool& deferred);
+    void writeReply(const std::string& method, const std::string& id, const Json& data, int code);
+    void writeLine(const std::string& line);
+    void emitEvent(const char* type, const Json& data);
+    void log(const std::string& level, const std::string& payload);
+
+    Json setupConfig(const Json& params);
+    Json getConfig(const QString& path, int& code);
+    void testDelay(const Json& request, const std::string& id);
+    Json provider(const std::string& name) const;
+
+    QString _socketPath;
+    Json _faults;
+    QLocalSocket _socket;
+    QByteArray _buffer;
+
+    bool _isInit = false;
+    QString _homeDir;
+    bool _listening = false;
+    bool _logging = false;
+    Runtime _runtime;
+    std::string _testUrl;
+    Json _settings = Json::object();
+};
+
+} // namespace karvo::standin

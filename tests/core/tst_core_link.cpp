@@ -1,0 +1,494 @@
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/app_path.h"
+#include "common/config_encrypt.h"
+#include "common/print.h"
+#include "core/core_controller.h"
+#include "core/core_event_manager.h"
+#include "core/core_service.h"
+#include "test_main.h"
+
+using namespace karvo;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct RecordingListener : CoreEventListener
+{
+    QList<Log> logs;
+    QList<Delay> delays;
+    QStringList loaded;
+    QStringList crashes;
+
+    void onLog(const Log& log) override { logs << log; }
+    void onDelay(const Delay& delay) override { delays << delay; }
+    void onRequest(const TrackerInfo&) override { }
+    void onLoaded(const QString& providerName) override { loaded << providerName; }
+    void onCrash(const QString& message) override { crashes << message; }
+};
+
+// Runs a task to its end; what it throws is thrown here (QCoro::waitFor would wait for ever).
+template <typename T> T await(QCoro::Task<T>&& task)
+{
+    std::optional<T> result;
+    std::exception_ptr error;
+    auto run = [](QCoro::Task<T> inner, std::optional<T>& out, std::exception_ptr& failure) -> QCoro::Task<> {
+        try {
+            out = co_await std::move(inner);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    QCoro::waitFor(run(std::move(task), result, error));
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
+
+void await(QCoro::Task<>&& task)
+{
+    std::exception_ptr error;
+    auto run = [](QCoro::Task<> inner, std::exception_ptr& failure) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    };
+    QCoro::waitFor(run(std::move(task), error));
+    if (error)
+        std::rethrow_exception(error);
+}
+
+constexpr qint64 profileId = 7;
+
+} // namespace
+
+// The application's end of the core link against the stand-in core, over a real socket.
+class TestCoreLink : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(_home.isValid());
+        appPath().setHomeDirOverride(_home.filePath(u"home"_s));
+        QVERIFY(QDir().mkpath(_home.filePath(u"assets"_s)));
+        for (const QString& name : CoreController::geoFileNames()) {
+            QFile asset(_home.filePath(u"assets/"_s + name));
+            QVERIFY(asset.open(QIODevice::WriteOnly));
+            asset.write(name.toUtf8());
+        }
+        QVERIFY(_proxyServer.listen(QHostAddress::LocalHost));
+        // A port that was open a moment ago and is closed now refuses connections.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        _closedPort = closed.serverPort();
+        closed.close();
+
+        QVERIFY(QDir().mkpath(QFileInfo(appPath().getProfilePath(profileId)).path()));
+        QFile profile(appPath().getProfilePath(profileId));
+        QVERIFY(profile.open(QIODevice::WriteOnly));
+        profile.write(profileText().toUtf8());
+        profile.close();
+        QFile config(appPath().configFilePath());
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(encryptConfig(profileText()).toLatin1());
+
+        commonPrint().setAppLogSink(
+            [this](const QString& line, LogLevel level) { _logLines << std::make_pair(line, level); });
+    }
+
+    void cleanupTestCase() { commonPrint().setAppLogSink({}); }
+
+    void init()
+    {
+        _logLines.clear();
+        qunsetenv("KARVO_CORE_FAULTS");
+        _events = std::make_unique<CoreEventManager>();
+        _events->addListener(&_listener);
+        _listener = RecordingListener {};
+        _socketPath = _home.filePath(u"core-%1.sock"_s.arg(++_run));
+        _service = std::make_unique<CoreService>(
+            _socketPath, qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
+        CoreTimeouts timeouts;
+        timeouts.connect = 2s;
+        timeouts.reply = 5s;
+        _service->setTimeouts(timeouts);
+        _controller = std::make_unique<CoreController>(*_service);
+        _controller->setGeoAssetDir(_home.filePath(u"assets"_s));
+    }
+
+    void cleanup()
+    {
+        if (_service)
+            await(_service->destroy());
+        QVERIFY(!QFile::exists(_socketPath));
+        _controller.reset();
+        _service.reset();
+        _events.reset();
+    }
+
+    void everyCommandRoundTrips()
+    {
+        QVERIFY(!_controller->isCompleted());
+        QCOMPARE(await(_controller->preload()), QString());
+        QVERIFY(_controller->isCompleted());
+        QCOMPARE(QFile::permissions(_socketPath)
+                & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
+            QFileDevice::Permissions());
+
+        QCOMPARE(await(_controller->isInit()), false);
+        QCOMPARE(await(_controller->init(14)), true);
+        QCOMPARE(await(_controller->isInit()), true);
+
+        const QString profile = appPath().getProfilePath(profileId);
+        QCOMPARE(await(_controller->validateConfig(profile)), QString());
+        QVERIFY(!await(_controller->validateConfig(profile + u".missing"_s)).isEmpty());
+        const Json config = await(_controller->getConfig(profileId));
+        QVERIFY(!config.contains("rule"));
+        QVERIFY(config["rules"] == Json::parse(R"(["MATCH,Proxy"])"));
+        QVERIFY(config["mixed-port"] == Json(7892));
+
+        bool hookRan = false;
+        SetupParams setup;
+        setup.selectedMap = { { u"Proxy"_s, u"slow"_s } };
+        setup.testUrl = u"http://test.invalid/"_s;
+        auto setupTask = _controller->setupConfig(setup, [&] { hookRan = true; });
+        QVERIFY(hookRan && !setupTask.isReady());
+        QCOMPARE(await(std::move(setupTask)), QString());
+
+        ProxiesData proxies = await(_controller->getProxies());
+        QCOMPARE(proxies.all.first(), u"Proxy"_s);
+        QVERIFY(proxies.all.contains(u"GLOBAL"_s) && proxies.all.contains(u"DIRECT"_s));
+        QVERIFY(proxies.proxies[u"Proxy"_s]["now"] == Json("slow"));
+        QVERIFY(proxies.proxies[u"GLOBAL"_s]["type"] == Json("Selector"));
+
+        QCOMPARE(await(_controller->changeProxy(ChangeProxyParams { u"Proxy"_s, u"fast"_s })), QString());
+        proxies = await(_controller->getProxies());
+        QVERIFY(proxies.proxies[u"Proxy"_s]["now"] == Json("fast"));
+
+        QCOMPARE(await(_controller->updateConfig(UpdateParams {})), QString());
+        QCOMPARE(await(_controller->updateGeoData(UpdateGeoDataParams { u"GeoIp"_s, u"GEOIP.dat"_s })), QString());
+        QVERIFY(await(_controller->getTraffic(true)) == Traffic {});
+        QVERIFY(await(_controller->getTotalTraffic(false)) == Traffic {});
+        QVERIFY(await(_controller->getConnections()).isEmpty());
+        const QList<ExternalProvider> providers = await(_controller->getExternalProviders());
+        QCOMPARE(providers.size(), 1);
+        QCOMPARE(providers.first().name, u"remote"_s);
+        QCOMPARE(await(_controller->getExternalProvider(u"remote"_s))->vehicleType, u"HTTP"_s);
+        QVERIFY(!await(_controller->getExternalProvider(u"unknown"_s)));
+
+        const Delay reachable = await(_controller->getDelay(u"http://t/"_s, u"fast"_s));
+        QCOMPARE(reachable.name, u"fast"_s);
+        QCOMPARE(reachable.url, u"http://t/"_s);
+        QVERIFY(reachable.value.value_or(-1) > 0);
+        QCOMPARE(await(_controller->getDelay(u"http://t/"_s, u"slow"_s)).value, std::optional<int>(-1));
+
+        QCOMPARE(await(_controller->startListener()), true);
+        QCOMPARE(await(_controller->stopListener()), true);
+        QCOMPARE(await(_service->closeConnections()), true);
+        QCOMPARE(await(_service->resetConnections()), true);
+        QCOMPARE(await(_service->closeConnection(u"c1"_s)), true);
+        _controller->resetTraffic();
+
+        const QString doomed = _home.filePath(u"doomed.txt"_s);
+        QFile(doomed).open(QIODevice::WriteOnly);
+        QCOMPARE(await(_controller->deleteFile(doomed)), QString());
+        QVERIFY(!QFile::exists(doomed));
+
+        QVERIFY(_listener.crashes.isEmpty());
+    }
+
+    void eventsFollowTheSwitches()
+    {
+        QCOMPARE(await(_controller->preload()), QString());
+        QVERIFY(await(_controller->init(14)));
+        // Switched off: results come back, events do not.
+        QCOMPARE(await(_controller->setupConfig(SetupParams {})), QString());
+        QVERIFY(await(_controller->getDelay(u"u"_s, u"fast"_s)).value.value_or(-1) > 0);
+        QVERIFY(await(_controller->isInit()));
+
+        _controller->startLog();
+        QVERIFY(await(_controller->startListener()));
+        QCOMPARE(await(_controller->setupConfig(SetupParams {})), QString());
+        const Delay delay = await(_controller->getDelay(u"u"_s, u"fast"_s));
+        QTRY_COMPARE(_listener.delays.size(), 1);
+        QCOMPARE(_listener.delays.first(), delay);
+        QCOMPARE(_listener.loaded, QStringList { u"remote"_s });
+        QTRY_VERIFY(!_listener.logs.isEmpty());
+        QCOMPARE(_listener.logs.first().payload, u"log stream started"_s);
+
+        _controller->stopLog();
+        QVERIFY(await(_controller->stopListener()));
+        QCoreApplication::processEvents();
+        const qsizetype logs = _listener.logs.size();
+        QCOMPARE(await(_controller->setupConfig(SetupParams {})), QString());
+        await(_controller->getDelay(u"u"_s, u"fast"_s));
+        QVERIFY(await(_controller->isInit()));
+        QCoreApplication::processEvents();
+        QCOMPARE(_listener.logs.size(), logs);
+        QCOMPARE(_listener.delays.size(), 1);
+        QCOMPARE(_listener.loaded.size(), 1);
+    }
+
+    // Scripted faults and what each command gives for them.
+    void faultsGiveTheDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("skippedLine");
+        QTest::newRow("no reply: false") << QByteArray(R"({"getIsInit":{"noReply":true}})") << u"isInit"_s << u"false"_s
+                                         << false;
+        QTest::newRow("late reply: false")
+            << QByteArray(R"({"getIsInit":{"delayMs":2000}})") << u"isInit"_s << u"false"_s << false;
+        QTest::newRow("wrong data type: false")
+            << QByteArray(R"({"getIsInit":{"data":"yes"}})") << u"isInit"_s << u"false"_s << false;
+        QTest::newRow("oversized reply is skipped")
+            << QByteArray(R"({"getIsInit":{"oversizedBytes":200000}})") << u"isInit"_s << u"false"_s << true;
+        QTest::newRow("no reply to setup is an error")
+            << QByteArray(R"({"setupConfig":{"noReply":true}})") << u"setupConfig"_s
+            << u"KarvoCore did not answer setupConfig"_s << false;
+        QTest::newRow("wrong type to validate is an error")
+            << QByteArray(R"({"validateConfig":{"data":true}})") << u"validateConfig"_s
+            << u"KarvoCore answered validateConfig with a boolean"_s << false;
+        QTest::newRow("no reply to update is an error")
+            << QByteArray(R"({"updateConfig":{"noReply":true}})") << u"updateConfig"_s
+            << u"KarvoCore did not answer updateConfig"_s << false;
+        QTest::newRow("no reply to getConfig throws")
+            << QByteArray(R"({"getConfig":{"noReply":true}})") << u"getConfig"_s
+            << u"throws: KarvoCore did not answer getConfig"_s << false;
+        QTest::newRow("error reply to getConfig throws its message")
+            << QByteArray(R"({"getConfig":{"code":-1,"data":"bad profile"}})") << u"getConfig"_s
+            << u"throws: bad profile"_s << false;
+        QTest::newRow("no reply to a latency test: -1")
+            << QByteArray(R"({"asyncTestDelay":{"noReply":true}})") << u"getDelay"_s << u"fast -1"_s << false;
+        QTest::newRow("no traffic reply: zero")
+            << QByteArray(R"({"getTraffic":{"noReply":true}})") << u"getTraffic"_s << u"0 0"_s << false;
+    }
+    void faultsGiveTheDefaults()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(QString, command);
+        QFETCH(QString, expected);
+        QFETCH(bool, skippedLine);
+        useFaults(faults);
+        CoreTimeouts timeouts = _service->timeouts();
+        timeouts.reply = 300ms;
+        timeouts.delayTest = 300ms;
+        _service->setTimeouts(timeouts);
+        _service->setMaxLineLength(100000);
+        QCOMPARE(await(_controller->preload()), QString());
+        QVERIFY(await(_controller->init(14)));
+
+        QString actual;
+        try {
+            if (command == u"isInit"_s)
+                actual = await(_controller->isInit()) ? u"true"_s : u"false"_s;
+            else if (command == u"setupConfig"_s)
+                actual = await(_controller->setupConfig(SetupParams {}));
+            else if (command == u"validateConfig"_s)
+                actual = await(_controller->validateConfig(appPath().getProfilePath(profileId)));
+            else if (command == u"updateConfig"_s)
+                actual = await(_controller->updateConfig(UpdateParams {}));
+            else if (command == u"getConfig"_s)
+                actual = QString::fromUtf8(json::dump(await(_controller->getConfig(profileId))));
+            else if (command == u"getDelay"_s) {
+                const Delay delay = await(_controller->getDelay(u"u"_s, u"fast"_s));
+                actual = delay.name + u' ' + QString::number(delay.value.value_or(0));
+            } else if (command == u"getTraffic"_s) {
+                const Traffic traffic = await(_controller->getTraffic(true));
+                actual = u"%1 %2"_s.arg(traffic.up.toDouble()).arg(traffic.down.toDouble());
+            }
+        } catch (const KarvoError& error) {
+            actual = u"throws: "_s + error.message();
+        }
+        QCOMPARE(actual, expected);
+        QCOMPARE(hasLog(u"core line skipped"_s), skippedLine);
+        // The link is still good, and the pending entry goes once its grace has passed.
+        QVERIFY(await(_controller->startListener()));
+        QTRY_COMPARE(_service->pendingCallCount(), 0);
+        QVERIFY(_listener.crashes.isEmpty());
+    }
+
+    void malformedLinesAreSkipped()
+    {
+        Json before = Json::array();
+        for (const char* line :
+            { "not json", "[1,2]", R"({"method":"fly","id":"x","data":1})",
+                R"({"method":"getIsInit","id":"x","code":7})", R"({"method":"message","id":"","data":{"type":"boom"}})",
+                R"({"method":"message","id":"","data":{"type":"log","data":{"LogLevel":"loud"}}})",
+                R"({"method":"message","id":"","data":{"type":"loaded","data":"after the bad ones"}})" })
+            before.push_back(line);
+        Json faults;
+        faults["getIsInit"]["before"] = before;
+        useFaults(json::dump(faults));
+        QCOMPARE(await(_controller->preload()), QString());
+        QVERIFY(await(_controller->init(14)));
+        QCOMPARE(await(_controller->isInit()), true);
+        QTRY_COMPARE(_listener.loaded, QStringList { u"after the bad ones"_s });
+        QCOMPARE(countLogs(u"core line skipped"_s), 5);
+        QVERIFY(_listener.logs.isEmpty());
+        QVERIFY(_listener.crashes.isEmpty());
+    }
+
+    void standardErrorIsLogged()
+    {
+        useFaults(R"({"start":{"stderr":"boom"},"getIsInit":{"stderr":"bang"}})");
+        QCOMPARE(await(_controller->preload()), QString());
+        QVERIFY(!await(_controller->isInit()));
+        QTRY_VERIFY(hasLog(u"bang"_s));
+        QVERIFY(std::any_of(_logLines.begin(), _logLines.end(),
+            [](const auto& line) { return line.first.endsWith(u"boom"_s) && line.second == LogLevel::warning; }));
+    }
+
+    void aCrashedCoreIsRestarted()
+    {
+        useFaults(R"({"crash":{"crash":true}})");
+        CoreTimeouts timeouts = _service->timeouts();
+        timeouts.reply = 500ms;
+        _service->setTimeouts(timeouts);
+        QCOMPARE(await(_controller->preload()), QString());
+        QVERIFY(await(_controller->init(14)));
+
+        await(_controller->crash());
+        QTRY_COMPARE(_listener.crashes, QStringList { u"socket done"_s });
+        QVERIFY(!_controller->isCompleted());
+        // With the core gone, a command waits for a connection and then gives its default.
+        QCOMPARE(await(_controller->isInit()), false);
+        QVERIFY(hasLog(u"Invoke pre getIsInit timeout"_s));
+
+        await(_controller->shutdown(false));
+        QCOMPARE(await(_controller->preload()), QString());
+        QVERIFY(_controller->isCompleted());
+        QCOMPARE(await(_controller->isInit()), false);
+        QVERIFY(await(_controller->init(14)));
+        QCOMPARE(_listener.crashes.size(), 1);
+    }
+
+    void aDroppedConnectionEndsInOneCrashEvent()
+    {
+        useFaults(R"({"getIsInit":{"drop":true}})");
+        CoreTimeouts timeouts = _service->timeouts();
+        timeouts.reply = 500ms;
+        _service->setTimeouts(timeouts);
+        QCOMPARE(await(_controller->preload()), QString());
+        auto waiting = _controller->isInit();
+        QTRY_COMPARE(_listener.crashes, QStringList { u"socket done"_s });
+        QVERIFY(!_controller->isCompleted());
+        QCOMPARE(await(std::move(waiting)), false);
+        QCOMPARE(_listener.crashes.size(), 1);
+    }
+
+    void shutdownGivesWaitingCommandsTheirDefaults()
+    {
+        QCOMPARE(await(_service->shutdown(false)), false);
+        useFaults(R"({"getIsInit":{"noReply":true}})");
+        QCOMPARE(await(_controller->preload()), QString());
+        auto first = _controller->isInit();
+        auto second = _controller->isInit();
+        QTRY_COMPARE(_service->pendingCallCount(), 2);
+        QCOMPARE(await(_service->shutdown(true)), true);
+        QTRY_VERIFY(first.isReady() && second.isReady());
+        QCOMPARE(await(std::move(first)), false);
+        QVERIFY(!_controller->isCompleted());
+        QTRY_COMPARE(_listener.crashes, QStringList { u"socket done"_s });
+    }
+
+    void aForeignConnectionIsRefused()
+    {
+        QCOMPARE(await(_controller->preload()), QString());
+        QLocalSocket intruder;
+        QSignalSpy closed(&intruder, &QLocalSocket::disconnected);
+        intruder.connectToServer(_socketPath);
+        QVERIFY(closed.wait(5000));
+        QVERIFY(hasLog(u"refused a connection from process %1"_s.arg(QCoreApplication::applicationPid())));
+        // The core's own connection is untouched.
+        QVERIFY(_controller->isCompleted());
+        QVERIFY(await(_controller->init(14)));
+        QVERIFY(_listener.crashes.isEmpty());
+    }
+
+    void aMissingCoreFailsToStart()
+    {
+        _service.reset();
+        _service = std::make_unique<CoreService>(_socketPath, _home.filePath(u"no-such-core"_s), *_events);
+        const QString problem = await(_service->preload());
+        QVERIFY2(!problem.isEmpty(), qPrintable(problem));
+        QVERIFY(!_service->isCompleted());
+    }
+
+    void aStaleSocketFileIsReplaced()
+    {
+        _service.reset();
+        QFile stale(_socketPath);
+        QVERIFY(stale.open(QIODevice::WriteOnly));
+        stale.close();
+        _service = std::make_unique<CoreService>(
+            _socketPath, qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
+        _controller = std::make_unique<CoreController>(*_service);
+        QCOMPARE(await(_controller->preload()), QString());
+        QCOMPARE(await(_controller->isInit()), false);
+    }
+
+private:
+    QString profileText() const
+    {
+        return QString::fromUtf8(
+            "mixed-port: 7892\n"
+            "proxies:\n"
+            "  - {name: fast, type: ss, server: 127.0.0.1, port: %1, cipher: none}\n"
+            "  - {name: slow, type: ss, server: 127.0.0.1, port: %2, cipher: none}\n"
+            "proxy-groups:\n"
+            "  - {name: Proxy, type: select, proxies: [fast, slow, DIRECT]}\n"
+            "  - {name: Auto, type: url-test, proxies: [fast, slow], url: \"http://test.invalid/\"}\n"
+            "proxy-providers:\n"
+            "  remote: {type: http, url: \"http://provider.invalid/\", path: ./p.yaml}\n"
+            "rule:\n"
+            "  - MATCH,Proxy\n")
+            .arg(_proxyServer.serverPort())
+            .arg(_closedPort);
+    }
+
+    void useFaults(const QByteArray& faults)
+    {
+        const QString path = _home.filePath(u"faults-%1.json"_s.arg(_run));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(faults);
+        file.close();
+        qputenv("KARVO_CORE_FAULTS", path.toUtf8());
+    }
+
+    int countLogs(const QString& fragment) const
+    {
+        return int(std::count_if(
+            _logLines.begin(), _logLines.end(), [&](const auto& line) { return line.first.contains(fragment); }));
+    }
+    bool hasLog(const QString& fragment) const { return countLogs(fragment) > 0; }
+
+    QTemporaryDir _home;
+    QTcpServer _proxyServer;
+    quint16 _closedPort = 0;
+    int _run = 0;
+    QString _socketPath;
+    RecordingListener _listener;
+    std::unique_ptr<CoreEventManager> _events;
+    std::unique_ptr<CoreService> _service;
+    std::unique_ptr<CoreController> _controller;
+    QList<std::pair<QString, LogLevel>> _logLines;
+};
+
+KARVO_TEST_MAIN(TestCoreLink)
+#include "tst_core_link.moc"
