@@ -109,8 +109,9 @@ QCoro::Task<> AppController::_handleFailedPreference()
 {
     if (co_await preferences().isInit())
         co_return;
-    const std::optional<bool> answer
-        = co_await _state.showMessage(appLocalizations().tip(), appLocalizations().cacheCorrupt());
+    std::optional<QString> title = appLocalizations().tip();
+    QString question = appLocalizations().cacheCorrupt();
+    const std::optional<bool> answer = co_await _state.showMessage(std::move(title), std::move(question));
     if (answer == true)
         _hooks.deletePath(appPath().sharedPreferencesPath());
     co_await handleExit();
@@ -124,10 +125,17 @@ QCoro::Task<> AppController::_initStatus()
     }
     commonPrint().log(QStringLiteral("init status"));
     if (_state.isStart() || ref().settings().appSetting.value().autoRun) {
-        if (!co_await updateStatus(true, true) && !co_await updateStatus(true))
+        // One co_await per statement: GCC 12 miscompiles co_await inside && and ||.
+        bool started = co_await updateStatus(true, true);
+        if (!started)
+            started = co_await updateStatus(true);
+        if (!started)
             commonPrint().log(QStringLiteral("init status: the proxy could not be started"), LogLevel::warning);
     } else {
-        if (!co_await applyProfile(true) && !co_await applyProfile())
+        bool applied = co_await applyProfile(true);
+        if (!applied)
+            applied = co_await applyProfile();
+        if (!applied)
             commonPrint().log(QStringLiteral("init status: the profile could not be applied"), LogLevel::warning);
     }
 }

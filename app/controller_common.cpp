@@ -38,7 +38,10 @@ QCoro::Task<bool> AppController::safeRun(std::function<QCoro::Task<>()> function
         if (options.silence)
             _state.showNotifier(text);
         else
-            co_await _state.showMessage(appLocalizations().tip(), text);
+        {
+            std::optional<QString> title = appLocalizations().tip();
+            co_await _state.showMessage(std::move(title), text);
+        }
     }
     if (options.onEnd)
         options.onEnd();

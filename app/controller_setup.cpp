@@ -104,10 +104,12 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
     if (isStart) {
         _state.needInitStatus = false;
         QPointer<AppController> self(this);
-        const bool applied = co_await applyProfile(true, [self] {
+        // Locals, not temporaries, in a co_await expression: GCC 12 destroys those twice.
+        std::function<void()> startNow = [self] {
             if (self)
                 runDetached(self->_state.handleStart(startTasks(*self)), QStringLiteral("handleStart"));
-        });
+        };
+        const bool applied = co_await applyProfile(true, std::move(startNow));
         co_return applied;
     }
     co_await _state.handleStop();
@@ -123,19 +125,22 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
 
 QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> preloadInvoke, bool silence)
 {
-    if (!force && !co_await needSetup())
-        co_return true;
+    if (!force) {
+        const bool changed = co_await needSetup();
+        if (!changed)
+            co_return true;
+    }
     const std::optional<SetupState> previous = _state.lastSetupState;
     std::optional<LoadingTag> tag;
     if (!silence)
         tag = LoadingTag::proxies;
-    const bool applied = co_await loadingRun(
-        [this, preloadInvoke]() -> QCoro::Task<> {
-            co_await _setupConfig(preloadInvoke);
-            co_await updateGroups();
-            co_await updateProviders();
-        },
-        tag, true);
+    std::function<QCoro::Task<>()> work = [this, preloadInvoke]() -> QCoro::Task<> {
+        std::function<void()> hook = preloadInvoke;
+        co_await _setupConfig(std::move(hook));
+        co_await updateGroups();
+        co_await updateProviders();
+    };
+    const bool applied = co_await loadingRun(std::move(work), tag, true);
     // The core still runs what it ran before: say so, so the next apply does not think the
     // failed setup is in force.
     if (!applied && _state.lastSetupState != previous)

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QStringList>
+
+#include "common/app_messages.h"
+
+// Records what the application asked to show and answers dialogs as scripted.
+class FakeMessages final : public karvo::AppMessages
+{
+public:
+    bool context = true;
+    std::optional<bool> answer;
+    QStringList notifiers;
+    QStringList messages; // "title: message"
+
+    bool hasContext() const override { return context; }
+    void showNotifier(const QString& text, std::shared_ptr<const karvo::CommonMessage::Action>) override
+    {
+        notifiers << text;
+    }
+    QCoro::Task<std::optional<bool>> showMessage(QString title, QString message) override
+    {
+        messages << title + QStringLiteral(": ") + message;
+        co_return answer;
+    }
+    QCoro::Task<QVariant> showCommonDialog(ChildBuilder, bool, bool) override { co_return QVariant(answer.value_or(false)); }
+};
