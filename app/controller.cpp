@@ -44,8 +44,7 @@ AppController::AppController(CoreController& core, GlobalState& state, Debouncer
     , _state(state)
     , _debouncer(debouncer)
     , _hooks(ControllerHooks::withDefaults({}))
-{
-}
+{ }
 
 AppController::~AppController()
 {
@@ -83,12 +82,10 @@ QCoro::Task<> AppController::_init()
 {
     try {
         _hooks.clearAccountInfo();
-    } catch (...) {
-    }
+    } catch (...) { }
     try {
         co_await _hooks.loadSavedToken();
-    } catch (...) {
-    }
+    } catch (...) { }
     runDetached(_cleanupDuplicateSubscriptionProfiles(), QStringLiteral("cleanupDuplicateSubscriptionProfiles"));
     updateTray();
     runDetached(autoUpdateProfiles(), QStringLiteral("autoUpdateProfiles"));

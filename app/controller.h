@@ -108,8 +108,7 @@ public:
     QCoro::Task<bool> updateStatus(bool isStart, bool isInit = false);
     // True when the configuration is in force (applied now, or nothing needed applying);
     // false when applying it failed (the failure has been shown).
-    QCoro::Task<bool> applyProfile(
-        bool force = false, std::function<void()> preloadInvoke = {}, bool silence = false);
+    QCoro::Task<bool> applyProfile(bool force = false, std::function<void()> preloadInvoke = {}, bool silence = false);
     void applyProfileDebounce(bool force = false, bool silence = false);
     QCoro::Task<bool> needSetup();
     QCoro::Task<json::Json> getProfile(SetupState setupState, ClashConfig patch);
@@ -159,7 +158,8 @@ public:
     // ---- LogsControllerExt ----
     void addLog(const Log& log);
     // Writes the logs to `target`; the save dialog that picks it belongs to the interface.
-    QCoro::Task<bool> exportLogs(std::function<QCoro::Task<bool>(QString tempPath, QString suggestedName)> saveFileWithPath);
+    QCoro::Task<bool> exportLogs(
+        std::function<QCoro::Task<bool>(QString tempPath, QString suggestedName)> saveFileWithPath);
 
     // ---- ProxiesControllerExt (the part the setup needs) ----
     QCoro::Task<> updateGroups();

@@ -32,13 +32,12 @@ QCoro::Task<bool> AppController::safeRun(std::function<QCoro::Task<>()> function
     if (failure) {
         const QString text = errorText(failure);
         // C++ exceptions carry no stack trace; the part after ", " stays empty.
-        commonPrint().log(options.title.value_or(QStringLiteral("null")) + QStringLiteral(" ===> ") + text
-                + QStringLiteral(", "),
+        commonPrint().log(
+            options.title.value_or(QStringLiteral("null")) + QStringLiteral(" ===> ") + text + QStringLiteral(", "),
             LogLevel::warning);
         if (options.silence)
             _state.showNotifier(text);
-        else
-        {
+        else {
             std::optional<QString> title = appLocalizations().tip();
             co_await _state.showMessage(std::move(title), text);
         }
@@ -123,8 +122,8 @@ QCoro::Task<> AppController::handleClear()
     co_await database().close();
     _hooks.deletePath(appPath().databasePath());
     QStringList entries;
-    QDirIterator it(appPath().profilesPath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-        QDirIterator::Subdirectories);
+    QDirIterator it(
+        appPath().profilesPath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         entries.append(it.next());
     for (const QString& entry : entries)

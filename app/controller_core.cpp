@@ -11,18 +11,18 @@
 namespace karvo {
 
 namespace {
-    QCoro::Task<> delay(std::chrono::milliseconds duration)
-    {
-        QTimer timer;
-        timer.setSingleShot(true);
-        timer.start(duration);
-        co_await timer;
-    }
+QCoro::Task<> delay(std::chrono::milliseconds duration)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
+}
 
-    QCoro::Task<QString> preloadInto(CoreController& core)
-    {
-        co_return co_await core.preload();
-    }
+QCoro::Task<QString> preloadInto(CoreController& core)
+{
+    co_return co_await core.preload();
+}
 } // namespace
 
 QCoro::Task<> AppController::_connectCore()

@@ -18,30 +18,31 @@
 namespace karvo {
 
 namespace {
-    // Each group holds fragments that must all appear in the lower-cased reply.
-    bool matchesAll(const QString& text, std::initializer_list<const char*> fragments)
-    {
-        for (const char* fragment : fragments)
-            if (!text.contains(QLatin1String(fragment)))
-                return false;
-        return true;
-    }
+// Each group holds fragments that must all appear in the lower-cased reply.
+bool matchesAll(const QString& text, std::initializer_list<const char*> fragments)
+{
+    for (const char* fragment : fragments)
+        if (!text.contains(QLatin1String(fragment)))
+            return false;
+    return true;
+}
 
-    QList<std::function<QCoro::Task<>()>> startTasks(AppController& controller)
-    {
-        QList<std::function<QCoro::Task<>()>> tasks;
-        tasks.append(controller.updateRunTimeTask());
-        tasks.append(controller.updateTrafficTask());
-        return tasks;
-    }
+QList<std::function<QCoro::Task<>()>> startTasks(AppController& controller)
+{
+    QList<std::function<QCoro::Task<>()>> tasks;
+    tasks.append(controller.updateRunTimeTask());
+    tasks.append(controller.updateTrafficTask());
+    return tasks;
+}
 } // namespace
 
 bool AppController::isConfigFileError(const QString& reply)
 {
     const QString text = reply.toLower();
     return matchesAll(text, { "configuration file", "is empty" }) || matchesAll(text, { "yaml:", "unmarshal" })
-        || matchesAll(text, { "cannot unmarshal", "into config.rawconfig" }) || matchesAll(text, { "unmarshalrawconfig error" })
-        || matchesAll(text, { "createfile" }) || matchesAll(text, { "cannot find the file", "system cannot find" })
+        || matchesAll(text, { "cannot unmarshal", "into config.rawconfig" })
+        || matchesAll(text, { "unmarshalrawconfig error" }) || matchesAll(text, { "createfile" })
+        || matchesAll(text, { "cannot find the file", "system cannot find" })
         || matchesAll(text, { "the system cannot find", "file specified" })
         || (matchesAll(text, { "stat ", "no such file" })
             && (text.contains(QLatin1String("config.yaml")) || text.contains(QLatin1String(".config/mihomo"))));

@@ -7,9 +7,7 @@
 namespace karvo {
 
 // The tray is drawn by the shell; until it is plugged in there is nothing to redraw.
-void AppController::updateTray()
-{
-}
+void AppController::updateTray() { }
 
 // The minimal orderly exit: the core goes down with its socket, then the application ends.
 // The full exit (watchdog, DNS restore, system proxy, tray) belongs to the system operations.

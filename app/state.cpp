@@ -20,8 +20,7 @@ GlobalState::GlobalState(Clock& clock, QObject* parent)
     : QObject(parent)
     , _clock(clock)
     , _messages(std::make_shared<HeadlessAppMessages>())
-{
-}
+{ }
 
 GlobalState::~GlobalState()
 {

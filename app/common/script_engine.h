@@ -20,22 +20,22 @@
 namespace karvo {
 
 namespace detail {
-    struct ScriptJob;
+struct ScriptJob;
 
-    // What a script sees of the application: where its final value or its failure goes.
-    class ScriptSink : public QObject
-    {
-        Q_OBJECT
+// What a script sees of the application: where its final value or its failure goes.
+class ScriptSink : public QObject
+{
+    Q_OBJECT
 
-    public:
-        ScriptSink(std::shared_ptr<ScriptJob> job, QObject* parent);
+public:
+    ScriptSink(std::shared_ptr<ScriptJob> job, QObject* parent);
 
-        Q_INVOKABLE void resolve(const QString& jsonText, bool hasValue);
-        Q_INVOKABLE void reject(const QString& error);
+    Q_INVOKABLE void resolve(const QString& jsonText, bool hasValue);
+    Q_INVOKABLE void reject(const QString& error);
 
-    private:
-        std::shared_ptr<ScriptJob> _job;
-    };
+private:
+    std::shared_ptr<ScriptJob> _job;
+};
 } // namespace detail
 
 class ScriptEngine : public QObject

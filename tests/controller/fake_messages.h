@@ -23,5 +23,8 @@ public:
         messages << title + QStringLiteral(": ") + message;
         co_return answer;
     }
-    QCoro::Task<QVariant> showCommonDialog(ChildBuilder, bool, bool) override { co_return QVariant(answer.value_or(false)); }
+    QCoro::Task<QVariant> showCommonDialog(ChildBuilder, bool, bool) override
+    {
+        co_return QVariant(answer.value_or(false));
+    }
 };

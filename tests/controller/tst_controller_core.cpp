@@ -25,7 +25,7 @@ using namespace std::chrono_literals;
 namespace {
 constexpr qint64 profileId = 1;
 constexpr qint64 scriptId = 7;
-}
+} // namespace
 
 class TestControllerCore : public QObject
 {
@@ -202,10 +202,12 @@ private Q_SLOTS:
                                        << u"ERROR: Error: script broke"_s << QString();
         QTest::newRow("script loops") << QString::fromUtf8(loopingScript) << QByteArray() << false
                                       << u"ERROR: the script did not finish"_s << QString();
-        QTest::newRow("core refuses") << QString() << QByteArray("{\"setupConfig\":{\"data\":\"proxy group Proxy is broken\"}}")
+        QTest::newRow("core refuses") << QString()
+                                      << QByteArray("{\"setupConfig\":{\"data\":\"proxy group Proxy is broken\"}}")
                                       << false << u"proxy group Proxy is broken"_s << QString();
         QTest::newRow("configuration file error stays quiet")
-            << QString() << QByteArray("{\"setupConfig\":{\"data\":\"YAML: Unmarshal errors\"}}") << true << QString() << QString();
+            << QString() << QByteArray("{\"setupConfig\":{\"data\":\"YAML: Unmarshal errors\"}}") << true << QString()
+            << QString();
     }
 
     void applyOutcome()

@@ -124,17 +124,22 @@ private Q_SLOTS:
             << u"function main(c) { c.mode = 'global'; return c; }"_s
             << u"{\"mode\":\"global\",\"proxies\":[1,2.5],\"proxy-providers\":{}}"_s << false;
         QTest::newRow("answers nothing") << u"function main(c) { }"_s
-                                         << u"{\"mode\":\"rule\",\"proxies\":[1,2.5],\"proxy-providers\":{}}"_s << false;
+                                         << u"{\"mode\":\"rule\",\"proxies\":[1,2.5],\"proxy-providers\":{}}"_s
+                                         << false;
         QTest::newRow("sees empty proxy-providers")
-            << u"function main(c) { return {n: Object.keys(c['proxy-providers']).length}; }"_s << u"{\"n\":0}"_s << false;
-        QTest::newRow("answers a promise") << u"function main(c) { return Promise.resolve({a: 1}); }"_s
-                                           << u"{\"a\":1}"_s << false;
+            << u"function main(c) { return {n: Object.keys(c['proxy-providers']).length}; }"_s << u"{\"n\":0}"_s
+            << false;
+        QTest::newRow("answers a promise")
+            << u"function main(c) { return Promise.resolve({a: 1}); }"_s << u"{\"a\":1}"_s << false;
         QTest::newRow("answers a list") << u"function main(c) { return [1]; }"_s
                                         << u"{\"mode\":\"rule\",\"proxies\":[1,2.5],\"proxy-providers\":{}}"_s << false;
-        QTest::newRow("throws") << u"function main(c) { throw new Error('boom'); }"_s << u"ERROR: Error: boom"_s << true;
+        QTest::newRow("throws") << u"function main(c) { throw new Error('boom'); }"_s << u"ERROR: Error: boom"_s
+                                << true;
         QTest::newRow("throws a text") << u"function main(c) { throw 'x'; }"_s << u"ERROR: x"_s << true;
-        QTest::newRow("rejects") << u"function main(c) { return Promise.reject('nope'); }"_s << u"ERROR: nope"_s << true;
-        QTest::newRow("loops") << u"function main(c) { while (true) {} }"_s << u"ERROR: the script did not finish"_s << true;
+        QTest::newRow("rejects") << u"function main(c) { return Promise.reject('nope'); }"_s << u"ERROR: nope"_s
+                                 << true;
+        QTest::newRow("loops") << u"function main(c) { while (true) {} }"_s << u"ERROR: the script did not finish"_s
+                               << true;
         QTest::newRow("never settles") << u"function main(c) { return new Promise(function () {}); }"_s
                                        << u"ERROR: the script did not finish"_s << true;
         QTest::newRow("no main") << u"var x = 1;"_s << u"ERROR: ReferenceError"_s << true;

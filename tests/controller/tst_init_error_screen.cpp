@@ -29,7 +29,8 @@ private Q_SLOTS:
         QVERIFY(screen.findChild<QLabel*>(u"stackTraceText"_s)->textInteractionFlags() & Qt::TextSelectableByMouse);
 
         QTest::mouseClick(screen.findChild<QPushButton*>(u"copyDetails"_s), Qt::LeftButton);
-        QCOMPARE(QApplication::clipboard()->text(), u"=== ERROR ===\ndatabase is locked\n\n=== STACK TRACE ===\n#0 main"_s);
+        QCOMPARE(
+            QApplication::clipboard()->text(), u"=== ERROR ===\ndatabase is locked\n\n=== STACK TRACE ===\n#0 main"_s);
         auto* snackBar = screen.findChild<QLabel*>(u"snackBar"_s);
         QVERIFY(snackBar->isVisible());
         QCOMPARE(snackBar->text(), u"Error details copied to clipboard"_s);

@@ -14,38 +14,38 @@
 namespace karvo {
 
 namespace {
-    const QColor errorColor(0xB3, 0x26, 0x1E);
-    const QColor onErrorColor(0xFF, 0xFF, 0xFF);
-    const QColor errorContainer(0xF9, 0xDE, 0xDC);
-    const QColor onErrorContainer(0x41, 0x0E, 0x0B);
-    const QColor grey(0x9E, 0x9E, 0x9E);
+const QColor errorColor(0xB3, 0x26, 0x1E);
+const QColor onErrorColor(0xFF, 0xFF, 0xFF);
+const QColor errorContainer(0xF9, 0xDE, 0xDC);
+const QColor onErrorContainer(0x41, 0x0E, 0x0B);
+const QColor grey(0x9E, 0x9E, 0x9E);
 
-    QString rgba(QColor color, int alpha)
-    {
-        color.setAlpha(alpha);
-        return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-    }
+QString rgba(QColor color, int alpha)
+{
+    color.setAlpha(alpha);
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
 
-    // A glyph of the Material Symbols font when it is installed; the code point otherwise
-    // falls back to whatever font has it.
-    QLabel* iconLabel(char16_t codePoint, int size, const QColor& color)
-    {
-        auto* label = new QLabel(QString(QChar(codePoint)));
-        QFont font(QStringLiteral("Material Symbols Outlined"));
-        font.setPixelSize(size);
-        label->setFont(font);
-        label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
-        return label;
-    }
+// A glyph of the Material Symbols font when it is installed; the code point otherwise
+// falls back to whatever font has it.
+QLabel* iconLabel(char16_t codePoint, int size, const QColor& color)
+{
+    auto* label = new QLabel(QString(QChar(codePoint)));
+    QFont font(QStringLiteral("Material Symbols Outlined"));
+    font.setPixelSize(size);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    return label;
+}
 
-    QLabel* selectableText(const QString& text)
-    {
-        auto* label = new QLabel(text);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        return label;
-    }
+QLabel* selectableText(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return label;
+}
 } // namespace
 
 InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* parent)
@@ -88,18 +88,18 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     column->addWidget(buildSectionLabel(QStringLiteral("Error Details:")));
     QLabel* errorText = selectableText(_error);
     errorText->setObjectName(QStringLiteral("errorText"));
-    errorText->setStyleSheet(
-        QStringLiteral("padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; color: %3; font-weight: 600;")
-            .arg(rgba(errorContainer, 128), rgba(errorColor, 128), onErrorContainer.name()));
+    errorText->setStyleSheet(QStringLiteral(
+        "padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; color: %3; font-weight: 600;")
+                                 .arg(rgba(errorContainer, 128), rgba(errorColor, 128), onErrorContainer.name()));
     column->addWidget(errorText);
     column->addSpacing(24);
 
     column->addWidget(buildSectionLabel(QStringLiteral("Stack Trace:")));
     QLabel* traceText = selectableText(_stackTrace);
     traceText->setObjectName(QStringLiteral("stackTraceText"));
-    traceText->setStyleSheet(
-        QStringLiteral("padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; font-family: monospace; font-size: 12px;")
-            .arg(stackTraceBackground(dark).name(), rgba(grey, 128)));
+    traceText->setStyleSheet(QStringLiteral("padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; "
+                                            "font-family: monospace; font-size: 12px;")
+                                 .arg(stackTraceBackground(dark).name(), rgba(grey, 128)));
     column->addWidget(traceText);
     column->addSpacing(80);
     column->addStretch(1);
