@@ -12,68 +12,68 @@ namespace karvo {
 
 namespace {
 
-    bool isGroupType(const json::Json& entry)
-    {
-        if (!entry.is_object())
-            return false;
-        const auto type = entry.find("type");
-        if (type == entry.end() || !type->is_string())
-            return false;
-        return enumFromText<GroupType>(std::string_view(type->get_ref<const std::string&>())).has_value();
-    }
+bool isGroupType(const json::Json& entry)
+{
+    if (!entry.is_object())
+        return false;
+    const auto type = entry.find("type");
+    if (type == entry.end() || !type->is_string())
+        return false;
+    return enumFromText<GroupType>(std::string_view(type->get_ref<const std::string&>())).has_value();
+}
 
-    QString groupTestUrl(const Group& group, const QString& defaultTestUrl)
-    {
-        const std::optional<QString> fallback = defaultTestUrl;
-        return takeFirstValid(group.testUrl, { fallback });
-    }
+QString groupTestUrl(const Group& group, const QString& defaultTestUrl)
+{
+    const std::optional<QString> fallback = defaultTestUrl;
+    return takeFirstValid(group.testUrl, { fallback });
+}
 
-    void sortOfName(QList<Proxy>& members)
-    {
-        // Code unit by code unit: upper case before lower case, no locale collation.
-        std::sort(members.begin(), members.end(),
-            [](const Proxy& a, const Proxy& b) { return QString::compare(a.name, b.name, Qt::CaseSensitive) < 0; });
-    }
+void sortOfName(QList<Proxy>& members)
+{
+    // Code unit by code unit: upper case before lower case, no locale collation.
+    std::sort(members.begin(), members.end(),
+        [](const Proxy& a, const Proxy& b) { return QString::compare(a.name, b.name, Qt::CaseSensitive) < 0; });
+}
 
-    void sortOfDelay(QList<Proxy>& members, const QString& testUrl, const QList<Group>& groups,
-        const QMap<QString, QString>& selectedMap, const DelayMap& delayMap)
-    {
-        // Each member's state is computed once, not on every comparison.
-        QList<std::pair<DelayState, Proxy>> keyed;
-        keyed.reserve(members.size());
-        for (Proxy& member : members)
-            keyed.append({ computeProxyDelayState(member.name, testUrl, groups, selectedMap, delayMap), std::move(member) });
-        std::sort(keyed.begin(), keyed.end(),
-            [](const auto& a, const auto& b) { return compareTo(a.first, b.first) < 0; });
-        members.clear();
-        for (auto& [state, member] : keyed)
-            members.append(std::move(member));
-    }
+void sortOfDelay(QList<Proxy>& members, const QString& testUrl, const QList<Group>& groups,
+    const QMap<QString, QString>& selectedMap, const DelayMap& delayMap)
+{
+    // Each member's state is computed once, not on every comparison.
+    QList<std::pair<DelayState, Proxy>> keyed;
+    keyed.reserve(members.size());
+    for (Proxy& member : members)
+        keyed.append(
+            { computeProxyDelayState(member.name, testUrl, groups, selectedMap, delayMap), std::move(member) });
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return compareTo(a.first, b.first) < 0; });
+    members.clear();
+    for (auto& [state, member] : keyed)
+        members.append(std::move(member));
+}
 
-    // The base name without its last extension; a name starting with its only dot is kept whole.
-    QString baseNameWithoutExtension(const QString& fileName)
-    {
-        const qsizetype dot = fileName.lastIndexOf(u'.');
-        return dot > 0 ? fileName.left(dot) : fileName;
-    }
+// The base name without its last extension; a name starting with its only dot is kept whole.
+QString baseNameWithoutExtension(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
 
-    void scanDirectory(const QString& path, const QList<qint64>& ids, QStringList& found)
-    {
-        const QDir dir(path);
-        if (!dir.exists())
-            return;
-        const QFileInfoList entries = dir.entryInfoList(
-            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-        for (const QFileInfo& entry : entries) {
-            // Only plain files: folders (such as "providers") and links are never collected.
-            if (entry.isSymLink() || !entry.isFile())
-                continue;
-            bool isNumber = false;
-            const qint64 id = baseNameWithoutExtension(entry.fileName()).toLongLong(&isNumber, 10);
-            if (!isNumber || !ids.contains(id))
-                found.append(entry.filePath());
-        }
+void scanDirectory(const QString& path, const QList<qint64>& ids, QStringList& found)
+{
+    const QDir dir(path);
+    if (!dir.exists())
+        return;
+    const QFileInfoList entries
+        = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        // Only plain files: folders (such as "providers") and links are never collected.
+        if (entry.isSymLink() || !entry.isFile())
+            continue;
+        bool isNumber = false;
+        const qint64 id = baseNameWithoutExtension(entry.fileName()).toLongLong(&isNumber, 10);
+        if (!isNumber || !ids.contains(id))
+            found.append(entry.filePath());
     }
+}
 
 } // namespace
 
@@ -157,8 +157,8 @@ SelectedProxyState getRealSelectedProxyState(
         if (state.proxyName.isEmpty())
             return state;
         state.group = true;
-        const auto group = std::find_if(
-            groups.cbegin(), groups.cend(), [&](const Group& g) { return g.name == state.proxyName; });
+        const auto group
+            = std::find_if(groups.cbegin(), groups.cend(), [&](const Group& g) { return g.name == state.proxyName; });
         if (group == groups.cend())
             return state;
         const QString selected = getCurrentSelectedName(*group, selectedMap.value(group->name));
@@ -189,8 +189,8 @@ QCoro::Task<QString> encodeLogsTask(QList<Log> logs)
     return runInWorker([](QList<Log> input) { return encodeLogs(input); }, std::move(logs));
 }
 
-QStringList shakingProfile(const ShakingDirectories& directories, const QList<qint64>& profileIds,
-    const QList<qint64>& scriptIds)
+QStringList shakingProfile(
+    const ShakingDirectories& directories, const QList<qint64>& profileIds, const QList<qint64>& scriptIds)
 {
     QStringList found;
     scanDirectory(directories.profilesDir, profileIds, found);
@@ -205,8 +205,8 @@ QCoro::Task<QStringList> shakingProfileTask(VM2<QList<qint64>, QList<qint64>> id
     using Input = VM2<ShakingDirectories, VM2<QList<qint64>, QList<qint64>>>;
     const ShakingDirectories directories { appPath().profilesPath(), appPath().getProvidersRootPath(),
         appPath().scriptsDirPath() };
-    return runInWorker(
-        [](Input input) { return shakingProfile(input.a, input.b.a, input.b.b); }, Input { directories, std::move(ids) });
+    return runInWorker([](Input input) { return shakingProfile(input.a, input.b.a, input.b.b); },
+        Input { directories, std::move(ids) });
 }
 
 } // namespace karvo

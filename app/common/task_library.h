@@ -43,15 +43,14 @@ struct ComputeGroupsState
 
 namespace detail {
 
-    // What a job body produced: its value, or what it threw. Carrying the exception by hand
-    // keeps the caller's error intact instead of QFuture's wrapper for unknown exception types;
-    // the value is shared, not copied, as QFuture hands results out by copy.
-    template <typename R>
-    struct JobOutcome
-    {
-        std::shared_ptr<R> value;
-        std::exception_ptr error;
-    };
+// What a job body produced: its value, or what it threw. Carrying the exception by hand
+// keeps the caller's error intact instead of QFuture's wrapper for unknown exception types;
+// the value is shared, not copied, as QFuture hands results out by copy.
+template <typename R> struct JobOutcome
+{
+    std::shared_ptr<R> value;
+    std::exception_ptr error;
+};
 
 } // namespace detail
 
@@ -100,8 +99,7 @@ SelectedProxyState getRealSelectedProxyState(
 // ---- JSON, YAML and log text -------------------------------------------------------------
 
 // Decodes a JSON text and reads it as T (the raw value for T = Json).
-template <typename T = json::Json>
-QCoro::Task<T> decodeJSONTask(QString text)
+template <typename T = json::Json> QCoro::Task<T> decodeJSONTask(QString text)
 {
     return runInWorker(
         [](QString input) -> T {
@@ -118,8 +116,7 @@ QCoro::Task<QString> encodeYamlTask(json::Json value);
 
 // A value type is turned into its JSON form inside the job as well.
 template <typename T>
-    requires(!std::is_same_v<std::decay_t<T>, json::Json>)
-QCoro::Task<QString> encodeYamlTask(T value)
+requires(!std::is_same_v<std::decay_t<T>, json::Json>) QCoro::Task<QString> encodeYamlTask(T value)
 {
     return runInWorker(
         [](T input) { return QString::fromStdString(yaml().encode(json::toJson(input))); }, std::move(value));
@@ -141,8 +138,8 @@ struct ShakingDirectories
 
 // Files in the profiles and providers folders that no profile id names, and files in the
 // scripts folder that no script id names. Nothing is deleted here.
-QStringList shakingProfile(const ShakingDirectories& directories, const QList<qint64>& profileIds,
-    const QList<qint64>& scriptIds);
+QStringList shakingProfile(
+    const ShakingDirectories& directories, const QList<qint64>& profileIds, const QList<qint64>& scriptIds);
 // `ids.a` are the profile ids, `ids.b` the script ids; the folders are those of the home directory.
 QCoro::Task<QStringList> shakingProfileTask(VM2<QList<qint64>, QList<qint64>> ids);
 

@@ -63,8 +63,7 @@ struct Home
 
     void reopenPreferences()
     {
-        preferences = std::make_unique<Preferences>(
-            dir.filePath(u"shared_preferences.json"_s), secrets);
+        preferences = std::make_unique<Preferences>(dir.filePath(u"shared_preferences.json"_s), secrets);
     }
 
     // The state of an installation of an older release.
@@ -150,7 +149,8 @@ private Q_SLOTS:
         QCOMPARE(settings.vpnProps.accessControlProps.acceptList, QStringList { u"com.example"_s });
         QCOMPARE(settings.appSettingProps.locale, std::optional<QString>(u"zh_CN"_s));
 
-        QCOMPARE(readFile(home.filePath(u"scripts/%1.js"_s.arg(s1))), QByteArray("function main(config) { return config; }"));
+        QCOMPARE(readFile(home.filePath(u"scripts/%1.js"_s.arg(s1))),
+            QByteArray("function main(config) { return config; }"));
         QCOMPARE(readFile(home.filePath(u"profiles/%1.yaml"_s.arg(p2.id))), QByteArray()); // empty, not missing
     }
 
@@ -159,7 +159,8 @@ private Q_SLOTS:
         QTemporaryDir home;
         QVERIFY(QDir().mkpath(home.filePath(u"outside"_s)));
         writeFile(home.filePath(u"outside/secret.yaml"_s), "secret");
-        Json old = Json::parse(R"({"currentProfileId":"gone","profiles":[{"id":"../outside/secret","autoUpdateDuration":0}],
+        Json old
+            = Json::parse(R"({"currentProfileId":"gone","profiles":[{"id":"../outside/secret","autoUpdateDuration":0}],
             "rules":[]})");
         const MigrationData data = oldToNow(OldToNowInput { old, home.path(), home.path(), &sequentialIds });
         QVERIFY(data.configMap->at("currentProfileId").is_null());
@@ -177,12 +178,13 @@ private Q_SLOTS:
         QTest::addColumn<bool>("synced");
         QTest::addColumn<bool>("converted");
         QTest::addColumn<QString>("error");
-        QTest::newRow("current and readable") << 1 << QByteArray(R"({"overrideDns":true})") << false << false << QString();
+        QTest::newRow("current and readable")
+            << 1 << QByteArray(R"({"overrideDns":true})") << false << false << QString();
         QTest::newRow("fresh store") << -1 << QByteArray() << true << false << QString();
-        QTest::newRow("later release") << 2 << QByteArray(R"({"overrideDns":true,"rules":[{"id":"x"}]})") << true << false
-                                       << QString();
-        QTest::newRow("current, old format") << 1 << QByteArray(R"({"networkProps":5,"proxiesStyle":{}})") << true << true
-                                             << QString();
+        QTest::newRow("later release") << 2 << QByteArray(R"({"overrideDns":true,"rules":[{"id":"x"}]})") << true
+                                       << false << QString();
+        QTest::newRow("current, old format")
+            << 1 << QByteArray(R"({"networkProps":5,"proxiesStyle":{}})") << true << true << QString();
         QTest::newRow("current, damaged") << 1 << QByteArray(R"({"networkProps":5})") << false << false
                                           << u"Local data is damaged. A reset is required to fix this issue."_s;
     }

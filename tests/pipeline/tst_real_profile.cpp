@@ -92,8 +92,10 @@ private Q_SLOTS:
         QVERIFY2(config["mixed-port"] == Json(7892), dumped(config["mixed-port"]).constData());
         QVERIFY2(config["mode"] == Json("direct"), dumped(config["mode"]).constData());
         QCOMPARE(dumped(config["tun"]),
-            QByteArray(R"({"mtu":9000,"enable":true,"device":"utun9","dns-hijack":["any:53"],"stack":"mixed","route-address":[],"auto-route":false})"));
-        QVERIFY2(config["global-ua"] == Json("Trellan/v1 clash-verge Platform/macos"), dumped(config["global-ua"]).constData());
+            QByteArray(
+                R"({"mtu":9000,"enable":true,"device":"utun9","dns-hijack":["any:53"],"stack":"mixed","route-address":[],"auto-route":false})"));
+        QVERIFY2(config["global-ua"] == Json("Trellan/v1 clash-verge Platform/macos"),
+            dumped(config["global-ua"]).constData());
         QCOMPARE(dumped(config["profile"]), QByteArray(R"({"store-selected":false})"));
         QVERIFY2(config["external-controller"] == Json(""), dumped(config["external-controller"]).constData());
         QVERIFY2(config["external-ui"] == Json(""), dumped(config["external-ui"]).constData());
@@ -115,12 +117,14 @@ private Q_SLOTS:
         state.realPatchConfig.hosts = { { u"a.com"_s, u"1.1.1.1, 2.2.2.2"_s }, { u"b.com"_s, u"3.3.3.3,"_s },
             { u"c.com"_s, u"4.4.4.4;;5.5.5.5"_s } };
         const Json config = makeRealProfile(state).config;
-        QVERIFY2(config["external-controller"] == Json("127.0.0.1:9090"), dumped(config["external-controller"]).constData());
+        QVERIFY2(
+            config["external-controller"] == Json("127.0.0.1:9090"), dumped(config["external-controller"]).constData());
         QVERIFY2(config["global-ua"] == Json("mine"), dumped(config["global-ua"]).constData());
         QCOMPARE(dumped(config["sniffer"]),
             QByteArray(R"({"enable":true,"sniff":{"HTTP":{"ports":["80","8080-8880"]},"TLS":{"ports":"443"}}})"));
         QCOMPARE(dumped(config["hosts"]),
-            QByteArray(R"({"a.com":["1.1.1.1","2.2.2.2"],"keep.com":"1.2.3.4","b.com":"3.3.3.3,","c.com":["4.4.4.4","5.5.5.5"]})"));
+            QByteArray(
+                R"({"a.com":["1.1.1.1","2.2.2.2"],"keep.com":"1.2.3.4","b.com":"3.3.3.3,","c.com":["4.4.4.4","5.5.5.5"]})"));
     }
 
     void decidesDns_data()
@@ -137,8 +141,10 @@ private Q_SLOTS:
         QTest::newRow("system resolver appended once") << enabledWithSystem << false << true << u"profile"_s;
         QTest::newRow("override") << enabled << true << false << u"patch"_s;
         QTest::newRow("override and append") << enabled << true << true << u"patch+system"_s;
-        QTest::newRow("enable as text is off") << QByteArray(R"({"enable":"true"})") << false << false << u"patch+system"_s;
-        QTest::newRow("disabled, appended once") << QByteArray(R"({"enable":false})") << false << true << u"patch+system"_s;
+        QTest::newRow("enable as text is off")
+            << QByteArray(R"({"enable":"true"})") << false << false << u"patch+system"_s;
+        QTest::newRow("disabled, appended once")
+            << QByteArray(R"({"enable":false})") << false << true << u"patch+system"_s;
     }
 
     void decidesDns()
@@ -186,8 +192,9 @@ private Q_SLOTS:
         QTest::newRow("no profile rules") << QByteArray("null") << QStringList { u"DOMAIN,b.com,DIRECT"_s }
                                           << QByteArray(R"(["DOMAIN,b.com,DIRECT"])");
         // Without a placeholder, profile lines are never parsed.
-        QTest::newRow("profile lines untouched") << QByteArray(R"(["bad",1])") << QStringList { u"DOMAIN,b.com,DIRECT"_s }
-                                                 << QByteArray(R"(["DOMAIN,b.com,DIRECT","bad",1])");
+        QTest::newRow("profile lines untouched")
+            << QByteArray(R"(["bad",1])") << QStringList { u"DOMAIN,b.com,DIRECT"_s }
+            << QByteArray(R"(["DOMAIN,b.com,DIRECT","bad",1])");
     }
 
     void placesAddedRules()
@@ -211,8 +218,10 @@ private Q_SLOTS:
         const Json& proxies = result.config["proxy-providers"];
         QCOMPARE(QString::fromStdString(proxies["sub"]["path"].get<std::string>()),
             u"/home/u/profiles/providers/7/proxies/"_s + md5(u"https://sub.test/p?token=1"_s));
-        QVERIFY2(proxies["local"]["path"] == Json("./providers/local.yaml"), dumped(proxies["local"]["path"]).constData());
-        QVERIFY2(proxies["inside"]["path"] == Json("/home/u/profiles/providers/7/x.yaml"), dumped(proxies["inside"]["path"]).constData());
+        QVERIFY2(
+            proxies["local"]["path"] == Json("./providers/local.yaml"), dumped(proxies["local"]["path"]).constData());
+        QVERIFY2(proxies["inside"]["path"] == Json("/home/u/profiles/providers/7/x.yaml"),
+            dumped(proxies["inside"]["path"]).constData());
         for (const char* name : { "up", "abs", "tilde", "nourl" })
             QVERIFY2(!proxies[name].contains("path"), name);
         QCOMPARE(dumped(proxies["inline"]), QByteArray(R"({"type":"inline","payload":[]})"));
@@ -259,7 +268,8 @@ private Q_SLOTS:
     {
         QStringList lines;
         commonPrint().setAppLogSink([&](const QString& line, LogLevel) { lines.append(line); });
-        const Json config = awaitJob(makeRealProfileTask(stateFor(R"({"proxy-providers":{"p":{"type":"file","path":"/etc/x"}}})")));
+        const Json config
+            = awaitJob(makeRealProfileTask(stateFor(R"({"proxy-providers":{"p":{"type":"file","path":"/etc/x"}}})")));
         commonPrint().setAppLogSink({});
         QVERIFY(!config["proxy-providers"]["p"].contains("path"));
         QCOMPARE(lines.size(), 1);

@@ -89,10 +89,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("sortType");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("none keeps the core's order") << int(ProxiesSortType::none)
-                                                     << QStringList { u"slow"_s, u"alpha"_s, u"Zed"_s, u"fast"_s, u"Inner"_s };
-        QTest::newRow("name by code unit") << int(ProxiesSortType::name)
-                                           << QStringList { u"Inner"_s, u"Zed"_s, u"alpha"_s, u"fast"_s, u"slow"_s };
+        QTest::newRow("none keeps the core's order")
+            << int(ProxiesSortType::none) << QStringList { u"slow"_s, u"alpha"_s, u"Zed"_s, u"fast"_s, u"Inner"_s };
+        QTest::newRow("name by code unit")
+            << int(ProxiesSortType::name) << QStringList { u"Inner"_s, u"Zed"_s, u"alpha"_s, u"fast"_s, u"slow"_s };
         // Inner leads to X (40 ms) and beats fast (60 ms); untested then failed come last.
         QTest::newRow("delay") << int(ProxiesSortType::delay)
                                << QStringList { u"Inner"_s, u"fast"_s, u"slow"_s, u"alpha"_s, u"Zed"_s };
@@ -110,7 +110,8 @@ private Q_SLOTS:
             group(u"Inner"_s, GroupType::Selector, { member(u"X"_s), member(u"Y"_s) }, u"X"_s),
         };
         DelayMap delays;
-        delays[url] = { { u"slow"_s, 80 }, { u"fast"_s, 60 }, { u"X"_s, 40 }, { u"Zed"_s, -1 }, { u"alpha"_s, std::nullopt } };
+        delays[url]
+            = { { u"slow"_s, 80 }, { u"fast"_s, 60 }, { u"X"_s, 40 }, { u"Zed"_s, -1 }, { u"alpha"_s, std::nullopt } };
         const QList<Group> sorted = computeSort(groups, ProxiesSortType(sortType), delays, {}, u" "_s + url + u" "_s);
         QCOMPARE(sorted.size(), 2);
         QCOMPARE(names(sorted[0]), expected);
@@ -189,7 +190,8 @@ private Q_SLOTS:
         const Proxy proxy = awaitJob(decodeJSONTask<Proxy>(u"{\"name\":\"a\",\"type\":\"Direct\"}"_s));
         QCOMPARE(proxy.name, u"a"_s);
         QVERIFY_THROWS_EXCEPTION(ReadError, awaitJob(decodeJSONTask<Proxy>(u"{\"name\":\"a\"}"_s)));
-        QCOMPARE(awaitJob(encodeYamlTask(Json::parse(R"({"mode":"rule","true":{}})"))), u"mode: \"rule\"\n\"true\": {}\n"_s);
+        QCOMPARE(
+            awaitJob(encodeYamlTask(Json::parse(R"({"mode":"rule","true":{}})"))), u"mode: \"rule\"\n\"true\": {}\n"_s);
         QCOMPARE(awaitJob(encodeYamlTask(member(u"a"_s))), u"name: \"a\"\ntype: \"Shadowsocks\"\nnow: null\n"_s);
     }
 
