@@ -56,8 +56,7 @@ void DelayDataSource::setDelay(const Delay& delay)
 Loading::Loading(Clock& clock)
     : Holder<bool>(false)
     , _clock(clock)
-{
-}
+{ }
 
 void Loading::start()
 {
@@ -101,15 +100,15 @@ AppProviders::AppProviders(Clock& clock)
     : loading([&clock](const LoadingTag&) { return std::make_unique<Loading>(clock); })
     , query([](const QueryTag&) { return std::make_unique<Holder<QString>>(QString(), HolderLifetime::autoDispose); })
     , isUpdating([](const QString&) { return std::make_unique<Holder<bool>>(false, HolderLifetime::autoDispose); })
-    , selectedItems(
-          [](const QString&) { return std::make_unique<Holder<SelectedItems>>(SelectedItems(), HolderLifetime::autoDispose); })
+    , selectedItems([](const QString&) {
+        return std::make_unique<Holder<SelectedItems>>(SelectedItems(), HolderLifetime::autoDispose);
+    })
     , selectedItem(
           [](const QString&) { return std::make_unique<Holder<QVariant>>(QVariant(), HolderLifetime::autoDispose); })
     , viewWidth([this] { return viewSize.value().width(); }, { &viewSize })
     , viewMode([this] { return viewModeOf(viewWidth.value()); }, { &viewWidth })
     , isMobileView([this] { return viewMode.value() == ViewMode::mobile; }, { &viewMode })
-{
-}
+{ }
 
 QList<ProviderOverride> buildAppStateOverrides(const AppState& state)
 {
@@ -119,7 +118,8 @@ QList<ProviderOverride> buildAppStateOverrides(const AppState& state)
         { u"backBlockProvider"_s, [app](ProviderContainer& c) { app(c).backBlock.overrideInitial(false); } },
         { u"currentPageLabelProvider"_s,
             [app](ProviderContainer& c) { app(c).currentPageLabel.overrideInitial(PageLabel::dashboard); } },
-        { u"packagesProvider"_s, [app, v = state.packages](ProviderContainer& c) { app(c).packages.overrideInitial(v); } },
+        { u"packagesProvider"_s,
+            [app, v = state.packages](ProviderContainer& c) { app(c).packages.overrideInitial(v); } },
         { u"sortNumProvider"_s, [app](ProviderContainer& c) { app(c).sortNum.overrideInitial(0); } },
         { u"viewSizeProvider"_s, [app](ProviderContainer& c) { app(c).viewSize.overrideInitial(QSizeF(0, 0)); } },
         { u"sideWidthProvider"_s, [app](ProviderContainer& c) { app(c).sideWidth.overrideInitial(0.0); } },
@@ -135,15 +135,18 @@ QList<ProviderOverride> buildAppStateOverrides(const AppState& state)
         // The start-up record carries no providers yet: the core has not been asked.
         { u"providersProvider"_s, [app](ProviderContainer& c) { app(c).providers.overrideInitial({}); } },
         { u"localIpProvider"_s, [app](ProviderContainer& c) { app(c).localIp.overrideInitial(std::nullopt); } },
-        { u"requestsProvider"_s, [app, v = state.requests](ProviderContainer& c) { app(c).requests.overrideInitial(v); } },
+        { u"requestsProvider"_s,
+            [app, v = state.requests](ProviderContainer& c) { app(c).requests.overrideInitial(v); } },
         { u"versionProvider"_s, [app, v = state.version](ProviderContainer& c) { app(c).version.overrideInitial(v); } },
         { u"logsProvider"_s, [app, v = state.logs](ProviderContainer& c) { app(c).logs.overrideInitial(v); } },
-        { u"trafficsProvider"_s, [app, v = state.traffics](ProviderContainer& c) { app(c).traffics.overrideInitial(v); } },
+        { u"trafficsProvider"_s,
+            [app, v = state.traffics](ProviderContainer& c) { app(c).traffics.overrideInitial(v); } },
         { u"totalTrafficProvider"_s,
             [app, v = state.totalTraffic](ProviderContainer& c) { app(c).totalTraffic.overrideInitial(v); } },
         { u"realTunEnableProvider"_s, [app](ProviderContainer& c) { app(c).realTunEnable.overrideInitial(false); } },
         { u"systemUiOverlayStyleStateProvider"_s,
-            [app](ProviderContainer& c) { app(c).systemUiOverlayStyleState.overrideInitial(SystemUiOverlayStyle {}); } },
+            [app](
+                ProviderContainer& c) { app(c).systemUiOverlayStyleState.overrideInitial(SystemUiOverlayStyle {}); } },
         { u"coreStatusProvider"_s,
             [app](ProviderContainer& c) { app(c).coreStatus.overrideInitial(CoreStatus::connecting); } },
     };

@@ -38,14 +38,12 @@ std::optional<int> scaledDelay(std::optional<int> measured);
 
 // Appending to a bounded list hands watchers a new list object over the same storage, so the
 // append costs no copy and still notifies.
-template <typename T>
-class FixedListHolder : public Holder<FixedList<T>>
+template <typename T> class FixedListHolder : public Holder<FixedList<T>>
 {
 public:
     explicit FixedListHolder(qsizetype maxLength = 0)
         : Holder<FixedList<T>>(FixedList<T>(maxLength))
-    {
-    }
+    { }
 
     void add(T item)
     {

@@ -10,34 +10,33 @@ namespace karvo {
 
 namespace {
 
-    const QString kGlobalGroup = u"GLOBAL"_s;
-    constexpr double kHeaderHeight = 28; // the title-bar height of this platform
+const QString kGlobalGroup = u"GLOBAL"_s;
+constexpr double kHeaderHeight = 28; // the title-bar height of this platform
 
-    template <typename H, typename Make>
-    H& lazy(std::unique_ptr<H>& slot, Make make)
-    {
-        if (!slot)
-            slot = make();
-        return *slot;
-    }
+template <typename H, typename Make> H& lazy(std::unique_ptr<H>& slot, Make make)
+{
+    if (!slot)
+        slot = make();
+    return *slot;
+}
 
-    template <typename T>
-    std::unique_ptr<Derived<T>> derived(std::function<T()> compute, std::initializer_list<const HolderBase*> inputs)
-    {
-        return std::make_unique<Derived<T>>(std::move(compute), inputs);
-    }
+template <typename T>
+std::unique_ptr<Derived<T>> derived(std::function<T()> compute, std::initializer_list<const HolderBase*> inputs)
+{
+    return std::make_unique<Derived<T>>(std::move(compute), inputs);
+}
 
-    QString trimmedIfValid(const std::optional<QString>& text)
-    {
-        if (!text)
-            return QString();
-        return text->trimmed();
-    }
+QString trimmedIfValid(const std::optional<QString>& text)
+{
+    if (!text)
+        return QString();
+    return text->trimmed();
+}
 
-    bool isGroupType(const QString& type)
-    {
-        return enumFromText<GroupType>(type).has_value();
-    }
+bool isGroupType(const QString& type)
+{
+    return enumFromText<GroupType>(type).has_value();
+}
 
 } // namespace
 
@@ -83,7 +82,8 @@ DerivedHooks DerivedHooks::withDefaults(DerivedHooks hooks)
 bool ColorSchemeKey::operator<(const ColorSchemeKey& o) const
 {
     auto rank = [](const std::optional<QColor>& c) { return c ? qint64(c->rgba()) : qint64(-1); };
-    return std::tuple(int(brightness), rank(color), ignoreConfig) < std::tuple(int(o.brightness), rank(o.color), o.ignoreConfig);
+    return std::tuple(int(brightness), rank(color), ignoreConfig)
+        < std::tuple(int(o.brightness), rank(o.color), o.ignoreConfig);
 }
 
 // ---- rules ---------------------------------------------------------------------------------
@@ -277,8 +277,8 @@ QColor seedColorOf(const std::optional<QColor>& color, bool ignoreConfig, const 
     return accent;
 }
 
-QCoro::Task<SetupState> computeSetupState(
-    std::optional<qint64> profileId, std::optional<Profile> profile, Dns dns, bool overrideDns, DatabaseSource& database)
+QCoro::Task<SetupState> computeSetupState(std::optional<qint64> profileId, std::optional<Profile> profile, Dns dns,
+    bool overrideDns, DatabaseSource& database)
 {
     SetupState state;
     state.profileId = profileId;
@@ -409,7 +409,8 @@ DerivedProviders::Singles::Singles(DerivedProviders& d)
     })
     , profile([&d](const std::optional<qint64>& id) {
         auto& profiles = d._database.profiles();
-        return derived<std::optional<Profile>>([&profiles, id] { return getProfile(profiles.value(), id); }, { &profiles });
+        return derived<std::optional<Profile>>(
+            [&profiles, id] { return getProfile(profiles.value(), id); }, { &profiles });
     })
     , script([&d](const std::optional<qint64>& id) {
         DatabaseSource& database = d._database;
@@ -448,8 +449,7 @@ DerivedProviders::Singles::Singles(DerivedProviders& d)
             },
             { &theme });
     })
-{
-}
+{ }
 
 DerivedProviders::DerivedProviders(
     AppProviders& app, SettingsProviders& settings, DatabaseSource& database, DerivedHooks hooks)
@@ -475,8 +475,8 @@ DerivedProviders::~DerivedProviders() = default;
 Derived<double>& DerivedProviders::contentWidth()
 {
     return lazy(_s->contentWidth, [this] {
-        return derived<double>([this] { return _app.viewWidth.value() - _app.sideWidth.value(); },
-            { &_app.viewWidth, &_app.sideWidth });
+        return derived<double>(
+            [this] { return _app.viewWidth.value() - _app.sideWidth.value(); }, { &_app.viewWidth, &_app.sideWidth });
     });
 }
 
@@ -504,7 +504,9 @@ Derived<DashboardState>& DerivedProviders::dashboardState()
     return lazy(_s->dashboardState, [this] {
         auto& width = contentWidth();
         return derived<DashboardState>(
-            [this, &width] { return DashboardState { _settings.appSetting.value().dashboardWidgets, width.value() }; },
+            [this, &width] {
+                return DashboardState { _settings.appSetting.value().dashboardWidgets, width.value() };
+            },
             { &_settings.appSetting, &width });
     });
 }
@@ -563,7 +565,9 @@ Derived<MoreToolsSelectorState>& DerivedProviders::moreToolsSelectorState()
     return lazy(_s->moreToolsSelectorState, [this] {
         auto& items = navigationItemsState();
         return derived<MoreToolsSelectorState>(
-            [this, &items] { return MoreToolsSelectorState { moreToolsItems(items.value().value, _app.viewMode.value()) }; },
+            [this, &items] {
+                return MoreToolsSelectorState { moreToolsItems(items.value().value, _app.viewMode.value()) };
+            },
             { &_app.viewMode, &items });
     });
 }

@@ -112,8 +112,8 @@ QColor seedColorOf(const std::optional<QColor>& color, bool ignoreConfig, const 
     const std::optional<QColor>& dynamicPrimary, const QColor& accent);
 
 // SetupState of a profile from values read now and lists awaited from the database.
-QCoro::Task<SetupState> computeSetupState(
-    std::optional<qint64> profileId, std::optional<Profile> profile, Dns dns, bool overrideDns, DatabaseSource& database);
+QCoro::Task<SetupState> computeSetupState(std::optional<qint64> profileId, std::optional<Profile> profile, Dns dns,
+    bool overrideDns, DatabaseSource& database);
 
 // ---- keys of the families ------------------------------------------------------------------
 
@@ -187,7 +187,8 @@ public:
     Derived<std::optional<QString>>& getSelectedProxyName(const QString& groupName);
     Derived<SelectedProxyState>& realSelectedProxyState(const QString& proxyName);
     Derived<QString>& realTestUrl(const std::optional<QString>& testUrl);
-    Derived<std::optional<int>>& getDelay(const QString& proxyName, const std::optional<QString>& testUrl = std::nullopt);
+    Derived<std::optional<int>>& getDelay(
+        const QString& proxyName, const std::optional<QString>& testUrl = std::nullopt);
     Derived<QString>& getProxyDesc(const Proxy& proxy);
     Derived<QList<MapMarkerData>>& mapNodeMarkers();
 

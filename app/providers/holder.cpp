@@ -5,8 +5,7 @@ namespace karvo {
 HolderBase::HolderBase(HolderLifetime lifetime, QObject* parent)
     : QObject(parent)
     , _lifetime(lifetime)
-{
-}
+{ }
 
 bool HolderBase::isWatched() const
 {

@@ -27,21 +27,23 @@ namespace karvo {
 
 // Whether storing `next` over `previous` is a change worth telling. Values compare by
 // equality; a bounded list shares its storage between copies, so a new one always counts.
-template <typename T>
-struct HolderEquality
+template <typename T> struct HolderEquality
 {
     static bool equal(const T& previous, const T& next) { return previous == next; }
 };
 
-template <typename T>
-struct HolderEquality<FixedList<T>>
+template <typename T> struct HolderEquality<FixedList<T>>
 {
     static bool equal(const FixedList<T>&, const FixedList<T>&) { return false; }
 };
 
 // kept: lives with the container. autoDispose: when its last watcher goes, it returns to its
 // starting value, as if it had been rebuilt.
-enum class HolderLifetime { kept, autoDispose };
+enum class HolderLifetime
+{
+    kept,
+    autoDispose
+};
 
 class HolderBase : public QObject
 {
@@ -70,8 +72,7 @@ private:
     mutable bool _hadWatchers = false;
 };
 
-template <typename T>
-class Holder : public HolderBase
+template <typename T> class Holder : public HolderBase
 {
 public:
     using ValueType = T;
@@ -80,8 +81,7 @@ public:
         : HolderBase(lifetime, parent)
         , _initial(initial)
         , _value(std::move(initial))
-    {
-    }
+    { }
 
     const T& value() const
     {
@@ -99,8 +99,7 @@ public:
     }
 
     // Stores builder(current value); a builder that answers std::nullopt leaves it unchanged.
-    template <typename Builder>
-    void update(Builder&& builder)
+    template <typename Builder> void update(Builder&& builder)
     {
         using Result = std::invoke_result_t<Builder, const T&>;
         if constexpr (std::is_convertible_v<Result, T> && !std::is_same_v<std::decay_t<Result>, std::optional<T>>) {
@@ -129,8 +128,7 @@ private:
 
 // A value computed from other holders, recomputed whenever one of them changes and telling
 // its own watchers only when the result differs.
-template <typename T>
-class Derived : public Holder<T>
+template <typename T> class Derived : public Holder<T>
 {
 public:
     using Compute = std::function<T()>;
@@ -175,8 +173,7 @@ Q_SIGNALS:
 // A value computed asynchronously from other holders. The holder's value is the result of the
 // last computation that completed (none before the first); while a newer computation runs, or
 // after it failed, that last result stays. A newer computation supersedes an older one.
-template <typename T>
-class AsyncDerived : public Holder<std::optional<T>>
+template <typename T> class AsyncDerived : public Holder<std::optional<T>>
 {
 public:
     using Compute = std::function<QCoro::Task<T>()>;
@@ -248,16 +245,14 @@ private:
 };
 
 // One holder per key, made on first use and kept with the family's owner until released.
-template <typename Key, typename H, typename Less = std::less<Key>>
-class Family
+template <typename Key, typename H, typename Less = std::less<Key>> class Family
 {
 public:
     using Factory = std::function<std::unique_ptr<H>(const Key&)>;
 
     explicit Family(Factory factory)
         : _factory(std::move(factory))
-    {
-    }
+    { }
 
     H& operator()(const Key& key)
     {

@@ -24,10 +24,9 @@ Config assembleConfig(const SettingsProviders& settings)
 
 SettingsProviders::SettingsProviders()
     : config([this] { return assembleConfig(*this); },
-          { &appSetting, &windowSetting, &vpnSetting, &networkSetting, &themeSetting, &currentProfileId, &davSetting,
-              &overrideDns, &proxiesStyleSetting, &patchClashConfig })
-{
-}
+        { &appSetting, &windowSetting, &vpnSetting, &networkSetting, &themeSetting, &currentProfileId, &davSetting,
+            &overrideDns, &proxiesStyleSetting, &patchClashConfig })
+{ }
 
 QList<ProviderOverride> buildConfigOverrides(const Config& config)
 {
@@ -39,14 +38,16 @@ QList<ProviderOverride> buildConfigOverrides(const Config& config)
             [s, v = config.appSettingProps](ProviderContainer& c) { s(c).appSetting.overrideInitial(v); } },
         { u"windowSettingProvider"_s,
             [s, v = config.windowProps](ProviderContainer& c) { s(c).windowSetting.overrideInitial(v); } },
-        { u"vpnSettingProvider"_s, [s, v = config.vpnProps](ProviderContainer& c) { s(c).vpnSetting.overrideInitial(v); } },
+        { u"vpnSettingProvider"_s,
+            [s, v = config.vpnProps](ProviderContainer& c) { s(c).vpnSetting.overrideInitial(v); } },
         { u"networkSettingProvider"_s,
             [s, v = config.networkProps](ProviderContainer& c) { s(c).networkSetting.overrideInitial(v); } },
         { u"themeSettingProvider"_s,
             [s, v = config.themeProps](ProviderContainer& c) { s(c).themeSetting.overrideInitial(v); } },
         { u"currentProfileIdProvider"_s,
             [s, v = config.currentProfileId](ProviderContainer& c) { s(c).currentProfileId.overrideInitial(v); } },
-        { u"davSettingProvider"_s, [s, v = config.davProps](ProviderContainer& c) { s(c).davSetting.overrideInitial(v); } },
+        { u"davSettingProvider"_s,
+            [s, v = config.davProps](ProviderContainer& c) { s(c).davSetting.overrideInitial(v); } },
         { u"overrideDnsProvider"_s,
             [s, v = config.overrideDns](ProviderContainer& c) { s(c).overrideDns.overrideInitial(v); } },
         { u"proxiesStyleSettingProvider"_s,

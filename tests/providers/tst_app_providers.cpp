@@ -222,7 +222,7 @@ private Q_SLOTS:
         AppProviders& app = container.app();
         {
             QObject watcher;
-            QObject::connect(&app.realTunEnable, &HolderBase::changed, &watcher, [] { });
+            QObject::connect(&app.realTunEnable, &HolderBase::changed, &watcher, [] {});
             app.realTunEnable.setValue(true);
             QVERIFY(app.realTunEnable.value());
         }
@@ -232,13 +232,13 @@ private Q_SLOTS:
         {
             QObject page;
             auto& selected = app.selectedItem(u"scripts"_s);
-            QObject::connect(&selected, &HolderBase::changed, &page, [] { });
+            QObject::connect(&selected, &HolderBase::changed, &page, [] {});
             selected.setValue(QVariant(qint64(42)));
         }
         QVERIFY(!app.selectedItem(u"scripts"_s).value().isValid());
         {
             QObject view;
-            QObject::connect(&app.loading(LoadingTag::proxies), &HolderBase::changed, &view, [] { });
+            QObject::connect(&app.loading(LoadingTag::proxies), &HolderBase::changed, &view, [] {});
             app.loading(LoadingTag::proxies).start();
         }
         QVERIFY(app.loading(LoadingTag::proxies).value());

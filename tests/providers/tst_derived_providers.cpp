@@ -22,7 +22,8 @@ Proxy proxy(const QString& name, const QString& type = u"Shadowsocks"_s, std::op
     return Proxy { name, type, std::move(now) };
 }
 
-Group group(const QString& name, QList<Proxy> all, std::optional<QString> now = std::nullopt, GroupType type = GroupType::Selector)
+Group group(const QString& name, QList<Proxy> all, std::optional<QString> now = std::nullopt,
+    GroupType type = GroupType::Selector)
 {
     Group g;
     g.name = name;
@@ -70,8 +71,7 @@ struct Fixture
         , app(container.app())
         , settings(container.settings())
         , derived(container.derived())
-    {
-    }
+    { }
 
     void setMode(Mode mode)
     {
@@ -340,7 +340,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("given");
         QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("url");
-        QTest::newRow("given") << std::optional<QString>(u" https://a.test "_s) << u"https://b.test"_s << u"https://a.test"_s;
+        QTest::newRow("given") << std::optional<QString>(u" https://a.test "_s) << u"https://b.test"_s
+                               << u"https://a.test"_s;
         QTest::newRow("blank given") << std::optional<QString>(u"  "_s) << u" https://b.test "_s << u"https://b.test"_s;
         QTest::newRow("none given") << std::optional<QString>() << u"https://b.test"_s << u"https://b.test"_s;
         QTest::newRow("both blank") << std::optional<QString>(u" "_s) << u"  "_s << QString();
@@ -530,7 +531,8 @@ private Q_SLOTS:
             return t;
         });
         auto& scheme = f.derived.genColorScheme(Brightness::dark);
-        QCOMPARE(scheme.value(), (ColorSchemeSeed { QColor(Qt::green), Brightness::dark, DynamicSchemeVariant::vibrant }));
+        QCOMPARE(
+            scheme.value(), (ColorSchemeSeed { QColor(Qt::green), Brightness::dark, DynamicSchemeVariant::vibrant }));
 
         f.settings.themeSetting.update([](ThemeProps t) {
             t.primaryColor = 0xFFFF0000;

@@ -66,7 +66,7 @@ private Q_SLOTS:
         Holder<bool> flag(false, HolderLifetime::autoDispose);
         flag.overrideInitial(false);
         auto watcher = std::make_unique<QObject>();
-        QObject::connect(&flag, &HolderBase::changed, watcher.get(), [] { });
+        QObject::connect(&flag, &HolderBase::changed, watcher.get(), [] {});
         flag.setValue(true);
         QVERIFY(flag.isWatched());
         QVERIFY(flag.value());
@@ -74,13 +74,13 @@ private Q_SLOTS:
         QVERIFY(!flag.isWatched());
         QCOMPARE(flag.value(), false);
 
-        const auto connection = QObject::connect(&flag, &HolderBase::changed, [] { });
+        const auto connection = QObject::connect(&flag, &HolderBase::changed, [] {});
         flag.setValue(true);
         QObject::disconnect(connection);
         QCOMPARE(flag.value(), false);
 
         Holder<bool> kept(false);
-        const auto keptConnection = QObject::connect(&kept, &HolderBase::changed, [] { });
+        const auto keptConnection = QObject::connect(&kept, &HolderBase::changed, [] {});
         kept.setValue(true);
         QObject::disconnect(keptConnection);
         QCOMPARE(kept.value(), true);
