@@ -163,6 +163,7 @@ private Q_SLOTS:
         Json want;
         if (expected.startsWith(u"patch"_s)) {
             want = patchDns(state.realPatchConfig.dns, expected.endsWith(u"+system"_s));
+            QCOMPARE(keysOf(dns).size(), 16);
             QCOMPARE(dumped(dns["nameserver-policy"]["geosite:private"]), QByteArray(R"(["10.0.0.1","10.0.0.2"])"));
         } else {
             want = Json::parse(profileDns.toStdString());
