@@ -19,6 +19,7 @@
 // a ReadError naming the key path. Types whose peers send numbers loosely (as strings or
 // booleans) declare `static constexpr Strictness strictness = Strictness::Lenient;`.
 
+#include <cmath>
 #include <concepts>
 #include <map>
 #include <optional>
@@ -317,8 +318,21 @@ bool isEmptyOptional(const std::optional<V>& v)
     return !v.has_value();
 }
 
-template <HasFields T>
-struct Codec<T>
+// Integer fields that a peer may write as fractions: with a whole-number field table, a
+// fractional number under such a key is read as its integer part.
+template <typename M>
+struct IsWholeNumberField : std::bool_constant<std::is_integral_v<M> && !std::is_same_v<M, bool>>
+{
+};
+template <typename V>
+struct IsWholeNumberField<std::optional<V>> : IsWholeNumberField<V>
+{
+};
+
+// Reads and writes a type by its field table. `WholeNumbers` makes its integer fields take
+// fractional numbers (their integer part); every other key reads exactly as usual.
+template <HasFields T, bool WholeNumbers = false>
+struct FieldTableCodec
 {
     static void read(const Json& j, T& out, ReadContext& c)
     {
@@ -348,16 +362,27 @@ private:
                 c.fail(QStringLiteral("missing required key"));
             return;
         }
+        const Json* value = &*it;
+        Json whole;
+        if constexpr (WholeNumbers && IsWholeNumberField<M>::value) {
+            if (it->is_number_float()) {
+                const double number = it->template get<double>();
+                if (!std::isfinite(number) || std::abs(number) >= 9.2e18)
+                    c.fail(QStringLiteral("integer out of range"));
+                whole = qint64(std::trunc(number));
+                value = &whole;
+            }
+        }
         if (f.flags & DefaultOnError) {
-            M value{};
+            M read {};
             try {
-                Codec<M>::read(*it, value, c);
-                out.*(f.member) = std::move(value);
+                Codec<M>::read(*value, read, c);
+                out.*(f.member) = std::move(read);
             } catch (const ReadError&) {
             }
             return;
         }
-        Codec<M>::read(*it, out.*(f.member), c);
+        Codec<M>::read(*value, out.*(f.member), c);
     }
 
     template <typename M>
@@ -369,6 +394,15 @@ private:
         object[std::string(f.key)] = Codec<M>::write(value);
     }
 };
+
+template <HasFields T>
+struct Codec<T> : FieldTableCodec<T>
+{
+};
+
+// Use: template <> struct Codec<Record> : WholeNumberCodec<Record> {};
+template <HasFields T>
+using WholeNumberCodec = FieldTableCodec<T, true>;
 
 // ---- entry points -------------------------------------------------------------------
 

@@ -90,85 +90,10 @@ struct Codec<karvo::Number>
     static Json write(const karvo::Number& v) { return v.toJson(); }
 };
 
-template <typename M>
-struct IsWholeNumberField : std::bool_constant<std::is_integral_v<M> && !std::is_same_v<M, bool>>
-{
-};
-template <typename V>
-struct IsWholeNumberField<std::optional<V>> : IsWholeNumberField<V>
-{
-};
+// Durations are whole numbers of microseconds on the wire.
 template <>
 struct IsWholeNumberField<std::chrono::microseconds> : std::true_type
 {
-};
-
-// The field-table codec for records whose integers come from peers that may write them as
-// fractions: a fractional number under an integer key is read as its integer part; text,
-// booleans and every other key are read exactly as the plain field-table codec reads them.
-// Use: template <> struct Codec<Record> : WholeNumberCodec<Record> {};
-template <HasFields T>
-struct WholeNumberCodec
-{
-    static void read(const Json& j, T& out, ReadContext& c)
-    {
-        if (!j.is_object())
-            c.fail(QStringLiteral("expected an object, got ") + typeName(j));
-        const Strictness saved = c.strictness;
-        c.strictness = declaredStrictness<T>(saved);
-        std::apply([&](const auto&... f) { (readField(j, out, c, f), ...); }, Fields<T>::list);
-        c.strictness = saved;
-    }
-
-    static Json write(const T& v)
-    {
-        Json object = Json::object();
-        std::apply([&](const auto&... f) { (writeField(object, v, f), ...); }, Fields<T>::list);
-        return object;
-    }
-
-private:
-    template <typename M>
-    static void readField(const Json& j, T& out, ReadContext& c, const Field<T, M>& f)
-    {
-        ReadContext::Scope scope(c, f.key);
-        const auto it = j.find(f.key);
-        if (it == j.end() || it->is_null()) {
-            if (f.flags & Required)
-                c.fail(QStringLiteral("missing required key"));
-            return;
-        }
-        const Json* value = &*it;
-        Json whole;
-        if constexpr (IsWholeNumberField<M>::value) {
-            if (it->is_number_float()) {
-                const double number = it->template get<double>();
-                if (!std::isfinite(number) || std::abs(number) >= 9.2e18)
-                    c.fail(QStringLiteral("integer out of range"));
-                whole = qint64(std::trunc(number));
-                value = &whole;
-            }
-        }
-        if (f.flags & DefaultOnError) {
-            M read {};
-            try {
-                Codec<M>::read(*value, read, c);
-                out.*(f.member) = std::move(read);
-            } catch (const ReadError&) {
-            }
-            return;
-        }
-        Codec<M>::read(*value, out.*(f.member), c);
-    }
-
-    template <typename M>
-    static void writeField(Json& object, const T& v, const Field<T, M>& f)
-    {
-        const M& value = v.*(f.member);
-        if ((f.flags & OmitIfNull) && isEmptyOptional(value))
-            return;
-        object[std::string(f.key)] = Codec<M>::write(value);
-    }
 };
 
 } // namespace karvo::json
