@@ -21,6 +21,7 @@
 using namespace karvo;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using karvo::test::awaitTask;
 
 namespace {
 constexpr qint64 profileId = 1;

@@ -11,6 +11,7 @@
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
+using karvo::test::awaitTask;
 
 class TestGlobalState : public QObject
 {

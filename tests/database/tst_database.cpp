@@ -20,6 +20,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace karvo;
+using karvo::test::awaitTask;
 
 namespace {
 

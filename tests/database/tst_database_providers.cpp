@@ -15,6 +15,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace karvo;
+using karvo::test::awaitTask;
 
 namespace {
 

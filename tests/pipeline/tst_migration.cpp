@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "await_job.h"
+#include "await_task.h"
 #include "common/app_path.h"
 #include "common/error.h"
 #include "common/migration.h"
@@ -19,6 +19,7 @@
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
+using karvo::test::awaitTask;
 using json::Json;
 
 namespace {
@@ -69,16 +70,16 @@ struct Home
     // The state of an installation of an older release.
     void seedLegacy()
     {
-        awaitJob(preferences->setString(u"config"_s, QString::fromStdString(legacyDocument().dump())));
-        awaitJob(preferences->setString(u"clash_config"_s, uR"({"mixed-port":7000,"mode":"global"})"_s));
+        awaitTask(preferences->setString(u"config"_s, QString::fromStdString(legacyDocument().dump())));
+        awaitTask(preferences->setString(u"clash_config"_s, uR"({"mixed-port":7000,"mode":"global"})"_s));
         writeFile(path(u"profiles/p1.yaml"_s), "proxies: []\n");
     }
 
     Config migrate(Database& db)
     {
         Migration migration(*preferences);
-        const std::optional<Json> stored = awaitJob(preferences->getConfigMap());
-        return awaitJob(migration.migrationIfNeeded(stored, migrationSync(db, *preferences)));
+        const std::optional<Json> stored = awaitTask(preferences->getConfigMap());
+        return awaitTask(migration.migrationIfNeeded(stored, migrationSync(db, *preferences)));
     }
     Config migrate() { return migrate(*database); }
 
@@ -86,9 +87,9 @@ struct Home
     void verifyLegacyUntouched()
     {
         reopenPreferences();
-        QCOMPARE(awaitJob(preferences->getVersion()), 0);
-        QVERIFY(awaitJob(preferences->getConfigMap()) == std::optional<Json>(legacyDocument()));
-        QVERIFY(awaitJob(preferences->getClashConfigMap()).has_value());
+        QCOMPARE(awaitTask(preferences->getVersion()), 0);
+        QVERIFY(awaitTask(preferences->getConfigMap()) == std::optional<Json>(legacyDocument()));
+        QVERIFY(awaitTask(preferences->getClashConfigMap()).has_value());
         QCOMPARE(readFile(path(u"profiles/p1.yaml"_s)), QByteArray("proxies: []\n"));
     }
 };
@@ -198,7 +199,7 @@ private Q_SLOTS:
         QFETCH(QString, error);
         Home home;
         if (version >= 0)
-            awaitJob(home.preferences->setVersion(version));
+            awaitTask(home.preferences->setVersion(version));
         std::optional<Json> stored;
         if (!document.isEmpty())
             stored = Json::parse(document.toStdString());
@@ -212,7 +213,7 @@ private Q_SLOTS:
         };
         Migration migration(*home.preferences);
         try {
-            const Config config = awaitJob(migration.migrationIfNeeded(stored, sync));
+            const Config config = awaitTask(migration.migrationIfNeeded(stored, sync));
             QVERIFY(error.isEmpty());
             QCOMPARE(config.overrideDns, true);
         } catch (const KarvoError& e) {
@@ -226,7 +227,7 @@ private Q_SLOTS:
             if (!converted)
                 QVERIFY(received->configMap == stored); // handed over unchanged
         }
-        QCOMPARE(awaitJob(home.preferences->getVersion()), error.isEmpty() ? 1 : version);
+        QCOMPARE(awaitTask(home.preferences->getVersion()), error.isEmpty() ? 1 : version);
     }
 
     void migratesLegacyStore()
@@ -235,16 +236,16 @@ private Q_SLOTS:
         home.seedLegacy();
         const Config config = home.migrate();
 
-        const QList<Profile> profiles = awaitJob(home.database->get(home.database->profilesDao().all()));
+        const QList<Profile> profiles = awaitTask(home.database->get(home.database->profilesDao().all()));
         QCOMPARE(profiles.size(), 2);
         const Profile p1 = profiles[0].label == u"Subscription"_s ? profiles[0] : profiles[1];
         QCOMPARE(config.currentProfileId, std::optional<qint64>(p1.id));
-        QCOMPARE(awaitJob(home.database->get(home.database->scriptsDao().all())).size(), 2);
-        const QList<Rule> global = awaitJob(home.database->get(home.database->rulesDao().allGlobalAddedRules()));
+        QCOMPARE(awaitTask(home.database->get(home.database->scriptsDao().all())).size(), 2);
+        const QList<Rule> global = awaitTask(home.database->get(home.database->rulesDao().allGlobalAddedRules()));
         QCOMPARE(global.size(), 1);
         QCOMPARE(global[0].value, u"DOMAIN,ads.test,REJECT"_s);
         // For the profile the global rule is disabled and its own rule added.
-        const QList<Rule> inForce = awaitJob(home.database->get(home.database->rulesDao().allAddedRules(p1.id)));
+        const QList<Rule> inForce = awaitTask(home.database->get(home.database->rulesDao().allAddedRules(p1.id)));
         QCOMPARE(inForce.size(), 1);
         QCOMPARE(inForce[0].value, u"IP-CIDR,10.0.0.0/8,DIRECT"_s);
         QCOMPARE(readFile(home.path(u"profiles/%1.yaml"_s.arg(p1.id))), QByteArray("proxies: []\n"));
@@ -254,9 +255,9 @@ private Q_SLOTS:
         QCOMPARE(config.patchClashConfig.mixedPort, 7000);
         QCOMPARE(config.patchClashConfig.mode, Mode::global);
         home.reopenPreferences();
-        QCOMPARE(awaitJob(home.preferences->getVersion()), 1);
-        QVERIFY(!awaitJob(home.preferences->getClashConfigMap()).has_value());
-        const Config stored = Config::realFromJson(*awaitJob(home.preferences->getConfigMap()));
+        QCOMPARE(awaitTask(home.preferences->getVersion()), 1);
+        QVERIFY(!awaitTask(home.preferences->getClashConfigMap()).has_value());
+        const Config stored = Config::realFromJson(*awaitTask(home.preferences->getConfigMap()));
         QCOMPARE(json::dump(json::toJson(stored)), json::dump(json::toJson(config)));
     }
 
@@ -279,8 +280,8 @@ private Q_SLOTS:
         // The next start migrates everything.
         const Config config = home.migrate();
         QCOMPARE(config.patchClashConfig.mixedPort, 7000);
-        QCOMPARE(awaitJob(home.database->get(home.database->profilesDao().all())).size(), 2);
-        QCOMPARE(awaitJob(home.preferences->getVersion()), 1);
+        QCOMPARE(awaitTask(home.database->get(home.database->profilesDao().all())).size(), 2);
+        QCOMPARE(awaitTask(home.preferences->getVersion()), 1);
     }
 
     // Stored settings whose version write was lost are migrated again without harm.
@@ -289,14 +290,14 @@ private Q_SLOTS:
         Home home;
         home.seedLegacy();
         const Config first = home.migrate();
-        awaitJob(home.preferences->setVersion(0));
+        awaitTask(home.preferences->setVersion(0));
         const Config second = home.migrate();
         QVERIFY(second == first);
         QCOMPARE(second.appSettingProps.locale, std::optional<QString>(u"zh_CN"_s));
         QCOMPARE(second.vpnProps.accessControlProps.enable, true);
         QVERIFY(second.davProps.has_value());
-        QCOMPARE(awaitJob(home.database->get(home.database->profilesDao().all())).size(), 2);
-        QCOMPARE(awaitJob(home.preferences->getVersion()), 1);
+        QCOMPARE(awaitTask(home.database->get(home.database->profilesDao().all())).size(), 2);
+        QCOMPARE(awaitTask(home.preferences->getVersion()), 1);
     }
 };
 

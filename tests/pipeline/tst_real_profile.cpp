@@ -1,7 +1,7 @@
 #include <QCryptographicHash>
 #include <QTest>
 
-#include "await_job.h"
+#include "await_task.h"
 #include "common/error.h"
 #include "common/print.h"
 #include "common/real_profile.h"
@@ -10,6 +10,7 @@
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
+using karvo::test::awaitTask;
 using json::Json;
 
 namespace {
@@ -262,7 +263,7 @@ private Q_SLOTS:
         for (const QString& line : added)
             state.addedRules.append(rule(line));
         QVERIFY_THROWS_EXCEPTION(KarvoError, makeRealProfile(state));
-        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitJob(makeRealProfileTask(state)));
+        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(makeRealProfileTask(state)));
     }
 
     void taskLogsRejectedPaths()
@@ -270,7 +271,7 @@ private Q_SLOTS:
         QStringList lines;
         commonPrint().setAppLogSink([&](const QString& line, LogLevel) { lines.append(line); });
         const Json config
-            = awaitJob(makeRealProfileTask(stateFor(R"({"proxy-providers":{"p":{"type":"file","path":"/etc/x"}}})")));
+            = awaitTask(makeRealProfileTask(stateFor(R"({"proxy-providers":{"p":{"type":"file","path":"/etc/x"}}})")));
         commonPrint().setAppLogSink({});
         QVERIFY(!config["proxy-providers"]["p"].contains("path"));
         QCOMPARE(lines.size(), 1);

@@ -3,13 +3,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "await_job.h"
+#include "await_task.h"
 #include "common/error.h"
 #include "common/task_library.h"
 #include "test_main.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
+using karvo::test::awaitTask;
 using json::Json;
 
 namespace {
@@ -79,10 +80,10 @@ private Q_SLOTS:
         ComputeGroupsState state;
         state.proxiesData.proxies = { { u"G"_s, Json::parse(R"({"type":"Selector","all":[]})") } }; // no name
         state.proxiesData.all = QStringList { u"G"_s };
-        QVERIFY_THROWS_EXCEPTION(ReadError, awaitJob(toGroupsTask(state)));
+        QVERIFY_THROWS_EXCEPTION(ReadError, awaitTask(toGroupsTask(state)));
 
         state.proxiesData.proxies = { { u"G"_s, Json::parse(R"({"name":"G","type":"Selector","all":[]})") } };
-        QCOMPARE(awaitJob(toGroupsTask(state)).size(), 1);
+        QCOMPARE(awaitTask(toGroupsTask(state)).size(), 1);
     }
 
     void sortsMembers_data()
@@ -174,25 +175,25 @@ private Q_SLOTS:
 
     void encodesLogs()
     {
-        QCOMPARE(awaitJob(encodeLogsTask({})), QString());
+        QCOMPARE(awaitTask(encodeLogsTask({})), QString());
         const QList<Log> logs { Log { LogLevel::info, u"started"_s, u"2025-01-31 08:15:02"_s },
             Log { LogLevel::error, u"failed"_s, u"2025-01-31 08:15:03"_s } };
-        QCOMPARE(awaitJob(encodeLogsTask(logs)),
+        QCOMPARE(awaitTask(encodeLogsTask(logs)),
             u"Log(logLevel: LogLevel.info, payload: started, dateTime: 2025-01-31 08:15:02)\n"
             "Log(logLevel: LogLevel.error, payload: failed, dateTime: 2025-01-31 08:15:03)"_s);
     }
 
     void decodesAndEncodesInWorkers()
     {
-        const Json value = awaitJob(decodeJSONTask(u"{\"b\":1,\"a\":[true]}"_s));
+        const Json value = awaitTask(decodeJSONTask(u"{\"b\":1,\"a\":[true]}"_s));
         QCOMPARE(QString::fromStdString(value.dump()), u"{\"b\":1,\"a\":[true]}"_s); // order kept
-        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitJob(decodeJSONTask(u"{\"b\":"_s)));
-        const Proxy proxy = awaitJob(decodeJSONTask<Proxy>(u"{\"name\":\"a\",\"type\":\"Direct\"}"_s));
+        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(decodeJSONTask(u"{\"b\":"_s)));
+        const Proxy proxy = awaitTask(decodeJSONTask<Proxy>(u"{\"name\":\"a\",\"type\":\"Direct\"}"_s));
         QCOMPARE(proxy.name, u"a"_s);
-        QVERIFY_THROWS_EXCEPTION(ReadError, awaitJob(decodeJSONTask<Proxy>(u"{\"name\":\"a\"}"_s)));
+        QVERIFY_THROWS_EXCEPTION(ReadError, awaitTask(decodeJSONTask<Proxy>(u"{\"name\":\"a\"}"_s)));
         QCOMPARE(
-            awaitJob(encodeYamlTask(Json::parse(R"({"mode":"rule","true":{}})"))), u"mode: \"rule\"\n\"true\": {}\n"_s);
-        QCOMPARE(awaitJob(encodeYamlTask(member(u"a"_s))), u"name: \"a\"\ntype: \"Shadowsocks\"\nnow: null\n"_s);
+            awaitTask(encodeYamlTask(Json::parse(R"({"mode":"rule","true":{}})"))), u"mode: \"rule\"\n\"true\": {}\n"_s);
+        QCOMPARE(awaitTask(encodeYamlTask(member(u"a"_s))), u"name: \"a\"\ntype: \"Shadowsocks\"\nnow: null\n"_s);
     }
 
     void findsOrphanedFiles()
