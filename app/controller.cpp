@@ -1,17 +1,27 @@
 #include "controller.h"
 
+#include <cstdlib>
+
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QSysInfo>
 #include <QTimer>
 
 #include "common/app_path.h"
+#include "common/clock.h"
 #include "common/debouncer.h"
+#include "common/dns.h"
 #include "common/file_ext.h"
 #include "common/preferences.h"
 #include "common/print.h"
+#include "common/shell.h"
 #include "common/system.h"
 #include "common/task.h"
 #include "core/core_controller.h"
+#include "core/core_event_manager.h"
 #include "l10n/app_localizations.h"
+#include "proxy/proxy.h"
 #include "providers/provider_container.h"
 
 namespace karvo {
@@ -24,17 +34,61 @@ ControllerHooks ControllerHooks::withDefaults(ControllerHooks hooks)
         hooks.loadSavedToken = []() -> QCoro::Task<> { co_return; };
     if (!hooks.authorizeCore)
         hooks.authorizeCore = []() -> QCoro::Task<AuthorizeCode> { co_return co_await system().authorizeCore(); };
+    if (!hooks.shell)
+        hooks.shell = &Shell::instance();
+    Shell* shell = hooks.shell;
+    if (!hooks.showWindow)
+        hooks.showWindow = [shell]() -> QCoro::Task<> { co_await shell->window().show(); };
+    if (!hooks.hideWindow)
+        hooks.hideWindow = [shell]() -> QCoro::Task<> { co_await shell->window().hide(); };
     if (!hooks.exitApp)
-        hooks.exitApp = []() -> QCoro::Task<> { co_await system().exit(); };
+        hooks.exitApp = [shell]() -> QCoro::Task<> { co_await shell->window().close(); };
+    if (!hooks.backApp)
+        hooks.backApp = [shell]() -> QCoro::Task<> { co_await shell->window().hide(); };
+    if (!hooks.endProcess) {
+        hooks.endProcess = [] {
+            if (QCoreApplication::instance())
+                QCoreApplication::exit(0);
+            else
+                std::exit(0);
+        };
+    }
     if (!hooks.deletePath)
         hooks.deletePath = [](const QString& path) { safeDelete(path, true); };
+    if (!hooks.download)
+        hooks.download = requestDownloader();
+    if (!hooks.updateDns)
+        hooks.updateDns = [](bool restore) -> QCoro::Task<> { co_await macOS().updateDns(restore); };
+    if (!hooks.systemProxy)
+        hooks.systemProxy = &plugins::proxy();
+    if (!hooks.events)
+        hooks.events = &coreEventManager();
+    if (!hooks.checkForUpdate) {
+        hooks.checkForUpdate = []() -> QCoro::Task<std::optional<QVariantMap>> {
+            auto result = co_await request().checkForUpdate();
+            co_return result;
+        };
+    }
+    if (!hooks.runtimeVersion)
+        hooks.runtimeVersion = [] { return QSysInfo::kernelType() + u' ' + QSysInfo::currentCpuArchitecture(); };
+    if (!hooks.platformBrightness) {
+        hooks.platformBrightness = [] {
+            // Without a palette to judge by, the application's own default.
+            if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+                return Brightness::dark;
+            return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Brightness::dark
+                                                                                      : Brightness::light;
+        };
+    }
+    if (!hooks.clock)
+        hooks.clock = &Clock::system();
     return hooks;
 }
 
 AppController& AppController::instance()
 {
     static AppController* controller
-        = new AppController(CoreController::instance(), globalState(), debouncer(), QCoreApplication::instance());
+        = new AppController(CoreController::instance(), globalState(), karvo::debouncer(), QCoreApplication::instance());
     return *controller;
 }
 

@@ -4,14 +4,17 @@
 // application. Its operations are grouped by area, one source file per group: start-up
 // (controller.cpp), the core connection (controller_core.cpp), applying profiles, start and
 // stop (controller_setup.cpp), the guarded runners, store and logs (controller_common.cpp),
-// groups and selections (controller_proxies.cpp), profiles (controller_profiles.cpp) and
-// system integration (controller_system.cpp).
+// groups and selections (controller_proxies.cpp), profiles (controller_profiles.cpp), system
+// integration (controller_system.cpp), the orderly exit (controller_exit.cpp) and the update
+// check (controller_update.cpp).
 
 #include <functional>
 #include <optional>
 
 #include <QObject>
+#include <QSizeF>
 #include <QString>
+#include <QVariantMap>
 
 #include <qcoro/qcorotask.h>
 
@@ -29,9 +32,17 @@
 
 namespace karvo {
 
+namespace plugins {
+class ProxyPlatform;
+}
+
+class Clock;
 class CoreController;
+class CoreEventManager;
 class Debouncer;
+class Profiles;
 class ProviderContainer;
+class Shell;
 
 // What the controller calls on parts of the application that live elsewhere: the account
 // client, the window, launch at login and the application's own exit. Each has a stand-in
@@ -48,14 +59,39 @@ struct ControllerHooks
     std::function<QCoro::Task<>()> hideWindow;
     // Administrator rights for the core (TUN).
     std::function<QCoro::Task<AuthorizeCode>()> authorizeCore;
-    // Ends the application (closes the window).
+    // Ends the application (closes the window). Default: the shell's window closes.
     std::function<QCoro::Task<>()> exitApp;
+    // Hides the application to the tray. Default: the shell's window hides.
+    std::function<QCoro::Task<>()> backApp;
+    // The very last step of an exit, after the window has been asked to close. Default: the
+    // event loop ends with code 0 (the process ends at once when no application object exists).
+    std::function<void()> endProcess;
     // Removes a file or folder outside the core (the database file).
     std::function<void(const QString& path)> deletePath;
     // Stores a profile through the profile list (the database's profiles notifier); the
     // stand-in changes only the list in memory.
     std::function<void(const Profile& profile)> putProfile;
-
+    // The database's profile list: when given, profile writes and deletions go through it (and
+    // so reach the database); without it they change only the list in memory.
+    Profiles* profiles = nullptr;
+    // Downloads a subscription. Default: the HTTP layer with the subscription User-Agent.
+    std::function<QCoro::Task<HttpResponse>(QString url)> download;
+    // Puts back (restore) or adds the system DNS server. Default: the macOS network tools.
+    std::function<QCoro::Task<>(bool restore)> updateDns;
+    // The system-proxy plug-in; default: the process-wide one.
+    plugins::ProxyPlatform* systemProxy = nullptr;
+    // Default: the process-wide core event manager.
+    CoreEventManager* events = nullptr;
+    // The window, tray, navigation and URL handler; default: the process-wide shell.
+    Shell* shell = nullptr;
+    // The update information, none when there is no newer version. Default: the HTTP layer.
+    std::function<QCoro::Task<std::optional<QVariantMap>>()> checkForUpdate;
+    // Names the processor the application runs on (tells Apple silicon from Intel).
+    std::function<QString()> runtimeVersion;
+    // The platform's current light or dark appearance.
+    std::function<Brightness()> platformBrightness;
+    // Time for the exit watchdog, the profile-update schedule and the short waits.
+    Clock* clock = nullptr;
     static ControllerHooks withDefaults(ControllerHooks hooks);
 };
 
@@ -83,10 +119,14 @@ public:
     // Binds the container without running start-up; attach does this first. Write-once.
     void bind(ProviderContainer& ref);
     bool isAttach() const { return _isAttach; }
+    // Whether a container is bound (attach binds it first).
+    bool isBound() const { return _ref != nullptr; }
     ProviderContainer& ref() const;
     void setHooks(ControllerHooks hooks) { _hooks = ControllerHooks::withDefaults(std::move(hooks)); }
+    const ControllerHooks& hooks() const { return _hooks; }
     CoreController& core() const { return _core; }
     GlobalState& state() const { return _state; }
+    Debouncer& debouncer() const { return _debouncer; }
 
     // ---- InitControllerExt ----
     QCoro::Task<> _init();
@@ -129,6 +169,12 @@ public:
     Config config() const;
     std::optional<Profile> currentProfile() const;
     std::optional<QString> getSelectedProxyName(const QString& groupName) const;
+    bool isMobile() const;
+    std::optional<QString> getCurrentGroupName() const;
+    QString getRealTestUrl(const std::optional<QString>& testUrl = std::nullopt) const;
+    QList<Group> groups() const;
+    QList<Group> getCurrentGroups() const;
+    int getProxiesColumns() const;
 
     // ---- CommonControllerExt ----
     QCoro::Task<bool> safeRun(std::function<QCoro::Task<>()> function, SafeRunOptions options = {});
@@ -161,25 +207,71 @@ public:
     QCoro::Task<bool> exportLogs(
         std::function<QCoro::Task<bool>(QString tempPath, QString suggestedName)> saveFileWithPath);
 
-    // ---- ProxiesControllerExt (the part the setup needs) ----
+    // ---- ProxiesControllerExt ----
+    // Never fails: a failure is logged and leaves no groups.
     QCoro::Task<> updateGroups();
+    void updateGroupsDebounce();
+    // Tells the core the choice (its reply is not examined), then drops or resets connections.
+    QCoro::Task<> changeProxy(QString groupName, QString proxyName);
+    // One pending change for all groups: the last pair wins; the groups are read again after.
+    void changeProxyDebounce(const QString& groupName, const QString& proxyName);
     QCoro::Task<> updateProviders();
     void updateCurrentGroupName(const QString& groupName);
     void updateCurrentSelectedMap(const QString& groupName, const QString& proxyName);
+    void setDelay(const Delay& delay);
+    void addSortNum();
+    // In the group "GLOBAL", DIRECT and REJECT give way to the group's first other member,
+    // which is then also selected in the core.
+    QString _handleGlobalGroupSpecialProxy(const QString& groupName, const QString& proxyName);
 
-    // ---- ProfilesControllerExt (the part start-up needs) ----
+    // ---- ProfilesControllerExt ----
+    // Downloads every due subscription, one after another; failures are logged and skipped.
     QCoro::Task<> autoUpdateProfiles();
+    // Throws when the download fails; the profile's updating flag is cleared in any case.
+    QCoro::Task<> updateProfile(Profile profile);
+    QCoro::Task<> deleteProfile(qint64 id);
+    QCoro::Task<> clearEffect(qint64 id);
+    // Never fails.
     QCoro::Task<> _cleanupDuplicateSubscriptionProfiles();
+    void setProfileAndAutoApply(const Profile& profile);
+    // Stores the profile and makes it current when there is no current profile.
+    void putProfile(const Profile& profile);
     // Stores a profile through the profile list.
     void putProfileValue(const Profile& profile);
+    // The reserved id of the signed-in user's subscription profile.
+    static constexpr qint64 subscriptionProfileId = 999999;
 
-    // ---- SystemControllerExt (the part start-up needs) ----
-    void updateTray();
+    // ---- SystemControllerExt ----
+    // The orderly exit; ends the process whatever happens, the core with it.
     QCoro::Task<> handleExit();
+    // Starts the orderly exit without waiting for it (the system's quit request).
+    void requestExit();
+    QCoro::Task<> handleBackOrExit();
+    void updateTray();
+    void updateAutoLaunch();
+    void updateSystemProxy();
+    void updateTun();
+    void updateViewSize(QSizeF size);
+    QCoro::Task<> updateLocalIp();
+    void updateBrightness();
+    void updateSpeedStatistics();
+    void backBlock();
+    void unBackBlock();
+    static constexpr qint64 exitWatchdogMs = 3000;
+
+    // ---- update check ----
     QCoro::Task<> autoCheckUpdate();
+    QCoro::Task<> checkUpdateResultHandle(std::optional<QVariantMap> data, bool isUser = false);
+    // True when the user chose to download; none when the dialog was dismissed otherwise.
+    QCoro::Task<std::optional<bool>> _showUpdateDialog(QString body, QString platform, QString version);
 
 private:
     void writeConfigFile(const QString& path, const QString& text);
+    void removeProfileValue(qint64 id);
+    // The exit's last steps, once: the core and its socket go, the window closes, the process ends.
+    void finishExit();
+    void endCore();
+    Clock& clock() const;
 
     CoreController& _core;
     GlobalState& _state;
@@ -187,6 +279,8 @@ private:
     ControllerHooks _hooks;
     ProviderContainer* _ref = nullptr;
     bool _isAttach = false;
+    bool _exiting = false;
+    bool _exitFinished = false;
 };
 
 inline AppController& appController()

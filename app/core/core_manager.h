@@ -1,0 +1,59 @@
+#pragma once
+
+// The application's one listener of core events, alive while the application's content is:
+// it turns the core's events into runtime state (logs, requests, delays, providers), shows
+// error lines and core failures to the user, and keeps the core in step with the settings
+// (a new profile, a changed setup, the live core settings, the log stream).
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+
+#include "core/core_event_manager.h"
+#include "providers/holder.h"
+
+namespace karvo {
+
+class AppController;
+class ProviderContainer;
+
+class CoreManager final : public QObject, public CoreEventListener
+{
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds eventDebounce { 5000 };
+
+    // Registers with the event manager and starts watching the settings; the log stream is
+    // switched to the open-logs setting at once.
+    CoreManager(AppController& controller, ProviderContainer& container, CoreEventManager& events,
+        QObject* parent = nullptr);
+    ~CoreManager() override;
+
+    // Whether the application is in the foreground; crash messages are shown only then.
+    void setIsForeground(std::function<bool()> isForeground) { _isForeground = std::move(isForeground); }
+
+    void onLog(const Log& log) override;
+    void onDelay(const Delay& delay) override;
+    void onRequest(const TrackerInfo& trackerInfo) override;
+    void onLoaded(const QString& providerName) override;
+    void onCrash(const QString& message) override;
+
+    // A known complaint about a missing or empty configuration file, not worth showing.
+    static bool isConfigFileLog(const QString& payload);
+
+private:
+    void setupStateChanged();
+    void openLogsChanged();
+
+    AppController& _controller;
+    ProviderContainer& _container;
+    CoreEventManager& _events;
+    std::function<bool()> _isForeground;
+    std::optional<qint64> _profileId;
+    std::unique_ptr<Derived<bool>> _openLogs;
+};
+
+} // namespace karvo

@@ -1,0 +1,60 @@
+#pragma once
+
+// The system-proxy plug-in: points the system's web, secure-web and SOCKS proxy of every
+// enabled network service at the core's local mixed port, or turns them off, by running the
+// network-setup tool. Where the tool is missing (any system but macOS) both operations report
+// failure and change nothing.
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/command_runner.h"
+
+namespace karvo::plugins {
+
+class ProxyPlatform
+{
+public:
+    virtual ~ProxyPlatform() = default;
+
+    // True when every command was issued, false when one could not be run.
+    virtual QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) = 0;
+    virtual QCoro::Task<bool> stopProxy() = 0;
+};
+
+// Named as the plug-in is; the proxy model of the core's data is karvo::Proxy.
+class Proxy final : public ProxyPlatform
+{
+public:
+    static constexpr auto networksetup = "/usr/sbin/networksetup";
+
+    explicit Proxy(CommandRunner& runner);
+
+    QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) override;
+    QCoro::Task<bool> stopProxy() override;
+
+    // The command lines for one service, each an argument list for the tool.
+    static QList<QStringList> startArguments(const QString& service, int port, const QStringList& bypassDomain);
+    static QList<QStringList> stopArguments(const QString& service);
+    // The enabled services of the tool's listing: lines without "*" (the explanatory first
+    // line and the disabled services) and not blank.
+    static QStringList parseNetworkServices(const QString& listing);
+
+private:
+    // None when the listing could not be run.
+    QCoro::Task<std::optional<QStringList>> _getNetworkDeviceListWithMacos();
+    // Runs every service's commands, the commands of one service at the same time.
+    QCoro::Task<bool> runForServices(std::function<QList<QStringList>(const QString& service)> commandsOf);
+
+    CommandRunner& _runner;
+};
+
+// The process-wide plug-in over the system tools' runner.
+Proxy& proxy();
+
+} // namespace karvo::plugins
