@@ -244,10 +244,17 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
     QObject::connect(&WindowExt::instance(), &WindowExt::shouldTerminate, &application, [&entry] { entry.requestExit(); });
     TerminationSignals terminationSignals([&entry] { entry.requestExit(); });
 
-    // KARVO_QUIT_AFTER_MS lets scripted runs (screenshots, smoke tests) end the demo on their own.
+    // KARVO_QUIT_AFTER_MS lets scripted runs (screenshots, smoke tests) end the demo on their
+    // own, with the quit request the system would send.
     const int quitAfter = qEnvironmentVariableIntValue("KARVO_QUIT_AFTER_MS");
-    if (quitAfter > 0)
-        QTimer::singleShot(quitAfter, &application, [&entry] { entry.requestExit(); });
+    if (quitAfter > 0) {
+        QTimer::singleShot(quitAfter, &application, [&entry, host] {
+            if (host)
+                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+            else
+                entry.requestExit();
+        });
+    }
 
     runDetached(entry.start(), QStringLiteral("start-up"));
     return QApplication::exec();

@@ -1,0 +1,322 @@
+#include <csignal>
+#include <memory>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <nlohmann/json.hpp>
+
+#include "scrambled_config.h"
+#include "startup_fixtures.h"
+#include "test_main.h"
+
+using namespace Qt::StringLiterals;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+// A running Karvo: the real executable in a private home, its output collected.
+struct Instance
+{
+    std::unique_ptr<QProcess> process = std::make_unique<QProcess>();
+    QByteArray output;
+
+    bool logged(const QByteArray& text) const { return output.contains(text); }
+};
+
+struct ProcInfo
+{
+    char state = 0;
+    qint64 parent = 0;
+};
+
+std::optional<ProcInfo> procInfo(qint64 pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = stat.readAll();
+    // "pid (name) state ppid ...": the name may hold blanks, so read after its closing bracket.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 2 || fields[0].isEmpty())
+        return std::nullopt;
+    return ProcInfo { fields[0][0], fields[1].toLongLong() };
+}
+
+bool isGone(qint64 pid)
+{
+    const auto info = procInfo(pid);
+    return !info || info->state == 'Z';
+}
+
+QStringList commandLine(qint64 pid)
+{
+    QFile file(u"/proc/%1/cmdline"_s.arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList parts;
+    for (const QByteArray& part : file.readAll().split('\0'))
+        if (!part.isEmpty())
+            parts << QString::fromLocal8Bit(part);
+    return parts;
+}
+
+// The KarvoCore processes the given process started.
+QList<qint64> coresOf(qint64 parent)
+{
+    QList<qint64> cores;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid)
+            continue;
+        const auto info = procInfo(pid);
+        if (!info || info->parent != parent || info->state == 'Z')
+            continue;
+        const QStringList command = commandLine(pid);
+        if (!command.isEmpty() && command.first().endsWith(u"/KarvoCore"_s))
+            cores << pid;
+    }
+    return cores;
+}
+
+Json readJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Json();
+    return Json::parse(file.readAll().toStdString(), nullptr, false);
+}
+
+} // namespace
+
+class TestAppStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> _root;
+    std::vector<std::unique_ptr<Instance>> _instances;
+
+    QString homePath() const { return _root->filePath(u"home"_s); }
+    // Where the application keeps its data under the private home.
+    QString appHome() const { return homePath() + u"/.local/share/Karvo/Karvo"_s; }
+    QString preferencesPath() const { return appHome() + u"/shared_preferences.json"_s; }
+
+    Instance& start(const QMap<QString, QString>& extraEnv = {})
+    {
+        auto instance = std::make_unique<Instance>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // No session bus: the keychain is simply not there, as on a bare machine.
+        env.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        env.insert(u"HOME"_s, homePath());
+        env.insert(u"XDG_DATA_HOME"_s, homePath() + u"/.local/share"_s);
+        env.insert(u"XDG_CONFIG_HOME"_s, homePath() + u"/.config"_s);
+        env.insert(u"XDG_CACHE_HOME"_s, homePath() + u"/.cache"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, _root->filePath(u"runtime"_s));
+        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        env.insert(u"KARVO_CORE_FAULTS"_s, _root->filePath(u"core-marks.json"_s));
+        for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
+            env.insert(it.key(), it.value());
+        QProcess* process = instance->process.get();
+        Instance* raw = instance.get();
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::MergedChannels);
+        connect(process, &QProcess::readyRead, process, [raw] { raw->output += raw->process->readAll(); });
+        process->start(qEnvironmentVariable("KARVO_BIN_DIR") + u"/Karvo"_s, QStringList());
+        _instances.push_back(std::move(instance));
+        return *raw;
+    }
+
+    static bool waitForExit(Instance& instance)
+    {
+        if (!instance.process->waitForFinished(20'000))
+            return false;
+        instance.output += instance.process->readAll();
+        return true;
+    }
+
+    // Every file of the application's data and settings folders with its size, time and content
+    // hash. The lock file is left out: taking a lock is what a second instance must do.
+    QMap<QString, QString> snapshot() const
+    {
+        QMap<QString, QString> files;
+        const QStringList roots { appHome(), homePath() + u"/.config"_s };
+        for (const QString& root : roots) {
+            QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
+                QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                if (path.endsWith(u"/KarvoCore.lock"_s))
+                    continue;
+                const QFileInfo info(path);
+                QString entry = QString::number(info.size()) + u' '
+                    + QString::number(info.lastModified().toMSecsSinceEpoch());
+                QFile file(path);
+                if (info.isFile() && file.open(QIODevice::ReadOnly))
+                    entry += u' ' + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+                files.insert(path, entry);
+            }
+        }
+        return files;
+    }
+
+    // Checks that the legacy store was migrated: the settings in the current format with the
+    // data version, the profile under its new id in the database and on disk.
+    void verifyMigrated()
+    {
+        const Json store = readJson(preferencesPath());
+        QVERIFY(store.is_object());
+        QCOMPARE(store.value("version", 0), 1);
+        QVERIFY(!store.contains("clash_config"));
+        const Json config = Json::parse(store.value("config", std::string("{}")), nullptr, false);
+        QVERIFY(config.is_object());
+        QVERIFY(config["currentProfileId"].is_number_integer());
+        const qint64 profileId = config["currentProfileId"].get<qint64>();
+        QCOMPARE(config["patchClashConfig"]["mixed-port"].get<int>(), 17892);
+        QVERIFY(config["appSettingProps"]["autoRun"].get<bool>());
+
+        QFile profile(appHome() + u"/profiles/%1.yaml"_s.arg(profileId));
+        QVERIFY(profile.open(QIODevice::ReadOnly));
+        QCOMPARE(profile.readAll(), legacyProfileYaml());
+
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"check"_s);
+            db.setDatabaseName(appHome() + u"/database.sqlite"_s);
+            db.setConnectOptions(u"QSQLITE_OPEN_READONLY"_s);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            QVERIFY(query.exec(u"SELECT \"id\", \"label\" FROM \"profiles\""_s));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toLongLong(), profileId);
+            QCOMPARE(query.value(1).toString(), u"Legacy"_s);
+            QVERIFY(!query.next());
+        }
+        QSqlDatabase::removeDatabase(u"check"_s);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QVERIFY(QFileInfo::exists(qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s)); }
+
+    void init()
+    {
+        _root = std::make_unique<QTemporaryDir>();
+        QVERIFY(_root->isValid());
+        QVERIFY(QDir().mkpath(appHome() + u"/profiles"_s));
+        QVERIFY(QDir().mkpath(_root->filePath(u"runtime"_s)));
+        QFile::setPermissions(_root->filePath(u"runtime"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QList<std::pair<QString, QByteArray>> files { { preferencesPath(), legacyPreferences() },
+            { appHome() + u"/profiles/old-1.yaml"_s, legacyProfileYaml() },
+            { _root->filePath(u"core-marks.json"_s), coreMarks() } };
+        for (const auto& [path, content] : files) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+    }
+
+    void cleanup()
+    {
+        for (auto& instance : _instances) {
+            if (instance->process->state() != QProcess::NotRunning) {
+                instance->process->kill();
+                instance->process->waitForFinished(5000);
+            }
+        }
+        _instances.clear();
+        _root.reset();
+    }
+
+    // A legacy store is migrated, the current profile applied, the proxy started (auto-run),
+    // and every way of asking the application to end takes the orderly exit.
+    void legacyStartRunsAndExitsInOrder_data()
+    {
+        QTest::addColumn<int>("signal"); // 0: the system's quit request through the host
+        QTest::newRow("quit request") << 0;
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void legacyStartRunsAndExitsInOrder()
+    {
+        QFETCH(int, signal);
+        QMap<QString, QString> env;
+        // The quit request comes from the host's own timer, well after start-up has finished.
+        if (signal == 0)
+            env.insert(u"KARVO_QUIT_AFTER_MS"_s, u"6000"_s);
+        Instance& app = start(env);
+        QVERIFY(app.process->waitForStarted());
+        const qint64 pid = app.process->processId();
+
+        // Configured first, then switched on, as auto-run does at start-up.
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged("mark: startListener"), app.output.constData(), 15'000);
+        QVERIFY(app.output.indexOf("mark: setupConfig") < app.output.indexOf("mark: startListener"));
+        const QList<qint64> cores = coresOf(pid);
+        QCOMPARE(cores.size(), 1);
+        const QStringList coreCommand = commandLine(cores.first());
+        QCOMPARE(coreCommand.size(), 2);
+        const QString socketPath = coreCommand.at(1);
+        QVERIFY(QFileInfo::exists(socketPath));
+
+        // The applied configuration is the migrated profile, scrambled.
+        QFile config(appHome() + u"/config.yaml"_s);
+        QVERIFY(config.open(QIODevice::ReadOnly));
+        const std::optional<QString> clear = karvo::standin::decryptConfig(config.readAll());
+        QVERIFY(clear && clear->contains(u"legacy-node"_s));
+        QVERIFY(clear->contains(u"mixed-port: 17892"_s));
+
+        if (signal != 0)
+            QCOMPARE(::kill(pid_t(pid), signal), 0);
+        QVERIFY2(waitForExit(app), app.output.constData());
+        QCOMPARE(app.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process->exitCode(), 0);
+        QVERIFY2(app.logged("[APP] exit"), app.output.constData());
+        QTRY_VERIFY(isGone(cores.first()));
+        QVERIFY(!QFileInfo::exists(socketPath));
+        for (const QString& name : { u"GEOIP.metadb"_s, u"GEOIP.dat"_s, u"GEOSITE.dat"_s, u"ASN.mmdb"_s })
+            QVERIFY2(QFileInfo(appHome() + u'/' + name).size() > 0, qPrintable(name));
+        verifyMigrated();
+    }
+
+    // A second launch while the first runs ends at once with exit code 0 and changes nothing:
+    // no file of the first is touched and no second core is started.
+    void secondInstanceChangesNothing()
+    {
+        Instance& first = start();
+        QVERIFY(first.process->waitForStarted());
+        QTRY_VERIFY2_WITH_TIMEOUT(first.logged("mark: startListener"), first.output.constData(), 15'000);
+        const QList<qint64> cores = coresOf(first.process->processId());
+        QCOMPARE(cores.size(), 1);
+        // The profile list is written back without waiting; let it land before comparing.
+        QTest::qWait(500);
+        const QMap<QString, QString> before = snapshot();
+        QVERIFY(before.contains(preferencesPath()));
+
+        Instance& second = start();
+        QVERIFY(waitForExit(second));
+        QCOMPARE(second.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.process->exitCode(), 0);
+        QVERIFY2(!second.logged("init status"), second.output.constData());
+        QVERIFY(!second.logged("mark:"));
+
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(first.process->state(), QProcess::Running);
+        QCOMPARE(coresOf(first.process->processId()), cores);
+
+        QCOMPARE(::kill(pid_t(first.process->processId()), SIGTERM), 0);
+        QVERIFY(waitForExit(first));
+        QCOMPARE(first.process->exitCode(), 0);
+    }
+};
+
+KARVO_TEST_MAIN(TestAppStartup)
+#include "tst_app_startup.moc"
