@@ -1,5 +1,7 @@
 #include "state_application.h"
 
+#include <QPointer>
+
 #include "common/launch.h"
 #include "common/print.h"
 #include "common/task.h"
@@ -57,9 +59,10 @@ void ApplicationState::_autoUpdateProfilesTask()
 
 QCoro::Task<> ApplicationState::runAutoUpdate()
 {
+    QPointer<ApplicationState> self(this);
     co_await _hooks.autoUpdateProfiles();
     // A run that failed threw above: no next period after a failure.
-    if (!_disposing)
+    if (self && !_disposing)
         _autoUpdateProfilesTask();
 }
 
