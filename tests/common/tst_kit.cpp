@@ -202,10 +202,14 @@ private Q_SLOTS:
         ProcessCommandRunner runner;
         std::optional<CommandResult> missing, echoed;
         const QStringList shellArgs { u"-c"_s, u"printf '%s' \"$0\"; exit 3"_s, u"a b;c"_s };
-        runDetached([&]() -> QCoro::Task<> {
+        // Everything the coroutine uses is a parameter: a lambda's captures die with the
+        // closure, which is gone by the time the coroutine resumes.
+        auto body = [](ProcessCommandRunner& runner, const QStringList& args, std::optional<CommandResult>& missing,
+                        std::optional<CommandResult>& echoed) -> QCoro::Task<> {
             missing = co_await runner.run(u"karvo-no-such-tool"_s, QStringList());
-            echoed = co_await runner.run(u"sh"_s, shellArgs);
-        }(), u"runner"_s);
+            echoed = co_await runner.run(u"sh"_s, args);
+        };
+        runDetached(body(runner, shellArgs, missing, echoed), u"runner"_s);
         QTRY_VERIFY(echoed.has_value());
         QVERIFY(!missing->started);
         QVERIFY(missing->standardError.contains(u"not found"_s));

@@ -129,9 +129,11 @@ private Q_SLOTS:
     void channelIsServedThroughTheRegistry()
     {
         std::optional<MethodReply> reply;
-        runDetached([&]() -> QCoro::Task<> {
-            reply = co_await MethodChannels::instance().send(u"launch_at_startup"_s, MethodCall { u"launchAtStartupIsEnabled"_s, {} });
-        }(), u"channel"_s);
+        auto body = [](std::optional<MethodReply>& out) -> QCoro::Task<> {
+            MethodCall call { u"launchAtStartupIsEnabled"_s, {} };
+            out = co_await MethodChannels::instance().send(u"launch_at_startup"_s, std::move(call));
+        };
+        runDetached(body(reply), u"channel"_s);
         QTRY_VERIFY(reply.has_value());
         QCOMPARE(reply->kind, MethodReply::Kind::success);
         QCOMPARE(reply->value.toBool(), false);
