@@ -1,0 +1,335 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "await_task.h"
+#include "common/app_path.h"
+#include "common/clock.h"
+#include "common/debouncer.h"
+#include "controller.h"
+#include "core/core_controller.h"
+#include "core/core_event_manager.h"
+#include "core/core_manager.h"
+#include "fake_core.h"
+#include "fake_messages.h"
+#include "ops_fixtures.h"
+#include "providers/provider_container.h"
+#include "test_main.h"
+
+using namespace karvo;
+using namespace Qt::StringLiterals;
+using karvo::test::awaitTask;
+
+namespace {
+CoreEvent eventOf(CoreEventType type, Json data)
+{
+    CoreEvent event;
+    event.type = type;
+    event.data = std::move(data);
+    return event;
+}
+
+Json logData(const char* level, const QString& payload)
+{
+    Json data = Json::object();
+    data["LogLevel"] = level;
+    data["Payload"] = payload.toStdString();
+    return data;
+}
+
+Json delayData(int index)
+{
+    Json data = Json::object();
+    data["name"] = "node-" + std::to_string(index);
+    data["url"] = "https://probe.example/204";
+    data["value"] = 100 + index;
+    return data;
+}
+
+ExternalProvider providerOf(const QString& name, int count)
+{
+    ExternalProvider provider;
+    provider.name = name;
+    provider.type = u"Proxy"_s;
+    provider.count = count;
+    provider.vehicleType = u"HTTP"_s;
+    provider.updateAt = QDateTime(QDate(2024, 5, 1), QTime(8, 0), Qt::UTC);
+    return provider;
+}
+} // namespace
+
+class TestCoreManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir _home;
+    ManualClock _clock;
+    std::unique_ptr<FakeCore> _fake;
+    std::unique_ptr<CoreController> _core;
+    std::unique_ptr<GlobalState> _state;
+    std::shared_ptr<FakeMessages> _messages;
+    std::unique_ptr<ProviderContainer> _container;
+    std::unique_ptr<Debouncer> _debouncer;
+    std::unique_ptr<CoreEventManager> _events;
+    std::unique_ptr<AppController> _controller;
+    std::unique_ptr<CoreManager> _manager;
+    bool _foreground = true;
+
+    void makeManager()
+    {
+        _manager = std::make_unique<CoreManager>(*_controller, *_container, *_events);
+        _manager->setIsForeground([this] { return _foreground; });
+    }
+
+    void useProfiles(QList<qint64> ids, qint64 current)
+    {
+        QList<Profile> profiles;
+        for (qint64 id : ids) {
+            Profile profile;
+            profile.id = id;
+            profile.label = u"p%1"_s.arg(id);
+            profiles << profile;
+        }
+        _container->database().profiles().setValue(profiles);
+        _container->settings().currentProfileId.setValue(current);
+    }
+
+    // The core was last set up with the current profile as it is now.
+    void settleSetup(qint64 id)
+    {
+        QTRY_VERIFY(_container->derived().currentSetupState().value().has_value());
+        QTRY_VERIFY(_container->derived().currentSetupState().value()->profileId == id);
+        _state->lastSetupState = _container->derived().currentSetupState().value();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(_home.isValid());
+        appPath().setHomeDirOverride(_home.path());
+    }
+
+    void init()
+    {
+        _fake = std::make_unique<FakeCore>();
+        _core = std::make_unique<CoreController>(*_fake);
+        _state = std::make_unique<GlobalState>(_clock);
+        _state->setCoreController(_core.get());
+        _messages = std::make_shared<FakeMessages>();
+        _state->setMessages(_messages);
+        _container = std::make_unique<ProviderContainer>();
+        _debouncer = std::make_unique<Debouncer>(_clock);
+        _events = std::make_unique<CoreEventManager>();
+        _controller = std::make_unique<AppController>(*_core, *_state, *_debouncer);
+        ControllerHooks hooks;
+        hooks.clock = &_clock;
+        hooks.events = _events.get();
+        _controller->setHooks(hooks);
+        _controller->bind(*_container);
+        _foreground = true;
+    }
+
+    void cleanup()
+    {
+        _manager.reset();
+        _controller.reset();
+        _debouncer.reset();
+        _container.reset();
+        _state.reset();
+        _core.reset();
+        _fake.reset();
+        _events.reset();
+    }
+
+    void logsAndTheirNotifications_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<QString>("payload");
+        QTest::addColumn<bool>("shown");
+
+        QTest::newRow("empty configuration file") << u"error"_s << u"Configuration file /h/config.yaml IS EMPTY"_s << false;
+        QTest::newRow("missing file without stat") << u"error"_s << u"open rules.txt: no such file or directory"_s
+                                                   << true;
+        QTest::newRow("missing config.yaml") << u"error"_s
+                                             << u"stat /home/u/Karvo/config.yaml: no such file or directory"_s << false;
+        QTest::newRow("missing mihomo folder") << u"error"_s << u"Stat /root/.config/mihomo: No such file"_s << false;
+        QTest::newRow("other error") << u"error"_s << u"proxy group Proxy is broken"_s << true;
+        QTest::newRow("warning") << u"warning"_s << u"open rules.txt: no such file or directory"_s << false;
+    }
+
+    void logsAndTheirNotifications()
+    {
+        QFETCH(QString, level);
+        QFETCH(QString, payload);
+        QFETCH(bool, shown);
+
+        makeManager();
+        const std::string levelText = level.toStdString();
+        _events->sendEvent(eventOf(CoreEventType::log, logData(levelText.c_str(), payload)));
+        QTRY_COMPARE(_container->app().logs.value().list().size(), 1);
+        QCOMPARE(_container->app().logs.value().list().first().payload, payload);
+        QCOMPARE(_messages->notifiers, shown ? QStringList { payload } : QStringList {});
+    }
+
+    void malformedEventsAreSkipped()
+    {
+        makeManager();
+        Json noPayload = Json::object();
+        noPayload["LogLevel"] = 7;
+        _events->sendEvent(eventOf(CoreEventType::log, noPayload));
+        _events->sendEvent(eventOf(CoreEventType::delay, Json::object()));
+        _events->sendEvent(eventOf(CoreEventType::log, logData("info", u"fine"_s)));
+        QTRY_COMPARE(_container->app().logs.value().list().size(), 1);
+        QVERIFY(_container->app().delayDataSource.value().isEmpty());
+    }
+
+    void burstOfDelaysRefreshesGroupsOnce()
+    {
+        _fake->answer(ActionMethod::getProxies, proxiesSnapshot());
+        makeManager();
+        for (int i = 0; i < 10; ++i) {
+            _events->sendEvent(eventOf(CoreEventType::delay, delayData(i)));
+            _clock.advance(200);
+        }
+        QTRY_COMPARE(_container->app().delayDataSource.value().value(u"https://probe.example/204"_s).size(), 10);
+        _clock.advance(CoreManager::eventDebounce.count() - 1);
+        QVERIFY(!_debouncer->isPending(FunctionTag::updateGroups));
+        _clock.advance(1);
+        QVERIFY(_debouncer->isPending(FunctionTag::updateGroups));
+        _clock.advance(600);
+        QTRY_COMPARE(_fake->count(ActionMethod::getProxies), 1);
+        QTest::qWait(50);
+        QCOMPARE(_fake->count(ActionMethod::getProxies), 1);
+    }
+
+    void requestsAreListed()
+    {
+        makeManager();
+        TrackerInfo info;
+        info.id = u"c1"_s;
+        _manager->onRequest(info);
+        QCOMPARE(_container->app().requests.value().list().size(), 1);
+    }
+
+    void loadedProviderIsReplaced()
+    {
+        _container->app().providers.setValue({ providerOf(u"p1"_s, 1), providerOf(u"p2"_s, 2) });
+        const ExternalProvider loaded = providerOf(u"p1"_s, 40);
+        _fake->answer(ActionMethod::getExternalProvider, Json(json::toJson(loaded).dump()));
+        _fake->answer(ActionMethod::getProxies, proxiesSnapshot());
+        makeManager();
+        _events->sendEvent(eventOf(CoreEventType::loaded, Json("p1")));
+        QTRY_COMPARE(_container->app().providers.value().first().count, 40);
+        QCOMPARE(_container->app().providers.value().last().count, 2);
+        QVERIFY(_fake->dataOf(ActionMethod::getExternalProvider) == QList<Json> { Json("p1") });
+        _clock.advance(CoreManager::eventDebounce.count() + 600);
+        QTRY_COMPARE(_fake->count(ActionMethod::getProxies), 1);
+    }
+
+    void crashDisconnectsOnce_data()
+    {
+        QTest::addColumn<bool>("foreground");
+        QTest::newRow("foreground") << true;
+        QTest::newRow("background") << false;
+    }
+
+    void crashDisconnectsOnce()
+    {
+        QFETCH(bool, foreground);
+        _foreground = foreground;
+        makeManager();
+        _container->app().coreStatus.setValue(CoreStatus::connected);
+        _events->sendEvent(eventOf(CoreEventType::crash, Json("core panicked")));
+        QTRY_COMPARE(_container->app().coreStatus.value(), CoreStatus::disconnected);
+        QCOMPARE(_messages->notifiers, foreground ? QStringList { u"core panicked"_s } : QStringList {});
+        QTRY_COMPARE(_fake->shutdowns, 1);
+
+        _events->sendEvent(eventOf(CoreEventType::crash, Json("socket done")));
+        QTest::qWait(20);
+        QCOMPARE(_fake->shutdowns, 1);
+        QCOMPARE(_messages->notifiers.size(), foreground ? 1 : 0);
+    }
+
+    void logStreamFollowsTheSetting()
+    {
+        AppSettingProps setting;
+        setting.openLogs = true;
+        _container->settings().appSetting.setValue(setting);
+        makeManager();
+        QTRY_COMPARE(_fake->count(ActionMethod::startLog), 1);
+        QCOMPARE(_fake->count(ActionMethod::stopLog), 0);
+
+        setting.testUrl = u"https://other.example/204"_s; // unrelated to the log stream
+        _container->settings().appSetting.setValue(setting);
+        setting.openLogs = false;
+        _container->settings().appSetting.setValue(setting);
+        QTRY_COMPARE(_fake->count(ActionMethod::stopLog), 1);
+        QTest::qWait(20);
+        QCOMPARE(_fake->count(ActionMethod::startLog), 1);
+        QCOMPARE(_fake->count(ActionMethod::stopLog), 1);
+    }
+
+    void liveSettingsReachTheCore()
+    {
+        makeManager();
+        QVERIFY(!_debouncer->isPending(FunctionTag::updateConfig));
+        _container->settings().appSetting.setValue(AppSettingProps {}); // not a core setting
+        QVERIFY(!_debouncer->isPending(FunctionTag::updateConfig));
+        _container->settings().patchClashConfig.update([](const ClashConfig& patch) {
+            ClashConfig next = patch;
+            next.mode = Mode::global;
+            return next;
+        });
+        QVERIFY(_debouncer->isPending(FunctionTag::updateConfig));
+        _clock.advance(600);
+        QTRY_COMPARE(_fake->count(ActionMethod::updateConfig), 1);
+    }
+
+    void changedSetupIsAppliedAgain()
+    {
+        useProfiles({ 1, 2 }, 1);
+        _container->app().init.setValue(true);
+        makeManager();
+        settleSetup(1);
+
+        // The DNS section counts only while it overrides the profile's: no apply yet.
+        _container->settings().patchClashConfig.update([](const ClashConfig& patch) {
+            ClashConfig next = patch;
+            next.dns.enable = !patch.dns.enable;
+            return next;
+        });
+        QTRY_VERIFY(_container->derived().currentSetupState().value()->dns
+            == _container->settings().patchClashConfig.value().dns);
+        QVERIFY(!_debouncer->isPending(FunctionTag::applyProfile));
+
+        // Overriding DNS changes what the core loads.
+        _container->settings().overrideDns.setValue(true);
+        QTRY_VERIFY(_debouncer->isPending(FunctionTag::applyProfile));
+    }
+
+    void newProfileIsSetUpFully()
+    {
+        _fake->answer(ActionMethod::getConfig, Json::object());
+        useProfiles({ 1, 2 }, 1);
+        makeManager();
+        settleSetup(1);
+        DelayMap delays;
+        delays[u"https://probe.example/204"_s][u"node"_s] = 30;
+        _container->app().delayDataSource.setValue(delays);
+
+        // Before start-up has finished, nothing is set up.
+        _container->settings().currentProfileId.setValue(2);
+        settleSetup(2);
+        QCOMPARE(_container->app().delayDataSource.value().size(), 1);
+
+        _container->app().init.setValue(true);
+        _container->settings().currentProfileId.setValue(1);
+        QTRY_VERIFY(_container->app().delayDataSource.value().isEmpty());
+        QCOMPARE(_container->app().logs.value().maxLength(), 500);
+        QCOMPARE(_container->app().requests.value().maxLength(), 500);
+        QTRY_VERIFY(_fake->count(ActionMethod::setupConfig) >= 1);
+    }
+};
+
+KARVO_TEST_MAIN(TestCoreManager)
+#include "tst_core_manager.moc"
