@@ -241,7 +241,8 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
 
     EntryPoint entry;
     WindowExt::instance().attach();
-    QObject::connect(&WindowExt::instance(), &WindowExt::shouldTerminate, &application, [&entry] { entry.requestExit(); });
+    QObject::connect(
+        &WindowExt::instance(), &WindowExt::shouldTerminate, &application, [&entry] { entry.requestExit(); });
     TerminationSignals terminationSignals([&entry] { entry.requestExit(); });
 
     // KARVO_QUIT_AFTER_MS lets scripted runs (screenshots, smoke tests) end the demo on their

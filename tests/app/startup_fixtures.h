@@ -17,13 +17,14 @@ inline QByteArray legacyPreferences()
 
 inline QByteArray legacyProfileYaml()
 {
-    return QByteArrayLiteral("mixed-port: 7892\n"
-                             "proxies:\n"
-                             "  - {name: legacy-node, type: ss, server: 127.0.0.1, port: 9, cipher: none, password: x}\n"
-                             "proxy-groups:\n"
-                             "  - {name: Proxy, type: select, proxies: [legacy-node, DIRECT]}\n"
-                             "rules:\n"
-                             "  - MATCH,Proxy\n");
+    return QByteArrayLiteral(
+        "mixed-port: 7892\n"
+        "proxies:\n"
+        "  - {name: legacy-node, type: ss, server: 127.0.0.1, port: 9, cipher: none, password: x}\n"
+        "proxy-groups:\n"
+        "  - {name: Proxy, type: select, proxies: [legacy-node, DIRECT]}\n"
+        "rules:\n"
+        "  - MATCH,Proxy\n");
 }
 
 // The stand-in core writes a mark to its standard error when it is configured and when it is

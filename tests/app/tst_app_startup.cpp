@@ -152,18 +152,20 @@ private:
         QMap<QString, QString> files;
         const QStringList roots { appHome(), homePath() + u"/.config"_s };
         for (const QString& root : roots) {
-            QDirIterator it(root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot,
-                QDirIterator::Subdirectories);
+            QDirIterator it(
+                root, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
             while (it.hasNext()) {
                 const QString path = it.next();
                 if (path.endsWith(u"/KarvoCore.lock"_s))
                     continue;
                 const QFileInfo info(path);
-                QString entry = QString::number(info.size()) + u' '
-                    + QString::number(info.lastModified().toMSecsSinceEpoch());
+                QString entry
+                    = QString::number(info.size()) + u' ' + QString::number(info.lastModified().toMSecsSinceEpoch());
                 QFile file(path);
                 if (info.isFile() && file.open(QIODevice::ReadOnly))
-                    entry += u' ' + QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
+                    entry += u' '
+                        + QString::fromLatin1(
+                            QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex());
                 files.insert(path, entry);
             }
         }
@@ -213,7 +215,8 @@ private Q_SLOTS:
         QVERIFY(_root->isValid());
         QVERIFY(QDir().mkpath(appHome() + u"/profiles"_s));
         QVERIFY(QDir().mkpath(_root->filePath(u"runtime"_s)));
-        QFile::setPermissions(_root->filePath(u"runtime"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(
+            _root->filePath(u"runtime"_s), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         const QList<std::pair<QString, QByteArray>> files { { preferencesPath(), legacyPreferences() },
             { appHome() + u"/profiles/old-1.yaml"_s, legacyProfileYaml() },
             { _root->filePath(u"core-marks.json"_s), coreMarks() } };
