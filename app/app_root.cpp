@@ -1,17 +1,68 @@
 #include "app_root.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
 #include "application.h"
+#include "common/shell.h"
 #include "common/task.h"
 #include "common/utils.h"
+#include "core/core_event_manager.h"
+#include "core/core_manager.h"
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
 #include "state_startup.h"
 
 namespace karvo {
+
+namespace {
+
+// The controller's window: the main window, for as long as it exists.
+class MainWindowShell final : public WindowShell
+{
+public:
+    explicit MainWindowShell(MainWindow* window)
+        : _window(window)
+    { }
+
+    QCoro::Task<> show() override
+    {
+        if (_window) {
+            _window->show();
+            _window->raise();
+            _window->activateWindow();
+        }
+        co_return;
+    }
+
+    QCoro::Task<> hide() override
+    {
+        if (_window)
+            _window->hide();
+        co_return;
+    }
+
+    QCoro::Task<> close() override
+    {
+        if (_window)
+            _window->close();
+        co_return;
+    }
+
+    void showSnackBar(const QString& text, std::chrono::milliseconds duration) override
+    {
+        if (_window)
+            _window->statusBar()->showMessage(text, int(duration.count()));
+    }
+
+private:
+    QPointer<MainWindow> _window;
+};
+
+} // namespace
 
 Brightness themeBrightness(ThemeMode mode, Brightness systemBrightness)
 {
@@ -47,7 +98,7 @@ QPalette themePalette(QPalette palette, const ThemeProps& theme, Brightness syst
     return palette;
 }
 
-Application::Application(AppRuntime& runtime, ApplicationState::Hooks hooks, QObject* parent)
+Application::Application(AppRuntime& runtime, AppController& controller, ApplicationState::Hooks hooks, QObject* parent)
     : QObject(parent)
     , _runtime(runtime)
     , _window(std::make_unique<MainWindow>())
@@ -60,6 +111,8 @@ Application::Application(AppRuntime& runtime, ApplicationState::Hooks hooks, QOb
 {
     _window->setWindowTitle(QString::fromLatin1(title));
     _window->resize(windowSize(runtime.container->settings().windowSetting.value()).toSize());
+    shell().setWindow(std::make_shared<MainWindowShell>(_window.get()));
+    _coreManager = std::make_unique<CoreManager>(controller, *runtime.container, coreEventManager());
 
     SettingsProviders& settings = runtime.container->settings();
     _locale = settings.appSetting.value().locale;
@@ -73,7 +126,11 @@ Application::Application(AppRuntime& runtime, ApplicationState::Hooks hooks, QOb
     applyTheme();
 }
 
-Application::~Application() = default;
+Application::~Application()
+{
+    _coreManager.reset();
+    shell().setWindow(std::make_shared<PlaceholderWindow>());
+}
 
 void Application::start()
 {

@@ -14,6 +14,8 @@
 
 namespace karvo {
 
+class AppController;
+class CoreManager;
 class MainWindow;
 struct AppRuntime;
 
@@ -29,7 +31,9 @@ class Application : public QObject
 public:
     static constexpr auto title = "Karvo";
 
-    Application(AppRuntime& runtime, ApplicationState::Hooks hooks, QObject* parent = nullptr);
+    // The main window becomes the shell's window; the core manager listens from now on.
+    Application(
+        AppRuntime& runtime, AppController& controller, ApplicationState::Hooks hooks, QObject* parent = nullptr);
     ~Application() override;
 
     MainWindow& window() const { return *_window; }
@@ -48,6 +52,7 @@ private:
     AppRuntime& _runtime;
     std::unique_ptr<MainWindow> _window;
     ApplicationState _state;
+    std::unique_ptr<CoreManager> _coreManager;
     std::optional<QString> _locale;
 };
 

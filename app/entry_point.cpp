@@ -13,12 +13,12 @@
 #include <unistd.h>
 
 #include "app_root.h"
-#include "application.h"
 #include "common/app_path.h"
 #include "common/error.h"
 #include "common/http_overrides.h"
 #include "common/launch.h"
 #include "common/print.h"
+#include "common/shell.h"
 #include "common/single_instance_lock.h"
 #include "common/system.h"
 #include "common/task.h"
@@ -157,8 +157,8 @@ QCoro::Task<> EntryPoint::start()
 
     ApplicationState::Hooks hooks = ApplicationState::forController(appController(), *_runtime->container);
     hooks.exitProcess = [] { QCoreApplication::exit(0); };
-    _root = std::make_unique<Application>(*_runtime, std::move(hooks));
     wireServices();
+    _root = std::make_unique<Application>(*_runtime, appController(), std::move(hooks));
     if (_exitRequested) {
         _root->requestExit();
         co_return;
@@ -168,33 +168,18 @@ QCoro::Task<> EntryPoint::start()
 
 void EntryPoint::wireServices()
 {
-    MainWindow* window = &_root->window();
-    // Closing the window is how the application ends.
+    // System.exit and System.back act on the shell's window, as the controller's exit does.
     system().setWindowActions(
-        [window]() -> QCoro::Task<> {
-            window->close();
+        []() -> QCoro::Task<> {
+            co_await shell().window().close();
             QCoreApplication::exit(0);
-            co_return;
         },
-        [window]() -> QCoro::Task<> {
-            window->hide();
-            co_return;
-        });
+        []() -> QCoro::Task<> { co_await shell().window().hide(); });
 
     ControllerHooks hooks;
-    hooks.showWindow = [window]() -> QCoro::Task<> {
-        window->show();
-        window->raise();
-        window->activateWindow();
-        co_return;
-    };
-    hooks.hideWindow = [window]() -> QCoro::Task<> {
-        window->hide();
-        co_return;
-    };
     hooks.updateAutoLaunch = [](bool isAutoLaunch) { return autoLaunch().updateStatus(isAutoLaunch); };
-    Profiles* profiles = &_runtime->databaseProviders->profilesProvider();
-    hooks.putProfile = [profiles](const Profile& profile) { profiles->put(profile); };
+    // Profile writes go through the database's list.
+    hooks.profiles = &_runtime->databaseProviders->profilesProvider();
     appController().setHooks(std::move(hooks));
 }
 
