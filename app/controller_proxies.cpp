@@ -17,6 +17,8 @@ QCoro::Task<> AppController::updateGroups()
 {
     commonPrint().log(QStringLiteral("updateGroups"));
     ProviderContainer& container = ref();
+    // The groups are computed off the event loop; the controller may be gone by then.
+    QPointer<AppController> self(this);
     try {
         const std::optional<Profile> profile = currentProfile();
         ComputeGroupsState input;
@@ -32,11 +34,14 @@ QCoro::Task<> AppController::updateGroups()
         };
         const QList<Group> groups
             = co_await retry(std::move(request), [](const QList<Group>& result) { return result.isEmpty(); });
+        if (!self)
+            co_return;
         container.app().groups.setValue(groups);
         _fixGlobalGroupProxySelection();
     } catch (...) {
         commonPrint().log(QStringLiteral("updateGroups error: ") + errorText(std::current_exception()));
-        container.app().groups.setValue({});
+        if (self)
+            container.app().groups.setValue({});
     }
 }
 

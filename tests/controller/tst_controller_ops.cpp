@@ -313,6 +313,7 @@ private Q_SLOTS:
         QVERIFY(_debouncer->isPending(FunctionTag::updateGroups));
         _clock.advance(600);
         QTRY_COMPARE(_fake->count(ActionMethod::getProxies), 1);
+        QTRY_VERIFY(!groupNames().isEmpty());
     }
 
     // ---- profiles ----

@@ -198,7 +198,7 @@ private Q_SLOTS:
         QVERIFY(_debouncer->isPending(FunctionTag::updateGroups));
         _clock.advance(600);
         QTRY_COMPARE(_fake->count(ActionMethod::getProxies), 1);
-        QTest::qWait(50);
+        QTRY_VERIFY(!_container->app().groups.value().isEmpty());
         QCOMPARE(_fake->count(ActionMethod::getProxies), 1);
     }
 
@@ -224,6 +224,7 @@ private Q_SLOTS:
         QVERIFY(_fake->dataOf(ActionMethod::getExternalProvider) == QList<Json> { Json("p1") });
         _clock.advance(CoreManager::eventDebounce.count() + 600);
         QTRY_COMPARE(_fake->count(ActionMethod::getProxies), 1);
+        QTRY_VERIFY(!_container->app().groups.value().isEmpty());
     }
 
     void crashDisconnectsOnce_data()
@@ -328,6 +329,8 @@ private Q_SLOTS:
         QCOMPARE(_container->app().logs.value().maxLength(), 500);
         QCOMPARE(_container->app().requests.value().maxLength(), 500);
         QTRY_VERIFY(_fake->count(ActionMethod::setupConfig) >= 1);
+        // The apply ends with the providers; nothing of it is left running.
+        QTRY_VERIFY(_fake->count(ActionMethod::getExternalProviders) >= 1);
     }
 };
 
