@@ -21,8 +21,8 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "l10n/app_localizations.h"
-#include "proxy/proxy.h"
 #include "providers/provider_container.h"
+#include "proxy/proxy.h"
 
 namespace karvo {
 
@@ -77,7 +77,7 @@ ControllerHooks ControllerHooks::withDefaults(ControllerHooks hooks)
             if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
                 return Brightness::dark;
             return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Brightness::dark
-                                                                                      : Brightness::light;
+                                                                                        : Brightness::light;
         };
     }
     if (!hooks.clock)
@@ -87,8 +87,8 @@ ControllerHooks ControllerHooks::withDefaults(ControllerHooks hooks)
 
 AppController& AppController::instance()
 {
-    static AppController* controller
-        = new AppController(CoreController::instance(), globalState(), karvo::debouncer(), QCoreApplication::instance());
+    static AppController* controller = new AppController(
+        CoreController::instance(), globalState(), karvo::debouncer(), QCoreApplication::instance());
     return *controller;
 }
 

@@ -89,7 +89,8 @@ QCoro::Task<> AppController::updateProfile(Profile profile)
         CoreController* core = &_core;
         ConfigValidator validate = [core](QString path) { return core->validateConfig(std::move(path)); };
         ProfileDownloader download = _hooks.download;
-        const Profile updated = co_await karvo::updateProfile(std::move(profile), std::move(validate), std::move(download));
+        const Profile updated
+            = co_await karvo::updateProfile(std::move(profile), std::move(validate), std::move(download));
         putProfileValue(updated);
         if (updated.id == ref().settings().currentProfileId.value())
             applyProfileDebounce(false, true);

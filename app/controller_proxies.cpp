@@ -115,9 +115,8 @@ void AppController::updateCurrentSelectedMap(const QString& groupName, const QSt
 
 QString AppController::_handleGlobalGroupSpecialProxy(const QString& groupName, const QString& proxyName)
 {
-    const auto isSpecial = [](const QString& name) {
-        return name == QStringLiteral("DIRECT") || name == QStringLiteral("REJECT");
-    };
+    const auto isSpecial
+        = [](const QString& name) { return name == QStringLiteral("DIRECT") || name == QStringLiteral("REJECT"); };
     if (groupName != QStringLiteral("GLOBAL") || !isSpecial(proxyName))
         return proxyName;
     const QList<Group> groups = ref().app().groups.value();

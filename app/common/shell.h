@@ -110,8 +110,8 @@ class Shell
 public:
     // Builds the new-version dialog's content for (release notes, platform label, version);
     // the dialog closes with true to download, false to cancel.
-    using UpdateDialogBuilder
-        = std::function<AppMessages::ChildBuilder(const QString& body, const QString& platform, const QString& version)>;
+    using UpdateDialogBuilder = std::function<AppMessages::ChildBuilder(
+        const QString& body, const QString& platform, const QString& version)>;
 
     Shell();
     ~Shell();

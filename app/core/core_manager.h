@@ -28,8 +28,8 @@ public:
 
     // Registers with the event manager and starts watching the settings; the log stream is
     // switched to the open-logs setting at once.
-    CoreManager(AppController& controller, ProviderContainer& container, CoreEventManager& events,
-        QObject* parent = nullptr);
+    CoreManager(
+        AppController& controller, ProviderContainer& container, CoreEventManager& events, QObject* parent = nullptr);
     ~CoreManager() override;
 
     // Whether the application is in the foreground; crash messages are shown only then.

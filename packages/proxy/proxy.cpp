@@ -118,18 +118,16 @@ QCoro::Task<bool> Proxy::runForServices(std::function<QList<QStringList>(const Q
 
 QCoro::Task<bool> Proxy::startProxy(int port, QStringList bypassDomain)
 {
-    std::function<QList<QStringList>(const QString&)> commands = [port, bypassDomain](const QString& service) {
-        return startArguments(service, port, bypassDomain);
-    };
+    std::function<QList<QStringList>(const QString&)> commands
+        = [port, bypassDomain](const QString& service) { return startArguments(service, port, bypassDomain); };
     const bool done = co_await runForServices(std::move(commands));
     co_return done;
 }
 
 QCoro::Task<bool> Proxy::stopProxy()
 {
-    std::function<QList<QStringList>(const QString&)> commands = [](const QString& service) {
-        return stopArguments(service);
-    };
+    std::function<QList<QStringList>(const QString&)> commands
+        = [](const QString& service) { return stopArguments(service); };
     const bool done = co_await runForServices(std::move(commands));
     co_return done;
 }

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
+#include "common/error.h"
 #include "common/future_ext.h"
 #include "common/shell.h"
-#include "common/error.h"
 
 // Records what the controller asked of the window.
 class FakeWindow final : public karvo::WindowShell
@@ -37,7 +37,12 @@ public:
 class FakeTray final : public karvo::TrayShell
 {
 public:
-    enum class Destroy { ok, fail, hang };
+    enum class Destroy
+    {
+        ok,
+        fail,
+        hang
+    };
 
     Destroy destroyMode = Destroy::ok;
     QList<std::pair<karvo::TrayState, karvo::Traffic>> updates;

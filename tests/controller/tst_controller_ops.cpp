@@ -397,10 +397,10 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<qint64>>("currentAfter");
         QTest::addColumn<bool>("stops");
 
-        QTest::newRow("the only profile") << QList<qint64> { 1 } << qint64(1) << qint64(1)
-                                          << std::optional<qint64>() << true;
-        QTest::newRow("current, others remain") << QList<qint64> { 1, 2, 3 } << qint64(2) << qint64(2)
-                                                << std::optional<qint64>(1) << false;
+        QTest::newRow("the only profile")
+            << QList<qint64> { 1 } << qint64(1) << qint64(1) << std::optional<qint64>() << true;
+        QTest::newRow("current, others remain")
+            << QList<qint64> { 1, 2, 3 } << qint64(2) << qint64(2) << std::optional<qint64>(1) << false;
         QTest::newRow("not current") << QList<qint64> { 1, 2 } << qint64(1) << qint64(2) << std::optional<qint64>(1)
                                      << false;
     }
@@ -442,10 +442,9 @@ private Q_SLOTS:
         const Profile other = profileOf(2, u"https://old.example/api/v1/client/subscribe?token=old"_s);
         const Profile plain = profileOf(3, u"https://cdn.example/config.yaml"_s);
         const Profile local = profileOf(4);
-        QTest::newRow("subscription with a URL")
-            << QList<Profile> { profileOf(subscriptionId, u"https://svc.example/api/v1/client/subscribe?token=new"_s),
-                   other, plain, local }
-            << QList<qint64> { subscriptionId, 3, 4 };
+        QTest::newRow("subscription with a URL") << QList<Profile> {
+            profileOf(subscriptionId, u"https://svc.example/api/v1/client/subscribe?token=new"_s), other, plain, local
+        } << QList<qint64> { subscriptionId, 3, 4 };
         QTest::newRow("subscription without a URL")
             << QList<Profile> { profileOf(subscriptionId), other, plain } << QList<qint64> { subscriptionId, 2, 3 };
         QTest::newRow("no subscription stored") << QList<Profile> { other, plain } << QList<qint64> { 2, 3 };
@@ -494,9 +493,7 @@ private Q_SLOTS:
         controller.putProfile(profileOf(1));
         controller.putProfile(profileOf(2));
         QCOMPARE(idsOf(container.database().profiles().value()), (QList<qint64> { 1, 2 }));
-        const auto storedIds = [&database] {
-            return idsOf(awaitTask(database.get(database.profilesDao().all())));
-        };
+        const auto storedIds = [&database] { return idsOf(awaitTask(database.get(database.profilesDao().all()))); };
         QTRY_COMPARE(storedIds(), (QList<qint64> { 1, 2 }));
         awaitTask(controller.deleteProfile(1));
         QVERIFY(container.settings().currentProfileId.value() == std::optional<qint64>(2));
@@ -716,8 +713,8 @@ private Q_SLOTS:
             << u"Linux aarch64"_s << QVariantMap { { u"download_url"_s, u"https://dl.example/a"_s } }
             << std::optional<bool>(false) << u"New version|macOS (Apple Silicon)|New version available"_s
             << QStringList {} << QStringList {};
-        QTest::newRow("cancelled") << u"Darwin x86_64"_s << both << std::optional<bool>() << u"2.0.0|macOS (Intel)|notes"_s
-                                   << QStringList {} << QStringList {};
+        QTest::newRow("cancelled") << u"Darwin x86_64"_s << both << std::optional<bool>()
+                                   << u"2.0.0|macOS (Intel)|notes"_s << QStringList {} << QStringList {};
         QTest::newRow("no link") << u"Darwin x86_64"_s << QVariantMap { { u"download_url"_s, QString() } }
                                  << std::optional<bool>(true) << u"New version|macOS (Intel)|New version available"_s
                                  << QStringList {}

@@ -147,11 +147,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("payload");
         QTest::addColumn<bool>("shown");
 
-        QTest::newRow("empty configuration file") << u"error"_s << u"Configuration file /h/config.yaml IS EMPTY"_s << false;
-        QTest::newRow("missing file without stat") << u"error"_s << u"open rules.txt: no such file or directory"_s
-                                                   << true;
-        QTest::newRow("missing config.yaml") << u"error"_s
-                                             << u"stat /home/u/Karvo/config.yaml: no such file or directory"_s << false;
+        QTest::newRow("empty configuration file")
+            << u"error"_s << u"Configuration file /h/config.yaml IS EMPTY"_s << false;
+        QTest::newRow("missing file without stat")
+            << u"error"_s << u"open rules.txt: no such file or directory"_s << true;
+        QTest::newRow("missing config.yaml")
+            << u"error"_s << u"stat /home/u/Karvo/config.yaml: no such file or directory"_s << false;
         QTest::newRow("missing mihomo folder") << u"error"_s << u"Stat /root/.config/mihomo: No such file"_s << false;
         QTest::newRow("other error") << u"error"_s << u"proxy group Proxy is broken"_s << true;
         QTest::newRow("warning") << u"warning"_s << u"open rules.txt: no such file or directory"_s << false;
