@@ -82,20 +82,17 @@ void CoreHandlerInterface::fireAndForget(ActionMethod method)
 
 QCoro::Task<bool> CoreHandlerInterface::init(InitParams params)
 {
-    auto result = co_await boolCommand(ActionMethod::initClash, jsonText(params));
-    co_return result;
+    return boolCommand(ActionMethod::initClash, jsonText(params));
 }
 
 QCoro::Task<bool> CoreHandlerInterface::isInit()
 {
-    auto result = co_await boolCommand(ActionMethod::getIsInit);
-    co_return result;
+    return boolCommand(ActionMethod::getIsInit);
 }
 
 QCoro::Task<QString> CoreHandlerInterface::validateConfig(QString path)
 {
-    auto result = co_await outcomeCommand(ActionMethod::validateConfig, json::str(path));
-    co_return result;
+    return outcomeCommand(ActionMethod::validateConfig, json::str(path));
 }
 
 QCoro::Task<Result<Json>> CoreHandlerInterface::getConfig(QString path)
@@ -108,14 +105,12 @@ QCoro::Task<Result<Json>> CoreHandlerInterface::getConfig(QString path)
 
 QCoro::Task<QString> CoreHandlerInterface::setupConfig(SetupParams params)
 {
-    auto result = co_await outcomeCommand(ActionMethod::setupConfig, jsonText(params));
-    co_return result;
+    return outcomeCommand(ActionMethod::setupConfig, jsonText(params));
 }
 
 QCoro::Task<QString> CoreHandlerInterface::updateConfig(UpdateParams params)
 {
-    auto result = co_await outcomeCommand(ActionMethod::updateConfig, jsonText(params));
-    co_return result;
+    return outcomeCommand(ActionMethod::updateConfig, jsonText(params));
 }
 
 QCoro::Task<ProxiesData> CoreHandlerInterface::getProxies()
@@ -133,20 +128,17 @@ QCoro::Task<ProxiesData> CoreHandlerInterface::getProxies()
 
 QCoro::Task<QString> CoreHandlerInterface::changeProxy(ChangeProxyParams params)
 {
-    auto result = co_await textCommand(ActionMethod::changeProxy, jsonText(params));
-    co_return result;
+    return textCommand(ActionMethod::changeProxy, jsonText(params));
 }
 
 QCoro::Task<QString> CoreHandlerInterface::getTraffic(bool onlyProxy)
 {
-    auto result = co_await textCommand(ActionMethod::getTraffic, onlyProxy);
-    co_return result;
+    return textCommand(ActionMethod::getTraffic, onlyProxy);
 }
 
 QCoro::Task<QString> CoreHandlerInterface::getTotalTraffic(bool onlyProxy)
 {
-    auto result = co_await textCommand(ActionMethod::getTotalTraffic, onlyProxy);
-    co_return result;
+    return textCommand(ActionMethod::getTotalTraffic, onlyProxy);
 }
 
 void CoreHandlerInterface::resetTraffic()
@@ -165,44 +157,37 @@ QCoro::Task<QString> CoreHandlerInterface::asyncTestDelay(QString url, QString p
 
 QCoro::Task<QString> CoreHandlerInterface::getConnections()
 {
-    auto result = co_await textCommand(ActionMethod::getConnections);
-    co_return result;
+    return textCommand(ActionMethod::getConnections);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::closeConnections()
 {
-    auto result = co_await boolCommand(ActionMethod::closeConnections);
-    co_return result;
+    return boolCommand(ActionMethod::closeConnections);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::resetConnections()
 {
-    auto result = co_await boolCommand(ActionMethod::resetConnections);
-    co_return result;
+    return boolCommand(ActionMethod::resetConnections);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::closeConnection(QString id)
 {
-    auto result = co_await boolCommand(ActionMethod::closeConnection, json::str(id));
-    co_return result;
+    return boolCommand(ActionMethod::closeConnection, json::str(id));
 }
 
 QCoro::Task<QString> CoreHandlerInterface::getExternalProviders()
 {
-    auto result = co_await textCommand(ActionMethod::getExternalProviders);
-    co_return result;
+    return textCommand(ActionMethod::getExternalProviders);
 }
 
 QCoro::Task<QString> CoreHandlerInterface::getExternalProvider(QString name)
 {
-    auto result = co_await textCommand(ActionMethod::getExternalProvider, json::str(name));
-    co_return result;
+    return textCommand(ActionMethod::getExternalProvider, json::str(name));
 }
 
 QCoro::Task<QString> CoreHandlerInterface::updateGeoData(UpdateGeoDataParams params)
 {
-    auto result = co_await textCommand(ActionMethod::updateGeoData, jsonText(params));
-    co_return result;
+    return textCommand(ActionMethod::updateGeoData, jsonText(params));
 }
 
 void CoreHandlerInterface::startLog()
@@ -217,26 +202,22 @@ void CoreHandlerInterface::stopLog()
 
 QCoro::Task<bool> CoreHandlerInterface::startListener()
 {
-    auto result = co_await boolCommand(ActionMethod::startListener);
-    co_return result;
+    return boolCommand(ActionMethod::startListener);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::stopListener()
 {
-    auto result = co_await boolCommand(ActionMethod::stopListener);
-    co_return result;
+    return boolCommand(ActionMethod::stopListener);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::crash()
 {
-    auto result = co_await boolCommand(ActionMethod::crash);
-    co_return result;
+    return boolCommand(ActionMethod::crash);
 }
 
 QCoro::Task<QString> CoreHandlerInterface::deleteFile(QString path)
 {
-    auto result = co_await textCommand(ActionMethod::deleteFile, json::str(path));
-    co_return result;
+    return textCommand(ActionMethod::deleteFile, json::str(path));
 }
 
 } // namespace karvo
