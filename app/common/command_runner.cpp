@@ -1,5 +1,6 @@
 #include "common/command_runner.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -17,7 +18,9 @@ QCoro::Task<CommandResult> ProcessCommandRunner::run(QString program, QStringLis
     CommandResult result;
     // A tool missing from this system (the macOS tools on Linux, say) is a failure the caller
     // handles, not an exception.
-    if (!program.contains(u'/') && QStandardPaths::findExecutable(program).isEmpty()) {
+    const bool missing = program.contains(u'/') ? !QFileInfo(program).isExecutable()
+                                                : QStandardPaths::findExecutable(program).isEmpty();
+    if (missing) {
         result.standardError = program + QStringLiteral(": not found");
         co_return result;
     }

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <QFileInfo>
-
 #include "common/system.h"
 
 using namespace Qt::StringLiterals;
@@ -14,36 +12,9 @@ Proxy::Proxy(CommandRunner& runner)
     : _runner(runner)
 { }
 
-namespace {
-// The process runner learns of a missing program by absolute path only when its start times
-// out; a tool that is not there is reported at once instead.
-class InstalledToolRunner final : public CommandRunner
-{
-public:
-    explicit InstalledToolRunner(CommandRunner& runner)
-        : _runner(runner)
-    { }
-
-    QCoro::Task<CommandResult> run(QString program, QStringList arguments) override
-    {
-        if (!QFileInfo(program).isExecutable()) {
-            CommandResult missing;
-            missing.standardError = program + u": not found"_s;
-            co_return missing;
-        }
-        auto result = co_await _runner.run(std::move(program), std::move(arguments));
-        co_return result;
-    }
-
-private:
-    CommandRunner& _runner;
-};
-} // namespace
-
 Proxy& proxy()
 {
-    static InstalledToolRunner runner(systemCommandRunner());
-    static Proxy instance(runner);
+    static Proxy instance(systemCommandRunner());
     return instance;
 }
 

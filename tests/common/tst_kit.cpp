@@ -200,19 +200,21 @@ private Q_SLOTS:
     void processRunnerReportsMissingProgramAndOutput()
     {
         ProcessCommandRunner runner;
-        std::optional<CommandResult> missing, echoed;
+        std::optional<CommandResult> missing, missingPath, echoed;
         const QStringList shellArgs { u"-c"_s, u"printf '%s' \"$0\"; exit 3"_s, u"a b;c"_s };
         // Everything the coroutine uses is a parameter: a lambda's captures die with the
         // closure, which is gone by the time the coroutine resumes.
         auto body = [](ProcessCommandRunner& runner, const QStringList& args, std::optional<CommandResult>& missing,
-                        std::optional<CommandResult>& echoed) -> QCoro::Task<> {
+                        std::optional<CommandResult>& missingPath, std::optional<CommandResult>& echoed) -> QCoro::Task<> {
             missing = co_await runner.run(u"karvo-no-such-tool"_s, QStringList());
+            missingPath = co_await runner.run(u"/usr/sbin/karvo-no-such-tool"_s, QStringList());
             echoed = co_await runner.run(u"sh"_s, args);
         };
-        runDetached(body(runner, shellArgs, missing, echoed), u"runner"_s);
+        runDetached(body(runner, shellArgs, missing, missingPath, echoed), u"runner"_s);
         QTRY_VERIFY(echoed.has_value());
         QVERIFY(!missing->started);
         QVERIFY(missing->standardError.contains(u"not found"_s));
+        QVERIFY(!missingPath->started);
         // The argument reaches the program as one piece of data, not as shell text.
         QCOMPARE(echoed->standardOutput, u"a b;c"_s);
         QCOMPARE(echoed->exitCode, 3);
