@@ -14,6 +14,7 @@
 #include "core/core_event_manager.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
+#include "controller_rig.h"
 #include "fake_core.h"
 #include "fake_messages.h"
 #include "fake_shell.h"
@@ -86,15 +87,7 @@ class TestControllerOps : public QObject
 
 private:
     QTemporaryDir _home;
-    ManualClock _clock;
-    std::unique_ptr<FakeCore> _fake;
-    std::unique_ptr<CoreController> _core;
-    std::unique_ptr<GlobalState> _state;
-    std::shared_ptr<FakeMessages> _messages;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<Debouncer> _debouncer;
-    std::unique_ptr<AppController> _controller;
-    std::unique_ptr<CoreEventManager> _events;
+    ControllerRig _rig;
     std::unique_ptr<Shell> _shell;
     std::shared_ptr<FakeWindow> _window;
     std::shared_ptr<FakeTray> _tray;
@@ -111,9 +104,7 @@ private:
     ControllerHooks hooks()
     {
         ControllerHooks hooks;
-        hooks.clock = &_clock;
         hooks.shell = _shell.get();
-        hooks.events = _events.get();
         hooks.systemProxy = &_proxy;
         hooks.updateDns = [this](bool restore) -> QCoro::Task<> {
             _dnsCalls << restore;
@@ -132,16 +123,16 @@ private:
 
     void useProfiles(const QList<Profile>& profiles, std::optional<qint64> current)
     {
-        _container->database().profiles().setValue(profiles);
-        _container->settings().currentProfileId.setValue(current);
+        _rig.container->database().profiles().setValue(profiles);
+        _rig.container->settings().currentProfileId.setValue(current);
     }
 
-    QList<Profile> profiles() const { return _container->database().profiles().value(); }
+    QList<Profile> profiles() const { return _rig.container->database().profiles().value(); }
 
     QStringList groupNames() const
     {
         QStringList names;
-        for (const Group& group : _container->app().groups.value())
+        for (const Group& group : _rig.container->app().groups.value())
             names << group.name;
         return names;
     }
@@ -149,7 +140,7 @@ private:
     QStringList changeProxyCalls() const
     {
         QStringList out;
-        for (const Json& data : _fake->dataOf(ActionMethod::changeProxy))
+        for (const Json& data : _rig.fake->dataOf(ActionMethod::changeProxy))
             out << json::qstr(data.get<std::string>());
         return out;
     }
@@ -164,15 +155,7 @@ private Q_SLOTS:
 
     void init()
     {
-        _fake = std::make_unique<FakeCore>();
-        _core = std::make_unique<CoreController>(*_fake);
-        _state = std::make_unique<GlobalState>(_clock);
-        _state->setCoreController(_core.get());
-        _messages = std::make_shared<FakeMessages>();
-        _state->setMessages(_messages);
-        _container = std::make_unique<ProviderContainer>();
-        _debouncer = std::make_unique<Debouncer>(_clock);
-        _events = std::make_unique<CoreEventManager>();
+        _rig.build();
         _shell = std::make_unique<Shell>();
         _window = std::make_shared<FakeWindow>();
         _tray = std::make_shared<FakeTray>();
@@ -188,22 +171,14 @@ private Q_SLOTS:
         _updateChecks = 0;
         _runtime = u"Linux x86_64"_s;
         _logLines.clear();
-        _controller = std::make_unique<AppController>(*_core, *_state, *_debouncer);
-        _controller->setHooks(hooks());
-        _controller->bind(*_container);
+        _rig.attach(hooks());
         commonPrint().setAppLogSink([this](const QString& line, LogLevel) { _logLines << line; });
     }
 
     void cleanup()
     {
         commonPrint().setAppLogSink({});
-        _controller.reset();
-        _debouncer.reset();
-        _container.reset();
-        _state.reset();
-        _core.reset();
-        _fake.reset();
-        _events.reset();
+        _rig.reset();
         _shell.reset();
         QDir(appPath().profilesPath()).removeRecursively();
     }
@@ -212,15 +187,15 @@ private Q_SLOTS:
 
     void updateGroupsLoadsOrGivesUp()
     {
-        _fake->answer(ActionMethod::getProxies, proxiesSnapshot());
-        awaitTask(_controller->updateGroups());
+        _rig.fake->answer(ActionMethod::getProxies, proxiesSnapshot());
+        awaitTask(_rig.controller->updateGroups());
         QCOMPARE(groupNames(), (QStringList { u"GLOBAL"_s, u"Proxy"_s, u"Builtin"_s }));
-        QCOMPARE(_fake->count(ActionMethod::getProxies), 1);
+        QCOMPARE(_rig.fake->count(ActionMethod::getProxies), 1);
 
         // Three empty answers in a row: no groups, and the reason is logged.
-        _fake->answer(ActionMethod::getProxies, emptySnapshot());
-        awaitTask(_controller->updateGroups());
-        QCOMPARE(_fake->count(ActionMethod::getProxies), 4);
+        _rig.fake->answer(ActionMethod::getProxies, emptySnapshot());
+        awaitTask(_rig.controller->updateGroups());
+        QCOMPARE(_rig.fake->count(ActionMethod::getProxies), 4);
         QVERIFY(groupNames().isEmpty());
         QVERIFY2(_logLines.contains(u"[APP] updateGroups error: retry error"_s), qPrintable(_logLines.join(u'\n')));
     }
@@ -249,14 +224,14 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QStringList, sentToCore);
 
-        _fake->answer(ActionMethod::getProxies, proxiesSnapshot());
-        awaitTask(_controller->updateGroups());
+        _rig.fake->answer(ActionMethod::getProxies, proxiesSnapshot());
+        awaitTask(_rig.controller->updateGroups());
         useProfiles({ profileOf(1) }, 1);
-        _controller->updateCurrentSelectedMap(group, proxy);
+        _rig.controller->updateCurrentSelectedMap(group, proxy);
         QCOMPARE(profiles().first().selectedMap.value(group), stored);
 
         QTest::qWait(0); // the substitution reaches the core after the current frame
-        _clock.advance(600);
+        _rig.clock.advance(600);
         QCOMPARE(changeProxyCalls(), sentToCore);
     }
 
@@ -265,16 +240,16 @@ private Q_SLOTS:
         Profile profile = profileOf(1);
         profile.selectedMap.insert(u"Proxy"_s, u"jp-01"_s);
         useProfiles({ profile }, 1);
-        QSignalSpy writes(&_container->database().profiles(), &HolderBase::changed);
-        _controller->updateCurrentSelectedMap(u"Proxy"_s, u"jp-01"_s);
+        QSignalSpy writes(&_rig.container->database().profiles(), &HolderBase::changed);
+        _rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"jp-01"_s);
         QCOMPARE(writes.count(), 0);
-        _controller->updateCurrentSelectedMap(u"Proxy"_s, u"hk-01"_s);
+        _rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"hk-01"_s);
         QCOMPARE(writes.count(), 1);
 
         // No current profile: nothing to store.
-        _container->settings().currentProfileId.setValue(std::nullopt);
-        _controller->updateCurrentSelectedMap(u"Proxy"_s, u"DIRECT"_s);
-        _controller->updateCurrentGroupName(u"Proxy"_s);
+        _rig.container->settings().currentProfileId.setValue(std::nullopt);
+        _rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"DIRECT"_s);
+        _rig.controller->updateCurrentGroupName(u"Proxy"_s);
         QCOMPARE(writes.count(), 1);
     }
 
@@ -290,29 +265,29 @@ private Q_SLOTS:
         QFETCH(bool, closeConnections);
         AppSettingProps setting;
         setting.closeConnections = closeConnections;
-        _container->settings().appSetting.setValue(setting);
-        const int checks = _container->app().checkIpNum.value();
-        awaitTask(_controller->changeProxy(u"Proxy"_s, u"jp-01"_s));
-        QCOMPARE(_fake->count(ActionMethod::changeProxy), 1);
-        QCOMPARE(_fake->count(ActionMethod::closeConnections), closeConnections ? 1 : 0);
-        QCOMPARE(_fake->count(ActionMethod::resetConnections), closeConnections ? 0 : 1);
-        QCOMPARE(_container->app().checkIpNum.value(), checks + 1);
+        _rig.container->settings().appSetting.setValue(setting);
+        const int checks = _rig.container->app().checkIpNum.value();
+        awaitTask(_rig.controller->changeProxy(u"Proxy"_s, u"jp-01"_s));
+        QCOMPARE(_rig.fake->count(ActionMethod::changeProxy), 1);
+        QCOMPARE(_rig.fake->count(ActionMethod::closeConnections), closeConnections ? 1 : 0);
+        QCOMPARE(_rig.fake->count(ActionMethod::resetConnections), closeConnections ? 0 : 1);
+        QCOMPARE(_rig.container->app().checkIpNum.value(), checks + 1);
     }
 
     void rapidSelectionsSendTheLast()
     {
-        _fake->answer(ActionMethod::getProxies, proxiesSnapshot());
-        _controller->changeProxyDebounce(u"Proxy"_s, u"hk-01"_s);
-        _clock.advance(300);
-        _controller->changeProxyDebounce(u"GLOBAL"_s, u"jp-01"_s);
-        _clock.advance(599);
-        QCOMPARE(_fake->count(ActionMethod::changeProxy), 0);
-        _clock.advance(1);
+        _rig.fake->answer(ActionMethod::getProxies, proxiesSnapshot());
+        _rig.controller->changeProxyDebounce(u"Proxy"_s, u"hk-01"_s);
+        _rig.clock.advance(300);
+        _rig.controller->changeProxyDebounce(u"GLOBAL"_s, u"jp-01"_s);
+        _rig.clock.advance(599);
+        QCOMPARE(_rig.fake->count(ActionMethod::changeProxy), 0);
+        _rig.clock.advance(1);
         QCOMPARE(changeProxyCalls(), QStringList { u"{\"group-name\":\"GLOBAL\",\"proxy-name\":\"jp-01\"}"_s });
         // The groups are read again 600 ms later.
-        QVERIFY(_debouncer->isPending(FunctionTag::updateGroups));
-        _clock.advance(600);
-        QTRY_COMPARE(_fake->count(ActionMethod::getProxies), 1);
+        QVERIFY(_rig.debouncer->isPending(FunctionTag::updateGroups));
+        _rig.clock.advance(600);
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::getProxies), 1);
         QTRY_VERIFY(!groupNames().isEmpty());
     }
 
@@ -320,7 +295,7 @@ private Q_SLOTS:
 
     void autoUpdateDownloadsDueProfiles()
     {
-        const QDateTime now = _clock.now();
+        const QDateTime now = _rig.clock.now();
         Profile off = profileOf(1, u"https://a.example/off"_s);
         off.autoUpdate = false;
         Profile local = profileOf(2);
@@ -335,7 +310,7 @@ private Q_SLOTS:
         Profile last = profileOf(8, u"https://a.example/last"_s);
         useProfiles({ off, local, fresh, exactlyDue, stale, never, broken, last }, 1);
 
-        awaitTask(_controller->autoUpdateProfiles());
+        awaitTask(_rig.controller->autoUpdateProfiles());
         // One after another, in stored order; a failure does not stop the run.
         QCOMPARE(_downloads->urls,
             (QStringList { u"https://a.example/stale"_s, u"https://a.example/never"_s, u"https://a.example/broken"_s,
@@ -349,8 +324,8 @@ private Q_SLOTS:
 
         // An hour later the fresh one is due too.
         _downloads->urls.clear();
-        _clock.advance(2 * 60 * 1000);
-        awaitTask(_controller->autoUpdateProfiles());
+        _rig.clock.advance(2 * 60 * 1000);
+        awaitTask(_rig.controller->autoUpdateProfiles());
         QVERIFY(_downloads->urls.contains(u"https://a.example/fresh"_s));
         QVERIFY(_downloads->urls.contains(u"https://a.example/exact"_s));
     }
@@ -369,24 +344,24 @@ private Q_SLOTS:
         QFETCH(bool, applies);
         useProfiles({ profileOf(1, u"https://a.example/1"_s), profileOf(2, u"https://a.example/2"_s) }, 1);
         Profile profile = profiles()[updated - 1];
-        Holder<bool>& updating = _container->app().isUpdating(updatingKey(profile));
+        Holder<bool>& updating = _rig.container->app().isUpdating(updatingKey(profile));
         updating.setValue(true);
-        awaitTask(_controller->updateProfile(profile));
+        awaitTask(_rig.controller->updateProfile(profile));
         QVERIFY(!updating.value());
         QVERIFY(profiles()[updated - 1].lastUpdateDate.has_value());
-        QCOMPARE(_debouncer->isPending(FunctionTag::applyProfile), applies);
+        QCOMPARE(_rig.debouncer->isPending(FunctionTag::applyProfile), applies);
     }
 
     void failedUpdateReachesTheCaller()
     {
         const Profile profile = profileOf(1, u"https://a.example/broken"_s);
         useProfiles({ profile }, 1);
-        Holder<bool>& updating = _container->app().isUpdating(updatingKey(profile));
+        Holder<bool>& updating = _rig.container->app().isUpdating(updatingKey(profile));
         updating.setValue(true);
-        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(_controller->updateProfile(profile)));
+        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(_rig.controller->updateProfile(profile)));
         QVERIFY(!updating.value());
         QVERIFY(profiles() == QList<Profile> { profile });
-        QVERIFY(!_debouncer->isPending(FunctionTag::applyProfile));
+        QVERIFY(!_rig.debouncer->isPending(FunctionTag::applyProfile));
     }
 
     void deleteProfile_data()
@@ -421,17 +396,17 @@ private Q_SLOTS:
         QFile file(appPath().getProfilePath(deleted));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        _state->startTime = _clock.nowMs();
+        _rig.state->startTime = _rig.clock.nowMs();
 
-        awaitTask(_controller->deleteProfile(deleted));
+        awaitTask(_rig.controller->deleteProfile(deleted));
         QVERIFY(!idsOf(profiles()).contains(deleted));
-        QVERIFY(_container->settings().currentProfileId.value() == currentAfter);
+        QVERIFY(_rig.container->settings().currentProfileId.value() == currentAfter);
         // The profile's files go: its configuration here, its providers through the core.
         QTRY_VERIFY(!QFile::exists(appPath().getProfilePath(deleted)));
-        QTRY_VERIFY(_fake->dataOf(ActionMethod::deleteFile)
+        QTRY_VERIFY(_rig.fake->dataOf(ActionMethod::deleteFile)
             == QList<Json> { Json(appPath().getProvidersDirPath(deleted).toStdString()) });
-        QTRY_COMPARE(_fake->count(ActionMethod::resetTraffic), stops ? 1 : 0);
-        QCOMPARE(_state->startTime.has_value(), !stops);
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::resetTraffic), stops ? 1 : 0);
+        QCOMPARE(_rig.state->startTime.has_value(), !stops);
     }
 
     void cleanupRemovesDuplicateSubscriptions_data()
@@ -455,7 +430,7 @@ private Q_SLOTS:
         QFETCH(QList<Profile>, stored);
         QFETCH(QList<qint64>, remaining);
         useProfiles(stored, stored.first().id);
-        awaitTask(_controller->_cleanupDuplicateSubscriptionProfiles());
+        awaitTask(_rig.controller->_cleanupDuplicateSubscriptionProfiles());
         QTRY_COMPARE(idsOf(profiles()), remaining);
         // The token of a logged URL is masked.
         for (const QString& line : _logLines)
@@ -464,16 +439,16 @@ private Q_SLOTS:
 
     void putProfileMakesTheFirstCurrent()
     {
-        _controller->putProfile(profileOf(5));
-        QVERIFY(_container->settings().currentProfileId.value() == std::optional<qint64>(5));
-        _controller->putProfile(profileOf(6));
-        QVERIFY(_container->settings().currentProfileId.value() == std::optional<qint64>(5));
+        _rig.controller->putProfile(profileOf(5));
+        QVERIFY(_rig.container->settings().currentProfileId.value() == std::optional<qint64>(5));
+        _rig.controller->putProfile(profileOf(6));
+        QVERIFY(_rig.container->settings().currentProfileId.value() == std::optional<qint64>(5));
         QCOMPARE(idsOf(profiles()), (QList<qint64> { 5, 6 }));
 
-        _controller->setProfileAndAutoApply(profileOf(6));
-        QVERIFY(!_debouncer->isPending(FunctionTag::applyProfile));
-        _controller->setProfileAndAutoApply(profileOf(5));
-        QVERIFY(_debouncer->isPending(FunctionTag::applyProfile));
+        _rig.controller->setProfileAndAutoApply(profileOf(6));
+        QVERIFY(!_rig.debouncer->isPending(FunctionTag::applyProfile));
+        _rig.controller->setProfileAndAutoApply(profileOf(5));
+        QVERIFY(_rig.debouncer->isPending(FunctionTag::applyProfile));
     }
 
     // Profile writes and deletions reach the database when its list is wired in.
@@ -484,7 +459,7 @@ private Q_SLOTS:
         DatabaseProviders providers(database);
         DatabaseProvidersSource source(providers);
         ProviderContainer container({}, &source);
-        AppController controller(*_core, *_state, *_debouncer);
+        AppController controller(*_rig.core, *_rig.state, *_rig.debouncer);
         ControllerHooks wired = hooks();
         wired.profiles = &providers.profilesProvider();
         controller.setHooks(wired);
@@ -522,84 +497,84 @@ private Q_SLOTS:
         QFETCH(int, processEnds);
 
         if (blocked)
-            _controller->backBlock();
+            _rig.controller->backBlock();
         AppSettingProps setting;
         setting.minimizeOnExit = minimizeOnExit;
-        _container->settings().appSetting.setValue(setting);
-        awaitTask(_controller->handleBackOrExit());
+        _rig.container->settings().appSetting.setValue(setting);
+        awaitTask(_rig.controller->handleBackOrExit());
         QCOMPARE(_window->calls, window);
         QCOMPARE(_processEnds, processEnds);
-        _controller->unBackBlock();
-        QVERIFY(!_container->app().backBlock.value());
+        _rig.controller->unBackBlock();
+        QVERIFY(!_rig.container->app().backBlock.value());
     }
 
     void switchesFlipOneField()
     {
-        const NetworkProps network = _container->settings().networkSetting.value();
-        _controller->updateSystemProxy();
-        QCOMPARE(_container->settings().networkSetting.value().systemProxy, !network.systemProxy);
-        _controller->updateSystemProxy();
-        QVERIFY(_container->settings().networkSetting.value() == network);
+        const NetworkProps network = _rig.container->settings().networkSetting.value();
+        _rig.controller->updateSystemProxy();
+        QCOMPARE(_rig.container->settings().networkSetting.value().systemProxy, !network.systemProxy);
+        _rig.controller->updateSystemProxy();
+        QVERIFY(_rig.container->settings().networkSetting.value() == network);
 
-        const AppSettingProps app = _container->settings().appSetting.value();
-        _controller->updateAutoLaunch();
-        _controller->updateSpeedStatistics();
+        const AppSettingProps app = _rig.container->settings().appSetting.value();
+        _rig.controller->updateAutoLaunch();
+        _rig.controller->updateSpeedStatistics();
         AppSettingProps expected = app;
         expected.autoLaunch = !app.autoLaunch;
         expected.showTrayTitle = !app.showTrayTitle;
-        QVERIFY(_container->settings().appSetting.value() == expected);
+        QVERIFY(_rig.container->settings().appSetting.value() == expected);
 
-        const ClashConfig patch = _container->settings().patchClashConfig.value();
-        _controller->updateTun();
+        const ClashConfig patch = _rig.container->settings().patchClashConfig.value();
+        _rig.controller->updateTun();
         ClashConfig tun = patch;
         tun.tun.enable = !patch.tun.enable;
-        QVERIFY(_container->settings().patchClashConfig.value() == tun);
+        QVERIFY(_rig.container->settings().patchClashConfig.value() == tun);
     }
 
     void trayShowsZeroTrafficBeforeAnySample()
     {
-        _controller->updateTray();
+        _rig.controller->updateTray();
         QCOMPARE(_tray->updates.size(), 1);
         QVERIFY(_tray->updates.last().second == Traffic {});
-        QVERIFY(_tray->updates.last().first == _container->derived().trayState().value());
+        QVERIFY(_tray->updates.last().first == _rig.container->derived().trayState().value());
 
         Traffic sample;
         sample.up = Number(5);
         sample.down = Number(7);
-        _container->app().traffics.addTraffic(Traffic {});
-        _container->app().traffics.addTraffic(sample);
-        _controller->updateTray();
+        _rig.container->app().traffics.addTraffic(Traffic {});
+        _rig.container->app().traffics.addTraffic(sample);
+        _rig.controller->updateTray();
         QVERIFY(_tray->updates.last().second == sample);
 
         // Without a tray nothing is drawn.
         _shell->setTray(nullptr);
-        _controller->updateTray();
+        _rig.controller->updateTray();
         QCOMPARE(_tray->updates.size(), 2);
     }
 
     void localIpReadsNoneForAMoment()
     {
-        _container->app().localIp.setValue(u"10.1.1.1"_s);
+        _rig.container->app().localIp.setValue(u"10.1.1.1"_s);
         bool done = false;
         auto run = [](AppController* controller, bool& done) -> QCoro::Task<> {
             co_await controller->updateLocalIp();
             done = true;
         };
-        auto task = run(_controller.get(), done);
-        QVERIFY(!_container->app().localIp.value());
-        _clock.advance(299);
+        auto task = run(_rig.controller.get(), done);
+        QVERIFY(!_rig.container->app().localIp.value());
+        _rig.clock.advance(299);
         QVERIFY(!done);
-        QVERIFY(!_container->app().localIp.value());
-        _clock.advance(1);
+        QVERIFY(!_rig.container->app().localIp.value());
+        _rig.clock.advance(1);
         QVERIFY(done);
-        QVERIFY(_container->app().localIp.value().has_value());
+        QVERIFY(_rig.container->app().localIp.value().has_value());
     }
 
     void postFrameWrites()
     {
-        _controller->updateViewSize(QSizeF(800, 600));
-        QCOMPARE(_container->app().viewSize.value(), QSizeF(0, 0)); // not during the current frame
-        QTRY_COMPARE(_container->app().viewSize.value(), QSizeF(800, 600));
+        _rig.controller->updateViewSize(QSizeF(800, 600));
+        QCOMPARE(_rig.container->app().viewSize.value(), QSizeF(0, 0)); // not during the current frame
+        QTRY_COMPARE(_rig.container->app().viewSize.value(), QSizeF(800, 600));
     }
 
     // ---- the orderly exit ----
@@ -625,39 +600,39 @@ private Q_SLOTS:
         if (!hasTray)
             _shell->setTray(nullptr);
         if (fails)
-            QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(_controller->handleExit()));
+            QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(_rig.controller->handleExit()));
         else
-            awaitTask(_controller->handleExit());
+            awaitTask(_rig.controller->handleExit());
 
         QCOMPARE(_dnsCalls, QList<bool> { true });
         QCOMPARE(_proxy.stops, 1);
         QCOMPARE(_tray->destroys, hasTray ? 1 : 0);
         // Whatever failed, the core is gone, the events stop and the application ends once.
-        QCOMPARE(_fake->destroys, 1);
-        QVERIFY(_events->isDisposed());
+        QCOMPARE(_rig.fake->destroys, 1);
+        QVERIFY(_rig.events->isDisposed());
         QCOMPARE(_window->calls, QStringList { u"close"_s });
         QCOMPARE(_processEnds, 1);
         QCOMPARE(_logLines.contains(u"[APP] exit"_s), !fails);
 
         // The watchdog finds the work done; a second request changes nothing.
-        _clock.advance(AppController::exitWatchdogMs);
-        awaitTask(_controller->handleExit());
+        _rig.clock.advance(AppController::exitWatchdogMs);
+        awaitTask(_rig.controller->handleExit());
         QCOMPARE(_processEnds, 1);
-        QCOMPARE(_fake->destroys, 1);
+        QCOMPARE(_rig.fake->destroys, 1);
     }
 
     void exitWatchdogEndsAHangingExit()
     {
         _tray->destroyMode = FakeTray::Destroy::hang;
-        _controller->requestExit();
+        _rig.controller->requestExit();
         QCOMPARE(_tray->destroys, 1);
-        _clock.advance(AppController::exitWatchdogMs - 1);
+        _rig.clock.advance(AppController::exitWatchdogMs - 1);
         QCOMPARE(_processEnds, 0);
-        QCOMPARE(_fake->destroys, 0);
-        _clock.advance(1);
+        QCOMPARE(_rig.fake->destroys, 0);
+        _rig.clock.advance(1);
         QCOMPARE(_processEnds, 1);
-        QCOMPARE(_fake->destroys, 1);
-        QVERIFY(_events->isDisposed());
+        QCOMPARE(_rig.fake->destroys, 1);
+        QVERIFY(_rig.events->isDisposed());
         QCOMPARE(_window->calls, QStringList { u"close"_s });
     }
 
@@ -667,21 +642,21 @@ private Q_SLOTS:
     {
         AppSettingProps setting;
         setting.autoCheckUpdate = false;
-        _container->settings().appSetting.setValue(setting);
-        awaitTask(_controller->autoCheckUpdate());
+        _rig.container->settings().appSetting.setValue(setting);
+        awaitTask(_rig.controller->autoCheckUpdate());
         QCOMPARE(_updateChecks, 0);
 
         setting.autoCheckUpdate = true;
-        _container->settings().appSetting.setValue(setting);
-        awaitTask(_controller->autoCheckUpdate());
+        _rig.container->settings().appSetting.setValue(setting);
+        awaitTask(_rig.controller->autoCheckUpdate());
         QCOMPARE(_updateChecks, 1);
-        QVERIFY(_messages->messages.isEmpty()); // no newer version: the automatic check says nothing
+        QVERIFY(_rig.messages->messages.isEmpty()); // no newer version: the automatic check says nothing
     }
 
     void noUpdateTellsOnlyTheUser()
     {
-        awaitTask(_controller->checkUpdateResultHandle(std::nullopt, true));
-        QCOMPARE(_messages->messages,
+        awaitTask(_rig.controller->checkUpdateResultHandle(std::nullopt, true));
+        QCOMPARE(_rig.messages->messages,
             QStringList { u"Check for updates: The current application is already the latest version"_s });
     }
 
@@ -733,13 +708,13 @@ private Q_SLOTS:
         QFETCH(QStringList, window);
 
         _runtime = runtime;
-        _messages->answer = answer;
+        _rig.messages->answer = answer;
         QStringList offers;
         _shell->setUpdateDialog([&offers](const QString& body, const QString& platform, const QString& version) {
             offers << version + u'|' + platform + u'|' + body;
             return AppMessages::ChildBuilder([] { return nullptr; });
         });
-        awaitTask(_controller->checkUpdateResultHandle(data, false));
+        awaitTask(_rig.controller->checkUpdateResultHandle(data, false));
         QCOMPARE(offers, QStringList { offered });
         QCOMPARE(_launcher->launched, launched);
         QCOMPARE(_window->calls, window);
@@ -750,23 +725,23 @@ private Q_SLOTS:
         _shell->setUpdateDialog([](const QString&, const QString&, const QString&) {
             return AppMessages::ChildBuilder([] { return nullptr; });
         });
-        _messages->answer = true;
+        _rig.messages->answer = true;
         _launcher->can = false;
         awaitTask(
-            _controller->checkUpdateResultHandle(QVariantMap { { u"download_url"_s, u"https://dl.example/a"_s } }));
+            _rig.controller->checkUpdateResultHandle(QVariantMap { { u"download_url"_s, u"https://dl.example/a"_s } }));
         QCOMPARE(_window->calls, QStringList { u"snack: Unable to open link"_s });
         QVERIFY(_launcher->launched.isEmpty());
 
         // Without an interface to show the offer in, only the user's own check hears of it.
         _window->calls.clear();
-        _messages->context = false;
+        _rig.messages->context = false;
         const QVariantMap data { { u"version"_s, u"3.0.0"_s } };
-        awaitTask(_controller->checkUpdateResultHandle(data, false));
-        QVERIFY(_messages->messages.isEmpty());
-        awaitTask(_controller->checkUpdateResultHandle(data, true));
-        QCOMPARE(_messages->messages.size(), 1);
-        QVERIFY2(_messages->messages.first().startsWith(u"Check for updates: 处理更新信息失败: "_s),
-            qPrintable(_messages->messages.first()));
+        awaitTask(_rig.controller->checkUpdateResultHandle(data, false));
+        QVERIFY(_rig.messages->messages.isEmpty());
+        awaitTask(_rig.controller->checkUpdateResultHandle(data, true));
+        QCOMPARE(_rig.messages->messages.size(), 1);
+        QVERIFY2(_rig.messages->messages.first().startsWith(u"Check for updates: 处理更新信息失败: "_s),
+            qPrintable(_rig.messages->messages.first()));
     }
 };
 

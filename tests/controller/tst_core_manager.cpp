@@ -9,6 +9,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_manager.h"
+#include "controller_rig.h"
 #include "fake_core.h"
 #include "fake_messages.h"
 #include "ops_fixtures.h"
@@ -63,21 +64,13 @@ class TestCoreManager : public QObject
 
 private:
     QTemporaryDir _home;
-    ManualClock _clock;
-    std::unique_ptr<FakeCore> _fake;
-    std::unique_ptr<CoreController> _core;
-    std::unique_ptr<GlobalState> _state;
-    std::shared_ptr<FakeMessages> _messages;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<Debouncer> _debouncer;
-    std::unique_ptr<CoreEventManager> _events;
-    std::unique_ptr<AppController> _controller;
+    ControllerRig _rig;
     std::unique_ptr<CoreManager> _manager;
     bool _foreground = true;
 
     void makeManager()
     {
-        _manager = std::make_unique<CoreManager>(*_controller, *_container, *_events);
+        _manager = std::make_unique<CoreManager>(*_rig.controller, *_rig.container, *_rig.events);
         _manager->setIsForeground([this] { return _foreground; });
     }
 
@@ -90,16 +83,16 @@ private:
             profile.label = u"p%1"_s.arg(id);
             profiles << profile;
         }
-        _container->database().profiles().setValue(profiles);
-        _container->settings().currentProfileId.setValue(current);
+        _rig.container->database().profiles().setValue(profiles);
+        _rig.container->settings().currentProfileId.setValue(current);
     }
 
     // The core was last set up with the current profile as it is now.
     void settleSetup(qint64 id)
     {
-        QTRY_VERIFY(_container->derived().currentSetupState().value().has_value());
-        QTRY_VERIFY(_container->derived().currentSetupState().value()->profileId == id);
-        _state->lastSetupState = _container->derived().currentSetupState().value();
+        QTRY_VERIFY(_rig.container->derived().currentSetupState().value().has_value());
+        QTRY_VERIFY(_rig.container->derived().currentSetupState().value()->profileId == id);
+        _rig.state->lastSetupState = _rig.container->derived().currentSetupState().value();
     }
 
 private Q_SLOTS:
@@ -111,34 +104,15 @@ private Q_SLOTS:
 
     void init()
     {
-        _fake = std::make_unique<FakeCore>();
-        _core = std::make_unique<CoreController>(*_fake);
-        _state = std::make_unique<GlobalState>(_clock);
-        _state->setCoreController(_core.get());
-        _messages = std::make_shared<FakeMessages>();
-        _state->setMessages(_messages);
-        _container = std::make_unique<ProviderContainer>();
-        _debouncer = std::make_unique<Debouncer>(_clock);
-        _events = std::make_unique<CoreEventManager>();
-        _controller = std::make_unique<AppController>(*_core, *_state, *_debouncer);
-        ControllerHooks hooks;
-        hooks.clock = &_clock;
-        hooks.events = _events.get();
-        _controller->setHooks(hooks);
-        _controller->bind(*_container);
+        _rig.build();
+        _rig.attach(ControllerHooks {});
         _foreground = true;
     }
 
     void cleanup()
     {
         _manager.reset();
-        _controller.reset();
-        _debouncer.reset();
-        _container.reset();
-        _state.reset();
-        _core.reset();
-        _fake.reset();
-        _events.reset();
+        _rig.reset();
     }
 
     void logsAndTheirNotifications_data()
@@ -166,10 +140,10 @@ private Q_SLOTS:
 
         makeManager();
         const std::string levelText = level.toStdString();
-        _events->sendEvent(eventOf(CoreEventType::log, logData(levelText.c_str(), payload)));
-        QTRY_COMPARE(_container->app().logs.value().list().size(), 1);
-        QCOMPARE(_container->app().logs.value().list().first().payload, payload);
-        QCOMPARE(_messages->notifiers, shown ? QStringList { payload } : QStringList {});
+        _rig.events->sendEvent(eventOf(CoreEventType::log, logData(levelText.c_str(), payload)));
+        QTRY_COMPARE(_rig.container->app().logs.value().list().size(), 1);
+        QCOMPARE(_rig.container->app().logs.value().list().first().payload, payload);
+        QCOMPARE(_rig.messages->notifiers, shown ? QStringList { payload } : QStringList {});
     }
 
     void malformedEventsAreSkipped()
@@ -177,30 +151,30 @@ private Q_SLOTS:
         makeManager();
         Json noPayload = Json::object();
         noPayload["LogLevel"] = 7;
-        _events->sendEvent(eventOf(CoreEventType::log, noPayload));
-        _events->sendEvent(eventOf(CoreEventType::delay, Json::object()));
-        _events->sendEvent(eventOf(CoreEventType::log, logData("info", u"fine"_s)));
-        QTRY_COMPARE(_container->app().logs.value().list().size(), 1);
-        QVERIFY(_container->app().delayDataSource.value().isEmpty());
+        _rig.events->sendEvent(eventOf(CoreEventType::log, noPayload));
+        _rig.events->sendEvent(eventOf(CoreEventType::delay, Json::object()));
+        _rig.events->sendEvent(eventOf(CoreEventType::log, logData("info", u"fine"_s)));
+        QTRY_COMPARE(_rig.container->app().logs.value().list().size(), 1);
+        QVERIFY(_rig.container->app().delayDataSource.value().isEmpty());
     }
 
     void burstOfDelaysRefreshesGroupsOnce()
     {
-        _fake->answer(ActionMethod::getProxies, proxiesSnapshot());
+        _rig.fake->answer(ActionMethod::getProxies, proxiesSnapshot());
         makeManager();
         for (int i = 0; i < 10; ++i) {
-            _events->sendEvent(eventOf(CoreEventType::delay, delayData(i)));
-            _clock.advance(200);
+            _rig.events->sendEvent(eventOf(CoreEventType::delay, delayData(i)));
+            _rig.clock.advance(200);
         }
-        QTRY_COMPARE(_container->app().delayDataSource.value().value(u"https://probe.example/204"_s).size(), 10);
-        _clock.advance(CoreManager::eventDebounce.count() - 1);
-        QVERIFY(!_debouncer->isPending(FunctionTag::updateGroups));
-        _clock.advance(1);
-        QVERIFY(_debouncer->isPending(FunctionTag::updateGroups));
-        _clock.advance(600);
-        QTRY_COMPARE(_fake->count(ActionMethod::getProxies), 1);
-        QTRY_VERIFY(!_container->app().groups.value().isEmpty());
-        QCOMPARE(_fake->count(ActionMethod::getProxies), 1);
+        QTRY_COMPARE(_rig.container->app().delayDataSource.value().value(u"https://probe.example/204"_s).size(), 10);
+        _rig.clock.advance(CoreManager::eventDebounce.count() - 1);
+        QVERIFY(!_rig.debouncer->isPending(FunctionTag::updateGroups));
+        _rig.clock.advance(1);
+        QVERIFY(_rig.debouncer->isPending(FunctionTag::updateGroups));
+        _rig.clock.advance(600);
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::getProxies), 1);
+        QTRY_VERIFY(!_rig.container->app().groups.value().isEmpty());
+        QCOMPARE(_rig.fake->count(ActionMethod::getProxies), 1);
     }
 
     void requestsAreListed()
@@ -209,23 +183,23 @@ private Q_SLOTS:
         TrackerInfo info;
         info.id = u"c1"_s;
         _manager->onRequest(info);
-        QCOMPARE(_container->app().requests.value().list().size(), 1);
+        QCOMPARE(_rig.container->app().requests.value().list().size(), 1);
     }
 
     void loadedProviderIsReplaced()
     {
-        _container->app().providers.setValue({ providerOf(u"p1"_s, 1), providerOf(u"p2"_s, 2) });
+        _rig.container->app().providers.setValue({ providerOf(u"p1"_s, 1), providerOf(u"p2"_s, 2) });
         const ExternalProvider loaded = providerOf(u"p1"_s, 40);
-        _fake->answer(ActionMethod::getExternalProvider, Json(json::toJson(loaded).dump()));
-        _fake->answer(ActionMethod::getProxies, proxiesSnapshot());
+        _rig.fake->answer(ActionMethod::getExternalProvider, Json(json::toJson(loaded).dump()));
+        _rig.fake->answer(ActionMethod::getProxies, proxiesSnapshot());
         makeManager();
-        _events->sendEvent(eventOf(CoreEventType::loaded, Json("p1")));
-        QTRY_COMPARE(_container->app().providers.value().first().count, 40);
-        QCOMPARE(_container->app().providers.value().last().count, 2);
-        QVERIFY(_fake->dataOf(ActionMethod::getExternalProvider) == QList<Json> { Json("p1") });
-        _clock.advance(CoreManager::eventDebounce.count() + 600);
-        QTRY_COMPARE(_fake->count(ActionMethod::getProxies), 1);
-        QTRY_VERIFY(!_container->app().groups.value().isEmpty());
+        _rig.events->sendEvent(eventOf(CoreEventType::loaded, Json("p1")));
+        QTRY_COMPARE(_rig.container->app().providers.value().first().count, 40);
+        QCOMPARE(_rig.container->app().providers.value().last().count, 2);
+        QVERIFY(_rig.fake->dataOf(ActionMethod::getExternalProvider) == QList<Json> { Json("p1") });
+        _rig.clock.advance(CoreManager::eventDebounce.count() + 600);
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::getProxies), 1);
+        QTRY_VERIFY(!_rig.container->app().groups.value().isEmpty());
     }
 
     void crashDisconnectsOnce_data()
@@ -240,98 +214,98 @@ private Q_SLOTS:
         QFETCH(bool, foreground);
         _foreground = foreground;
         makeManager();
-        _container->app().coreStatus.setValue(CoreStatus::connected);
-        _events->sendEvent(eventOf(CoreEventType::crash, Json("core panicked")));
-        QTRY_COMPARE(_container->app().coreStatus.value(), CoreStatus::disconnected);
-        QCOMPARE(_messages->notifiers, foreground ? QStringList { u"core panicked"_s } : QStringList {});
-        QTRY_COMPARE(_fake->shutdowns, 1);
+        _rig.container->app().coreStatus.setValue(CoreStatus::connected);
+        _rig.events->sendEvent(eventOf(CoreEventType::crash, Json("core panicked")));
+        QTRY_COMPARE(_rig.container->app().coreStatus.value(), CoreStatus::disconnected);
+        QCOMPARE(_rig.messages->notifiers, foreground ? QStringList { u"core panicked"_s } : QStringList {});
+        QTRY_COMPARE(_rig.fake->shutdowns, 1);
 
-        _events->sendEvent(eventOf(CoreEventType::crash, Json("socket done")));
+        _rig.events->sendEvent(eventOf(CoreEventType::crash, Json("socket done")));
         QTest::qWait(20);
-        QCOMPARE(_fake->shutdowns, 1);
-        QCOMPARE(_messages->notifiers.size(), foreground ? 1 : 0);
+        QCOMPARE(_rig.fake->shutdowns, 1);
+        QCOMPARE(_rig.messages->notifiers.size(), foreground ? 1 : 0);
     }
 
     void logStreamFollowsTheSetting()
     {
         AppSettingProps setting;
         setting.openLogs = true;
-        _container->settings().appSetting.setValue(setting);
+        _rig.container->settings().appSetting.setValue(setting);
         makeManager();
-        QTRY_COMPARE(_fake->count(ActionMethod::startLog), 1);
-        QCOMPARE(_fake->count(ActionMethod::stopLog), 0);
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::startLog), 1);
+        QCOMPARE(_rig.fake->count(ActionMethod::stopLog), 0);
 
         setting.testUrl = u"https://other.example/204"_s; // unrelated to the log stream
-        _container->settings().appSetting.setValue(setting);
+        _rig.container->settings().appSetting.setValue(setting);
         setting.openLogs = false;
-        _container->settings().appSetting.setValue(setting);
-        QTRY_COMPARE(_fake->count(ActionMethod::stopLog), 1);
+        _rig.container->settings().appSetting.setValue(setting);
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
         QTest::qWait(20);
-        QCOMPARE(_fake->count(ActionMethod::startLog), 1);
-        QCOMPARE(_fake->count(ActionMethod::stopLog), 1);
+        QCOMPARE(_rig.fake->count(ActionMethod::startLog), 1);
+        QCOMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
     }
 
     void liveSettingsReachTheCore()
     {
         makeManager();
-        QVERIFY(!_debouncer->isPending(FunctionTag::updateConfig));
-        _container->settings().appSetting.setValue(AppSettingProps {}); // not a core setting
-        QVERIFY(!_debouncer->isPending(FunctionTag::updateConfig));
-        _container->settings().patchClashConfig.update([](const ClashConfig& patch) {
+        QVERIFY(!_rig.debouncer->isPending(FunctionTag::updateConfig));
+        _rig.container->settings().appSetting.setValue(AppSettingProps {}); // not a core setting
+        QVERIFY(!_rig.debouncer->isPending(FunctionTag::updateConfig));
+        _rig.container->settings().patchClashConfig.update([](const ClashConfig& patch) {
             ClashConfig next = patch;
             next.mode = Mode::global;
             return next;
         });
-        QVERIFY(_debouncer->isPending(FunctionTag::updateConfig));
-        _clock.advance(600);
-        QTRY_COMPARE(_fake->count(ActionMethod::updateConfig), 1);
+        QVERIFY(_rig.debouncer->isPending(FunctionTag::updateConfig));
+        _rig.clock.advance(600);
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::updateConfig), 1);
     }
 
     void changedSetupIsAppliedAgain()
     {
         useProfiles({ 1, 2 }, 1);
-        _container->app().init.setValue(true);
+        _rig.container->app().init.setValue(true);
         makeManager();
         settleSetup(1);
 
         // The DNS section counts only while it overrides the profile's: no apply yet.
-        _container->settings().patchClashConfig.update([](const ClashConfig& patch) {
+        _rig.container->settings().patchClashConfig.update([](const ClashConfig& patch) {
             ClashConfig next = patch;
             next.dns.enable = !patch.dns.enable;
             return next;
         });
-        QTRY_VERIFY(_container->derived().currentSetupState().value()->dns
-            == _container->settings().patchClashConfig.value().dns);
-        QVERIFY(!_debouncer->isPending(FunctionTag::applyProfile));
+        QTRY_VERIFY(_rig.container->derived().currentSetupState().value()->dns
+            == _rig.container->settings().patchClashConfig.value().dns);
+        QVERIFY(!_rig.debouncer->isPending(FunctionTag::applyProfile));
 
         // Overriding DNS changes what the core loads.
-        _container->settings().overrideDns.setValue(true);
-        QTRY_VERIFY(_debouncer->isPending(FunctionTag::applyProfile));
+        _rig.container->settings().overrideDns.setValue(true);
+        QTRY_VERIFY(_rig.debouncer->isPending(FunctionTag::applyProfile));
     }
 
     void newProfileIsSetUpFully()
     {
-        _fake->answer(ActionMethod::getConfig, Json::object());
+        _rig.fake->answer(ActionMethod::getConfig, Json::object());
         useProfiles({ 1, 2 }, 1);
         makeManager();
         settleSetup(1);
         DelayMap delays;
         delays[u"https://probe.example/204"_s][u"node"_s] = 30;
-        _container->app().delayDataSource.setValue(delays);
+        _rig.container->app().delayDataSource.setValue(delays);
 
         // Before start-up has finished, nothing is set up.
-        _container->settings().currentProfileId.setValue(2);
+        _rig.container->settings().currentProfileId.setValue(2);
         settleSetup(2);
-        QCOMPARE(_container->app().delayDataSource.value().size(), 1);
+        QCOMPARE(_rig.container->app().delayDataSource.value().size(), 1);
 
-        _container->app().init.setValue(true);
-        _container->settings().currentProfileId.setValue(1);
-        QTRY_VERIFY(_container->app().delayDataSource.value().isEmpty());
-        QCOMPARE(_container->app().logs.value().maxLength(), 500);
-        QCOMPARE(_container->app().requests.value().maxLength(), 500);
-        QTRY_VERIFY(_fake->count(ActionMethod::setupConfig) >= 1);
+        _rig.container->app().init.setValue(true);
+        _rig.container->settings().currentProfileId.setValue(1);
+        QTRY_VERIFY(_rig.container->app().delayDataSource.value().isEmpty());
+        QCOMPARE(_rig.container->app().logs.value().maxLength(), 500);
+        QCOMPARE(_rig.container->app().requests.value().maxLength(), 500);
+        QTRY_VERIFY(_rig.fake->count(ActionMethod::setupConfig) >= 1);
         // The apply ends with the providers; nothing of it is left running.
-        QTRY_VERIFY(_fake->count(ActionMethod::getExternalProviders) >= 1);
+        QTRY_VERIFY(_rig.fake->count(ActionMethod::getExternalProviders) >= 1);
     }
 };
 
