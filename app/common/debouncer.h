@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/clock.h"
+#include "common/tagged_timers.h"
 #include "enum/enum.h"
 
 namespace karvo {
@@ -18,7 +19,6 @@ public:
     static constexpr std::chrono::milliseconds defaultDuration { 600 };
 
     explicit Debouncer(Clock& clock = Clock::system());
-    ~Debouncer();
     Debouncer(const Debouncer&) = delete;
     Debouncer& operator=(const Debouncer&) = delete;
 
@@ -30,8 +30,7 @@ public:
     bool isPending(FunctionTag tag) const;
 
 private:
-    Clock& _clock;
-    std::map<FunctionTag, std::optional<Clock::TimerId>> _operations;
+    TaggedTimers _timers;
 };
 
 // The process-wide debouncer on the system clock.

@@ -5,16 +5,8 @@
 namespace karvo {
 
 Throttler::Throttler(Clock& clock)
-    : _clock(clock)
+    : _timers(clock)
 { }
-
-Throttler::~Throttler()
-{
-    for (const auto& [tag, timer] : _operations) {
-        if (timer)
-            _clock.cancel(*timer);
-    }
-}
 
 bool Throttler::call(FunctionTag tag, std::function<void()> function, std::chrono::milliseconds duration, bool fire)
 {
@@ -24,10 +16,10 @@ bool Throttler::call(FunctionTag tag, std::function<void()> function, std::chron
         // The window opens before the function runs, so a call it makes under the same key
         // is dropped like any other call inside the window, and a throw (which goes to the
         // caller, whose call this is) leaves the window in place.
-        _operations[tag] = _clock.callLater(duration.count(), nullptr, [this, tag] { release(tag); });
+        _timers.start(tag, duration.count(), [this, tag] { release(tag); });
         function();
     } else {
-        _operations[tag] = _clock.callLater(duration.count(), nullptr, [this, tag, function = std::move(function)] {
+        _timers.start(tag, duration.count(), [this, tag, function = std::move(function)] {
             detail::runTimed(tag, function);
             release(tag);
         });
@@ -37,23 +29,17 @@ bool Throttler::call(FunctionTag tag, std::function<void()> function, std::chron
 
 void Throttler::cancel(FunctionTag tag)
 {
-    const auto it = _operations.find(tag);
-    if (it == _operations.end())
-        return;
-    if (it->second)
-        _clock.cancel(*it->second);
-    it->second.reset();
+    _timers.cancel(tag);
 }
 
 bool Throttler::isPending(FunctionTag tag) const
 {
-    const auto it = _operations.find(tag);
-    return it != _operations.end() && it->second.has_value();
+    return _timers.isPending(tag);
 }
 
 void Throttler::release(FunctionTag tag)
 {
-    _operations.erase(tag);
+    _timers.release(tag);
 }
 
 Throttler& throttler()

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "common/clock.h"
+#include "common/tagged_timers.h"
 #include "enum/enum.h"
 
 namespace karvo {
@@ -18,7 +19,6 @@ public:
     static constexpr std::chrono::milliseconds defaultDuration { 600 };
 
     explicit Throttler(Clock& clock = Clock::system());
-    ~Throttler();
     Throttler(const Throttler&) = delete;
     Throttler& operator=(const Throttler&) = delete;
 
@@ -32,8 +32,7 @@ public:
 private:
     void release(FunctionTag tag);
 
-    Clock& _clock;
-    std::map<FunctionTag, std::optional<Clock::TimerId>> _operations;
+    TaggedTimers _timers;
 };
 
 // The process-wide throttler on the system clock.
