@@ -1,5 +1,6 @@
 #include "providers/app_providers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -13,7 +14,9 @@ std::optional<int> scaledDelay(std::optional<int> measured)
 {
     if (!measured || *measured <= 0)
         return measured;
-    return int(std::lround(*measured * 0.3)); // lround rounds halves away from zero
+    // lround rounds halves away from zero; a measured result never becomes 0, which would
+    // read as a test still running.
+    return std::max(1, int(std::lround(*measured * 0.3)));
 }
 
 int Counter::add()

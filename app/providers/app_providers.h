@@ -32,8 +32,8 @@ struct ProviderOverride
     std::function<void(ProviderContainer&)> apply;
 };
 
-// A round(0.3 × d) of a positive measured delay, halves away from zero; 0, negative and
-// absent results are kept as they are.
+// A round(0.3 × d) of a positive measured delay, halves away from zero, at least 1; 0,
+// negative and absent results are kept as they are.
 std::optional<int> scaledDelay(std::optional<int> measured);
 
 // Appending to a bounded list hands watchers a new list object over the same storage, so the

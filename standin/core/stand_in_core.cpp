@@ -78,7 +78,11 @@ void StandInCore::handleRequest(const Json& request)
     const std::string method = request.at("method").get<std::string>();
     const std::string id = request.at("id").get<std::string>();
     const Json data = request.value("data", Json());
-    const Json fault = _faults.value(method, Json::object());
+    // A fault with "after": n leaves the first n calls of its method alone.
+    const int call = _calls[method]++;
+    Json fault = _faults.value(method, Json::object());
+    if (call < fault.value("after", 0))
+        fault = Json::object();
 
     if (fault.contains("stderr")) {
         std::fputs(fault.at("stderr").get<std::string>().c_str(), stderr);

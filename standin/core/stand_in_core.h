@@ -24,6 +24,7 @@ namespace karvo::standin {
 //   "stderr"        text written to standard error
 //   "drop"          close the connection and end normally
 //   "crash"         end abnormally
+//   "after"         apply the fault only from the call after this many of the method
 // The key "start" takes "stderr" and applies when the core starts.
 class StandInCore : public QObject
 {
@@ -49,6 +50,7 @@ private:
 
     QString _socketPath;
     Json _faults;
+    std::map<std::string, int> _calls;
     QLocalSocket _socket;
     QByteArray _buffer;
 

@@ -1,5 +1,5 @@
 # Fails when a file of the headless layer includes a widgets header.
-set(dirs common enum utils plugins models core database providers)
+set(dirs common enum utils plugins models core database providers controller)
 set(bad "")
 foreach(dir ${dirs})
     file(GLOB_RECURSE files ${ROOT}/app/${dir}/*.h ${ROOT}/app/${dir}/*.cpp)

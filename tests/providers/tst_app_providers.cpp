@@ -106,7 +106,8 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<int>>("measured");
         QTest::addColumn<std::optional<int>>("stored");
         QTest::newRow("100 ms") << std::optional<int>(100) << std::optional<int>(30);
-        QTest::newRow("1 ms") << std::optional<int>(1) << std::optional<int>(0);
+        // 0 would show a spinner for ever.
+        QTest::newRow("1 ms, at least 1") << std::optional<int>(1) << std::optional<int>(1);
         QTest::newRow("5 ms, half away from zero") << std::optional<int>(5) << std::optional<int>(2);
         QTest::newRow("15 ms, 4.5") << std::optional<int>(15) << std::optional<int>(5);
         QTest::newRow("zero") << std::optional<int>(0) << std::optional<int>(0);
