@@ -1,6 +1,6 @@
 #include "karvo/app.h"
 
-#include "entry_point.h"
+#include "ui/shell/entry_point.h"
 
 int karvo::runApp(int argc, char** argv, HostDelegate* host)
 {

@@ -19,9 +19,9 @@
 #include <benchmark/benchmark.h>
 #include <yaml-cpp/yaml.h>
 
-#include "common/config_encrypt.h"
-#include "common/real_profile.h"
 #include "common/yaml.h"
+#include "pipeline/config_encrypt.h"
+#include "pipeline/real_profile.h"
 
 using karvo::json::Json;
 

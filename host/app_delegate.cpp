@@ -4,8 +4,8 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "common/channel.h"
 #include "launch_at_startup.h"
+#include "platform/channel.h"
 #include "registrant.h"
 #include "window_ext/window_ext.h"
 
@@ -13,8 +13,7 @@ namespace karvo::host {
 
 AppDelegate::AppDelegate(std::shared_ptr<LoginItems> loginItems)
     : _loginItems(std::move(loginItems))
-{
-}
+{ }
 
 void AppDelegate::applicationStarted(QApplication& application)
 {

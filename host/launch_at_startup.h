@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/channel.h"
 #include "login_items.h"
+#include "platform/channel.h"
 
 namespace karvo::host {
 

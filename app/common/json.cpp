@@ -1,5 +1,7 @@
 #include "common/json.h"
 
+#include "enum/enum.h"
+
 #include <cmath>
 
 namespace karvo::json {
@@ -189,3 +191,24 @@ QString describeJson(const Json& value)
 }
 
 } // namespace karvo::json
+
+karvo::json::Json karvo::json::Codec<karvo::ResultType>::write(karvo::ResultType v)
+{
+    return v == karvo::ResultType::success ? 0 : -1;
+}
+
+void karvo::json::Codec<karvo::ResultType>::read(const Json& j, karvo::ResultType& out, ReadContext& c)
+{
+    if (j.is_number_integer()) {
+        const auto code = j.get<qint64>();
+        if (code == 0) {
+            out = karvo::ResultType::success;
+            return;
+        }
+        if (code == -1) {
+            out = karvo::ResultType::error;
+            return;
+        }
+    }
+    c.fail(QStringLiteral("expected the code 0 or -1, got ") + describeJson(j));
+}

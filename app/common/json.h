@@ -38,17 +38,26 @@
 
 #include <nlohmann/json.hpp>
 
-#include "common/enum_table.h"
 #include "common/error.h"
+#include "enum/enum_table.h"
+
+namespace karvo {
+enum class ResultType;
+}
 
 namespace karvo::json {
 
 using Json = nlohmann::ordered_json;
 
-enum class Strictness { Strict, Lenient };
+enum class Strictness
+{
+    Strict,
+    Lenient
+};
 
 // Per-field flags.
-enum FieldFlag : unsigned {
+enum FieldFlag : unsigned
+{
     NoFlags = 0,
     Required = 1u << 0, // a missing or null key is an error
     OmitIfNull = 1u << 1, // an empty optional is left out instead of written as null
@@ -60,8 +69,7 @@ class ReadContext
 public:
     explicit ReadContext(Strictness strictness = Strictness::Strict)
         : strictness(strictness)
-    {
-    }
+    { }
 
     Strictness strictness;
 
@@ -88,8 +96,14 @@ private:
 };
 
 // Text helpers between Qt and the JSON library (which holds UTF-8).
-inline QString qstr(const std::string& text) { return QString::fromStdString(text); }
-inline std::string str(const QString& text) { return text.toStdString(); }
+inline QString qstr(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+inline std::string str(const QString& text)
+{
+    return text.toStdString();
+}
 QString typeName(const Json& value);
 
 // Parses a whole document; a syntax error becomes a ReadError.
@@ -100,14 +114,15 @@ QByteArray dump(const Json& value, int indent = -1);
 
 // ---- codecs -------------------------------------------------------------------------
 
-template <typename T>
-struct Codec;
+template <typename T> struct Codec;
 
 template <typename T>
-concept Readable = requires(const Json& j, T& v, ReadContext& c) { Codec<T>::read(j, v, c); };
+concept Readable = requires(const Json& j, T& v, ReadContext& c)
+{
+    Codec<T>::read(j, v, c);
+};
 
-template <>
-struct Codec<bool>
+template <> struct Codec<bool>
 {
     static void read(const Json& j, bool& out, ReadContext& c);
     static Json write(bool v) { return v; }
@@ -117,8 +132,7 @@ void readIntegerValue(const Json& j, qint64& out, ReadContext& c);
 void readDoubleValue(const Json& j, double& out, ReadContext& c);
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-struct Codec<T>
+requires(!std::same_as<T, bool>) struct Codec<T>
 {
     static void read(const Json& j, T& out, ReadContext& c)
     {
@@ -131,8 +145,7 @@ struct Codec<T>
     static Json write(T v) { return v; }
 };
 
-template <std::floating_point T>
-struct Codec<T>
+template <std::floating_point T> struct Codec<T>
 {
     static void read(const Json& j, T& out, ReadContext& c)
     {
@@ -143,23 +156,20 @@ struct Codec<T>
     static Json write(T v) { return v; }
 };
 
-template <>
-struct Codec<QString>
+template <> struct Codec<QString>
 {
     static void read(const Json& j, QString& out, ReadContext& c);
     static Json write(const QString& v) { return str(v); }
 };
 
 // A raw JSON value, kept as it came (key order included).
-template <>
-struct Codec<Json>
+template <> struct Codec<Json>
 {
     static void read(const Json& j, Json& out, ReadContext&) { out = j; }
     static Json write(const Json& v) { return v; }
 };
 
-template <TabledEnum E>
-struct Codec<E>
+template <TabledEnum E> struct Codec<E>
 {
     static void read(const Json& j, E& out, ReadContext& c)
     {
@@ -174,8 +184,14 @@ struct Codec<E>
     static Json write(E v) { return std::string(enumWireText(v)); }
 };
 
-template <Readable V>
-struct Codec<std::optional<V>>
+// ResultType travels as a number on the wire: 0 for success, -1 for an error.
+template <> struct Codec<ResultType>
+{
+    static void read(const Json& j, ResultType& out, ReadContext& c);
+    static Json write(ResultType v);
+};
+
+template <Readable V> struct Codec<std::optional<V>>
 {
     static void read(const Json& j, std::optional<V>& out, ReadContext& c)
     {
@@ -183,15 +199,14 @@ struct Codec<std::optional<V>>
             out.reset();
             return;
         }
-        V value{};
+        V value {};
         Codec<V>::read(j, value, c);
         out = std::move(value);
     }
     static Json write(const std::optional<V>& v) { return v ? Codec<V>::write(*v) : Json(nullptr); }
 };
 
-template <typename List, typename V>
-struct ListCodec
+template <typename List, typename V> struct ListCodec
 {
     static void read(const Json& j, List& out, ReadContext& c)
     {
@@ -201,7 +216,7 @@ struct ListCodec
         out.reserve(qsizetype(j.size()));
         for (size_t i = 0; i < j.size(); ++i) {
             ReadContext::Scope scope(c, i);
-            V value{};
+            V value {};
             if (!j[i].is_null())
                 Codec<V>::read(j[i], value, c);
             out.push_back(std::move(value));
@@ -216,17 +231,14 @@ struct ListCodec
     }
 };
 
-template <Readable V>
-struct Codec<QList<V>> : ListCodec<QList<V>, V>
+template <Readable V> struct Codec<QList<V>> : ListCodec<QList<V>, V>
 {
 };
-template <Readable V>
-struct Codec<std::vector<V>> : ListCodec<std::vector<V>, V>
+template <Readable V> struct Codec<std::vector<V>> : ListCodec<std::vector<V>, V>
 {
 };
 
-template <typename Map, typename V>
-struct MapCodec
+template <typename Map, typename V> struct MapCodec
 {
     static void read(const Json& j, Map& out, ReadContext& c)
     {
@@ -235,7 +247,7 @@ struct MapCodec
         out.clear();
         for (auto it = j.begin(); it != j.end(); ++it) {
             ReadContext::Scope scope(c, it.key());
-            V value{};
+            V value {};
             if (!it.value().is_null())
                 Codec<V>::read(it.value(), value, c);
             insert(out, qstr(it.key()), std::move(value));
@@ -260,26 +272,21 @@ private:
 
 // Maps: QMap and std::map sort their keys; an ordered map (a list of pairs) keeps the
 // document's order, for the places where order carries meaning.
-template <typename V>
-using OrderedMap = QList<std::pair<QString, V>>;
+template <typename V> using OrderedMap = QList<std::pair<QString, V>>;
 
-template <Readable V>
-struct Codec<QMap<QString, V>> : MapCodec<QMap<QString, V>, V>
+template <Readable V> struct Codec<QMap<QString, V>> : MapCodec<QMap<QString, V>, V>
 {
 };
-template <Readable V>
-struct Codec<std::map<QString, V>> : MapCodec<std::map<QString, V>, V>
+template <Readable V> struct Codec<std::map<QString, V>> : MapCodec<std::map<QString, V>, V>
 {
 };
-template <Readable V>
-struct Codec<OrderedMap<V>> : MapCodec<OrderedMap<V>, V>
+template <Readable V> struct Codec<OrderedMap<V>> : MapCodec<OrderedMap<V>, V>
 {
 };
 
 // ---- field tables -------------------------------------------------------------------
 
-template <typename T, typename M>
-struct Field
+template <typename T, typename M> struct Field
 {
     std::string_view key;
     M T::*member;
@@ -292,14 +299,15 @@ constexpr Field<T, M> field(std::string_view key, M T::*member, unsigned flags =
     return { key, member, flags };
 }
 
-template <typename T>
-struct Fields;
+template <typename T> struct Fields;
 
 template <typename T>
-concept HasFields = requires { Fields<T>::list; };
+concept HasFields = requires
+{
+    Fields<T>::list;
+};
 
-template <typename T>
-constexpr Strictness declaredStrictness(Strictness inherited)
+template <typename T> constexpr Strictness declaredStrictness(Strictness inherited)
 {
     if constexpr (requires { Fields<T>::strictness; })
         return Fields<T>::strictness;
@@ -307,32 +315,27 @@ constexpr Strictness declaredStrictness(Strictness inherited)
         return inherited;
 }
 
-template <typename M>
-bool isEmptyOptional(const M&)
+template <typename M> bool isEmptyOptional(const M&)
 {
     return false;
 }
-template <typename V>
-bool isEmptyOptional(const std::optional<V>& v)
+template <typename V> bool isEmptyOptional(const std::optional<V>& v)
 {
     return !v.has_value();
 }
 
 // Integer fields that a peer may write as fractions: with a whole-number field table, a
 // fractional number under such a key is read as its integer part.
-template <typename M>
-struct IsWholeNumberField : std::bool_constant<std::is_integral_v<M> && !std::is_same_v<M, bool>>
+template <typename M> struct IsWholeNumberField : std::bool_constant<std::is_integral_v<M> && !std::is_same_v<M, bool>>
 {
 };
-template <typename V>
-struct IsWholeNumberField<std::optional<V>> : IsWholeNumberField<V>
+template <typename V> struct IsWholeNumberField<std::optional<V>> : IsWholeNumberField<V>
 {
 };
 
 // Reads and writes a type by its field table. `WholeNumbers` makes its integer fields take
 // fractional numbers (their integer part); every other key reads exactly as usual.
-template <HasFields T, bool WholeNumbers = false>
-struct FieldTableCodec
+template <HasFields T, bool WholeNumbers = false> struct FieldTableCodec
 {
     static void read(const Json& j, T& out, ReadContext& c)
     {
@@ -352,8 +355,7 @@ struct FieldTableCodec
     }
 
 private:
-    template <typename M>
-    static void readField(const Json& j, T& out, ReadContext& c, const Field<T, M>& f)
+    template <typename M> static void readField(const Json& j, T& out, ReadContext& c, const Field<T, M>& f)
     {
         ReadContext::Scope scope(c, f.key);
         const auto it = j.find(f.key);
@@ -378,15 +380,13 @@ private:
             try {
                 Codec<M>::read(*value, read, c);
                 out.*(f.member) = std::move(read);
-            } catch (const ReadError&) {
-            }
+            } catch (const ReadError&) { }
             return;
         }
         Codec<M>::read(*value, out.*(f.member), c);
     }
 
-    template <typename M>
-    static void writeField(Json& object, const T& v, const Field<T, M>& f)
+    template <typename M> static void writeField(Json& object, const T& v, const Field<T, M>& f)
     {
         const M& value = v.*(f.member);
         if ((f.flags & OmitIfNull) && isEmptyOptional(value))
@@ -395,47 +395,43 @@ private:
     }
 };
 
-template <HasFields T>
-struct Codec<T> : FieldTableCodec<T>
+template <HasFields T> struct Codec<T> : FieldTableCodec<T>
 {
 };
 
 // Use: template <> struct Codec<Record> : WholeNumberCodec<Record> {};
-template <HasFields T>
-using WholeNumberCodec = FieldTableCodec<T, true>;
+template <HasFields T> using WholeNumberCodec = FieldTableCodec<T, true>;
 
 // ---- entry points -------------------------------------------------------------------
 
-template <Readable T>
-T fromJson(const Json& j, Strictness strictness = Strictness::Strict)
+template <Readable T> T fromJson(const Json& j, Strictness strictness = Strictness::Strict)
 {
     ReadContext context(strictness);
-    T value{};
+    T value {};
     Codec<T>::read(j, value, context);
     return value;
 }
 
-template <Readable T>
-Json toJson(const T& value)
+template <Readable T> Json toJson(const T& value)
 {
     return Codec<T>::write(value);
 }
 
 // The text form of a value type: its name and its fields with their values in parentheses,
 // such as `Profile(id: 1, label: home)`.
-template <HasFields T>
-QString describe(const T& value);
+template <HasFields T> QString describe(const T& value);
 
 QString describeJson(const Json& value);
 
-template <HasFields T>
-QString describe(const T& value)
+template <HasFields T> QString describe(const T& value)
 {
     QStringList parts;
     const Json j = toJson(value);
     std::apply(
         [&](const auto&... f) {
-            ((parts << qstr(std::string(f.key)) + QStringLiteral(": ") + describeJson(j.contains(f.key) ? j.at(std::string(f.key)) : Json(nullptr))), ...);
+            ((parts << qstr(std::string(f.key)) + QStringLiteral(": ")
+                     + describeJson(j.contains(f.key) ? j.at(std::string(f.key)) : Json(nullptr))),
+                ...);
         },
         Fields<T>::list);
     const std::string_view name = Fields<T>::name;
@@ -445,8 +441,7 @@ QString describe(const T& value)
 } // namespace karvo::json
 
 // Any value type with a field table prints its text form to qDebug().
-template <karvo::json::HasFields T>
-QDebug operator<<(QDebug debug, const T& value)
+template <karvo::json::HasFields T> QDebug operator<<(QDebug debug, const T& value)
 {
     QDebugStateSaver saver(debug);
     debug.noquote().nospace() << karvo::json::describe(value);

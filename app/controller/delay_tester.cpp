@@ -11,9 +11,9 @@
 #include "common/error.h"
 #include "common/print.h"
 #include "common/string_ext.h"
-#include "common/task_library.h"
-#include "controller.h"
+#include "controller/app_controller.h"
 #include "core/core_controller.h"
+#include "pipeline/task_library.h"
 
 namespace karvo {
 

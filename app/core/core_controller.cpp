@@ -5,11 +5,11 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include "common/app_path.h"
 #include "common/print.h"
 #include "common/string_ext.h"
 #include "common/task.h"
 #include "core/core_service.h"
+#include "platform/app_path.h"
 
 namespace karvo {
 

@@ -1,6 +1,6 @@
 #include "core/core_messages.h"
 
-#include "common/utils.h"
+#include "platform/utils.h"
 
 namespace karvo {
 

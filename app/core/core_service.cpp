@@ -8,10 +8,10 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include "common/app_path.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "core/core_event_manager.h"
+#include "platform/app_path.h"
 
 namespace karvo {
 

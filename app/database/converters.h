@@ -8,8 +8,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "common/enum_table.h"
 #include "common/error.h"
+#include "enum/enum_table.h"
 #include "models/profile.h"
 
 // How model values are written into columns and read back. A stored value that does not

@@ -1,12 +1,12 @@
 #include "database/database.h"
 
-#include "common/app_path.h"
 #include "database/profiles_dao.h"
 #include "database/raw_records.h"
 #include "database/rules_dao.h"
 #include "database/schema.h"
 #include "database/scripts_dao.h"
 #include "database/sql.h"
+#include "platform/app_path.h"
 
 namespace karvo {
 

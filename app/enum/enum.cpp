@@ -1,5 +1,7 @@
 #include "enum/enum.h"
 
+#include "common/error.h"
+
 namespace karvo {
 
 QString resultTypeText(ResultType type)
@@ -80,19 +82,3 @@ QList<SupportPlatform> supportPlatforms(DashboardWidget widget)
 }
 
 } // namespace karvo
-
-void karvo::json::Codec<karvo::ResultType>::read(const Json& j, karvo::ResultType& out, ReadContext& c)
-{
-    if (j.is_number_integer()) {
-        const auto code = j.get<qint64>();
-        if (code == 0) {
-            out = karvo::ResultType::success;
-            return;
-        }
-        if (code == -1) {
-            out = karvo::ResultType::error;
-            return;
-        }
-    }
-    c.fail(QStringLiteral("expected the code 0 or -1, got ") + describeJson(j));
-}

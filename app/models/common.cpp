@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "common/app_path.h"
 #include "common/date_time_ext.h"
-#include "common/num_ext.h"
-#include "common/snowflake.h"
 #include "common/error.h"
+#include "common/snowflake.h"
+#include "models/num_ext.h"
+#include "platform/app_path.h"
 
 namespace karvo {
 
@@ -59,7 +59,8 @@ std::optional<Script> getScript(const QList<Script>& scripts, std::optional<qint
 
 QString fileInfoDesc(const FileInfo& info)
 {
-    return trafficShowText(traffic(double(info.size))) + QStringLiteral("  ·  ") + lastUpdateTimeDesc(info.lastModified);
+    return trafficShowText(traffic(double(info.size))) + QStringLiteral("  ·  ")
+        + lastUpdateTimeDesc(info.lastModified);
 }
 
 QDebug operator<<(QDebug debug, const DAVProps& props)
@@ -77,8 +78,8 @@ QList<Log> filteredLogs(const LogsState& state)
     QList<Log> shown;
     for (const Log& log : state.logs) {
         const QString level = enumText(log.logLevel);
-        const bool keywordsMatch = std::all_of(state.keywords.cbegin(), state.keywords.cend(),
-            [&](const QString& keyword) { return keyword == level; });
+        const bool keywordsMatch = std::all_of(
+            state.keywords.cbegin(), state.keywords.cend(), [&](const QString& keyword) { return keyword == level; });
         if (!keywordsMatch)
             continue;
         if (log.payload.toLower().contains(query) || level.contains(query))

@@ -3,7 +3,7 @@
 #include <QRegularExpression>
 
 #include "common/date_time_ext.h"
-#include "common/num_ext.h"
+#include "models/num_ext.h"
 
 namespace karvo {
 

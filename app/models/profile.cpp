@@ -5,9 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "common/app_path.h"
 #include "common/error.h"
-#include "common/utils.h"
+#include "platform/app_path.h"
+#include "platform/utils.h"
 
 namespace karvo {
 
@@ -21,8 +21,7 @@ class TemporaryFile
 public:
     explicit TemporaryFile(QString path)
         : _path(std::move(path))
-    {
-    }
+    { }
     ~TemporaryFile() { QFile::remove(_path); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -94,8 +93,8 @@ SubscriptionInfo SubscriptionInfo::formHString(const std::optional<QString>& inf
         const auto it = record.find(key);
         return it == record.end() ? 0 : it->second.value_or(0);
     };
-    return SubscriptionInfo { take(QStringLiteral("upload")), take(QStringLiteral("download")), take(QStringLiteral("total")),
-        take(QStringLiteral("expire")) };
+    return SubscriptionInfo { take(QStringLiteral("upload")), take(QStringLiteral("download")),
+        take(QStringLiteral("total")), take(QStringLiteral("expire")) };
 }
 
 QString linkKey(const ProfileRuleLink& link)
@@ -157,11 +156,13 @@ QCoro::Task<Profile> updateProfile(Profile profile, ConfigValidator validate, Pr
     if (label.isEmpty())
         label = QString::number(profile.id);
     profile.label = label;
-    profile.subscriptionInfo = SubscriptionInfo::formHString(userInfo.isEmpty() ? std::nullopt : std::optional(userInfo));
+    profile.subscriptionInfo
+        = SubscriptionInfo::formHString(userInfo.isEmpty() ? std::nullopt : std::optional(userInfo));
     co_return co_await saveFile(std::move(profile), response.body, std::move(validate));
 }
 
-QCoro::Task<std::optional<Profile>> checkAndUpdateAndCopy(Profile profile, ConfigValidator validate, ProfileDownloader download)
+QCoro::Task<std::optional<Profile>> checkAndUpdateAndCopy(
+    Profile profile, ConfigValidator validate, ProfileDownloader download)
 {
     if (QFileInfo::exists(appPath().getProfilePath(profile.id)) || profile.url.isEmpty())
         co_return std::nullopt;

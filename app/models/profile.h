@@ -20,9 +20,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "common/json.h"
-#include "common/request.h"
 #include "enum/enum.h"
 #include "models/codecs.h"
+#include "platform/request.h"
 
 namespace karvo {
 
@@ -96,7 +96,8 @@ QString profileFile(const Profile& profile);
 QCoro::Task<Profile> saveFile(Profile profile, QByteArray bytes, ConfigValidator validate);
 // ProfileExtension.update: downloads the profile's URL, takes label and quota from the
 // response headers and stores the body through saveFile.
-QCoro::Task<Profile> updateProfile(Profile profile, ConfigValidator validate, ProfileDownloader download = requestDownloader());
+QCoro::Task<Profile> updateProfile(
+    Profile profile, ConfigValidator validate, ProfileDownloader download = requestDownloader());
 // ProfileExtension.checkAndUpdateAndCopy: downloads a subscription whose file is missing;
 // none (and nothing created) in every other case.
 QCoro::Task<std::optional<Profile>> checkAndUpdateAndCopy(
@@ -110,56 +111,40 @@ std::pair<QList<Profile>, Profile> copyAndAddProfile(const QList<Profile>& profi
 
 } // namespace karvo
 
-template <>
-struct karvo::json::Fields<karvo::SubscriptionInfo>
+template <> struct karvo::json::Fields<karvo::SubscriptionInfo>
 {
     static constexpr std::string_view name = "SubscriptionInfo";
-    static constexpr auto list = std::make_tuple(
-        field("upload", &SubscriptionInfo::upload),
-        field("download", &SubscriptionInfo::download),
-        field("total", &SubscriptionInfo::total),
-        field("expire", &SubscriptionInfo::expire));
+    static constexpr auto list
+        = std::make_tuple(field("upload", &SubscriptionInfo::upload), field("download", &SubscriptionInfo::download),
+            field("total", &SubscriptionInfo::total), field("expire", &SubscriptionInfo::expire));
 };
-template <>
-struct karvo::json::Codec<karvo::SubscriptionInfo> : WholeNumberCodec<karvo::SubscriptionInfo>
+template <> struct karvo::json::Codec<karvo::SubscriptionInfo> : WholeNumberCodec<karvo::SubscriptionInfo>
 {
 };
 
-template <>
-struct karvo::json::Fields<karvo::Profile>
+template <> struct karvo::json::Fields<karvo::Profile>
 {
     static constexpr std::string_view name = "Profile";
-    static constexpr auto list = std::make_tuple(
-        field("id", &Profile::id, Required),
-        field("label", &Profile::label),
-        field("currentGroupName", &Profile::currentGroupName),
-        field("url", &Profile::url),
+    static constexpr auto list = std::make_tuple(field("id", &Profile::id, Required), field("label", &Profile::label),
+        field("currentGroupName", &Profile::currentGroupName), field("url", &Profile::url),
         field("lastUpdateDate", &Profile::lastUpdateDate),
         field("autoUpdateDuration", &Profile::autoUpdateDuration, Required),
-        field("subscriptionInfo", &Profile::subscriptionInfo),
-        field("autoUpdate", &Profile::autoUpdate),
-        field("selectedMap", &Profile::selectedMap),
-        field("unfoldSet", &Profile::unfoldSet),
-        field("overwriteType", &Profile::overwriteType),
-        field("scriptId", &Profile::scriptId),
+        field("subscriptionInfo", &Profile::subscriptionInfo), field("autoUpdate", &Profile::autoUpdate),
+        field("selectedMap", &Profile::selectedMap), field("unfoldSet", &Profile::unfoldSet),
+        field("overwriteType", &Profile::overwriteType), field("scriptId", &Profile::scriptId),
         field("order", &Profile::order));
 };
-template <>
-struct karvo::json::Codec<karvo::Profile> : WholeNumberCodec<karvo::Profile>
+template <> struct karvo::json::Codec<karvo::Profile> : WholeNumberCodec<karvo::Profile>
 {
 };
 
-template <>
-struct karvo::json::Fields<karvo::ProfileRuleLink>
+template <> struct karvo::json::Fields<karvo::ProfileRuleLink>
 {
     static constexpr std::string_view name = "ProfileRuleLink";
-    static constexpr auto list = std::make_tuple(
-        field("profileId", &ProfileRuleLink::profileId),
-        field("ruleId", &ProfileRuleLink::ruleId, Required),
-        field("scene", &ProfileRuleLink::scene),
+    static constexpr auto list = std::make_tuple(field("profileId", &ProfileRuleLink::profileId),
+        field("ruleId", &ProfileRuleLink::ruleId, Required), field("scene", &ProfileRuleLink::scene),
         field("order", &ProfileRuleLink::order));
 };
-template <>
-struct karvo::json::Codec<karvo::ProfileRuleLink> : WholeNumberCodec<karvo::ProfileRuleLink>
+template <> struct karvo::json::Codec<karvo::ProfileRuleLink> : WholeNumberCodec<karvo::ProfileRuleLink>
 {
 };

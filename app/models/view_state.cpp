@@ -1,6 +1,6 @@
 #include "models/view_state.h"
 
-#include "common/utils.h"
+#include "platform/utils.h"
 
 namespace karvo {
 
@@ -10,17 +10,14 @@ namespace {
 // ignores added rules, a standard profile applies its added rules and runs no script.
 bool sameOverwriteInputs(const SetupState& a, const SetupState& b)
 {
-    const auto script = [](const SetupState& s) {
-        return s.overwriteType == OverwriteType::script ? s.script : std::nullopt;
-    };
-    const auto rules = [](const SetupState& s) {
-        return s.overwriteType == OverwriteType::standard ? s.addedRules : QList<Rule>();
-    };
+    const auto script
+        = [](const SetupState& s) { return s.overwriteType == OverwriteType::script ? s.script : std::nullopt; };
+    const auto rules
+        = [](const SetupState& s) { return s.overwriteType == OverwriteType::standard ? s.addedRules : QList<Rule>(); };
     return script(a) == script(b) && rules(a) == rules(b);
 }
 
-template <typename T>
-bool sameFixedList(const FixedList<T>& a, const FixedList<T>& b)
+template <typename T> bool sameFixedList(const FixedList<T>& a, const FixedList<T>& b)
 {
     return a.maxLength() == b.maxLength() && a.list() == b.list();
 }

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "common/task_library.h"
+#include "pipeline/task_library.h"
 
 using namespace Qt::StringLiterals;
 

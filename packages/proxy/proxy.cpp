@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "common/system.h"
+#include "platform/system.h"
 
 using namespace Qt::StringLiterals;
 

@@ -13,7 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/command_runner.h"
+#include "platform/command_runner.h"
 
 namespace karvo::plugins {
 

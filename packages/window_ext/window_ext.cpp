@@ -1,7 +1,7 @@
 #include "window_ext/window_ext.h"
 
-#include "common/channel.h"
 #include "common/task.h"
+#include "platform/channel.h"
 
 namespace karvo {
 
@@ -16,32 +16,33 @@ void WindowExt::attach()
     if (_attached)
         return;
     _attached = true;
-    MethodChannels::instance().setHandler(QString::fromLatin1(channelName), [this](MethodCall call) -> QCoro::Task<MethodReply> {
-        if (call.method == QLatin1StringView("shouldTerminate")) {
-            Q_EMIT shouldTerminate();
-            co_return MethodReply::success();
-        }
-        if (call.method == QLatin1StringView("taskbarCreated")) {
-            Q_EMIT taskbarCreated();
-            co_return MethodReply::success();
-        }
-        co_return MethodReply::notImplemented();
-    });
+    MethodChannels::instance().setHandler(
+        QString::fromLatin1(channelName), [this](MethodCall call) -> QCoro::Task<MethodReply> {
+            if (call.method == QLatin1StringView("shouldTerminate")) {
+                Q_EMIT shouldTerminate();
+                co_return MethodReply::success();
+            }
+            if (call.method == QLatin1StringView("taskbarCreated")) {
+                Q_EMIT taskbarCreated();
+                co_return MethodReply::success();
+            }
+            co_return MethodReply::notImplemented();
+        });
 }
 
 namespace {
-    WindowExtPlugin*& sharedPlugin()
-    {
-        static WindowExtPlugin* plugin = nullptr;
-        return plugin;
-    }
+WindowExtPlugin*& sharedPlugin()
+{
+    static WindowExtPlugin* plugin = nullptr;
+    return plugin;
+}
 
-    void sendToLibrary(const char* method)
-    {
-        MethodCall call { QString::fromLatin1(method), {} };
-        runDetached(MethodChannels::instance().send(QString::fromLatin1(WindowExt::channelName), std::move(call)),
-            QStringLiteral("window_ext ") + QString::fromLatin1(method));
-    }
+void sendToLibrary(const char* method)
+{
+    MethodCall call { QString::fromLatin1(method), {} };
+    runDetached(MethodChannels::instance().send(QString::fromLatin1(WindowExt::channelName), std::move(call)),
+        QStringLiteral("window_ext ") + QString::fromLatin1(method));
+}
 } // namespace
 
 WindowExtPlugin* WindowExtPlugin::sharedInstance()

@@ -9,7 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "common/config_encrypt_alphabet.h"
+#include "pipeline/config_encrypt_alphabet.h"
 
 namespace karvo::standin {
 

@@ -2,9 +2,9 @@
 #include <QTest>
 
 #include "common/clock.h"
-#include "common/command_runner.h"
 #include "common/json.h"
 #include "common/task.h"
+#include "platform/command_runner.h"
 #include "test_main.h"
 
 using namespace karvo;
@@ -13,7 +13,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Colour { red, darkBlue };
+enum class Colour
+{
+    red,
+    darkBlue
+};
 
 struct Inner
 {
@@ -46,21 +50,20 @@ struct Loose
 
 } // namespace
 
-template <>
-struct karvo::EnumTable<Colour>
+template <> struct karvo::EnumTable<Colour>
 {
-    static constexpr std::array<EnumEntry<Colour>, 2> entries { { { Colour::red, "red" }, { Colour::darkBlue, "dark-blue" } } };
+    static constexpr std::array<EnumEntry<Colour>, 2> entries { { { Colour::red, "red" },
+        { Colour::darkBlue, "dark-blue" } } };
 };
 
-template <>
-struct karvo::json::Fields<Inner>
+template <> struct karvo::json::Fields<Inner>
 {
     static constexpr std::string_view name = "Inner";
-    static constexpr auto list = std::make_tuple(field("name", &Inner::name, Required), field("weight", &Inner::weight));
+    static constexpr auto list
+        = std::make_tuple(field("name", &Inner::name, Required), field("weight", &Inner::weight));
 };
 
-template <>
-struct karvo::json::Fields<Sample>
+template <> struct karvo::json::Fields<Sample>
 {
     static constexpr std::string_view name = "Sample";
     static constexpr auto list = std::make_tuple(field("id", &Sample::id, Required), field("size", &Sample::size),
@@ -69,8 +72,7 @@ struct karvo::json::Fields<Sample>
         field("extra", &Sample::extra, OmitIfNull));
 };
 
-template <>
-struct karvo::json::Fields<Loose>
+template <> struct karvo::json::Fields<Loose>
 {
     static constexpr std::string_view name = "Loose";
     static constexpr Strictness strictness = Strictness::Lenient;
@@ -94,8 +96,9 @@ private Q_SLOTS:
         s.headers = { { QStringLiteral("z"), QStringLiteral("1") }, { QStringLiteral("a"), QStringLiteral("2") } };
         const Json j = toJson(s);
         QCOMPARE(dump(j),
-            QByteArray(R"({"id":"p1","size":9007199254740993,"ratio":1.5,"enabled":true,"colour":"dark-blue",)"
-                       R"("note":"hi","items":[{"name":"a","weight":1},{"name":"b","weight":2}],"headers":{"z":"1","a":"2"}})"));
+            QByteArray(
+                R"({"id":"p1","size":9007199254740993,"ratio":1.5,"enabled":true,"colour":"dark-blue",)"
+                R"("note":"hi","items":[{"name":"a","weight":1},{"name":"b","weight":2}],"headers":{"z":"1","a":"2"}})"));
         QCOMPARE(fromJson<Sample>(parse(dump(j))), s);
     }
 
@@ -112,11 +115,16 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QString>("message");
         QTest::newRow("missing required") << QByteArray(R"({"size":1})") << u"id: missing required key"_s;
-        QTest::newRow("string for integer") << QByteArray(R"({"id":"x","size":"12"})") << u"size: expected an integer, got a string"_s;
-        QTest::newRow("fraction for integer") << QByteArray(R"({"id":"x","size":1.5})") << u"size: expected an integer, got a number"_s;
-        QTest::newRow("number for boolean") << QByteArray(R"({"id":"x","enabled":1})") << u"enabled: expected a boolean, got an integer"_s;
-        QTest::newRow("unknown enum") << QByteArray(R"({"id":"x","colour":"green"})") << u"colour: unknown value \"green\""_s;
-        QTest::newRow("nested path") << QByteArray(R"({"id":"x","items":[{"name":"a"},{"weight":2}]})") << u"items[1].name: missing required key"_s;
+        QTest::newRow("string for integer")
+            << QByteArray(R"({"id":"x","size":"12"})") << u"size: expected an integer, got a string"_s;
+        QTest::newRow("fraction for integer")
+            << QByteArray(R"({"id":"x","size":1.5})") << u"size: expected an integer, got a number"_s;
+        QTest::newRow("number for boolean")
+            << QByteArray(R"({"id":"x","enabled":1})") << u"enabled: expected a boolean, got an integer"_s;
+        QTest::newRow("unknown enum") << QByteArray(R"({"id":"x","colour":"green"})")
+                                      << u"colour: unknown value \"green\""_s;
+        QTest::newRow("nested path") << QByteArray(R"({"id":"x","items":[{"name":"a"},{"weight":2}]})")
+                                     << u"items[1].name: missing required key"_s;
         QTest::newRow("not an object") << QByteArray(R"([1])") << u"expected an object, got an array"_s;
         QTest::newRow("invalid json") << QByteArray(R"({"id":)") << QString();
     }
@@ -142,7 +150,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("strings") << QByteArray(R"({"count":"42","flag":"1","text":"t"})") << 42 << true << u"t"_s;
         QTest::newRow("float and number") << QByteArray(R"({"count":3.9,"flag":0,"text":12})") << 3 << false << u"12"_s;
-        QTest::newRow("boolean count") << QByteArray(R"({"count":true,"flag":true,"text":false})") << 1 << true << u"false"_s;
+        QTest::newRow("boolean count") << QByteArray(R"({"count":true,"flag":true,"text":false})") << 1 << true
+                                       << u"false"_s;
     }
 
     void lenientTypesCoerceLooseNumbers()
@@ -204,8 +213,9 @@ private Q_SLOTS:
         const QStringList shellArgs { u"-c"_s, u"printf '%s' \"$0\"; exit 3"_s, u"a b;c"_s };
         // Everything the coroutine uses is a parameter: a lambda's captures die with the
         // closure, which is gone by the time the coroutine resumes.
-        auto body = [](ProcessCommandRunner& runner, const QStringList& args, std::optional<CommandResult>& missing,
-                        std::optional<CommandResult>& missingPath, std::optional<CommandResult>& echoed) -> QCoro::Task<> {
+        auto body
+            = [](ProcessCommandRunner& runner, const QStringList& args, std::optional<CommandResult>& missing,
+                  std::optional<CommandResult>& missingPath, std::optional<CommandResult>& echoed) -> QCoro::Task<> {
             missing = co_await runner.run(u"karvo-no-such-tool"_s, QStringList());
             missingPath = co_await runner.run(u"/usr/sbin/karvo-no-such-tool"_s, QStringList());
             echoed = co_await runner.run(u"sh"_s, args);
@@ -224,10 +234,12 @@ private Q_SLOTS:
     void detachedTaskFailureIsLoggedNotThrown()
     {
         QTest::ignoreMessage(QtInfoMsg, "[APP] boom-task ===> it broke");
-        runDetached([]() -> QCoro::Task<> {
-            throw KarvoError(u"it broke"_s);
-            co_return;
-        }(), u"boom-task"_s);
+        runDetached(
+            []() -> QCoro::Task<> {
+                throw KarvoError(u"it broke"_s);
+                co_return;
+            }(),
+            u"boom-task"_s);
     }
 };
 

@@ -4,13 +4,13 @@
 
 #include "common/clock.h"
 #include "common/debouncer.h"
-#include "controller.h"
+#include "controller/app_controller.h"
+#include "controller/global_state.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "fake_core.h"
 #include "fake_messages.h"
 #include "providers/provider_container.h"
-#include "state.h"
 
 // The controller and its collaborators, built the same way by every test that drives the
 // controller against a fake core: real core controller, global state and providers, all on

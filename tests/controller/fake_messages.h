@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "common/app_messages.h"
+#include "controller/app_messages.h"
 
 // Records what the application asked to show and answers dialogs as scripted.
 class FakeMessages final : public karvo::AppMessages

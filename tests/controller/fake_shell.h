@@ -4,7 +4,7 @@
 
 #include "common/error.h"
 #include "common/future_ext.h"
-#include "common/shell.h"
+#include "controller/shell.h"
 
 // Records what the controller asked of the window.
 class FakeWindow final : public karvo::WindowShell

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 #include "common/json.h"
-#include "common/request.h"
+#include "platform/request.h"
 
 // The core's proxies snapshot: the GLOBAL group (DIRECT and REJECT before two ordinary
 // proxies), a selector "Proxy", and a group holding only the built-in proxies.

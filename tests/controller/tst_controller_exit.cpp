@@ -4,15 +4,15 @@
 #include <QTest>
 
 #include "await_task.h"
-#include "common/app_path.h"
 #include "common/clock.h"
 #include "common/debouncer.h"
-#include "controller.h"
+#include "controller/app_controller.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
 #include "fake_messages.h"
 #include "fake_shell.h"
+#include "platform/app_path.h"
 #include "providers/provider_container.h"
 #include "proxy/proxy.h"
 #include "recording_command_runner.h"

@@ -2,17 +2,17 @@
 #include <QTest>
 
 #include "await_task.h"
-#include "common/app_path.h"
 #include "common/clock.h"
 #include "common/debouncer.h"
-#include "controller.h"
+#include "controller/app_controller.h"
+#include "controller/core_manager.h"
+#include "controller_rig.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
-#include "core/core_manager.h"
-#include "controller_rig.h"
 #include "fake_core.h"
 #include "fake_messages.h"
 #include "ops_fixtures.h"
+#include "platform/app_path.h"
 #include "providers/provider_container.h"
 #include "test_main.h"
 

@@ -7,15 +7,15 @@
 #include <QTest>
 
 #include "await_task.h"
-#include "common/app_path.h"
-#include "common/config_encrypt.h"
 #include "common/debouncer.h"
-#include "controller.h"
+#include "controller/app_controller.h"
 #include "controller/delay_tester.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
 #include "fake_messages.h"
+#include "pipeline/config_encrypt.h"
+#include "platform/app_path.h"
 #include "providers/provider_container.h"
 #include "test_main.h"
 

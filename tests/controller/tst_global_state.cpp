@@ -3,10 +3,10 @@
 #include "await_task.h"
 #include "common/clock.h"
 #include "common/error.h"
-#include "common/script_engine.h"
+#include "controller/global_state.h"
 #include "fake_messages.h"
 #include "l10n/app_localizations.h"
-#include "state.h"
+#include "pipeline/script_engine.h"
 #include "test_main.h"
 
 using namespace karvo;

@@ -8,12 +8,12 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/app_path.h"
-#include "common/config_encrypt.h"
 #include "common/print.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
+#include "pipeline/config_encrypt.h"
+#include "platform/app_path.h"
 #include "test_main.h"
 
 using namespace karvo;

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "common/json.h"
 #include "enum/enum.h"
 #include "test_main.h"
 
@@ -57,7 +58,8 @@ private Q_SLOTS:
         QVERIFY(isComputedSelected(GroupType::URLTest));
         QVERIFY(isComputedSelected(GroupType::Fallback));
         QVERIFY(!isComputedSelected(GroupType::Selector));
-        QCOMPARE(groupTypeValueList(), (QStringList { u"Selector"_s, u"URLTest"_s, u"Fallback"_s, u"LoadBalance"_s, u"Relay"_s }));
+        QCOMPARE(groupTypeValueList(),
+            (QStringList { u"Selector"_s, u"URLTest"_s, u"Fallback"_s, u"LoadBalance"_s, u"Relay"_s }));
         QCOMPARE(parseProfileGroupType(u"load-balance"_s), GroupType::LoadBalance);
         QVERIFY_THROWS_EXCEPTION(KarvoError, parseProfileGroupType(u"Selector"_s));
     }

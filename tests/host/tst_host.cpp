@@ -2,14 +2,14 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include "app_delegate.h"
-#include "common/channel.h"
 #include "common/task.h"
 #include "launch_at_startup.h"
+#include "platform/channel.h"
 #include "registrant.h"
 #include "test_main.h"
 #include "window_ext/window_ext.h"
@@ -95,13 +95,18 @@ private Q_SLOTS:
         QTest::addColumn<bool>("enabledAfter");
         QTest::addColumn<int>("changes");
         using K = MethodReply::Kind;
-        QTest::newRow("set true") << u"launchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(true)) << int(K::success) << true << 1;
-        QTest::newRow("set false") << u"launchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(false)) << int(K::success) << false << 1;
+        QTest::newRow("set true") << u"launchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(true)) << int(K::success)
+                                  << true << 1;
+        QTest::newRow("set false") << u"launchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(false))
+                                   << int(K::success) << false << 1;
         QTest::newRow("no arguments") << u"launchAtStartupSetEnabled"_s << QVariant() << int(K::success) << false << 0;
         QTest::newRow("not a map") << u"launchAtStartupSetEnabled"_s << QVariant(true) << int(K::success) << false << 0;
-        QTest::newRow("map without key") << u"launchAtStartupSetEnabled"_s << QVariant(QVariantMap()) << int(K::success) << false << 0;
-        QTest::newRow("not a boolean") << u"launchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(u"yes"_s)) << int(K::error) << false << 0;
-        QTest::newRow("other capitalisation") << u"LaunchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(true)) << int(K::notImplemented) << false << 0;
+        QTest::newRow("map without key") << u"launchAtStartupSetEnabled"_s << QVariant(QVariantMap()) << int(K::success)
+                                         << false << 0;
+        QTest::newRow("not a boolean") << u"launchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(u"yes"_s))
+                                       << int(K::error) << false << 0;
+        QTest::newRow("other capitalisation")
+            << u"LaunchAtStartupSetEnabled"_s << QVariant(setEnabledArgs(true)) << int(K::notImplemented) << false << 0;
         QTest::newRow("unknown") << u"launchAtStartupToggle"_s << QVariant() << int(K::notImplemented) << false << 0;
     }
 
@@ -114,14 +119,16 @@ private Q_SLOTS:
         QTEST(int(reply.kind), "kind");
         QTEST(items.enabled, "enabledAfter");
         QTEST(items.changes, "changes");
-        QCOMPARE(handleLaunchAtStartup(MethodCall { u"launchAtStartupIsEnabled"_s, {} }, items).value.toBool(), items.enabled);
+        QCOMPARE(handleLaunchAtStartup(MethodCall { u"launchAtStartupIsEnabled"_s, {} }, items).value.toBool(),
+            items.enabled);
     }
 
     void launchAtStartupFailureStillAnswersSuccess()
     {
         FakeLoginItems items;
         items.accept = false;
-        const MethodReply reply = handleLaunchAtStartup(MethodCall { u"launchAtStartupSetEnabled"_s, setEnabledArgs(true) }, items);
+        const MethodReply reply
+            = handleLaunchAtStartup(MethodCall { u"launchAtStartupSetEnabled"_s, setEnabledArgs(true) }, items);
         QCOMPARE(reply.kind, MethodReply::Kind::success);
         QVERIFY(!handleLaunchAtStartup(MethodCall { u"launchAtStartupIsEnabled"_s, {} }, items).value.toBool());
     }
@@ -150,7 +157,9 @@ private Q_SLOTS:
         QFile file(items.filePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString content = QString::fromUtf8(file.readAll());
-        QVERIFY2(content.contains(QStringLiteral("Exec=\"/opt/My Apps/Kar\\\\\"vo \\\\$HOME \\\\`x\\\\` 100%%\\\\\\\\bin/Karvo\"")), qPrintable(content));
+        QVERIFY2(content.contains(
+                     QStringLiteral("Exec=\"/opt/My Apps/Kar\\\\\"vo \\\\$HOME \\\\`x\\\\` 100%%\\\\\\\\bin/Karvo\"")),
+            qPrintable(content));
         QVERIFY(items.setEnabled(false));
         QVERIFY(!items.isEnabled());
         QVERIFY(items.setEnabled(false)); // removing what is not there is fine

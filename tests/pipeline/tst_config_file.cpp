@@ -3,11 +3,11 @@
 #include <QFile>
 #include <QTest>
 
-#include "common/config_encrypt.h"
-#include "common/config_encrypt_alphabet.h"
-#include "common/real_profile.h"
 #include "common/yaml.h"
 #include "common/yaml_reader.h"
+#include "pipeline/config_encrypt.h"
+#include "pipeline/config_encrypt_alphabet.h"
+#include "pipeline/real_profile.h"
 #include "test_main.h"
 
 using namespace karvo;

@@ -6,21 +6,21 @@
 #include <QTest>
 
 #include "await_task.h"
-#include "common/app_path.h"
 #include "common/error.h"
-#include "common/migration.h"
-#include "common/preferences.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
 #include "database/rules_dao.h"
 #include "database/scripts_dao.h"
 #include "memory_secret_store.h"
+#include "pipeline/migration.h"
+#include "platform/app_path.h"
+#include "platform/preferences.h"
 #include "test_main.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
-using karvo::test::awaitTask;
 using json::Json;
+using karvo::test::awaitTask;
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include "await_task.h"
 #include "common/error.h"
 #include "common/print.h"
-#include "common/real_profile.h"
+#include "pipeline/real_profile.h"
 #include "test_main.h"
 #include "tst_real_profile_data.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
-using karvo::test::awaitTask;
 using json::Json;
+using karvo::test::awaitTask;
 
 namespace {
 

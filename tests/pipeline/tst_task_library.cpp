@@ -5,13 +5,13 @@
 
 #include "await_task.h"
 #include "common/error.h"
-#include "common/task_library.h"
+#include "pipeline/task_library.h"
 #include "test_main.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
-using karvo::test::awaitTask;
 using json::Json;
+using karvo::test::awaitTask;
 
 namespace {
 
@@ -191,8 +191,8 @@ private Q_SLOTS:
         const Proxy proxy = awaitTask(decodeJSONTask<Proxy>(u"{\"name\":\"a\",\"type\":\"Direct\"}"_s));
         QCOMPARE(proxy.name, u"a"_s);
         QVERIFY_THROWS_EXCEPTION(ReadError, awaitTask(decodeJSONTask<Proxy>(u"{\"name\":\"a\"}"_s)));
-        QCOMPARE(
-            awaitTask(encodeYamlTask(Json::parse(R"({"mode":"rule","true":{}})"))), u"mode: \"rule\"\n\"true\": {}\n"_s);
+        QCOMPARE(awaitTask(encodeYamlTask(Json::parse(R"({"mode":"rule","true":{}})"))),
+            u"mode: \"rule\"\n\"true\": {}\n"_s);
         QCOMPARE(awaitTask(encodeYamlTask(member(u"a"_s))), u"name: \"a\"\ntype: \"Shadowsocks\"\nnow: null\n"_s);
     }
 

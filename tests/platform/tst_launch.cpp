@@ -3,9 +3,9 @@
 #include <qcoro/qcorotask.h>
 
 #include "await_task.h"
-#include "common/channel.h"
-#include "common/launch.h"
 #include "common/print.h"
+#include "platform/channel.h"
+#include "platform/launch.h"
 #include "test_main.h"
 
 using namespace karvo;

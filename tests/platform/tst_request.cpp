@@ -7,10 +7,10 @@
 
 #include "await_task.h"
 #include "common/error.h"
-#include "common/http_overrides.h"
-#include "common/request.h"
 #include "common/versions.h"
 #include "l10n/app_localizations.h"
+#include "platform/http_overrides.h"
+#include "platform/request.h"
 #include "test_main.h"
 
 using namespace karvo;

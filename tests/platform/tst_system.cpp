@@ -3,8 +3,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "await_task.h"
-#include "common/dns.h"
-#include "common/system.h"
+#include "platform/dns.h"
+#include "platform/system.h"
 #include "recording_command_runner.h"
 #include "test_main.h"
 

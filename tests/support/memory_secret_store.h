@@ -2,7 +2,7 @@
 
 #include <QMap>
 
-#include "common/secret_store.h"
+#include "platform/secret_store.h"
 
 namespace karvo::test {
 

@@ -3,7 +3,7 @@
 #include <QList>
 #include <QMap>
 
-#include "common/command_runner.h"
+#include "platform/command_runner.h"
 
 namespace karvo::test {
 

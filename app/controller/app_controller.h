@@ -1,0 +1,291 @@
+#pragma once
+
+// The central controller through which the interface and the managers act on the
+// application. Its operations are grouped by area, one source file per group: start-up
+// (controller.cpp), the core connection (controller_core.cpp), applying profiles, start and
+// stop (controller_setup.cpp), the guarded runners, store and logs (controller_common.cpp),
+// groups and selections (controller_proxies.cpp), profiles (controller_profiles.cpp), system
+// integration (controller_system.cpp), the orderly exit (controller_exit.cpp) and the update
+// check (controller_update.cpp).
+
+#include <functional>
+#include <optional>
+
+#include <QObject>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/error.h"
+#include "common/json.h"
+#include "controller/global_state.h"
+#include "core/core_messages.h"
+#include "enum/enum.h"
+#include "models/clash_config.h"
+#include "models/common.h"
+#include "models/config.h"
+#include "models/core_data.h"
+#include "models/profile.h"
+#include "models/view_state.h"
+
+namespace karvo {
+
+namespace plugins {
+class ProxyPlatform;
+}
+
+class Clock;
+class CoreController;
+class CoreEventManager;
+class Debouncer;
+class Profiles;
+class ProviderContainer;
+class Shell;
+
+// What the controller calls on parts of the application that live elsewhere: the account
+// client, the window, launch at login and the application's own exit. Each has a stand-in
+// that does nothing (or only logs) until the real service is plugged in at start-up.
+struct ControllerHooks
+{
+    // Clears the signed-in user's and the subscription information.
+    std::function<void()> clearAccountInfo;
+    std::function<QCoro::Task<>()> loadSavedToken;
+    // Launch at login: none when the platform has no such service.
+    std::function<QCoro::Task<>(bool isAutoLaunch)> updateAutoLaunch;
+    // The main window: none when there is no window service.
+    std::function<QCoro::Task<>()> showWindow;
+    std::function<QCoro::Task<>()> hideWindow;
+    // Administrator rights for the core (TUN).
+    std::function<QCoro::Task<AuthorizeCode>()> authorizeCore;
+    // Ends the application (closes the window). Default: the shell's window closes.
+    std::function<QCoro::Task<>()> exitApp;
+    // Hides the application to the tray. Default: the shell's window hides.
+    std::function<QCoro::Task<>()> backApp;
+    // The very last step of an exit, after the window has been asked to close. Default: the
+    // event loop ends with code 0 (the process ends at once when no application object exists).
+    std::function<void()> endProcess;
+    // Removes a file or folder outside the core (the database file).
+    std::function<void(const QString& path)> deletePath;
+    // Stores a profile through the profile list (the database's profiles notifier); the
+    // stand-in changes only the list in memory.
+    std::function<void(const Profile& profile)> putProfile;
+    // The database's profile list: when given, profile writes and deletions go through it (and
+    // so reach the database); without it they change only the list in memory.
+    Profiles* profiles = nullptr;
+    // Downloads a subscription. Default: the HTTP layer with the subscription User-Agent.
+    std::function<QCoro::Task<HttpResponse>(QString url)> download;
+    // Puts back (restore) or adds the system DNS server. Default: the macOS network tools.
+    std::function<QCoro::Task<>(bool restore)> updateDns;
+    // The system-proxy plug-in; default: the process-wide one.
+    plugins::ProxyPlatform* systemProxy = nullptr;
+    // Default: the process-wide core event manager.
+    CoreEventManager* events = nullptr;
+    // The window, tray, navigation and URL handler; default: the process-wide shell.
+    Shell* shell = nullptr;
+    // The update information, none when there is no newer version. Default: the HTTP layer.
+    std::function<QCoro::Task<std::optional<QVariantMap>>()> checkForUpdate;
+    // Names the processor the application runs on (tells Apple silicon from Intel).
+    std::function<QString()> runtimeVersion;
+    // The platform's current light or dark appearance.
+    std::function<Brightness()> platformBrightness;
+    // Time for the exit watchdog, the profile-update schedule and the short waits.
+    Clock* clock = nullptr;
+    static ControllerHooks withDefaults(ControllerHooks hooks);
+};
+
+struct SafeRunOptions
+{
+    std::function<void()> onStart;
+    std::function<void()> onEnd;
+    bool silence = true;
+    std::optional<QString> title;
+};
+
+class AppController : public QObject
+{
+    Q_OBJECT
+
+public:
+    static AppController& instance();
+
+    AppController(CoreController& core, GlobalState& state, Debouncer& debouncer, QObject* parent = nullptr);
+    ~AppController() override;
+
+    // ---- the object ----
+    // Binds the provider container (once) and runs the start-up after the first frame.
+    QCoro::Task<> attach(ProviderContainer& ref);
+    // Binds the container without running start-up; attach does this first. Write-once.
+    void bind(ProviderContainer& ref);
+    bool isAttach() const { return _isAttach; }
+    // Whether a container is bound (attach binds it first).
+    bool isBound() const { return _ref != nullptr; }
+    ProviderContainer& ref() const;
+    void setHooks(ControllerHooks hooks) { _hooks = ControllerHooks::withDefaults(std::move(hooks)); }
+    const ControllerHooks& hooks() const { return _hooks; }
+    CoreController& core() const { return _core; }
+    GlobalState& state() const { return _state; }
+    Debouncer& debouncer() const { return _debouncer; }
+
+    // ---- InitControllerExt ----
+    QCoro::Task<> _init();
+    QCoro::Task<> _initStatus();
+    QCoro::Task<> _handleFailedPreference();
+
+    // ---- CoreControllerExt ----
+    QCoro::Task<> _connectCore();
+    QCoro::Task<> _initCore();
+    QCoro::Task<> restartCore(bool start = false);
+    // False when the core is connected; otherwise restarts it with start and answers true.
+    QCoro::Task<bool> tryStartCore();
+    // Success carries the TUN state in force; an error means the caller must stop, as the
+    // core is being restarted.
+    QCoro::Task<Result<bool>> _requestAdmin(bool enableTun);
+
+    // ---- SetupControllerExt ----
+    // True when the proxy was started (or stopped) as asked; false when the start failed.
+    QCoro::Task<bool> updateStatus(bool isStart, bool isInit = false);
+    // True when the configuration is in force (applied now, or nothing needed applying);
+    // false when applying it failed (the failure has been shown).
+    QCoro::Task<bool> applyProfile(bool force = false, std::function<void()> preloadInvoke = {}, bool silence = false);
+    void applyProfileDebounce(bool force = false, bool silence = false);
+    QCoro::Task<bool> needSetup();
+    QCoro::Task<json::Json> getProfile(SetupState setupState, ClashConfig patch);
+    void changeMode(Mode mode);
+    void updateConfigDebounce();
+    void fullSetup();
+    void addCheckIp();
+    void tryCheckIp();
+    QCoro::Task<> _setupConfig(std::function<void()> preloadInvoke);
+    void _fixGlobalGroupProxySelection();
+    // Whether a reply of the core names a missing, empty or unreadable configuration file.
+    static bool isConfigFileError(const QString& reply);
+
+    // ---- StateControllerExt ----
+    SetupParams setupParams() const;
+    QString ua() const;
+    bool isStart() const;
+    Config config() const;
+    std::optional<Profile> currentProfile() const;
+    std::optional<QString> getSelectedProxyName(const QString& groupName) const;
+    bool isMobile() const;
+    std::optional<QString> getCurrentGroupName() const;
+    QString getRealTestUrl(const std::optional<QString>& testUrl = std::nullopt) const;
+    QList<Group> groups() const;
+    QList<Group> getCurrentGroups() const;
+    int getProxiesColumns() const;
+
+    // ---- CommonControllerExt ----
+    QCoro::Task<bool> safeRun(std::function<QCoro::Task<>()> function, SafeRunOptions options = {});
+    template <typename T>
+    QCoro::Task<std::optional<T>> safeRun(std::function<QCoro::Task<T>()> function, SafeRunOptions options = {})
+    {
+        auto slot = std::make_shared<std::optional<T>>();
+        std::function<QCoro::Task<>()> body = [function, slot]() -> QCoro::Task<> { *slot = co_await function(); };
+        co_await safeRun(std::move(body), std::move(options));
+        co_return std::move(*slot);
+    }
+    QCoro::Task<bool> loadingRun(
+        std::function<QCoro::Task<>()> function, std::optional<LoadingTag> tag = std::nullopt, bool silence = false);
+    QCoro::Task<> updateTraffic();
+    void updateRunTime();
+    std::function<QCoro::Task<>()> updateTrafficTask();
+    std::function<QCoro::Task<>()> updateRunTimeTask();
+    void toPage(PageLabel pageLabel);
+
+    // ---- StoreControllerExt ----
+    void savePreferencesDebounce();
+    QCoro::Task<> handleClear();
+
+    // ---- BackupControllerExt ----
+    QCoro::Task<> shakingStore();
+
+    // ---- LogsControllerExt ----
+    void addLog(const Log& log);
+    // Writes the logs to `target`; the save dialog that picks it belongs to the interface.
+    QCoro::Task<bool> exportLogs(
+        std::function<QCoro::Task<bool>(QString tempPath, QString suggestedName)> saveFileWithPath);
+
+    // ---- ProxiesControllerExt ----
+    // Never fails: a failure is logged and leaves no groups.
+    QCoro::Task<> updateGroups();
+    void updateGroupsDebounce();
+    // Tells the core the choice (its reply is not examined), then drops or resets connections.
+    QCoro::Task<> changeProxy(QString groupName, QString proxyName);
+    // One pending change for all groups: the last pair wins; the groups are read again after.
+    void changeProxyDebounce(const QString& groupName, const QString& proxyName);
+    QCoro::Task<> updateProviders();
+    void updateCurrentGroupName(const QString& groupName);
+    void updateCurrentSelectedMap(const QString& groupName, const QString& proxyName);
+    void setDelay(const Delay& delay);
+    void addSortNum();
+    // In the group "GLOBAL", DIRECT and REJECT give way to the group's first other member,
+    // which is then also selected in the core.
+    QString _handleGlobalGroupSpecialProxy(const QString& groupName, const QString& proxyName);
+
+    // ---- ProfilesControllerExt ----
+    // Downloads every due subscription, one after another; failures are logged and skipped.
+    QCoro::Task<> autoUpdateProfiles();
+    // Throws when the download fails; the profile's updating flag is cleared in any case.
+    QCoro::Task<> updateProfile(Profile profile);
+    QCoro::Task<> deleteProfile(qint64 id);
+    QCoro::Task<> clearEffect(qint64 id);
+    // Never fails.
+    QCoro::Task<> _cleanupDuplicateSubscriptionProfiles();
+    void setProfileAndAutoApply(const Profile& profile);
+    // Stores the profile and makes it current when there is no current profile.
+    void putProfile(const Profile& profile);
+    // Stores a profile through the profile list.
+    void putProfileValue(const Profile& profile);
+    // The reserved id of the signed-in user's subscription profile.
+    static constexpr qint64 subscriptionProfileId = 999999;
+
+    // ---- SystemControllerExt ----
+    // The orderly exit; ends the process whatever happens, the core with it.
+    QCoro::Task<> handleExit();
+    // Starts the orderly exit without waiting for it (the system's quit request).
+    void requestExit();
+    QCoro::Task<> handleBackOrExit();
+    void updateTray();
+    void updateAutoLaunch();
+    void updateSystemProxy();
+    void updateTun();
+    void updateViewSize(QSizeF size);
+    QCoro::Task<> updateLocalIp();
+    void updateBrightness();
+    void updateSpeedStatistics();
+    void backBlock();
+    void unBackBlock();
+    static constexpr qint64 exitWatchdogMs = 3000;
+
+    // ---- update check ----
+    QCoro::Task<> autoCheckUpdate();
+    QCoro::Task<> checkUpdateResultHandle(std::optional<QVariantMap> data, bool isUser = false);
+    // True when the user chose to download; none when the dialog was dismissed otherwise.
+    QCoro::Task<std::optional<bool>> _showUpdateDialog(QString body, QString platform, QString version);
+
+private:
+    void writeConfigFile(const QString& path, const QString& text);
+    void removeProfileValue(qint64 id);
+    // The exit's last steps, once: the core and its socket go, the window closes, the process ends.
+    void finishExit();
+    void endCore();
+    Clock& clock() const;
+
+    CoreController& _core;
+    GlobalState& _state;
+    Debouncer& _debouncer;
+    ControllerHooks _hooks;
+    ProviderContainer* _ref = nullptr;
+    bool _isAttach = false;
+    bool _exiting = false;
+    bool _exitFinished = false;
+};
+
+inline AppController& appController()
+{
+    return AppController::instance();
+}
+
+} // namespace karvo

@@ -1,0 +1,181 @@
+#include "controller/app_controller.h"
+
+#include <QDirIterator>
+
+#include "common/debouncer.h"
+#include "common/file_ext.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "core/core_controller.h"
+#include "database/database.h"
+#include "l10n/app_localizations.h"
+#include "pipeline/task_library.h"
+#include "platform/app_path.h"
+#include "platform/preferences.h"
+#include "platform/utils.h"
+#include "providers/provider_container.h"
+
+namespace karvo {
+
+// ---- guarded runners -------------------------------------------------------------------------
+
+QCoro::Task<bool> AppController::safeRun(std::function<QCoro::Task<>()> function, SafeRunOptions options)
+{
+    if (options.onStart)
+        options.onStart();
+    std::exception_ptr failure;
+    try {
+        co_await function();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        const QString text = errorText(failure);
+        // C++ exceptions carry no stack trace; the part after ", " stays empty.
+        commonPrint().log(
+            options.title.value_or(QStringLiteral("null")) + QStringLiteral(" ===> ") + text + QStringLiteral(", "),
+            LogLevel::warning);
+        if (options.silence)
+            _state.showNotifier(text);
+        else {
+            std::optional<QString> title = appLocalizations().tip();
+            co_await _state.showMessage(std::move(title), text);
+        }
+    }
+    if (options.onEnd)
+        options.onEnd();
+    co_return !failure;
+}
+
+QCoro::Task<bool> AppController::loadingRun(
+    std::function<QCoro::Task<>()> function, std::optional<LoadingTag> tag, bool silence)
+{
+    SafeRunOptions options;
+    options.silence = silence;
+    if (tag) {
+        ProviderContainer* container = &ref();
+        const LoadingTag loadingTag = *tag;
+        options.onStart = [container, loadingTag] { container->app().loading(loadingTag).start(); };
+        options.onEnd = [container, loadingTag] { container->app().loading(loadingTag).stop(); };
+    }
+    co_return co_await safeRun(std::move(function), std::move(options));
+}
+
+// ---- the one-second tasks ------------------------------------------------------------------
+
+QCoro::Task<> AppController::updateTraffic()
+{
+    const bool onlyProxy = ref().settings().appSetting.value().onlyStatisticsProxy;
+    const Traffic traffic = co_await _core.getTraffic(onlyProxy);
+    ref().app().traffics.addTraffic(traffic);
+    const Traffic total = co_await _core.getTotalTraffic(onlyProxy);
+    ref().app().totalTraffic.setValue(total);
+}
+
+void AppController::updateRunTime()
+{
+    if (_state.startTime)
+        ref().app().runTime.setValue(QDateTime::currentMSecsSinceEpoch() - *_state.startTime);
+    else
+        ref().app().runTime.setValue(std::nullopt);
+}
+
+std::function<QCoro::Task<>()> AppController::updateTrafficTask()
+{
+    QPointer<AppController> self(this);
+    return [self]() -> QCoro::Task<> {
+        if (self)
+            co_await self->updateTraffic();
+    };
+}
+
+std::function<QCoro::Task<>()> AppController::updateRunTimeTask()
+{
+    QPointer<AppController> self(this);
+    return [self]() -> QCoro::Task<> {
+        if (self)
+            self->updateRunTime();
+        co_return;
+    };
+}
+
+void AppController::toPage(PageLabel pageLabel)
+{
+    ref().app().currentPageLabel.setValue(pageLabel);
+}
+
+// ---- store ---------------------------------------------------------------------------------
+
+void AppController::savePreferencesDebounce()
+{
+    QPointer<AppController> self(this);
+    _debouncer.call(FunctionTag::savePreferences, [self] {
+        if (self)
+            runDetached(preferences().saveConfig(self->config()), QStringLiteral("savePreferences"));
+    });
+}
+
+QCoro::Task<> AppController::handleClear()
+{
+    co_await preferences().clearPreferences();
+    commonPrint().log(QStringLiteral("clear preferences"));
+    co_await database().close();
+    _hooks.deletePath(appPath().databasePath());
+    QStringList entries;
+    QDirIterator it(
+        appPath().profilesPath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries.append(it.next());
+    for (const QString& entry : entries)
+        co_await _core.deleteFile(entry);
+    co_await preferences().clearPreferences();
+    runDetached(handleExit(), QStringLiteral("handleExit"));
+}
+
+QCoro::Task<> AppController::shakingStore()
+{
+    QList<qint64> profileIds;
+    for (const Profile& profile : ref().database().profiles().value())
+        profileIds.append(profile.id);
+    QList<qint64> scriptIds;
+    for (const Script& script : co_await ref().database().scripts())
+        scriptIds.append(script.id);
+    VM2<QList<qint64>, QList<qint64>> ids { profileIds, scriptIds };
+    const QStringList paths = co_await shakingProfileTask(std::move(ids));
+    if (paths.isEmpty())
+        co_return;
+    // All at once; every deletion is tried before the first refusal is reported.
+    std::vector<QCoro::Task<QString>> deletions;
+    for (const QString& path : paths)
+        deletions.push_back(_core.deleteFile(path));
+    std::optional<QString> firstError;
+    for (QCoro::Task<QString>& deletion : deletions) {
+        const QString message = co_await std::move(deletion);
+        if (!message.isEmpty() && !firstError)
+            firstError = message;
+    }
+    if (firstError)
+        throw KarvoError(*firstError);
+}
+
+// ---- logs ----------------------------------------------------------------------------------
+
+void AppController::addLog(const Log& log)
+{
+    // In place: watchers see it with the next notification of the list.
+    FixedList<Log> logs = ref().app().logs.value();
+    logs.add(log);
+}
+
+QCoro::Task<bool> AppController::exportLogs(
+    std::function<QCoro::Task<bool>(QString tempPath, QString suggestedName)> saveFileWithPath)
+{
+    const QString text = co_await encodeLogsTask(ref().app().logs.value().list());
+    const QString tempPath = appPath().tempFilePath();
+    safeWriteAsString(tempPath, text);
+    const bool saved = co_await saveFileWithPath(tempPath, logFile());
+    safeDelete(tempPath); // the picker has copied it when a place was chosen
+    co_return saved;
+}
+
+} // namespace karvo

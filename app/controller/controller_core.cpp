@@ -1,0 +1,97 @@
+#include "controller/app_controller.h"
+
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include "common/print.h"
+#include "core/core_controller.h"
+#include "providers/provider_container.h"
+
+namespace karvo {
+
+namespace {
+QCoro::Task<> delay(std::chrono::milliseconds duration)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(duration);
+    co_await timer;
+}
+
+QCoro::Task<QString> preloadInto(CoreController& core)
+{
+    co_return co_await core.preload();
+}
+} // namespace
+
+QCoro::Task<> AppController::_connectCore()
+{
+    AppProviders& app = ref().app();
+    app.coreStatus.setValue(CoreStatus::connecting);
+    // Both at once: the step takes at least 300 ms, so the status never flickers.
+    QCoro::Task<QString> preload = preloadInto(_core);
+    co_await delay(std::chrono::milliseconds(300));
+    const QString message = co_await std::move(preload);
+    if (!message.isEmpty()) {
+        app.coreStatus.setValue(CoreStatus::disconnected);
+        _state.showNotifier(message);
+    } else {
+        app.coreStatus.setValue(CoreStatus::connected);
+    }
+}
+
+QCoro::Task<> AppController::_initCore()
+{
+    const bool isInit = co_await _core.isInit();
+    const int version = ref().app().version.value();
+    if (!isInit)
+        co_await _core.init(version);
+    else
+        co_await updateGroups();
+}
+
+QCoro::Task<bool> AppController::tryStartCore()
+{
+    if (_core.isCompleted())
+        co_return false;
+    co_await restartCore(true);
+    co_return true;
+}
+
+QCoro::Task<> AppController::restartCore(bool start)
+{
+    ref().app().coreStatus.setValue(CoreStatus::disconnected);
+    co_await _core.shutdown(true);
+    co_await _connectCore();
+    co_await _initCore();
+    if (start || isStart())
+        co_await updateStatus(true, true);
+    else
+        co_await applyProfile(true);
+}
+
+QCoro::Task<Result<bool>> AppController::_requestAdmin(bool enableTun)
+{
+    Holder<bool>& realTun = ref().app().realTunEnable;
+    const bool real = realTun.value();
+    if (enableTun == real || real) {
+        realTun.setValue(enableTun);
+        co_return Result<bool>::success(enableTun);
+    }
+    const AuthorizeCode code = co_await _hooks.authorizeCore();
+    switch (code) {
+    case AuthorizeCode::none:
+        realTun.setValue(true);
+        co_return Result<bool>::success(true);
+    case AuthorizeCode::success:
+        co_await restartCore();
+        co_return Result<bool>::error(QString());
+    case AuthorizeCode::error:
+        break;
+    }
+    realTun.setValue(false);
+    co_return Result<bool>::success(false);
+}
+
+} // namespace karvo

@@ -1,0 +1,119 @@
+#include "controller/app_controller.h"
+
+#include <vector>
+
+#include <QPointer>
+
+#include "common/clock.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "controller/shell.h"
+#include "core/core_controller.h"
+#include "core/core_event_manager.h"
+#include "proxy/proxy.h"
+
+namespace karvo {
+
+namespace {
+// Runs a step to its end and hands back what it threw, so parallel steps all finish before
+// the first failure is passed on.
+struct Settled
+{
+    std::exception_ptr error;
+};
+
+QCoro::Task<Settled> settle(QCoro::Task<> step)
+{
+    Settled settled;
+    try {
+        co_await std::move(step);
+    } catch (...) {
+        settled.error = std::current_exception();
+    }
+    co_return settled;
+}
+
+QCoro::Task<> stopSystemProxy(plugins::ProxyPlatform* proxy)
+{
+    [[maybe_unused]] const bool stopped = co_await proxy->stopProxy();
+}
+} // namespace
+
+void AppController::requestExit()
+{
+    runDetached(handleExit(), QStringLiteral("handleExit"));
+}
+
+QCoro::Task<> AppController::handleExit()
+{
+    // A second quit request while the first is under way changes nothing: the first ends the
+    // process.
+    if (_exiting)
+        co_return;
+    _exiting = true;
+
+    // Never cancelled: it ends the process even when a step below hangs.
+    QPointer<AppController> self(this);
+    clock().callLater(exitWatchdogMs, this, [self] {
+        if (self)
+            self->finishExit();
+    });
+
+    std::exception_ptr failure;
+    try {
+        std::vector<QCoro::Task<Settled>> steps;
+        if (_hooks.updateDns)
+            steps.push_back(settle(_hooks.updateDns(true)));
+        if (_hooks.systemProxy)
+            steps.push_back(settle(stopSystemProxy(_hooks.systemProxy)));
+        if (TrayShell* tray = _hooks.shell->tray())
+            steps.push_back(settle(tray->destroy()));
+        std::exception_ptr stepFailure;
+        for (QCoro::Task<Settled>& step : steps) {
+            const Settled outcome = co_await std::move(step);
+            if (outcome.error && !stepFailure)
+                stepFailure = outcome.error;
+        }
+        if (stepFailure)
+            std::rethrow_exception(stepFailure);
+        _hooks.events->dispose();
+        co_await _core.destroy();
+        commonPrint().log(QStringLiteral("exit"));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // Whatever failed, the core must not outlive the application nor leave its socket.
+        commonPrint().log(QStringLiteral("exit: ") + errorText(failure), LogLevel::warning);
+        endCore();
+    }
+    if (!_exitFinished) {
+        co_await _hooks.exitApp();
+        if (!_exitFinished) {
+            _exitFinished = true;
+            _hooks.endProcess();
+        }
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void AppController::endCore()
+{
+    _hooks.events->dispose();
+    // The socket service ends the process and removes the socket file before it first waits.
+    runDetached(_core.destroy(), QStringLiteral("destroy"));
+}
+
+void AppController::finishExit()
+{
+    if (_exitFinished)
+        return;
+    _exitFinished = true;
+    commonPrint().log(QStringLiteral("exit: forced after %1 ms").arg(exitWatchdogMs), LogLevel::warning);
+    endCore();
+    runDetached(_hooks.exitApp(), QStringLiteral("exitApp"));
+    _hooks.endProcess();
+}
+
+} // namespace karvo

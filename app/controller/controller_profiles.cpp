@@ -1,0 +1,165 @@
+#include "controller/app_controller.h"
+
+#include <QFileInfo>
+
+#include "common/clock.h"
+#include "common/file_ext.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "core/core_controller.h"
+#include "platform/app_path.h"
+#include "providers/database_providers.h"
+#include "providers/provider_container.h"
+
+namespace karvo {
+
+namespace {
+// Stands in for the subscription profile when none is stored: its URL is empty, so the
+// cleanup finds nothing to do.
+Profile subscriptionPlaceholder()
+{
+    Profile profile;
+    profile.id = AppController::subscriptionProfileId;
+    profile.autoUpdateDuration = std::chrono::hours(24);
+    profile.autoUpdate = true;
+    profile.overwriteType = OverwriteType::standard;
+    return profile;
+}
+
+bool isDue(const Profile& profile, qint64 nowMs)
+{
+    if (!profile.lastUpdateDate)
+        return true;
+    const qint64 dueMs = profile.lastUpdateDate->toMSecsSinceEpoch()
+        + std::chrono::duration_cast<std::chrono::milliseconds>(profile.autoUpdateDuration).count();
+    return dueMs < nowMs;
+}
+} // namespace
+
+void AppController::putProfileValue(const Profile& profile)
+{
+    if (_hooks.putProfile) {
+        _hooks.putProfile(profile);
+        return;
+    }
+    if (_hooks.profiles) {
+        _hooks.profiles->put(profile);
+        return;
+    }
+    Holder<QList<Profile>>& profiles = ref().database().profiles();
+    profiles.setValue(copyAndAddProfile(profiles.value(), profile).first);
+}
+
+void AppController::removeProfileValue(qint64 id)
+{
+    if (_hooks.profiles) {
+        _hooks.profiles->del(id);
+        return;
+    }
+    Holder<QList<Profile>>& profiles = ref().database().profiles();
+    QList<Profile> next = profiles.value();
+    next.removeIf([id](const Profile& profile) { return profile.id == id; });
+    profiles.setValue(std::move(next));
+}
+
+QCoro::Task<> AppController::autoUpdateProfiles()
+{
+    // A snapshot: the list may change while the downloads run.
+    const QList<Profile> profiles = ref().database().profiles().value();
+    for (const Profile& profile : profiles) {
+        if (!profile.autoUpdate)
+            continue;
+        if (!isDue(profile, clock().nowMs()))
+            continue;
+        if (profile.url.isEmpty())
+            continue;
+        try {
+            co_await updateProfile(profile);
+        } catch (...) {
+            commonPrint().log(errorText(std::current_exception()), LogLevel::warning);
+        }
+    }
+}
+
+QCoro::Task<> AppController::updateProfile(Profile profile)
+{
+    const QString key = updatingKey(profile);
+    std::exception_ptr failure;
+    try {
+        CoreController* core = &_core;
+        ConfigValidator validate = [core](QString path) { return core->validateConfig(std::move(path)); };
+        ProfileDownloader download = _hooks.download;
+        const Profile updated
+            = co_await karvo::updateProfile(std::move(profile), std::move(validate), std::move(download));
+        putProfileValue(updated);
+        if (updated.id == ref().settings().currentProfileId.value())
+            applyProfileDebounce(false, true);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ref().app().isUpdating(key).setValue(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> AppController::deleteProfile(qint64 id)
+{
+    removeProfileValue(id);
+    runDetached(clearEffect(id), QStringLiteral("clearEffect"));
+    Holder<std::optional<qint64>>& currentProfileId = ref().settings().currentProfileId;
+    if (currentProfileId.value() != id)
+        co_return;
+    const QList<Profile> remaining = ref().database().profiles().value();
+    if (!remaining.isEmpty()) {
+        currentProfileId.setValue(remaining.first().id);
+        co_return;
+    }
+    currentProfileId.setValue(std::nullopt);
+    runDetached(updateStatus(false), QStringLiteral("updateStatus"));
+}
+
+QCoro::Task<> AppController::clearEffect(qint64 id)
+{
+    const QString profilePath = appPath().getProfilePath(id);
+    const QString providersPath = appPath().getProvidersDirPath(id);
+    if (QFileInfo::exists(profilePath))
+        safeDelete(profilePath, true);
+    co_await _core.deleteFile(providersPath);
+}
+
+QCoro::Task<> AppController::_cleanupDuplicateSubscriptionProfiles()
+{
+    try {
+        const QList<Profile> profiles = ref().database().profiles().value();
+        const std::optional<Profile> stored = karvo::getProfile(profiles, subscriptionProfileId);
+        const Profile subscription = stored.value_or(subscriptionPlaceholder());
+        if (subscription.url.isEmpty())
+            co_return;
+        for (const Profile& profile : profiles) {
+            if (profile.id == subscriptionProfileId || profile.url.isEmpty()
+                || !profile.url.contains(QStringLiteral("subscribe")))
+                continue;
+            commonPrint().log(
+                QStringLiteral("清理重复的订阅配置: id=%1, url=%2").arg(QString::number(profile.id), profile.url));
+            runDetached(deleteProfile(profile.id), QStringLiteral("deleteProfile"));
+        }
+    } catch (...) {
+        commonPrint().log(QStringLiteral("清理重复订阅配置失败: ") + errorText(std::current_exception()));
+    }
+}
+
+void AppController::setProfileAndAutoApply(const Profile& profile)
+{
+    putProfileValue(profile);
+    if (profile.id == ref().settings().currentProfileId.value())
+        applyProfileDebounce();
+}
+
+void AppController::putProfile(const Profile& profile)
+{
+    putProfileValue(profile);
+    if (!ref().settings().currentProfileId.value())
+        ref().settings().currentProfileId.setValue(profile.id);
+}
+
+} // namespace karvo

@@ -1,0 +1,184 @@
+#include "controller/app_controller.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "common/debouncer.h"
+#include "common/future_ext.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "core/core_controller.h"
+#include "pipeline/task_library.h"
+#include "providers/provider_container.h"
+
+namespace karvo {
+
+QCoro::Task<> AppController::updateGroups()
+{
+    commonPrint().log(QStringLiteral("updateGroups"));
+    ProviderContainer& container = ref();
+    // The groups are computed off the event loop; the controller may be gone by then.
+    QPointer<AppController> self(this);
+    try {
+        const std::optional<Profile> profile = currentProfile();
+        ComputeGroupsState input;
+        input.selectedMap = profile ? profile->selectedMap : QMap<QString, QString> {};
+        input.sortType = container.settings().proxiesStyleSetting.value().sortType;
+        input.delayMap = container.app().delayDataSource.value();
+        input.defaultTestUrl = container.settings().appSetting.value().testUrl;
+        CoreController* core = &_core;
+        auto request = [core, input]() -> QCoro::Task<QList<Group>> {
+            ComputeGroupsState state = input;
+            state.proxiesData = co_await core->getProxies();
+            co_return co_await toGroupsTask(std::move(state));
+        };
+        const QList<Group> groups
+            = co_await retry(std::move(request), [](const QList<Group>& result) { return result.isEmpty(); });
+        if (!self)
+            co_return;
+        container.app().groups.setValue(groups);
+        _fixGlobalGroupProxySelection();
+    } catch (...) {
+        commonPrint().log(QStringLiteral("updateGroups error: ") + errorText(std::current_exception()));
+        if (self)
+            container.app().groups.setValue({});
+    }
+}
+
+void AppController::updateGroupsDebounce()
+{
+    QPointer<AppController> self(this);
+    _debouncer.call(FunctionTag::updateGroups, [self] {
+        if (self)
+            runDetached(self->updateGroups(), QStringLiteral("updateGroups"));
+    });
+}
+
+QCoro::Task<> AppController::changeProxy(QString groupName, QString proxyName)
+{
+    ChangeProxyParams params;
+    params.groupName = std::move(groupName);
+    params.proxyName = std::move(proxyName);
+    co_await _core.changeProxy(std::move(params));
+    if (ref().settings().appSetting.value().closeConnections)
+        _core.closeConnections();
+    else
+        _core.resetConnections();
+    addCheckIp();
+}
+
+void AppController::changeProxyDebounce(const QString& groupName, const QString& proxyName)
+{
+    QPointer<AppController> self(this);
+    _debouncer.call(FunctionTag::changeProxy, [self, groupName, proxyName] {
+        if (!self)
+            return;
+        AppController* controller = self;
+        auto change = [](QPointer<AppController> self, QString group, QString proxy) -> QCoro::Task<> {
+            co_await self->changeProxy(std::move(group), std::move(proxy));
+            if (self)
+                self->updateGroupsDebounce();
+        };
+        runDetached(change(controller, groupName, proxyName), QStringLiteral("changeProxy"));
+    });
+}
+
+QCoro::Task<> AppController::updateProviders()
+{
+    const QList<ExternalProvider> providers = co_await _core.getExternalProviders();
+    ref().app().providers.setValue(providers);
+}
+
+void AppController::updateCurrentGroupName(const QString& groupName)
+{
+    const std::optional<Profile> profile = currentProfile();
+    if (!profile || profile->currentGroupName == groupName)
+        return;
+    Profile next = *profile;
+    next.currentGroupName = groupName;
+    putProfileValue(next);
+}
+
+void AppController::updateCurrentSelectedMap(const QString& groupName, const QString& proxyName)
+{
+    const QString effective = _handleGlobalGroupSpecialProxy(groupName, proxyName);
+    const std::optional<Profile> profile = currentProfile();
+    if (!profile)
+        return;
+    const auto stored = profile->selectedMap.constFind(groupName);
+    if (stored != profile->selectedMap.cend() && *stored == effective)
+        return;
+    Profile next = *profile;
+    next.selectedMap.insert(groupName, effective);
+    putProfileValue(next);
+}
+
+QString AppController::_handleGlobalGroupSpecialProxy(const QString& groupName, const QString& proxyName)
+{
+    const auto isSpecial
+        = [](const QString& name) { return name == QStringLiteral("DIRECT") || name == QStringLiteral("REJECT"); };
+    if (groupName != QStringLiteral("GLOBAL") || !isSpecial(proxyName))
+        return proxyName;
+    const QList<Group> groups = ref().app().groups.value();
+    const auto group = std::find_if(
+        groups.cbegin(), groups.cend(), [&groupName](const Group& group) { return group.name == groupName; });
+    if (group == groups.cend())
+        return proxyName;
+    const auto member = std::find_if(
+        group->all.cbegin(), group->all.cend(), [&isSpecial](const Proxy& proxy) { return !isSpecial(proxy.name); });
+    if (member == group->all.cend())
+        return proxyName;
+    // After the current frame, so the caller's own write comes first.
+    QPointer<AppController> self(this);
+    const QString replacement = member->name;
+    QTimer::singleShot(0, this, [self, groupName, replacement] {
+        if (self)
+            self->changeProxyDebounce(groupName, replacement);
+    });
+    return replacement;
+}
+
+void AppController::setDelay(const Delay& delay)
+{
+    ref().app().delayDataSource.setDelay(delay);
+}
+
+void AppController::addSortNum()
+{
+    ref().app().sortNum.add();
+}
+
+// ---- StateControllerExt: groups and layout -------------------------------------------------
+
+bool AppController::isMobile() const
+{
+    return ref().app().isMobileView.value();
+}
+
+std::optional<QString> AppController::getCurrentGroupName() const
+{
+    const std::optional<Profile> profile = currentProfile();
+    return profile ? profile->currentGroupName : std::nullopt;
+}
+
+QString AppController::getRealTestUrl(const std::optional<QString>& testUrl) const
+{
+    return ref().derived().realTestUrl(testUrl).value();
+}
+
+QList<Group> AppController::groups() const
+{
+    return ref().app().groups.value();
+}
+
+QList<Group> AppController::getCurrentGroups() const
+{
+    return ref().derived().currentGroupsState().value().value;
+}
+
+int AppController::getProxiesColumns() const
+{
+    return ref().derived().getProxiesColumns().value();
+}
+
+} // namespace karvo

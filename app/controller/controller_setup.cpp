@@ -1,0 +1,331 @@
+#include "controller/app_controller.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "common/debouncer.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "core/core_controller.h"
+#include "pipeline/config_encrypt.h"
+#include "pipeline/real_profile.h"
+#include "pipeline/task_library.h"
+#include "platform/app_path.h"
+#include "platform/http_overrides.h"
+#include "providers/provider_container.h"
+
+namespace karvo {
+
+namespace {
+// Each group holds fragments that must all appear in the lower-cased reply.
+bool matchesAll(const QString& text, std::initializer_list<const char*> fragments)
+{
+    for (const char* fragment : fragments)
+        if (!text.contains(QLatin1String(fragment)))
+            return false;
+    return true;
+}
+
+QList<std::function<QCoro::Task<>()>> startTasks(AppController& controller)
+{
+    QList<std::function<QCoro::Task<>()>> tasks;
+    tasks.append(controller.updateRunTimeTask());
+    tasks.append(controller.updateTrafficTask());
+    return tasks;
+}
+} // namespace
+
+bool AppController::isConfigFileError(const QString& reply)
+{
+    const QString text = reply.toLower();
+    return matchesAll(text, { "configuration file", "is empty" }) || matchesAll(text, { "yaml:", "unmarshal" })
+        || matchesAll(text, { "cannot unmarshal", "into config.rawconfig" })
+        || matchesAll(text, { "unmarshalrawconfig error" }) || matchesAll(text, { "createfile" })
+        || matchesAll(text, { "cannot find the file", "system cannot find" })
+        || matchesAll(text, { "the system cannot find", "file specified" })
+        || (matchesAll(text, { "stat ", "no such file" })
+            && (text.contains(QLatin1String("config.yaml")) || text.contains(QLatin1String(".config/mihomo"))));
+}
+
+// ---- StateControllerExt ----------------------------------------------------------------------
+
+SetupParams AppController::setupParams() const
+{
+    SetupParams params;
+    params.selectedMap = ref().derived().selectedMap().value();
+    params.testUrl = ref().settings().appSetting.value().testUrl;
+    return params;
+}
+
+QString AppController::ua() const
+{
+    const std::optional<PackageInfo>& info = _state.packageInfo();
+    const QString packageUa = info ? packageInfoUa(info->version) : packageInfoUa();
+    const std::optional<QString>& globalUa = ref().settings().patchClashConfig.value().globalUa;
+    if (globalUa && !globalUa->trimmed().isEmpty())
+        return globalUa->trimmed();
+    return packageUa.trimmed();
+}
+
+bool AppController::isStart() const
+{
+    return ref().derived().isStart().value();
+}
+
+Config AppController::config() const
+{
+    return ref().settings().config.value();
+}
+
+std::optional<Profile> AppController::currentProfile() const
+{
+    return ref().derived().currentProfile().value();
+}
+
+std::optional<QString> AppController::getSelectedProxyName(const QString& groupName) const
+{
+    return ref().derived().getSelectedProxyName(groupName).value();
+}
+
+// ---- start and stop --------------------------------------------------------------------------
+
+QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
+{
+    AppProviders& app = ref().app();
+    if (isStart && !isInit) {
+        if (co_await tryStartCore())
+            co_return true; // the restart started the proxy
+        if (!app.init.value())
+            co_return false;
+        co_await _state.handleStart(startTasks(*this));
+        applyProfileDebounce(true, true);
+        co_return true;
+    }
+    if (isStart) {
+        _state.needInitStatus = false;
+        QPointer<AppController> self(this);
+        // Locals, not temporaries, in a co_await expression: GCC 12 destroys those twice.
+        std::function<void()> startNow = [self] {
+            if (self)
+                runDetached(self->_state.handleStart(startTasks(*self)), QStringLiteral("handleStart"));
+        };
+        const bool applied = co_await applyProfile(true, std::move(startNow));
+        co_return applied;
+    }
+    co_await _state.handleStop();
+    _core.resetTraffic();
+    app.traffics.clear();
+    app.totalTraffic.setValue(Traffic {});
+    app.runTime.setValue(std::nullopt);
+    addCheckIp();
+    co_return true;
+}
+
+// ---- applying profiles -----------------------------------------------------------------------
+
+QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> preloadInvoke, bool silence)
+{
+    if (!force) {
+        const bool changed = co_await needSetup();
+        if (!changed)
+            co_return true;
+    }
+    const std::optional<SetupState> previous = _state.lastSetupState;
+    std::optional<LoadingTag> tag;
+    if (!silence)
+        tag = LoadingTag::proxies;
+    std::function<QCoro::Task<>()> work = [this, preloadInvoke]() -> QCoro::Task<> {
+        std::function<void()> hook = preloadInvoke;
+        co_await _setupConfig(std::move(hook));
+        co_await updateGroups();
+        co_await updateProviders();
+    };
+    const bool applied = co_await loadingRun(std::move(work), tag, true);
+    // The core still runs what it ran before: say so, so the next apply does not think the
+    // failed setup is in force.
+    if (!applied && _state.lastSetupState != previous)
+        _state.lastSetupState = previous;
+    co_return applied;
+}
+
+void AppController::applyProfileDebounce(bool force, bool silence)
+{
+    QPointer<AppController> self(this);
+    _debouncer.call(FunctionTag::applyProfile, [self, force, silence] {
+        if (self)
+            runDetached(self->applyProfile(force, {}, silence), QStringLiteral("applyProfile"));
+    });
+}
+
+QCoro::Task<bool> AppController::needSetup()
+{
+    const std::optional<qint64> id = ref().settings().currentProfileId.value();
+    if (!id)
+        co_return false;
+    const SetupState state = co_await ref().derived().setupState(id).future();
+    co_return karvo::needSetup(state, _state.lastSetupState);
+}
+
+QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
+{
+    commonPrint().log(QStringLiteral("setup ===>"));
+    std::optional<Profile> profile = currentProfile();
+    if (profile) {
+        CoreController* core = &_core;
+        ConfigValidator validate = [core](QString path) { return core->validateConfig(std::move(path)); };
+        std::optional<Profile> updated = co_await checkAndUpdateAndCopy(*profile, validate);
+        if (updated) {
+            putProfileValue(*updated);
+            profile = updated;
+        }
+    }
+    ClashConfig patch = ref().settings().patchClashConfig.value();
+    const Result<bool> admin = co_await _requestAdmin(patch.tun.enable);
+    if (!admin.isSuccess())
+        co_return; // the core is being restarted and is set up by that restart
+    patch.tun.enable = ref().app().realTunEnable.value();
+    std::optional<qint64> profileId;
+    if (profile)
+        profileId = profile->id;
+    const SetupState setupState = co_await ref().derived().setupState(profileId).future();
+    _state.lastSetupState = setupState;
+    const json::Json realProfile = co_await getProfile(setupState, patch);
+    const QString path = appPath().configFilePath();
+    const QString yamlText = co_await encodeYamlTask(realProfile);
+    writeConfigFile(path, encryptConfig(yamlText));
+    const QString message = co_await _core.setupConfig(setupParams(), std::move(preloadInvoke));
+    if (message.isEmpty()) {
+        addCheckIp();
+        co_return;
+    }
+    if (isConfigFileError(message)) {
+        commonPrint().log(QStringLiteral("配置文件相关错误（已静默处理）: ") + message, LogLevel::warning);
+        co_return;
+    }
+    throw KarvoError(message);
+}
+
+// The file holds the whole proxy configuration, credentials included: it is replaced in one
+// step, so the core never reads half a file, and only the owner may read it.
+void AppController::writeConfigFile(const QString& path, const QString& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw KarvoError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw KarvoError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+}
+
+QCoro::Task<json::Json> AppController::getProfile(SetupState setupState, ClashConfig patch)
+{
+    if (!setupState.profileId)
+        co_return json::Json::object();
+    const qint64 profileId = *setupState.profileId;
+    const std::optional<PackageInfo>& info = _state.packageInfo();
+    const QString defaultUA = info ? packageInfoUa(info->version) : packageInfoUa();
+    const NetworkProps network = ref().settings().networkSetting.value();
+    const bool overrideDns = ref().settings().overrideDns.value();
+    json::Json rawConfig = co_await _core.getConfig(profileId);
+    std::optional<QString> scriptText;
+    QList<Rule> addedRules;
+    if (setupState.overwriteType == OverwriteType::script) {
+        if (setupState.script)
+            scriptText = scriptContent(*setupState.script);
+    } else {
+        addedRules = setupState.addedRules;
+    }
+    ClashConfig realPatch = patch;
+    realPatch.tun = getRealTun(patch.tun, network.routeMode);
+    if (scriptText && !scriptText->isEmpty())
+        rawConfig = co_await _state.handleEvaluate(*scriptText, std::move(rawConfig));
+    MakeRealProfileState state;
+    state.profilesPath = appPath().profilesPath();
+    state.profileId = profileId;
+    state.rawConfig = std::move(rawConfig);
+    state.realPatchConfig = std::move(realPatch);
+    state.overrideDns = overrideDns;
+    state.appendSystemDns = network.appendSystemDns;
+    state.addedRules = std::move(addedRules);
+    state.defaultUA = defaultUA;
+    co_return co_await makeRealProfileTask(std::move(state));
+}
+
+// ---- mode and live settings ------------------------------------------------------------------
+
+void AppController::changeMode(Mode mode)
+{
+    ref().settings().patchClashConfig.update([mode](const ClashConfig& patch) {
+        ClashConfig next = patch;
+        next.mode = mode;
+        return next;
+    });
+    if (mode == Mode::global) {
+        updateCurrentGroupName(QStringLiteral("GLOBAL"));
+        _fixGlobalGroupProxySelection();
+    }
+    addCheckIp();
+}
+
+void AppController::_fixGlobalGroupProxySelection()
+{
+    if (ref().settings().patchClashConfig.value().mode != Mode::global)
+        return;
+    const QList<Group> groups = ref().app().groups.value();
+    for (const Group& group : groups) {
+        if (group.name == QStringLiteral("GLOBAL"))
+            continue;
+        const std::optional<QString> selected = getSelectedProxyName(group.name);
+        if (selected && (*selected == QStringLiteral("DIRECT") || *selected == QStringLiteral("REJECT")))
+            updateCurrentSelectedMap(group.name, *selected);
+    }
+}
+
+void AppController::updateConfigDebounce()
+{
+    QPointer<AppController> self(this);
+    _debouncer.call(FunctionTag::updateConfig, [self] {
+        if (!self)
+            return;
+        AppController* controller = self;
+        std::function<QCoro::Task<>()> body = [controller]() -> QCoro::Task<> {
+            UpdateParams params = controller->ref().derived().updateParams().value();
+            const Result<bool> admin = co_await controller->_requestAdmin(params.tun.enable);
+            if (!admin.isSuccess())
+                co_return;
+            params.tun.enable = controller->ref().app().realTunEnable.value();
+            const QString message = co_await controller->core().updateConfig(params);
+            if (!message.isEmpty())
+                throw KarvoError(message);
+        };
+        runDetached(controller->safeRun(std::move(body)), QStringLiteral("updateConfig"));
+    });
+}
+
+void AppController::fullSetup()
+{
+    AppProviders& app = ref().app();
+    if (!app.init.value())
+        return;
+    app.delayDataSource.setValue(DelayMap {});
+    runDetached(applyProfile(true), QStringLiteral("fullSetup"));
+    app.logs.setValue(FixedList<Log>(500));
+    app.requests.setValue(FixedList<TrackerInfo>(500));
+}
+
+void AppController::addCheckIp()
+{
+    ref().app().checkIpNum.add();
+}
+
+void AppController::tryCheckIp()
+{
+    if (ref().app().networkDetection.value().isLoading)
+        return;
+    addCheckIp();
+}
+
+} // namespace karvo

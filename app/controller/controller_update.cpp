@@ -1,0 +1,100 @@
+#include "controller/app_controller.h"
+
+#include <QUrl>
+
+#include "common/print.h"
+#include "controller/shell.h"
+#include "l10n/app_localizations.h"
+#include "providers/provider_container.h"
+
+namespace karvo {
+
+namespace {
+constexpr std::chrono::milliseconds snackBarDuration { 3000 };
+
+// A key's text form; a missing or null key is absent.
+std::optional<QString> textOf(const QVariantMap& data, const QString& key)
+{
+    const auto it = data.constFind(key);
+    if (it == data.cend() || it->isNull() || !it->isValid())
+        return std::nullopt;
+    return it->toString();
+}
+} // namespace
+
+QCoro::Task<> AppController::autoCheckUpdate()
+{
+    if (!ref().settings().appSetting.value().autoCheckUpdate)
+        co_return;
+    std::optional<QVariantMap> data = co_await _hooks.checkForUpdate();
+    co_await checkUpdateResultHandle(std::move(data), false);
+}
+
+QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> data, bool isUser)
+{
+    if (!data) {
+        if (isUser) {
+            std::optional<QString> title = appLocalizations().checkUpdate();
+            QString message = appLocalizations().checkUpdateError();
+            co_await _state.showMessage(std::move(title), std::move(message));
+        }
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        const QString version = textOf(*data, QStringLiteral("version")).value_or(appLocalizations().newVersion());
+        const QString body = textOf(*data, QStringLiteral("body")).value_or(appLocalizations().newVersionAvailable());
+        const QString runtime = _hooks.runtimeVersion();
+        const bool isAppleSilicon
+            = runtime.contains(QStringLiteral("arm64")) || runtime.contains(QStringLiteral("aarch64"));
+        std::optional<QString> link;
+        QString platform;
+        if (isAppleSilicon) {
+            link = textOf(*data, QStringLiteral("download_url"));
+            platform = QStringLiteral("macOS (Apple Silicon)");
+        } else {
+            link = textOf(*data, QStringLiteral("download_url_amd"));
+            if (!link)
+                link = textOf(*data, QStringLiteral("download_url"));
+            platform = QStringLiteral("macOS (Intel)");
+        }
+        const std::optional<bool> chosen = co_await _showUpdateDialog(body, platform, version);
+        if (chosen == true) {
+            WindowShell& window = _hooks.shell->window();
+            if (!link || link->isEmpty()) {
+                window.showSnackBar(appLocalizations().updateApiNoDownloadLink(platform), snackBarDuration);
+            } else {
+                const QUrl url(*link, QUrl::StrictMode);
+                UrlLauncher& launcher = _hooks.shell->urlLauncher();
+                bool opened = false;
+                if (url.isValid() && launcher.canLaunch(url))
+                    opened = launcher.launch(url);
+                if (!opened)
+                    window.showSnackBar(appLocalizations().unableToOpenLink(), snackBarDuration);
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure && isUser) {
+        std::optional<QString> title = appLocalizations().checkUpdate();
+        QString message = QStringLiteral("处理更新信息失败: ") + errorText(failure);
+        co_await _state.showMessage(std::move(title), std::move(message));
+    }
+}
+
+QCoro::Task<std::optional<bool>> AppController::_showUpdateDialog(QString body, QString platform, QString version)
+{
+    const Shell::UpdateDialogBuilder& builder = _hooks.shell->updateDialog();
+    if (!builder) {
+        commonPrint().log(QStringLiteral("update dialog unavailable: ") + version, LogLevel::warning);
+        co_return std::nullopt;
+    }
+    AppMessages::ChildBuilder child = builder(body, platform, version);
+    const QVariant result = co_await _state.showCommonDialog(std::move(child));
+    if (result.typeId() != QMetaType::Bool)
+        co_return std::nullopt;
+    co_return result.toBool();
+}
+
+} // namespace karvo

@@ -1,0 +1,150 @@
+#include "controller/core_manager.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+
+#include "common/debouncer.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "core/core_controller.h"
+#include "providers/provider_container.h"
+
+namespace karvo {
+
+namespace {
+bool applicationInForeground()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return QGuiApplication::applicationState() == Qt::ApplicationActive;
+}
+
+QCoro::Task<> loadProvider(QPointer<CoreManager> self, CoreController* core, Providers* providers, QString name)
+{
+    const std::optional<ExternalProvider> provider = co_await core->getExternalProvider(std::move(name));
+    if (self)
+        providers->setProvider(provider);
+}
+} // namespace
+
+CoreManager::CoreManager(
+    AppController& controller, ProviderContainer& container, CoreEventManager& events, QObject* parent)
+    : QObject(parent)
+    , _controller(controller)
+    , _container(container)
+    , _events(events)
+    , _isForeground(applicationInForeground)
+{
+    _events.addListener(this);
+
+    Holder<std::optional<SetupState>>& setupState = _container.derived().currentSetupState();
+    if (const std::optional<SetupState>& state = setupState.value())
+        _profileId = state->profileId;
+    connect(&setupState, &HolderBase::changed, this, &CoreManager::setupStateChanged);
+
+    // The holder tells only when the parameters differ from the previous ones.
+    connect(&_container.derived().updateParams(), &HolderBase::changed, this, [this] {
+        if (_controller.isBound())
+            _controller.updateConfigDebounce();
+    });
+
+    _openLogs = select(
+        _container.settings().appSetting, [](const AppSettingProps& setting) { return setting.openLogs; }, this);
+    connect(_openLogs.get(), &HolderBase::changed, this, &CoreManager::openLogsChanged);
+    openLogsChanged();
+}
+
+CoreManager::~CoreManager()
+{
+    _events.removeListener(this);
+}
+
+void CoreManager::setupStateChanged()
+{
+    const std::optional<SetupState>& state = _container.derived().currentSetupState().value();
+    // Between profiles the state is briefly unknown; only a known state can change anything.
+    if (!state)
+        return;
+    const bool ready = _controller.isBound() && _container.app().init.value();
+    if (state->profileId != _profileId) {
+        _profileId = state->profileId;
+        if (ready)
+            _controller.fullSetup();
+        return;
+    }
+    // The same profile with a changed setup (its rules, script or DNS): load it again, unless
+    // nothing the core reads has changed.
+    if (ready && needSetup(*state, _controller.state().lastSetupState))
+        _controller.applyProfileDebounce();
+}
+
+void CoreManager::openLogsChanged()
+{
+    CoreController& core = _controller.core();
+    if (_openLogs->value())
+        core.startLog();
+    else
+        core.stopLog();
+}
+
+bool CoreManager::isConfigFileLog(const QString& payload)
+{
+    const QString text = payload.toLower();
+    if (text.contains(QLatin1String("configuration file")) && text.contains(QLatin1String("is empty")))
+        return true;
+    return text.contains(QLatin1String("stat ")) && text.contains(QLatin1String("no such file"))
+        && (text.contains(QLatin1String("config.yaml")) || text.contains(QLatin1String(".config/mihomo")));
+}
+
+void CoreManager::onLog(const Log& log)
+{
+    _container.app().logs.addLog(log);
+    if (log.logLevel == LogLevel::error && !isConfigFileLog(log.payload))
+        _controller.state().showNotifier(log.payload);
+}
+
+void CoreManager::onDelay(const Delay& delay)
+{
+    _container.app().delayDataSource.setDelay(delay);
+    QPointer<AppController> controller(&_controller);
+    _controller.debouncer().call(
+        FunctionTag::updateDelay,
+        [controller] {
+            if (controller && controller->isBound())
+                controller->updateGroupsDebounce();
+        },
+        eventDebounce);
+}
+
+void CoreManager::onRequest(const TrackerInfo& trackerInfo)
+{
+    _container.app().requests.addRequest(trackerInfo);
+}
+
+void CoreManager::onLoaded(const QString& providerName)
+{
+    runDetached(loadProvider(this, &_controller.core(), &_container.app().providers, providerName),
+        QStringLiteral("getExternalProvider"));
+    QPointer<AppController> controller(&_controller);
+    _controller.debouncer().call(
+        FunctionTag::loadedProvider,
+        [controller] {
+            if (controller && controller->isBound())
+                controller->updateGroupsDebounce();
+        },
+        eventDebounce);
+}
+
+void CoreManager::onCrash(const QString& message)
+{
+    Holder<CoreStatus>& coreStatus = _container.app().coreStatus;
+    // A restart in progress, or a second report of the same loss: nothing more to do.
+    if (coreStatus.value() != CoreStatus::connected)
+        return;
+    coreStatus.setValue(CoreStatus::disconnected);
+    if (_isForeground())
+        _controller.state().showNotifier(message);
+    runDetached(_controller.core().shutdown(false), QStringLiteral("shutdown"));
+}
+
+} // namespace karvo

@@ -1,0 +1,117 @@
+#pragma once
+
+// The process-wide state that is not kept in the state holders: when the proxy was started,
+// the one-second update loop that runs while it runs, start-up markers, package information
+// and platform colours, the setup the core was last configured with, the ways of talking to
+// the user outside a page, and the evaluation of override scripts.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QColor>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/clock.h"
+#include "common/json.h"
+#include "controller/app_messages.h"
+#include "models/view_state.h"
+
+namespace karvo {
+
+class CoreController;
+class ScriptEngine;
+
+struct PackageInfo
+{
+    QString appName;
+    QString version;
+
+    bool operator==(const PackageInfo&) const = default;
+};
+
+class GlobalState : public QObject
+{
+    Q_OBJECT
+
+public:
+    using UpdateTask = std::function<QCoro::Task<>()>;
+
+    static constexpr qint64 updateIntervalMs = 1000;
+
+    static GlobalState& instance();
+
+    explicit GlobalState(Clock& clock = Clock::system(), QObject* parent = nullptr);
+    ~GlobalState() override;
+
+    // ---- wiring (the process-wide object uses the process-wide services) ----
+    void setCoreController(CoreController* controller) { _coreController = controller; }
+    CoreController& coreController() const;
+    // The interface's message layer; a headless stand-in until one is installed.
+    void setMessages(std::shared_ptr<AppMessages> messages);
+    AppMessages& messages() const { return *_messages; }
+    ScriptEngine& scriptEngine();
+
+    // ---- fields ----
+    bool isPreRelease = true;
+    // Write-once: set by start-up.
+    const std::optional<QString>& coreSHA256() const { return _coreSHA256; }
+    void setCoreSHA256(QString value);
+    const std::optional<PackageInfo>& packageInfo() const { return _packageInfo; }
+    void setPackageInfo(PackageInfo info);
+    std::optional<QColor> accentColor;
+    // The primary colour of the platform's dynamic palette, when it has one.
+    std::optional<QColor> corePalette;
+    bool needInitStatus = true;
+    // Milliseconds since the epoch; none while the proxy is stopped.
+    std::optional<qint64> startTime;
+    QList<UpdateTask> updateTasks;
+    std::optional<SetupState> lastSetupState;
+
+    // ---- the proxy's run state and the one-second loop ----
+    bool isStart() const;
+    QCoro::Task<> handleStart(std::optional<QList<UpdateTask>> tasks = std::nullopt);
+    QCoro::Task<> handleStop();
+    // Runs the tasks now and again one second after each run has finished, until stopped.
+    QCoro::Task<> startUpdateTasks(std::optional<QList<UpdateTask>> tasks = std::nullopt);
+    QCoro::Task<> executorUpdateTask();
+    void stopUpdateTasks();
+    bool isUpdateTimerPending() const { return _updateTimer.has_value(); }
+    bool isUpdateRunning() const { return _updateRunning; }
+
+    // ---- talking to the user ----
+    void showNotifier(const QString& text, std::shared_ptr<const CommonMessage::Action> actionState = {});
+    QCoro::Task<std::optional<bool>> showMessage(std::optional<QString> title, QString message);
+    // Fails when there is no interface to show it in.
+    QCoro::Task<QVariant> showCommonDialog(
+        AppMessages::ChildBuilder child, std::optional<bool> dismissible = std::nullopt, bool filter = true);
+
+    // ---- override scripts ----
+    // Runs the script's `main` on the configuration: the map it answers, or the configuration
+    // unchanged when it answers no map. Throws the script's "ERROR: ..." text.
+    QCoro::Task<json::Json> handleEvaluate(QString script, json::Json config);
+
+private:
+    Clock& _clock;
+    CoreController* _coreController = nullptr;
+    std::shared_ptr<AppMessages> _messages;
+    std::unique_ptr<ScriptEngine> _scriptEngine;
+    std::optional<QString> _coreSHA256;
+    std::optional<PackageInfo> _packageInfo;
+    std::optional<Clock::TimerId> _updateTimer;
+    bool _updateRunning = false;
+    // Whether the loop should go on after the current run; a stop clears it mid-run.
+    bool _updateWanted = false;
+};
+
+inline GlobalState& globalState()
+{
+    return GlobalState::instance();
+}
+
+} // namespace karvo

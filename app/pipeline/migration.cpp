@@ -1,0 +1,366 @@
+#include "pipeline/migration.h"
+
+#include <map>
+#include <set>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include "common/error.h"
+#include "common/file_ext.h"
+#include "common/snowflake.h"
+#include "database/database.h"
+#include "models/common.h"
+#include "models/profile.h"
+#include "models/rule.h"
+#include "pipeline/task_library.h"
+#include "platform/app_path.h"
+#include "platform/preferences.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+using json::Json;
+
+const QString damagedText = u"Local data is damaged. A reset is required to fix this issue."_s;
+
+bool has(const Json& map, const char* key)
+{
+    const auto it = map.find(key);
+    return it != map.end() && !it->is_null();
+}
+
+Json valueOr(const Json& map, const char* key, Json fallback = nullptr)
+{
+    const auto it = map.find(key);
+    return it != map.end() ? *it : fallback;
+}
+
+Json& objectAt(Json& map, const char* key, const QString& path)
+{
+    Json& value = map[key];
+    if (!value.is_object())
+        throw ReadError(path, u"expected an object, got "_s + json::typeName(value));
+    return value;
+}
+
+// The list under `key`; empty when missing or not a list.
+Json listAt(const Json& map, const char* key)
+{
+    const auto it = map.find(key);
+    return it != map.end() && it->is_array() ? *it : Json::array();
+}
+
+std::optional<std::string> textAt(const Json& map, const char* key)
+{
+    const auto it = map.find(key);
+    if (it == map.end() || !it->is_string())
+        return std::nullopt;
+    return it->get<std::string>();
+}
+
+// Old ids become file names; one that could leave its folder names no file of ours.
+bool isPlainFileName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos
+        && name.find('\0') == std::string::npos;
+}
+
+class Converter
+{
+public:
+    explicit Converter(OldToNowInput& input)
+        : _input(input)
+        , _m(input.configMap)
+    { }
+
+    MigrationData convert()
+    {
+        if (!_m.is_object())
+            throw ReadError(u"config"_s, u"expected an object, got "_s + json::typeName(_m));
+        convertSettings();
+        convertScripts();
+        convertRules();
+        convertProfiles();
+        convertCurrentProfile();
+        return MigrationData { std::move(_m), std::move(_rules), std::move(_scripts), std::move(_profiles),
+            std::move(_links) };
+    }
+
+private:
+    // One id map for every kind: the same old text id gets the same new id.
+    qint64 newId(const std::string& oldId)
+    {
+        const auto it = _ids.find(oldId);
+        if (it != _ids.end())
+            return it->second;
+        const qint64 id = _input.nextId();
+        _ids.emplace(oldId, id);
+        return id;
+    }
+
+    std::optional<qint64> knownId(const std::set<std::string>& kind, const std::string& oldId) const
+    {
+        if (!kind.contains(oldId))
+            return std::nullopt;
+        return _ids.at(oldId);
+    }
+
+    // Sections that moved keys. Each step only acts on the old keys it finds, so a document
+    // converted before (and stored, when the version could not be) passes through unchanged.
+    void convertSettings()
+    {
+        if (has(_m, "accessControl")) {
+            Json& accessControl = objectAt(_m, "accessControl", u"accessControl"_s);
+            accessControl["enable"] = valueOr(_m, "isAccessControl");
+            if (has(_m, "vpnProps"))
+                objectAt(_m, "vpnProps", u"vpnProps"_s)["accessControl"] = accessControl;
+        }
+        if (has(_m, "vpnProps")) {
+            Json& vpnProps = objectAt(_m, "vpnProps", u"vpnProps"_s);
+            if (vpnProps.contains("accessControl"))
+                vpnProps["accessControlProps"] = valueOr(vpnProps, "accessControl");
+        }
+        // Copied first: adding a key may move the map's entries.
+        if (_m.contains("dav")) {
+            Json dav = _m["dav"];
+            _m["davProps"] = std::move(dav);
+        }
+        if (has(_m, "appSetting") || !has(_m, "appSettingProps")) {
+            Json appSetting = has(_m, "appSetting") ? _m["appSetting"] : Json::object();
+            if (!appSetting.is_object())
+                throw ReadError(u"appSetting"_s, u"expected an object, got "_s + json::typeName(appSetting));
+            appSetting["restoreStrategy"] = valueOr(appSetting, "recoveryStrategy");
+            _m["appSettingProps"] = std::move(appSetting);
+        }
+        if (_m.contains("proxiesStyle")) {
+            Json proxiesStyle = _m["proxiesStyle"];
+            _m["proxiesStyleProps"] = std::move(proxiesStyle);
+        }
+    }
+
+    void convertScripts()
+    {
+        Json scripts = listAt(_m, "scripts");
+        if (scripts.empty() && has(_m, "scriptProps") && _m["scriptProps"].is_object())
+            scripts = listAt(_m["scriptProps"], "scripts");
+        const QString folder = _input.targetHome + u"/scripts/"_s;
+        for (const Json& entry : scripts) {
+            if (!entry.is_object())
+                continue;
+            const auto oldId = textAt(entry, "id");
+            const auto content = textAt(entry, "content");
+            const auto label = textAt(entry, "label");
+            if (!oldId || !content || !label)
+                continue;
+            const qint64 id = newId(*oldId);
+            safeWriteAsString(folder + QString::number(id) + u".js"_s, json::qstr(*content));
+            _scriptIds.insert(*oldId);
+            _scripts.append(Script { id, json::qstr(*label), QDateTime::currentDateTime() });
+        }
+    }
+
+    // Gives the rule entry its new id and answers that id.
+    qint64 takeRule(Json& entry, const QString& path)
+    {
+        if (!entry.is_object())
+            throw ReadError(path, u"expected an object, got "_s + json::typeName(entry));
+        const auto oldId = textAt(entry, "id");
+        if (!oldId)
+            throw ReadError(path + u".id"_s, u"expected a text, got "_s + json::typeName(valueOr(entry, "id")));
+        const qint64 id = newId(*oldId);
+        _ruleIds.insert(*oldId);
+        entry["id"] = id;
+        _rules.append(json::fromJson<Rule>(entry));
+        return id;
+    }
+
+    void convertRules()
+    {
+        Json rules = listAt(_m, "rules");
+        for (size_t i = 0; i < rules.size(); ++i) {
+            const qint64 id = takeRule(rules[i], u"rules[%1]"_s.arg(i));
+            _links.append(ProfileRuleLink { std::nullopt, id, std::nullopt, std::nullopt });
+        }
+    }
+
+    void convertProfiles()
+    {
+        Json profiles = listAt(_m, "profiles");
+        for (size_t i = 0; i < profiles.size(); ++i) {
+            Json& entry = profiles[i];
+            if (!entry.is_object())
+                continue;
+            const auto oldId = textAt(entry, "id");
+            if (!oldId)
+                continue;
+            const qint64 id = newId(*oldId);
+            _profileIds.insert(*oldId);
+            entry["id"] = id;
+            const QString path = u"profiles[%1]"_s.arg(i);
+            if (has(entry, "overwrite"))
+                convertOverwrite(entry, id, path);
+            copyProfileFile(*oldId, id);
+            _profiles.append(json::fromJson<Profile>(entry));
+        }
+    }
+
+    void convertOverwrite(Json& entry, qint64 profileId, const QString& path)
+    {
+        const Json overwrite = entry["overwrite"];
+        if (!overwrite.is_object())
+            throw ReadError(path + u".overwrite"_s, u"expected an object, got "_s + json::typeName(overwrite));
+        if (has(overwrite, "standardOverwrite")) {
+            const Json& standard = overwrite["standardOverwrite"];
+            if (!standard.is_object())
+                throw ReadError(path + u".overwrite.standardOverwrite"_s, u"expected an object"_s);
+            Json added = listAt(standard, "addedRules");
+            for (size_t i = 0; i < added.size(); ++i) {
+                const qint64 ruleId
+                    = takeRule(added[i], path + u".overwrite.standardOverwrite.addedRules[%1]"_s.arg(i));
+                _links.append(ProfileRuleLink { profileId, ruleId, RuleScene::added, std::nullopt });
+            }
+            for (const Json& disabled : listAt(standard, "disabledRuleIds")) {
+                // Only ids of rules met so far: a link must name a rule that exists.
+                if (!disabled.is_string())
+                    continue;
+                if (const auto ruleId = knownId(_ruleIds, disabled.get<std::string>()))
+                    _links.append(ProfileRuleLink { profileId, *ruleId, RuleScene::disabled, std::nullopt });
+            }
+        }
+        if (has(overwrite, "scriptOverwrite")) {
+            const Json& scriptOverwrite = overwrite["scriptOverwrite"];
+            std::optional<qint64> scriptId;
+            if (scriptOverwrite.is_object()) {
+                if (const auto oldScriptId = textAt(scriptOverwrite, "scriptId"))
+                    scriptId = knownId(_scriptIds, *oldScriptId);
+            }
+            entry["scriptId"] = scriptId ? Json(*scriptId) : Json(nullptr);
+        }
+        entry["overwriteType"] = valueOr(overwrite, "type");
+    }
+
+    // The old file stays (the storage clean-up removes it later); a missing one gives the
+    // new profile an empty file.
+    void copyProfileFile(const std::string& oldId, qint64 id)
+    {
+        const QString target = _input.targetHome + u"/profiles/"_s + QString::number(id) + u".yaml"_s;
+        const QString source
+            = isPlainFileName(oldId) ? _input.sourceHome + u"/profiles/"_s + json::qstr(oldId) + u".yaml"_s : QString();
+        if (!source.isEmpty() && QFileInfo(source).isFile())
+            safeCopy(source, target);
+        else
+            safeWriteAsBytes(target, QByteArray());
+    }
+
+    void convertCurrentProfile()
+    {
+        const Json current = valueOr(_m, "currentProfileId");
+        if (current.is_number_integer())
+            return; // already an id of the current layout
+        std::optional<qint64> id;
+        if (current.is_string())
+            id = knownId(_profileIds, current.get<std::string>());
+        _m["currentProfileId"] = id ? Json(*id) : Json(nullptr);
+    }
+
+    OldToNowInput& _input;
+    Json& _m;
+    std::map<std::string, qint64> _ids;
+    std::set<std::string> _scriptIds;
+    std::set<std::string> _ruleIds;
+    std::set<std::string> _profileIds;
+    QList<Rule> _rules;
+    QList<Script> _scripts;
+    QList<Profile> _profiles;
+    QList<ProfileRuleLink> _links;
+};
+
+} // namespace
+
+MigrationData oldToNow(OldToNowInput input)
+{
+    return Converter(input).convert();
+}
+
+QCoro::Task<MigrationData> oldToNowTask(json::Json configMap)
+{
+    const QString home = appPath().homeDirPath();
+    // The generator is thread-safe and shared, so migrated ids never collide with ids the
+    // rest of the application hands out.
+    Snowflake* ids = &snowflake();
+    return runInWorker(&oldToNow, OldToNowInput { std::move(configMap), home, home, [ids] { return ids->id(); } });
+}
+
+Migration& Migration::instance()
+{
+    static Migration object(preferences());
+    return object;
+}
+
+Migration::Migration(Preferences& preferences)
+    : _preferences(preferences)
+{ }
+
+QCoro::Task<MigrationData> Migration::_oldToNow(json::Json configMap)
+{
+    return oldToNowTask(std::move(configMap));
+}
+
+QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> configMap, Sync sync)
+{
+    _oldVersion = co_await _preferences.getVersion();
+    if (_oldVersion == currentVersion) {
+        try {
+            co_return Config::realFromJson(configMap.value_or(json::Json()));
+        } catch (const std::exception&) {
+            if (!configMap || !has(*configMap, "proxiesStyle"))
+                throw KarvoError(damagedText);
+        }
+        _oldVersion = 0; // unreadable, but in the old format
+    }
+
+    MigrationData data;
+    data.configMap = configMap;
+    bool hadLegacyPatch = false;
+    if (_oldVersion == 0 && configMap) {
+        if (std::optional<json::Json> patch = co_await _preferences.getClashConfigMap()) {
+            if (configMap->is_object()) {
+                (*configMap)["patchClashConfig"] = std::move(*patch);
+                hadLegacyPatch = true;
+            }
+        }
+        data = co_await _oldToNow(std::move(*configMap));
+    }
+
+    const Config config = co_await sync(std::move(data));
+    co_await _preferences.setVersion(currentVersion);
+    // The legacy patch now lives in the stored document.
+    if (hadLegacyPatch)
+        co_await _preferences.clearClashConfig();
+    co_return config;
+}
+
+QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferences, MigrationData data)
+{
+    const Config config = Config::realFromJson(data.configMap.value_or(json::Json()));
+    co_await database.restore(
+        std::move(data.profiles), std::move(data.scripts), std::move(data.rules), std::move(data.links));
+    const bool saved = co_await preferences.saveConfig(config);
+    // An unloaded store refuses every write; start-up reports that store on its own.
+    if (!saved && co_await preferences.isInit())
+        throw KarvoError(u"The settings could not be saved."_s);
+    co_return config;
+}
+
+Migration::Sync migrationSync(Database& database, Preferences& preferences)
+{
+    return [&database, &preferences](
+               MigrationData data) { return syncMigrationData(database, preferences, std::move(data)); };
+}
+
+} // namespace karvo

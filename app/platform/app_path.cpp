@@ -1,0 +1,217 @@
+#include "platform/app_path.h"
+
+#include <algorithm>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "common/error.h"
+#include "common/print.h"
+#include "platform/service_host.h"
+#include "platform/utils.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+QString join(const QString& dir, const QString& name)
+{
+    return dir + u'/' + name;
+}
+
+QString standardDir(QStandardPaths::StandardLocation location, const QString& what)
+{
+    const QString dir = QStandardPaths::writableLocation(location);
+    if (dir.isEmpty())
+        throw KarvoError(u"The platform gives no %1 directory"_s.arg(what));
+    return dir;
+}
+
+// QUrl's message quotes the whole input; only the problem goes to the log, since the input
+// may carry a subscription token.
+QString parseProblem(const QUrl& url)
+{
+    const QString text = url.errorString();
+    const qsizetype source = text.indexOf(u"; source was"_s);
+    return source == -1 ? text : text.left(source);
+}
+
+} // namespace
+
+AppPath& AppPath::instance()
+{
+    static AppPath path;
+    return path;
+}
+
+void AppPath::setHomeDirOverride(const QString& path)
+{
+    _homeDirOverride = path.isEmpty() ? std::nullopt : std::optional<QString>(QDir::cleanPath(path));
+}
+
+QString AppPath::homeDirPath() const
+{
+    if (_homeDirOverride)
+        return *_homeDirOverride;
+    return standardDir(QStandardPaths::AppDataLocation, u"application data"_s);
+}
+
+QString AppPath::databasePath() const
+{
+    return join(homeDirPath(), u"database.sqlite"_s);
+}
+
+QString AppPath::configFilePath() const
+{
+    return join(homeDirPath(), u"config.yaml"_s);
+}
+
+QString AppPath::profilesPath() const
+{
+    return join(homeDirPath(), u"profiles"_s);
+}
+
+// Ids are integers, so a name built from one can never leave its folder.
+QString AppPath::getProfilePath(qint64 id) const
+{
+    return join(profilesPath(), QString::number(id) + u".yaml"_s);
+}
+
+QString AppPath::getProvidersRootPath() const
+{
+    return join(profilesPath(), u"providers"_s);
+}
+
+QString AppPath::getProvidersDirPath(qint64 id) const
+{
+    return join(getProvidersRootPath(), QString::number(id));
+}
+
+QString AppPath::scriptsDirPath() const
+{
+    return join(homeDirPath(), u"scripts"_s);
+}
+
+QString AppPath::getScriptPath(qint64 id) const
+{
+    return join(scriptsDirPath(), QString::number(id) + u".js"_s);
+}
+
+QString AppPath::sharedPreferencesPath() const
+{
+    return join(homeDirPath(), u"shared_preferences.json"_s);
+}
+
+QString AppPath::lockFilePath() const
+{
+    return join(homeDirPath(), u"KarvoCore.lock"_s);
+}
+
+QString AppPath::tempFilePath() const
+{
+    return join(standardDir(QStandardPaths::TempLocation, u"temporary"_s), u"temp"_s + karvo::id());
+}
+
+QString AppPath::downloadDirPath() const
+{
+    return standardDir(QStandardPaths::DownloadLocation, u"downloads"_s);
+}
+
+QString AppPath::executableDirPath() const
+{
+    const QFileInfo executable(QCoreApplication::applicationFilePath());
+    const QString resolved = executable.canonicalFilePath();
+    return QFileInfo(resolved.isEmpty() ? executable.absoluteFilePath() : resolved).absolutePath();
+}
+
+QString AppPath::executableExtension() const
+{
+#ifdef Q_OS_WIN
+    return u".exe"_s;
+#else
+    return QString();
+#endif
+}
+
+QString AppPath::corePath() const
+{
+    return join(executableDirPath(), u"KarvoCore"_s + executableExtension());
+}
+
+QString unixSocketPath()
+{
+    static const QString path
+        = u"/tmp/KarvoCoreSocket_"_s + QString::number(QRandomGenerator::global()->bounded(10000)) + u".sock"_s;
+    return path;
+}
+
+namespace {
+
+// The query as a key-value map: a repeated key keeps its last value at its first position.
+QString collapsedQuery(const QUrl& url)
+{
+    QList<std::pair<QString, QString>> items;
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
+        const auto existing
+            = std::find_if(items.begin(), items.end(), [&key](const auto& item) { return item.first == key; });
+        if (existing != items.end())
+            existing->second = value;
+        else
+            items.append({ key, value });
+    }
+    QStringList parts;
+    for (const auto& [key, value] : items)
+        parts << key + u'=' + value;
+    return parts.join(u'&');
+}
+
+} // namespace
+
+QString replaceSubscribeUrlDomain(const QString& url)
+{
+    if (url.isEmpty())
+        return url;
+    const std::optional<QString> baseUrl = selectedServiceBaseUrl();
+    if (!baseUrl || baseUrl->isEmpty())
+        return url;
+
+    const QUrl uri(url, QUrl::StrictMode);
+    const QUrl base(*baseUrl, QUrl::StrictMode);
+    if (!uri.isValid() || !base.isValid()) {
+        const QString problem = parseProblem(!uri.isValid() ? uri : base);
+        commonPrint().log(u"URL解析失败: "_s + problem);
+        return url;
+    }
+    if (base.host().isEmpty())
+        return url;
+
+    QUrl replaced;
+    replaced.setScheme(base.scheme().isEmpty() ? uri.scheme() : base.scheme());
+    replaced.setHost(base.host());
+    if (base.port() != -1)
+        replaced.setPort(base.port());
+    replaced.setPath(uri.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+    if (uri.hasQuery() && !QUrlQuery(uri).isEmpty())
+        replaced.setQuery(collapsedQuery(uri), QUrl::TolerantMode);
+    if (!uri.fragment().isEmpty())
+        replaced.setFragment(uri.fragment(QUrl::FullyEncoded), QUrl::TolerantMode);
+    if (!replaced.isValid()) {
+        commonPrint().log(u"URL解析失败: "_s + parseProblem(replaced));
+        return url;
+    }
+
+    const QString text = replaced.toString(QUrl::FullyEncoded);
+    if (text == url)
+        return url;
+    commonPrint().log(u"订阅URL已替换: "_s + uri.host() + u" -> "_s + replaced.host());
+    return text;
+}
+
+} // namespace karvo

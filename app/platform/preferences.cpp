@@ -1,0 +1,304 @@
+#include "platform/preferences.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "common/error.h"
+#include "common/print.h"
+#include "platform/app_path.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+const std::string configKey = "config";
+const std::string versionKey = "version";
+const std::string clashConfigKey = "clash_config";
+// The backup (WebDAV) password of the settings document lives in the keychain under this key;
+// the document on disk keeps the field, empty.
+const QString davPasswordKey = u"dav_password"_s;
+
+QStringList secretKeys()
+{
+    return { u"auth_token"_s, u"password"_s };
+}
+
+std::shared_ptr<SecretStore> systemKeychain()
+{
+    return std::make_shared<KeychainSecretStore>(u"Karvo"_s);
+}
+
+QString defaultFilePath()
+{
+    try {
+        return appPath().sharedPreferencesPath();
+    } catch (const KarvoError& error) {
+        commonPrint().log(u"preferences unavailable: "_s + error.message(), LogLevel::warning);
+        return QString();
+    }
+}
+
+} // namespace
+
+Preferences& Preferences::instance()
+{
+    static Preferences store(defaultFilePath(), systemKeychain());
+    return store;
+}
+
+Preferences::Preferences(QString filePath, std::shared_ptr<SecretStore> secrets)
+    : _filePath(std::move(filePath))
+    , _secrets(std::move(secrets))
+{
+    load();
+}
+
+bool Preferences::isSecretKey(const QString& key)
+{
+    return secretKeys().contains(key);
+}
+
+void Preferences::load()
+{
+    if (_filePath.isEmpty())
+        return;
+    QFile file(_filePath);
+    if (!file.exists()) {
+        _store = json::Json::object();
+        return;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        commonPrint().log(u"preferences file cannot be read: "_s + file.errorString(), LogLevel::warning);
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    json::Json document = json::Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        keepDamagedCopy();
+        return;
+    }
+    // Secrets belong in the keychain; a clear copy in the file is dropped from disk at once.
+    bool hadClearSecret = false;
+    for (const QString& key : secretKeys())
+        hadClearSecret |= document.erase(json::str(key)) > 0;
+    if (hadClearSecret && !writeDocument(document)) {
+        commonPrint().log(u"preferences file still holds a secret and cannot be rewritten"_s, LogLevel::warning);
+        return;
+    }
+    _store = std::move(document);
+}
+
+// The file is about to be treated as unusable (and may be deleted on the user's word): keep a
+// copy aside first, so whatever can still be read from it is not lost.
+void Preferences::keepDamagedCopy() const
+{
+    const QString copy = _filePath + u".damaged-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-hhmmsszzz"_s);
+    if (QFile::copy(_filePath, copy)) {
+        QFile::setPermissions(copy, ownerOnly);
+        commonPrint().log(u"preferences file is damaged, a copy was kept at "_s + copy, LogLevel::warning);
+    } else {
+        commonPrint().log(u"preferences file is damaged and could not be copied aside"_s, LogLevel::warning);
+    }
+}
+
+bool Preferences::writeDocument(const json::Json& document)
+{
+    const QFileInfo info(_filePath);
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    QSaveFile file(_filePath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Set on the temporary file, so the document is never readable by others, not even briefly.
+    file.setPermissions(ownerOnly);
+    const QByteArray bytes = json::dump(document);
+    if (file.write(bytes) != bytes.size())
+        return false;
+    return file.commit();
+}
+
+bool Preferences::setValue(const std::string& key, json::Json value)
+{
+    json::Json document = *_store;
+    document[key] = std::move(value);
+    if (!writeDocument(document))
+        return false;
+    _store = std::move(document);
+    return true;
+}
+
+std::optional<json::Json> Preferences::decodedObject(const std::string& key) const
+{
+    const auto it = _store->find(key);
+    if (it == _store->end() || !it->is_string())
+        return std::nullopt;
+    const std::string& text = it->get_ref<const std::string&>();
+    json::Json decoded = json::Json::parse(text, nullptr, false);
+    if (decoded.is_discarded() || !decoded.is_object())
+        return std::nullopt;
+    return decoded;
+}
+
+QCoro::Task<bool> Preferences::isInit()
+{
+    co_return _store.has_value();
+}
+
+QCoro::Task<std::optional<json::Json>> Preferences::getConfigMap()
+{
+    if (!_store)
+        co_return std::nullopt;
+    std::optional<json::Json> config = decodedObject(configKey);
+    if (!config)
+        co_return config;
+    const auto dav = config->find("davProps");
+    if (dav != config->end() && dav->is_object()) {
+        // A password still in the file (older data) is used as is and moves to the keychain
+        // with the next save.
+        const auto inFile = dav->find("password");
+        if (inFile == dav->end() || !inFile->is_string() || inFile->get_ref<const std::string&>().empty()) {
+            const std::optional<QString> secret = co_await _secrets->read(davPasswordKey);
+            if (secret) {
+                commonPrint().addSecret(*secret);
+                (*dav)["password"] = json::str(*secret);
+            }
+            _savedDavPassword = secret.value_or(QString());
+        }
+    }
+    co_return config;
+}
+
+QCoro::Task<bool> Preferences::saveConfig(json::Json config)
+{
+    if (!_store)
+        co_return false;
+    const auto dav = config.find("davProps");
+    if (dav != config.end() && dav->is_object()) {
+        const auto field = dav->find("password");
+        const QString password
+            = field != dav->end() && field->is_string() ? json::qstr(field->get<std::string>()) : QString();
+        // Only a changed password touches the keychain: the document is saved on every change.
+        if (password != _savedDavPassword) {
+            const bool kept = password.isEmpty() ? co_await _secrets->remove(davPasswordKey)
+                                                 : co_await _secrets->write(davPasswordKey, password);
+            if (kept)
+                _savedDavPassword = password;
+            if (!password.isEmpty())
+                commonPrint().addSecret(password);
+        }
+        if (field != dav->end())
+            *field = "";
+    }
+    co_return setValue(configKey, json::Json(json::dump(config).toStdString()));
+}
+
+QCoro::Task<int> Preferences::getVersion()
+{
+    if (!_store)
+        co_return 0;
+    const auto it = _store->find(versionKey);
+    if (it == _store->end())
+        co_return 0;
+    if (!it->is_number_integer())
+        throw KarvoError(u"preference \"version\" is not an integer"_s);
+    co_return it->get<int>();
+}
+
+QCoro::Task<std::optional<bool>> Preferences::setVersion(int version)
+{
+    if (!_store)
+        co_return std::nullopt;
+    co_return setValue(versionKey, version);
+}
+
+QCoro::Task<std::optional<json::Json>> Preferences::getClashConfigMap()
+{
+    if (!_store)
+        co_return std::nullopt;
+    co_return decodedObject(clashConfigKey);
+}
+
+QCoro::Task<std::optional<bool>> Preferences::clearClashConfig()
+{
+    if (!_store)
+        co_return std::nullopt;
+    json::Json document = *_store;
+    document.erase(clashConfigKey);
+    if (!writeDocument(document))
+        co_return std::nullopt;
+    _store = std::move(document);
+    co_return true;
+}
+
+QCoro::Task<std::optional<QString>> Preferences::getString(QString key)
+{
+    if (!_store)
+        co_return std::nullopt;
+    if (isSecretKey(key)) {
+        std::optional<QString> secret = co_await _secrets->read(key);
+        if (secret)
+            commonPrint().addSecret(*secret);
+        co_return secret;
+    }
+    const auto it = _store->find(json::str(key));
+    if (it == _store->end() || !it->is_string())
+        co_return std::nullopt;
+    co_return json::qstr(it->get<std::string>());
+}
+
+QCoro::Task<bool> Preferences::setString(QString key, QString value)
+{
+    if (!_store)
+        co_return false;
+    if (isSecretKey(key)) {
+        // Clearing a secret removes it from the keychain rather than storing an empty one.
+        if (value.isEmpty())
+            co_return co_await _secrets->remove(key);
+        commonPrint().addSecret(value);
+        co_return co_await _secrets->write(key, value);
+    }
+    co_return setValue(json::str(key), json::str(value));
+}
+
+QCoro::Task<std::optional<bool>> Preferences::getBool(QString key)
+{
+    if (!_store)
+        co_return std::nullopt;
+    const auto it = _store->find(json::str(key));
+    if (it == _store->end() || !it->is_boolean())
+        co_return std::nullopt;
+    co_return it->get<bool>();
+}
+
+QCoro::Task<bool> Preferences::setBool(QString key, bool value)
+{
+    if (!_store || isSecretKey(key))
+        co_return false;
+    co_return setValue(json::str(key), value);
+}
+
+QCoro::Task<> Preferences::clearPreferences()
+{
+    if (!_store)
+        co_return;
+    if (writeDocument(json::Json::object()))
+        _store = json::Json::object();
+    else
+        commonPrint().log(u"preferences file could not be cleared"_s, LogLevel::warning);
+    const QStringList keys = secretKeys() << davPasswordKey;
+    _savedDavPassword.clear();
+    for (const QString& key : keys) {
+        if (!co_await _secrets->remove(key))
+            commonPrint().log(u"keychain entry could not be removed: "_s + key, LogLevel::warning);
+    }
+}
+
+} // namespace karvo

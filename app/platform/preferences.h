@@ -1,0 +1,82 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/json.h"
+#include "platform/secret_store.h"
+
+namespace karvo {
+
+// The one gateway to the small persistent key-value store "shared_preferences.json": the
+// settings document, the data version, the legacy core patch and the account keys.
+//
+// The file is loaded once. A file that cannot be read or decoded leaves the store unloaded
+// (`isInit` false): reads give their empty value and writes report failure, so nothing
+// overwrites it; a damaged file is first copied aside so its readable keys are not lost.
+// Writes replace the file atomically, readable by the owner only.
+//
+// The secret keys "auth_token" and "password", and the backup password inside the settings
+// document, never touch the file: they live in the secret store, and without a working
+// keychain they are simply not remembered.
+class Preferences
+{
+public:
+    static Preferences& instance();
+
+    Preferences(QString filePath, std::shared_ptr<SecretStore> secrets);
+
+    QCoro::Task<bool> isInit();
+
+    // The settings document under "config"; none when absent or not a JSON object.
+    QCoro::Task<std::optional<json::Json>> getConfigMap();
+    QCoro::Task<bool> saveConfig(json::Json config);
+    template <typename Config>
+    requires(!std::is_same_v<Config, json::Json>) QCoro::Task<bool> saveConfig(const Config& config)
+    {
+        return saveConfig(json::toJson(config));
+    }
+
+    // 0 when absent; a value that is not an integer is a KarvoError.
+    QCoro::Task<int> getVersion();
+    QCoro::Task<std::optional<bool>> setVersion(int version);
+
+    QCoro::Task<std::optional<json::Json>> getClashConfigMap();
+    QCoro::Task<std::optional<bool>> clearClashConfig();
+
+    QCoro::Task<std::optional<QString>> getString(QString key);
+    QCoro::Task<bool> setString(QString key, QString value);
+    QCoro::Task<std::optional<bool>> getBool(QString key);
+    QCoro::Task<bool> setBool(QString key, bool value);
+
+    // Removes every key, secrets included.
+    QCoro::Task<> clearPreferences();
+
+    static bool isSecretKey(const QString& key);
+
+private:
+    void load();
+    bool writeDocument(const json::Json& document);
+    bool setValue(const std::string& key, json::Json value);
+    std::optional<json::Json> decodedObject(const std::string& key) const;
+    void keepDamagedCopy() const;
+
+    QString _filePath;
+    std::shared_ptr<SecretStore> _secrets;
+    // None when the file failed to load: the store is then unusable until the next start.
+    std::optional<json::Json> _store;
+    bool _loaded = false;
+    // The backup password as last read from or written to the keychain.
+    QString _savedDavPassword;
+};
+
+inline Preferences& preferences()
+{
+    return Preferences::instance();
+}
+
+} // namespace karvo

@@ -1,0 +1,266 @@
+#include "platform/request.h"
+
+#include <memory>
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include "common/error.h"
+#include "common/print.h"
+#include "common/versions.h"
+#include "l10n/app_localizations.h"
+#include "platform/http_overrides.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+enum class FailureKind
+{
+    badResponse, // an HTTP error status
+    timeout,
+    transport, // connection, proxy, certificate and redirect errors
+    unknown,
+};
+
+// A failed transfer, classified for the messages the user sees.
+class NetworkFailure : public KarvoError
+{
+public:
+    NetworkFailure(FailureKind kind, QString message)
+        : KarvoError(std::move(message))
+        , kind(kind)
+    { }
+    FailureKind kind;
+};
+
+FailureKind classify(QNetworkReply::NetworkError error, int statusCode)
+{
+    if (statusCode != 0 && (statusCode < 200 || statusCode >= 300))
+        return FailureKind::badResponse;
+    switch (error) {
+    // A transfer time-out on the request shows up as a cancellation.
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::ProxyTimeoutError:
+        return FailureKind::timeout;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::SslHandshakeFailedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+        return FailureKind::transport;
+    default:
+        return FailureKind::unknown;
+    }
+}
+
+// The text form of a manifest value: none for a missing or null value.
+std::optional<QString> textOf(const json::Json& object, const char* key)
+{
+    if (!object.is_object() || !object.contains(key) || object[key].is_null())
+        return std::nullopt;
+    const json::Json& value = object[key];
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump());
+}
+
+QString withoutV(const QString& version)
+{
+    QString stripped = version;
+    stripped.remove(u'v');
+    return stripped.trimmed();
+}
+
+} // namespace
+
+QString HttpResponse::header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(value);
+    }
+    return {};
+}
+
+struct Request::Private
+{
+    std::unique_ptr<QNetworkAccessManager> manager { VeltoHttpOverrides::createHttpClient() };
+    std::function<std::optional<QString>()> globalUa;
+    std::function<QString()> appVersion = [] { return QStringLiteral(KARVO_VERSION); };
+    UpdateManifestSource updateManifestSource;
+    std::chrono::milliseconds transferTimeout { 0 };
+
+    QCoro::Task<HttpResponse> get(QString url, QString userAgent);
+};
+
+QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
+{
+    QNetworkRequest networkRequest { QUrl(url) };
+    networkRequest.setHeader(QNetworkRequest::UserAgentHeader, userAgent);
+    if (transferTimeout.count() > 0)
+        networkRequest.setTransferTimeout(int(transferTimeout.count()));
+    // Deleted later: the coroutine resumes inside the reply's own finished signal.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        manager->get(networkRequest), [](QNetworkReply* r) { r->deleteLater(); });
+    co_await reply.get();
+
+    HttpResponse response;
+    response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isOpen())
+        response.body = reply->readAll();
+    response.headers = reply->rawHeaderPairs();
+    const FailureKind kind = classify(reply->error(), response.statusCode);
+    if (reply->error() != QNetworkReply::NoError || kind == FailureKind::badResponse) {
+        QString message = reply->errorString();
+        if (kind == FailureKind::timeout && reply->error() == QNetworkReply::OperationCanceledError)
+            message = u"The request took longer than %1 ms and was aborted"_s.arg(transferTimeout.count());
+        if (reply->error() == QNetworkReply::NoError)
+            message = u"The server replied with status %1"_s.arg(response.statusCode);
+        throw NetworkFailure(kind, message);
+    }
+    co_return response;
+}
+
+Request::Request()
+    : d(new Private)
+{ }
+
+Request::~Request()
+{
+    delete d;
+}
+
+Request& Request::instance()
+{
+    static Request instance;
+    return instance;
+}
+
+QNetworkAccessManager& Request::network()
+{
+    return *d->manager;
+}
+
+QString Request::ua() const
+{
+    if (d->globalUa) {
+        if (const auto globalUa = d->globalUa(); globalUa && !globalUa->trimmed().isEmpty())
+            return globalUa->trimmed();
+    }
+    return packageInfoUa(d->appVersion());
+}
+
+void Request::setGlobalUaProvider(std::function<std::optional<QString>()> globalUa)
+{
+    d->globalUa = std::move(globalUa);
+}
+
+void Request::setAppVersionProvider(std::function<QString()> version)
+{
+    d->appVersion = std::move(version);
+}
+
+void Request::setUpdateManifestSource(UpdateManifestSource source)
+{
+    d->updateManifestSource = std::move(source);
+}
+
+void Request::setTransferTimeout(std::chrono::milliseconds timeout)
+{
+    d->transferTimeout = timeout;
+}
+
+QCoro::Task<HttpResponse> Request::getFileResponseForUrl(const QString& url)
+{
+    const QString target = url;
+    try {
+        co_return co_await d->get(target, ua());
+    } catch (const NetworkFailure& failure) {
+        commonPrint().log(u"getFileResponseForUrl error "_s + failure.message());
+        switch (failure.kind) {
+        case FailureKind::badResponse:
+            throw KarvoError(appLocalizations().networkException());
+        case FailureKind::unknown:
+            throw KarvoError(appLocalizations().unknownNetworkError());
+        case FailureKind::timeout:
+        case FailureKind::transport:
+            throw KarvoError(failure.message());
+        }
+        throw;
+    } catch (...) {
+        commonPrint().log(u"getFileResponseForUrl error "_s + errorText(std::current_exception()));
+        throw KarvoError(appLocalizations().unknownNetworkError());
+    }
+}
+
+QCoro::Task<HttpResponse> Request::getTextResponseForUrl(const QString& url)
+{
+    const QString target = url;
+    co_return co_await d->get(target, ua());
+}
+
+QCoro::Task<std::optional<QVariantMap>> Request::checkForUpdate()
+{
+    try {
+        if (!d->updateManifestSource)
+            co_return std::nullopt;
+        const auto source = d->updateManifestSource;
+        const std::optional<json::Json> manifest = co_await source();
+        if (!manifest || !manifest->is_object())
+            co_return std::nullopt;
+
+        std::optional<QString> version, body, downloadUrl, downloadUrlAmd;
+        if (manifest->contains("platforms") && (*manifest)["platforms"].is_object()) {
+            const json::Json& platforms = (*manifest)["platforms"];
+            if (platforms.contains("macos") && !platforms["macos"].is_null()) {
+                const json::Json& macos = platforms["macos"];
+                if (!macos.is_object())
+                    co_return std::nullopt;
+                version = textOf(macos, "version");
+                body = textOf(macos, "body");
+                downloadUrl = textOf(macos, "download_url");
+                downloadUrlAmd = textOf(macos, "download_url_amd");
+            }
+            if (!body)
+                body = textOf(*manifest, "body");
+        } else {
+            version = textOf(*manifest, "version");
+            body = textOf(*manifest, "body");
+            downloadUrl = textOf(*manifest, "download_url");
+            downloadUrlAmd = textOf(*manifest, "download_url_amd");
+        }
+        if (!version)
+            co_return std::nullopt;
+        if (compareVersions(withoutV(*version), withoutV(d->appVersion())) <= 0)
+            co_return std::nullopt;
+
+        QVariantMap information;
+        information.insert(u"tag_name"_s, *version);
+        information.insert(u"name"_s, *version);
+        information.insert(u"body"_s, body.value_or(appLocalizations().newVersionAvailable()));
+        information.insert(u"html_url"_s, downloadUrl.value_or(QString()));
+        information.insert(u"download_url"_s, downloadUrl ? QVariant(*downloadUrl) : QVariant());
+        information.insert(u"version"_s, *version);
+        if (downloadUrlAmd)
+            information.insert(u"download_url_amd"_s, *downloadUrlAmd);
+        co_return information;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace karvo

@@ -1,0 +1,55 @@
+#include "platform/single_instance_lock.h"
+
+#include <QFile>
+
+#include "platform/app_path.h"
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
+namespace karvo {
+
+SingleInstanceLock& SingleInstanceLock::instance()
+{
+    static SingleInstanceLock lock;
+    return lock;
+}
+
+bool SingleInstanceLock::acquire()
+{
+    try {
+        return acquire(appPath().lockFilePath());
+    } catch (...) {
+        return false;
+    }
+}
+
+bool SingleInstanceLock::acquire(const QString& lockFilePath)
+{
+#ifdef Q_OS_UNIX
+    // Taken once per process; a second open of the same file would conflict with our own lock.
+    if (_fd != -1)
+        return true;
+    const QByteArray path = QFile::encodeName(lockFilePath);
+    // Close-on-exec: the core and the system tools we start must not inherit the lock and
+    // keep it alive after we are gone.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd == -1)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // Deliberately never closed or unlocked: the lock lasts until the process ends.
+    _fd = fd;
+    return true;
+#else
+    Q_UNUSED(lockFilePath);
+    return false;
+#endif
+}
+
+} // namespace karvo

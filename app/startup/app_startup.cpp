@@ -1,0 +1,136 @@
+#include "startup/app_startup.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPalette>
+
+#include "controller/global_state.h"
+#include "database/database.h"
+#include "database/profiles_dao.h"
+#include "l10n/app_localizations.h"
+#include "pipeline/migration.h"
+#include "platform/preferences.h"
+#include "platform/utils.h"
+#include "providers/database_providers.h"
+#include "providers/database_providers_source.h"
+#include "providers/provider_container.h"
+
+namespace karvo {
+
+AppRuntime::AppRuntime() = default;
+AppRuntime::~AppRuntime()
+{
+    container.reset();
+    databaseSource.reset();
+    databaseProviders.reset();
+}
+
+namespace {
+
+// Qt 6.4 reports no colour scheme of its own; the default palette's window colour tells.
+Brightness paletteBrightness()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return Brightness::light;
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light;
+}
+
+} // namespace
+
+StartupServices StartupServices::withDefaults(StartupServices services)
+{
+    if (!services.database)
+        services.database = &karvo::database();
+    if (!services.preferences)
+        services.preferences = &karvo::preferences();
+    if (!services.migration)
+        services.migration = &karvo::migration();
+    if (!services.platformBrightness)
+        services.platformBrightness = paletteBrightness;
+    // This platform offers neither a dynamic palette nor an accent colour to read.
+    if (!services.corePalette)
+        services.corePalette = [] { return std::optional<QColor>(); };
+    if (!services.accentColor)
+        services.accentColor = [] { return std::optional<QColor>(); };
+    if (!services.platformLocale)
+        services.platformLocale = [] { return Locale::system(); };
+    return services;
+}
+
+AppState initialAppState(int version, Brightness brightness)
+{
+    AppState state;
+    state.isInit = false;
+    state.backBlock = false;
+    state.pageLabel = PageLabel::dashboard;
+    state.brightness = brightness;
+    state.requests = FixedList<TrackerInfo>(1000);
+    state.version = version;
+    state.logs = FixedList<Log>(1000);
+    state.traffics = FixedList<Traffic>(30);
+    state.totalTraffic = Traffic {};
+    state.coreStatus = CoreStatus::connecting;
+    return state;
+}
+
+Locale startupLocale(const Config& config, const Locale& platformLocale)
+{
+    const std::optional<Locale> stored = getLocaleForString(config.appSettingProps.locale);
+    return stored ? *stored : platformLocale;
+}
+
+void initDynamicColor(GlobalState& state, const StartupServices& services)
+{
+    try {
+        state.corePalette = services.corePalette();
+        const std::optional<QColor> accent = services.accentColor();
+        state.accentColor = accent ? *accent : QColor::fromRgba(defaultAccentColor);
+    } catch (...) {
+        // Colours are a nicety: without them the defaults of the theme apply.
+    }
+}
+
+QCoro::Task<std::unique_ptr<AppRuntime>> initGlobalState(GlobalState& state, int version, StartupServices services)
+{
+    services = StartupServices::withDefaults(std::move(services));
+    state.setCoreSHA256(QString());
+    state.isPreRelease = false;
+    initDynamicColor(state, services);
+    auto runtime = co_await initData(state, version, std::move(services));
+    co_return runtime;
+}
+
+QCoro::Task<std::unique_ptr<AppRuntime>> initData(GlobalState& state, int version, StartupServices services)
+{
+    services = StartupServices::withDefaults(std::move(services));
+    Database& database = *services.database;
+    Preferences& preferences = *services.preferences;
+
+    const AppState appState = initialAppState(version, services.platformBrightness());
+    QList<ProviderOverride> overrides = buildAppStateOverrides(appState);
+
+    state.setPackageInfo(PackageInfo { QCoreApplication::applicationName(), QCoreApplication::applicationVersion() });
+
+    std::optional<json::Json> configMap = co_await preferences.getConfigMap();
+    Migration::Sync sync = migrationSync(database, preferences);
+    Config config = co_await services.migration->migrationIfNeeded(std::move(configMap), std::move(sync));
+
+    overrides.append(buildConfigOverrides(config));
+    auto runtime = std::make_unique<AppRuntime>();
+    runtime->config = config;
+    runtime->databaseProviders = std::make_unique<DatabaseProviders>(database);
+    runtime->databaseSource = std::make_unique<DatabaseProvidersSource>(*runtime->databaseProviders);
+    DerivedHooks hooks;
+    hooks.dynamicPrimaryColor = [&state](Brightness) { return state.corePalette; };
+    hooks.accentColor = [&state] { return state.accentColor.value_or(QColor::fromRgba(defaultAccentColor)); };
+    runtime->container = std::make_unique<ProviderContainer>(overrides, runtime->databaseSource.get(), hooks);
+
+    // Every run starts with the stored orders renumbered 0, 1, 2, ... in the order read.
+    QList<Profile> profiles = co_await database.get(database.profilesDao().all());
+    runtime->databaseProviders->profilesProvider().setAndReorder(std::move(profiles));
+
+    AppLocalizations::load(startupLocale(config, services.platformLocale()));
+    co_return runtime;
+}
+
+} // namespace karvo

@@ -1,0 +1,59 @@
+#pragma once
+
+// The application root: the main window with the theme and language of the settings, the
+// second half of start-up once the window is up, and the orderly tear-down.
+
+#include <memory>
+
+#include <QObject>
+#include <QPalette>
+
+#include "models/config.h"
+#include "models/view_state.h"
+#include "startup/application_state.h"
+
+namespace karvo {
+
+class AppController;
+class CoreManager;
+class MainWindow;
+struct AppRuntime;
+
+// The palette of a theme over the style's own: the mode's brightness (the system's for
+// `system`), the seed colour as highlight, and black surfaces for a dark theme with pure black.
+QPalette themePalette(QPalette palette, const ThemeProps& theme, Brightness systemBrightness, const QColor& seed);
+Brightness themeBrightness(ThemeMode mode, Brightness systemBrightness);
+
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr auto title = "Karvo";
+
+    // The main window becomes the shell's window; the core manager listens from now on.
+    Application(
+        AppRuntime& runtime, AppController& controller, ApplicationState::Hooks hooks, QObject* parent = nullptr);
+    ~Application() override;
+
+    MainWindow& window() const { return *_window; }
+    ApplicationState& state() { return _state; }
+
+    // Runs the second half of start-up once the event loop has drawn the first frame.
+    void start();
+    // The orderly exit: the host's terminate request, a termination signal and a scripted
+    // quit all come here.
+    void requestExit();
+
+private:
+    void applyTheme();
+    void applyLocale();
+
+    AppRuntime& _runtime;
+    std::unique_ptr<MainWindow> _window;
+    ApplicationState _state;
+    std::unique_ptr<CoreManager> _coreManager;
+    std::optional<QString> _locale;
+};
+
+} // namespace karvo

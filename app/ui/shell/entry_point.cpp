@@ -1,0 +1,249 @@
+#include "ui/shell/entry_point.h"
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "common/error.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/global_state.h"
+#include "controller/shell.h"
+#include "include/karvo/app.h"
+#include "platform/app_path.h"
+#include "platform/http_overrides.h"
+#include "platform/launch.h"
+#include "platform/single_instance_lock.h"
+#include "platform/system.h"
+#include "providers/database_providers.h"
+#include "providers/provider_container.h"
+#include "startup/app_startup.h"
+#include "ui/shell/application.h"
+#include "ui/views/startup_error/init_error_screen.h"
+#include "window_ext/window_ext.h"
+
+namespace karvo {
+
+namespace {
+
+// SIGTERM and SIGINT become an ordinary event-loop event: the handler only writes one byte to
+// a socket pair, and the loop reads it and asks for the orderly exit.
+class TerminationSignals
+{
+public:
+    explicit TerminationSignals(std::function<void()> onSignal)
+        : _onSignal(std::move(onSignal))
+    {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) {
+            commonPrint().log(QStringLiteral("termination signals are not handled"), LogLevel::warning);
+            return;
+        }
+        _notifier = std::make_unique<QSocketNotifier>(fds[1], QSocketNotifier::Read);
+        QObject::connect(_notifier.get(), &QSocketNotifier::activated, [this] {
+            char byte;
+            if (::read(fds[1], &byte, 1) == 1)
+                _onSignal();
+        });
+        struct sigaction action = {};
+        action.sa_handler = handle;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &action, nullptr);
+        ::sigaction(SIGINT, &action, nullptr);
+    }
+
+    ~TerminationSignals()
+    {
+        if (!_notifier)
+            return;
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGINT, SIG_DFL);
+        _notifier.reset();
+        ::close(fds[0]);
+        ::close(fds[1]);
+    }
+
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+private:
+    static void handle(int)
+    {
+        const int savedErrno = errno;
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fds[0], &byte, 1);
+        errno = savedErrno;
+    }
+
+    static inline int fds[2] = { -1, -1 };
+    std::function<void()> _onSignal;
+    std::unique_ptr<QSocketNotifier> _notifier;
+};
+
+// One instance at a time, and a second one changes nothing: the lock comes before the
+// preferences, the database or the settings are opened. Only the home folder the lock lives
+// in may be created.
+bool takeInstanceLock()
+{
+    try {
+        const QString home = appPath().homeDirPath();
+        if (!QDir().mkpath(home)) {
+            commonPrint().log(QStringLiteral("cannot create the home folder ") + home, LogLevel::error);
+            return false;
+        }
+    } catch (...) {
+        commonPrint().log(errorText(std::current_exception()), LogLevel::error);
+        return false;
+    }
+    return singleInstanceLock().acquire();
+}
+
+// The start-up sequence and what it leaves running.
+class EntryPoint
+{
+public:
+    QCoro::Task<> start();
+    void requestExit();
+
+    ~EntryPoint()
+    {
+        // The root uses the runtime; the error screen stands alone.
+        _root.reset();
+        _runtime.reset();
+    }
+
+private:
+    void showError(const QString& error, const QString& trace);
+    void wireServices();
+
+    std::unique_ptr<AppRuntime> _runtime;
+    std::unique_ptr<Application> _root;
+    std::unique_ptr<InitErrorScreen> _errorScreen;
+    bool _starting = true;
+    bool _exitRequested = false;
+};
+
+QCoro::Task<> EntryPoint::start()
+{
+    // Where a failure happened, outermost first: the closest thing to a stack trace we have.
+    QStringList trace;
+    trace << QStringLiteral("runApp") << QStringLiteral("System.version");
+    try {
+        const int version = co_await system().version();
+        trace.last() = QStringLiteral("GlobalState.init");
+        _runtime = co_await initGlobalState(globalState(), version);
+        trace.last() = QStringLiteral("VeltoHttpOverrides.install");
+        ProviderContainer* container = _runtime->container.get();
+        VeltoHttpOverrides::Sources sources;
+        sources.mixedPort = [container] { return container->settings().patchClashConfig.value().mixedPort; };
+        sources.isRunning = [] { return globalState().isStart(); };
+        VeltoHttpOverrides::setSources(std::move(sources));
+        VeltoHttpOverrides::install();
+    } catch (...) {
+        _starting = false;
+        showError(errorText(std::current_exception()), trace.join(u'\n'));
+        co_return;
+    }
+    _starting = false;
+
+    ApplicationState::Hooks hooks = ApplicationState::forController(appController(), *_runtime->container);
+    hooks.exitProcess = [] { QCoreApplication::exit(0); };
+    wireServices();
+    _root = std::make_unique<Application>(*_runtime, appController(), std::move(hooks));
+    if (_exitRequested) {
+        _root->requestExit();
+        co_return;
+    }
+    _root->start();
+}
+
+void EntryPoint::wireServices()
+{
+    // System.exit and System.back act on the shell's window, as the controller's exit does.
+    system().setWindowActions(
+        []() -> QCoro::Task<> {
+            co_await shell().window().close();
+            QCoreApplication::exit(0);
+        },
+        []() -> QCoro::Task<> { co_await shell().window().hide(); });
+
+    ControllerHooks hooks;
+    hooks.updateAutoLaunch = [](bool isAutoLaunch) { return autoLaunch().updateStatus(isAutoLaunch); };
+    // Profile writes go through the database's list.
+    hooks.profiles = &_runtime->databaseProviders->profilesProvider();
+    appController().setHooks(std::move(hooks));
+}
+
+void EntryPoint::showError(const QString& error, const QString& trace)
+{
+    _errorScreen = std::make_unique<InitErrorScreen>(error, trace);
+    _errorScreen->resize(680, 580);
+    // Nothing else runs: closing the error screen ends the application.
+    QApplication::setQuitOnLastWindowClosed(true);
+    _errorScreen->show();
+    if (_exitRequested)
+        QCoreApplication::exit(0);
+}
+
+void EntryPoint::requestExit()
+{
+    if (_root) {
+        _root->requestExit();
+        return;
+    }
+    _exitRequested = true;
+    // Before the root exists there is nothing to tear down, unless start-up is still writing.
+    if (!_starting)
+        QCoreApplication::exit(0);
+}
+
+} // namespace
+
+int runEntryPoint(int argc, char** argv, HostDelegate* host)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Karvo"));
+    QApplication::setOrganizationName(QStringLiteral("Karvo"));
+    QApplication::setApplicationVersion(QStringLiteral(KARVO_VERSION));
+    // The window is hidden to the tray, not closed, so its closing must not end the process.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    if (!takeInstanceLock()) {
+        commonPrint().log(QStringLiteral("another instance is running"));
+        return 0;
+    }
+    if (host)
+        host->applicationStarted(application);
+
+    EntryPoint entry;
+    WindowExt::instance().attach();
+    QObject::connect(
+        &WindowExt::instance(), &WindowExt::shouldTerminate, &application, [&entry] { entry.requestExit(); });
+    TerminationSignals terminationSignals([&entry] { entry.requestExit(); });
+
+    // KARVO_QUIT_AFTER_MS lets scripted runs (screenshots, smoke tests) end the demo on their
+    // own, with the quit request the system would send.
+    const int quitAfter = qEnvironmentVariableIntValue("KARVO_QUIT_AFTER_MS");
+    if (quitAfter > 0) {
+        QTimer::singleShot(quitAfter, &application, [&entry, host] {
+            if (host)
+                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+            else
+                entry.requestExit();
+        });
+    }
+
+    runDetached(entry.start(), QStringLiteral("start-up"));
+    return QApplication::exec();
+}
+
+} // namespace karvo

@@ -1,0 +1,109 @@
+#include "ui/widgets/color_ext.h"
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace ColorExtension {
+
+QColor withAlpha(const QColor& color, int alpha)
+{
+    QColor result = color;
+    result.setAlpha(alpha);
+    return result;
+}
+
+QColor darken(const QColor& color, int amount)
+{
+    if (amount <= 0)
+        return color;
+    if (amount > 100)
+        return QColor(0, 0, 0, 255);
+    const QColor hsl = color.toHsl();
+    const double lightness = std::clamp(hsl.lightnessF() - amount / 100.0, 0.0, 1.0);
+    QColor result = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness), hsl.alphaF());
+    return result.toRgb();
+}
+
+QColor blendDarken(const QColor& color, bool isDarkTheme, double factor)
+{
+    const QColor target = isDarkTheme ? QColor(255, 255, 255, 255) : QColor(0, 0, 0, 255);
+    const auto lerp = [factor](int a, int b) { return int(std::lround(a + (b - a) * factor)); };
+    return QColor(lerp(color.red(), target.red()), lerp(color.green(), target.green()),
+        lerp(color.blue(), target.blue()), lerp(color.alpha(), target.alpha()));
+}
+
+QString hex(const QColor& color)
+{
+    return u"#%1%2%3"_s.arg(color.red(), 2, 16, QChar(u'0'))
+        .arg(color.green(), 2, 16, QChar(u'0'))
+        .arg(color.blue(), 2, 16, QChar(u'0'))
+        .toUpper();
+}
+
+} // namespace ColorExtension
+
+namespace TextStyleExtension {
+
+TextStyle toLight(TextStyle style)
+{
+    if (style.color)
+        style.color = ColorExtension::opacity80(*style.color);
+    return style;
+}
+
+TextStyle toLighter(TextStyle style)
+{
+    if (style.color)
+        style.color = ColorExtension::opacity60(*style.color);
+    return style;
+}
+
+TextStyle toBold(TextStyle style)
+{
+    style.font.setWeight(QFont::Bold);
+    return style;
+}
+
+TextStyle toJetBrainsMono(TextStyle style)
+{
+    style.font.setFamily(u"JetBrainsMono"_s);
+    return style;
+}
+
+TextStyle adjustSize(TextStyle style, double n)
+{
+    style.font.setPointSizeF(style.font.pointSizeF() + n);
+    return style;
+}
+
+} // namespace TextStyleExtension
+
+CommonTheme::CommonTheme(QColor primaryContainer, QColor secondaryContainer, bool isDark, double textScale)
+    : _primaryContainer(primaryContainer)
+    , _secondaryContainer(secondaryContainer)
+    , _isDark(isDark)
+    , _textScale(textScale)
+{ }
+
+QColor CommonTheme::cached(const QString& name, const QColor& base, double factor)
+{
+    auto it = _colors.find(name);
+    if (it == _colors.end())
+        it = _colors.emplace(name, ColorExtension::blendDarken(base, _isDark, factor)).first;
+    return it->second;
+}
+
+QColor CommonTheme::darken2SecondaryContainer()
+{
+    return cached(u"darken2SecondaryContainer"_s, _secondaryContainer, 0.2);
+}
+
+QColor CommonTheme::darken3PrimaryContainer()
+{
+    return cached(u"darken3PrimaryContainer"_s, _primaryContainer, 0.3);
+}
+
+} // namespace karvo

@@ -1,0 +1,189 @@
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/print.h"
+#include "platform/app_path.h"
+#include "platform/service_host.h"
+#include "platform/single_instance_lock.h"
+#include "test_main.h"
+
+using namespace karvo;
+using namespace Qt::StringLiterals;
+
+class TestPaths : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir _home;
+    QStringList _logged;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(_home.isValid());
+        commonPrint().setAppLogSink([this](const QString& line, LogLevel) { _logged << line; });
+    }
+
+    void cleanupTestCase() { commonPrint().setAppLogSink({}); }
+
+    void init()
+    {
+        appPath().setHomeDirOverride(_home.path());
+        setSelectedServiceBaseUrl(std::nullopt);
+        _logged.clear();
+    }
+
+    void homeDefaultsToTheApplicationDataDirectory()
+    {
+        appPath().setHomeDirOverride(QString());
+        QCOMPARE(appPath().homeDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        QCOMPARE(appPath().downloadDirPath(), QStandardPaths::writableLocation(QStandardPaths::DownloadLocation));
+    }
+
+    void layout_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("relative");
+        // _data() runs before init(): point the home directory here as well.
+        appPath().setHomeDirOverride(_home.path());
+        const AppPath& p = appPath();
+        QTest::newRow("home") << p.homeDirPath() << QString();
+        QTest::newRow("database") << p.databasePath() << u"database.sqlite"_s;
+        QTest::newRow("core config") << p.configFilePath() << u"config.yaml"_s;
+        QTest::newRow("profiles") << p.profilesPath() << u"profiles"_s;
+        QTest::newRow("profile 7") << p.getProfilePath(7) << u"profiles/7.yaml"_s;
+        QTest::newRow("providers root") << p.getProvidersRootPath() << u"profiles/providers"_s;
+        QTest::newRow("providers of 7") << p.getProvidersDirPath(7) << u"profiles/providers/7"_s;
+        QTest::newRow("scripts") << p.scriptsDirPath() << u"scripts"_s;
+        QTest::newRow("script 9") << p.getScriptPath(9) << u"scripts/9.js"_s;
+        QTest::newRow("preferences") << p.sharedPreferencesPath() << u"shared_preferences.json"_s;
+        QTest::newRow("lock") << p.lockFilePath() << u"KarvoCore.lock"_s;
+    }
+
+    void layout()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, relative);
+        QCOMPARE(path, relative.isEmpty() ? _home.path() : _home.path() + u'/' + relative);
+    }
+
+    void tempFilePathIsFreshOnEveryRead()
+    {
+        const QString tempDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        const QString first = appPath().tempFilePath();
+        const QString second = appPath().tempFilePath();
+        QVERIFY(first != second);
+        for (const QString& path : { first, second })
+            QVERIFY2(QRegularExpression(u"^"_s + QRegularExpression::escape(tempDir) + u"/temp[0-9]{16,}[a-z]{8}$"_s)
+                         .match(path)
+                         .hasMatch(),
+                qPrintable(path));
+    }
+
+    void coreSitsNextToTheExecutable()
+    {
+        QCOMPARE(appPath().executableDirPath(), QCoreApplication::applicationDirPath());
+        QCOMPARE(appPath().corePath(), QCoreApplication::applicationDirPath() + u"/KarvoCore"_s);
+    }
+
+    void socketPathIsDrawnOnce()
+    {
+        const QString path = unixSocketPath();
+        QVERIFY2(QRegularExpression(u"^/tmp/KarvoCoreSocket_(0|[1-9][0-9]{0,3})\\.sock$"_s).match(path).hasMatch(),
+            qPrintable(path));
+        QCOMPARE(unixSocketPath(), path);
+    }
+
+    void replaceSubscribeUrlDomain_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QVariant>("baseUrl"); // null: nothing selected yet
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("log"); // empty: nothing logged
+
+        const QString sub = u"http://a.example.com/api/v1/client/subscribe?token=abc"_s;
+        QTest::newRow("empty url") << QString() << QVariant(u"https://b.example.org"_s) << QString() << QString();
+        QTest::newRow("nothing selected") << sub << QVariant() << sub << QString();
+        QTest::newRow("empty selection") << sub << QVariant(QString()) << sub << QString();
+        QTest::newRow("base without host") << sub << QVariant(u"/api"_s) << sub << QString();
+        QTest::newRow("moved onto secure host b") << sub << QVariant(u"https://b.example.org"_s)
+                                                  << u"https://b.example.org/api/v1/client/subscribe?token=abc"_s
+                                                  << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
+        QTest::newRow("base port is kept")
+            << u"http://a.example.com/s?x=1"_s << QVariant(u"https://b.example.org:8443"_s)
+            << u"https://b.example.org:8443/s?x=1"_s << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
+        QTest::newRow("url port is dropped")
+            << u"http://a.example.com:8080/s"_s << QVariant(u"https://b.example.org"_s) << u"https://b.example.org/s"_s
+            << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
+        QTest::newRow("base without scheme keeps the url's")
+            << u"http://a.example.com/s"_s << QVariant(u"//b.example.org"_s) << u"http://b.example.org/s"_s
+            << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
+        QTest::newRow("already there") << u"https://b.example.org/s?token=abc"_s << QVariant(u"https://b.example.org"_s)
+                                       << u"https://b.example.org/s?token=abc"_s << QString();
+        QTest::newRow("repeated keys collapse, user info and fragment")
+            << u"http://me:pw@a.example.com/s?a=1&b=2&a=3#top"_s << QVariant(u"https://b.example.org"_s)
+            << u"https://b.example.org/s?a=3&b=2#top"_s << u"[APP] 订阅URL已替换: a.example.com -> b.example.org"_s;
+        QTest::newRow("unparsable url") << u"sub://[broken/s?token=abc"_s << QVariant(u"https://b.example.org"_s)
+                                        << u"sub://[broken/s?token=abc"_s << u"[APP] URL解析失败: "_s;
+    }
+
+    void replaceSubscribeUrlDomain()
+    {
+        QFETCH(QString, url);
+        QFETCH(QVariant, baseUrl);
+        QFETCH(QString, expected);
+        QFETCH(QString, log);
+        if (!baseUrl.isNull())
+            setSelectedServiceBaseUrl(baseUrl.toString());
+        QCOMPARE(karvo::replaceSubscribeUrlDomain(url), expected);
+        QVERIFY2(!_logged.join(u'\n').contains(u"token"_s), qPrintable(_logged.join(u'\n')));
+        if (log.isEmpty()) {
+            QCOMPARE(_logged, QStringList());
+        } else {
+            QCOMPARE(_logged.size(), 1);
+            QVERIFY2(_logged.first().startsWith(log), qPrintable(_logged.first()));
+        }
+    }
+
+    // Two real processes: the lock is the operating system's, so a killed holder frees it.
+    void lockIsHeldUntilTheHolderDies()
+    {
+        const QString lockFile = appPath().lockFilePath();
+        QProcess first;
+        first.start(QStringLiteral(LOCK_HOLDER), { lockFile });
+        QVERIFY(first.waitForReadyRead(10000));
+        QCOMPARE(first.readAll(), QByteArray("locked\n"));
+
+        QProcess second;
+        second.start(QStringLiteral(LOCK_HOLDER), { lockFile });
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 1);
+        QCOMPARE(second.readAll(), QByteArray("busy\n"));
+
+        first.kill(); // SIGKILL: no chance to clean up, as in a crash
+        QVERIFY(first.waitForFinished(10000));
+
+        QVERIFY(singleInstanceLock().acquire());
+        QVERIFY(singleInstanceLock().acquire()); // taken once per process
+
+        QProcess third;
+        third.start(QStringLiteral(LOCK_HOLDER), { lockFile });
+        QVERIFY(third.waitForFinished(10000));
+        QCOMPARE(third.readAll(), QByteArray("busy\n"));
+    }
+
+    void lockFailsQuietlyWhenTheFileCannotBeOpened()
+    {
+        QProcess holder;
+        holder.start(QStringLiteral(LOCK_HOLDER), { _home.path() + u"/missing/dir/KarvoCore.lock"_s });
+        QVERIFY(holder.waitForFinished(10000));
+        QCOMPARE(holder.readAll(), QByteArray("busy\n"));
+    }
+};
+
+KARVO_TEST_MAIN(TestPaths)
+#include "tst_paths.moc"

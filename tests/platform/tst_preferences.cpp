@@ -1,0 +1,270 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/error.h"
+#include "memory_secret_store.h"
+#include "platform/preferences.h"
+#include "test_main.h"
+
+using namespace karvo;
+using namespace Qt::StringLiterals;
+using karvo::json::Json;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The permission bits for group and others; "user" bits only mirror the owner's for us.
+QFile::Permissions othersPermissions(const QString& path)
+{
+    return QFile::permissions(path)
+        & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+            | QFile::ExeOther);
+}
+
+// What the task throws, as text; empty when it completes. (Waiting on a throwing task
+// directly never returns.)
+template <typename T> QString thrownBy(QCoro::Task<T> task)
+{
+    auto caught = [](QCoro::Task<T> inner) -> QCoro::Task<QString> {
+        try {
+            co_await std::move(inner);
+        } catch (const KarvoError& error) {
+            co_return error.message();
+        }
+        co_return QString();
+    };
+    return QCoro::waitFor(caught(std::move(task)));
+}
+
+} // namespace
+
+class TestPreferences : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> _dir;
+    std::shared_ptr<test::MemorySecretStore> _keychain;
+
+    QString path() const { return _dir->filePath(u"shared_preferences.json"_s); }
+    Preferences store() const { return Preferences(path(), _keychain); }
+
+private Q_SLOTS:
+    void init()
+    {
+        _dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(_dir->isValid());
+        _keychain = std::make_shared<test::MemorySecretStore>();
+    }
+
+    void freshStore()
+    {
+        Preferences prefs = store();
+        QVERIFY(QCoro::waitFor(prefs.isInit()));
+        QCOMPARE(QCoro::waitFor(prefs.getVersion()), 0);
+        QVERIFY(!QCoro::waitFor(prefs.getConfigMap()));
+        QVERIFY(!QCoro::waitFor(prefs.getString(u"email"_s)));
+        QVERIFY(!QFile::exists(path()));
+    }
+
+    void roundTripThroughTheFile()
+    {
+        const Json config
+            = Json::parse("{\"currentProfileId\":999999,\"appSetting\":{\"locale\":null,\"autoRun\":true}}");
+        {
+            Preferences prefs = store();
+            QVERIFY(QCoro::waitFor(prefs.saveConfig(config)));
+            QCOMPARE(QCoro::waitFor(prefs.setVersion(1)), std::optional<bool>(true));
+            QVERIFY(QCoro::waitFor(prefs.setString(u"email"_s, u"me@example.com"_s)));
+            QVERIFY(QCoro::waitFor(prefs.setBool(u"autoLogin"_s, true)));
+            QVERIFY(QCoro::waitFor(prefs.setString(u"auth_token"_s, u"tok-123"_s)));
+            QVERIFY(QCoro::waitFor(prefs.setString(u"password"_s, u"pw-456"_s)));
+        }
+        QCOMPARE(othersPermissions(path()), QFile::Permissions());
+        QVERIFY(QFile::permissions(path()).testFlags(QFile::ReadOwner | QFile::WriteOwner));
+        const QByteArray onDisk = readAll(path());
+        QVERIFY2(!onDisk.contains("tok-123") && !onDisk.contains("pw-456"), onDisk.constData());
+
+        Preferences reopened = store();
+        const auto map = QCoro::waitFor(reopened.getConfigMap());
+        QVERIFY(map && *map == config);
+        QCOMPARE(json::dump(*map), json::dump(config)); // key order kept
+        QCOMPARE(QCoro::waitFor(reopened.getVersion()), 1);
+        QCOMPARE(QCoro::waitFor(reopened.getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
+        QCOMPARE(QCoro::waitFor(reopened.getBool(u"autoLogin"_s)), std::optional<bool>(true));
+        QCOMPARE(QCoro::waitFor(reopened.getString(u"auth_token"_s)), std::optional<QString>(u"tok-123"_s));
+        QCOMPARE(QCoro::waitFor(reopened.getString(u"password"_s)), std::optional<QString>(u"pw-456"_s));
+
+        // Clearing the saved token empties it for good.
+        QVERIFY(QCoro::waitFor(reopened.setString(u"auth_token"_s, QString())));
+        QVERIFY(!QCoro::waitFor(reopened.getString(u"auth_token"_s)));
+
+        QCoro::waitFor(reopened.clearPreferences());
+        QVERIFY(!QCoro::waitFor(reopened.getString(u"email"_s)));
+        QVERIFY(!QCoro::waitFor(reopened.getString(u"password"_s)));
+        QVERIFY(_keychain->entries().isEmpty());
+        QVERIFY(!QCoro::waitFor(store().getConfigMap()));
+    }
+
+    void backupPasswordLivesInTheKeychain()
+    {
+        const Json config = Json::parse(
+            "{\"davProps\":{\"uri\":\"https://dav\",\"user\":\"u\",\"password\":\"dav-789\",\"fileName\":\"b.zip\"}}");
+        {
+            Preferences prefs = store();
+            QVERIFY(QCoro::waitFor(prefs.saveConfig(config)));
+        }
+        const QByteArray onDisk = readAll(path());
+        QVERIFY2(!onDisk.contains("dav-789"), onDisk.constData());
+        QCOMPARE(_keychain->entries().value(u"dav_password"_s), u"dav-789"_s);
+        Preferences reopened = store();
+        const auto map = QCoro::waitFor(reopened.getConfigMap());
+        QVERIFY(map && *map == config);
+        // Clearing the password clears the keychain entry; without a keychain it is not kept.
+        Json cleared = config;
+        cleared["davProps"]["password"] = "";
+        QVERIFY(QCoro::waitFor(reopened.saveConfig(cleared)));
+        QVERIFY(!_keychain->entries().contains(u"dav_password"_s));
+        _keychain->setAvailable(false);
+        QVERIFY(QCoro::waitFor(reopened.saveConfig(config)));
+        QVERIFY(!readAll(path()).contains("dav-789"));
+        const auto forgotten = QCoro::waitFor(store().getConfigMap());
+        QVERIFY(forgotten && (*forgotten)["davProps"]["password"] == "");
+    }
+
+    void decodedValues_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("hasConfig");
+        QTest::addColumn<bool>("hasClashConfig");
+        QTest::newRow("config not an object") << QByteArray("{\"config\":\"[1,2]\"}") << false << false;
+        QTest::newRow("config not json") << QByteArray("{\"config\":\"{oops\"}") << false << false;
+        QTest::newRow("config not text") << QByteArray("{\"config\":{\"a\":1}}") << false << false;
+        QTest::newRow("legacy patch") << QByteArray("{\"clash_config\":\"{\\\"mixed-port\\\":7890}\"}") << false
+                                      << true;
+    }
+
+    void decodedValues()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, hasConfig);
+        QFETCH(bool, hasClashConfig);
+        writeAll(path(), file);
+        Preferences prefs = store();
+        QVERIFY(QCoro::waitFor(prefs.isInit()));
+        QCOMPARE(QCoro::waitFor(prefs.getConfigMap()).has_value(), hasConfig);
+        QCOMPARE(QCoro::waitFor(prefs.getClashConfigMap()).has_value(), hasClashConfig);
+        QCOMPARE(QCoro::waitFor(prefs.clearClashConfig()), std::optional<bool>(true));
+        QVERIFY(!QCoro::waitFor(prefs.getClashConfigMap()));
+    }
+
+    void versionOfTheWrongTypeIsAnError()
+    {
+        writeAll(path(), "{\"version\":\"1\"}");
+        Preferences prefs = store();
+        QCOMPARE(thrownBy(prefs.getVersion()), u"preference \"version\" is not an integer"_s);
+    }
+
+    // A damaged file leaves the store unloaded, is never overwritten, and is copied aside
+    // before the start-up check may delete it.
+    void damagedFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("truncated") << QByteArray("{\"config\":\"{}\",\"version\":1,\"email\":\"me@exa");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not an object") << QByteArray("[1,2]");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
+    }
+
+    void damagedFile()
+    {
+        QFETCH(QByteArray, file);
+        writeAll(path(), file);
+        Preferences prefs = store();
+        QVERIFY(!QCoro::waitFor(prefs.isInit()));
+        QVERIFY(!QCoro::waitFor(prefs.saveConfig(Json::object())));
+        QCOMPARE(QCoro::waitFor(prefs.getVersion()), 0);
+        QCOMPARE(QCoro::waitFor(prefs.setVersion(1)), std::nullopt);
+        QVERIFY(!QCoro::waitFor(prefs.getString(u"email"_s)));
+        QVERIFY(!QCoro::waitFor(prefs.setString(u"auth_token"_s, u"tok"_s)));
+        QVERIFY(!QCoro::waitFor(prefs.getBool(u"autoLogin"_s)));
+        QCOMPARE(QCoro::waitFor(prefs.clearClashConfig()), std::nullopt);
+        QCoro::waitFor(prefs.clearPreferences());
+
+        QCOMPARE(readAll(path()), file);
+        const QStringList copies = QDir(_dir->path()).entryList({ u"shared_preferences.json.damaged-*"_s });
+        QCOMPARE(copies.size(), 1);
+        const QString copy = _dir->filePath(copies.first());
+        QCOMPARE(readAll(copy), file);
+        QCOMPARE(othersPermissions(copy), QFile::Permissions());
+    }
+
+    // Without a keychain the application goes on; the secret is simply not remembered.
+    void noKeychain()
+    {
+        _keychain->setAvailable(false);
+        Preferences prefs = store();
+        QVERIFY(!QCoro::waitFor(prefs.setString(u"auth_token"_s, u"tok-123"_s)));
+        QVERIFY(!QCoro::waitFor(prefs.getString(u"auth_token"_s)));
+        QVERIFY(QCoro::waitFor(prefs.setString(u"auth_token"_s, QString())));
+        QVERIFY(QCoro::waitFor(prefs.setString(u"email"_s, u"me@example.com"_s)));
+        QVERIFY(!readAll(path()).contains("tok-123"));
+        QCOMPARE(QCoro::waitFor(store().getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
+    }
+
+    // The real keychain answers consistently, and where there is none (headless machines)
+    // it fails at once instead of hanging or keeping the secret somewhere else.
+    void systemKeychainIsConsistent()
+    {
+        if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            QSKIP("a desktop keychain may prompt the user");
+        KeychainSecretStore keychain(u"KarvoTest"_s);
+        const bool written = QCoro::waitFor(keychain.write(u"auth_token"_s, u"tok-123"_s));
+        QCOMPARE(QCoro::waitFor(keychain.read(u"auth_token"_s)),
+            written ? std::optional<QString>(u"tok-123"_s) : std::nullopt);
+        QVERIFY(QCoro::waitFor(keychain.remove(u"auth_token"_s)));
+        QVERIFY(!QCoro::waitFor(keychain.read(u"auth_token"_s)));
+    }
+
+    void clearSecretInTheFileIsDropped()
+    {
+        writeAll(path(), "{\"email\":\"me@example.com\",\"auth_token\":\"old-token\",\"password\":\"old-pw\"}");
+        Preferences prefs = store();
+        QVERIFY(QCoro::waitFor(prefs.isInit()));
+        const QByteArray onDisk = readAll(path());
+        QVERIFY2(!onDisk.contains("old-token") && !onDisk.contains("old-pw"), onDisk.constData());
+        QCOMPARE(QCoro::waitFor(prefs.getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
+    }
+
+    void failedWriteKeepsTheOldValue()
+    {
+        writeAll(path(), "{\"email\":\"old@example.com\"}");
+        Preferences prefs = store();
+        // A file where the directory should be: the store's folder cannot be written.
+        QFile::remove(path());
+        QVERIFY(QDir(_dir->path()).rmdir(_dir->path()));
+        writeAll(_dir->path(), "blocker");
+        QVERIFY(!QCoro::waitFor(prefs.setString(u"email"_s, u"new@example.com"_s)));
+        QCOMPARE(QCoro::waitFor(prefs.getString(u"email"_s)), std::optional<QString>(u"old@example.com"_s));
+        QFile::remove(_dir->path());
+    }
+};
+
+KARVO_TEST_MAIN(TestPreferences)
+#include "tst_preferences.moc"

@@ -1,0 +1,176 @@
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "await_task.h"
+#include "common/error.h"
+#include "controller/global_state.h"
+#include "database/database.h"
+#include "l10n/intl.h"
+#include "memory_secret_store.h"
+#include "pipeline/migration.h"
+#include "platform/app_path.h"
+#include "platform/preferences.h"
+#include "providers/provider_container.h"
+#include "startup/app_startup.h"
+#include "startup_fixtures.h"
+#include "test_main.h"
+
+using namespace karvo;
+using namespace karvo::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+// A store of the current release with the given application settings.
+QByteArray currentStore(const QByteArray& appSettingProps)
+{
+    return "{\"version\": 1, \"config\": \"{\\\"appSettingProps\\\": " + appSettingProps + "}\"}";
+}
+} // namespace
+
+class TestStateStartup : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> _home;
+    std::unique_ptr<Preferences> _preferences;
+    std::unique_ptr<Database> _database;
+    std::unique_ptr<Migration> _migration;
+    std::unique_ptr<GlobalState> _state;
+
+    void openStore(const QByteArray& content)
+    {
+        const QString path = appPath().sharedPreferencesPath();
+        if (!content.isEmpty()) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        _preferences = std::make_unique<Preferences>(path, std::make_shared<MemorySecretStore>());
+        _database = std::make_unique<Database>(appPath().databasePath());
+        _migration = std::make_unique<Migration>(*_preferences);
+    }
+
+    StartupServices services(const QString& platformLocale)
+    {
+        StartupServices services;
+        services.database = _database.get();
+        services.preferences = _preferences.get();
+        services.migration = _migration.get();
+        services.platformBrightness = [] { return Brightness::dark; };
+        services.platformLocale = [platformLocale] { return Locale::fromTag(platformLocale); };
+        return services;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _home = std::make_unique<QTemporaryDir>();
+        QVERIFY(_home->isValid());
+        appPath().setHomeDirOverride(_home->path());
+        QVERIFY(QDir().mkpath(appPath().profilesPath()));
+        _state = std::make_unique<GlobalState>();
+    }
+
+    void cleanup()
+    {
+        _state.reset();
+        _migration.reset();
+        _database.reset();
+        _preferences.reset();
+        appPath().setHomeDirOverride(QString());
+        _home.reset();
+    }
+
+    // What the container starts with, from each kind of store.
+    void startsFromTheStore_data()
+    {
+        QTest::addColumn<QByteArray>("store"); // empty: no store yet
+        QTest::addColumn<QStringList>("profiles");
+        QTest::addColumn<bool>("hasCurrentProfile");
+        QTest::addColumn<int>("mixedPort");
+        QTest::addColumn<QString>("locale");
+
+        QTest::newRow("first start") << QByteArray() << QStringList() << false << 7892 << u"ja"_s;
+        QTest::newRow("legacy store") << legacyPreferences() << QStringList { u"Legacy"_s } << true << 17892 << u"ja"_s;
+        QTest::newRow("stored locale") << currentStore("{\\\"locale\\\": \\\"zh_CN\\\"}") << QStringList() << false
+                                       << 7892 << u"zh_CN"_s;
+        QTest::newRow("unreadable stored locale")
+            << currentStore("{\\\"locale\\\": \\\"en_US_x_y\\\"}") << QStringList() << false << 7892 << u"ja"_s;
+    }
+
+    void startsFromTheStore()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(QStringList, profiles);
+        QFETCH(bool, hasCurrentProfile);
+        QFETCH(int, mixedPort);
+        QFETCH(QString, locale);
+        QFile profileFile(appPath().profilesPath() + u"/old-1.yaml"_s);
+        QVERIFY(profileFile.open(QIODevice::WriteOnly));
+        profileFile.write(legacyProfileYaml());
+        profileFile.close();
+        openStore(store);
+
+        std::unique_ptr<AppRuntime> runtime = awaitTask(initGlobalState(*_state, 14, services(u"ja"_s)));
+        ProviderContainer& container = *runtime->container;
+
+        // The start-up record: bounded lists, the core connecting, the platform's readings.
+        AppProviders& app = container.app();
+        QCOMPARE(app.logs.value().maxLength(), 1000);
+        QCOMPARE(app.requests.value().maxLength(), 1000);
+        QCOMPARE(app.traffics.value().maxLength(), 30);
+        QCOMPARE(app.coreStatus.value(), CoreStatus::connecting);
+        QCOMPARE(app.version.value(), 14);
+        QCOMPARE(app.systemBrightness.value(), Brightness::dark);
+        QCOMPARE(_state->coreSHA256(), std::optional<QString>(QString()));
+        QVERIFY(!_state->isPreRelease);
+        QVERIFY(_state->packageInfo().has_value());
+        QCOMPARE(_state->accentColor, std::optional<QColor>(QColor::fromRgba(defaultAccentColor)));
+
+        // The settings holders carry the (migrated) document, which is stored as version 1.
+        SettingsProviders& settings = container.settings();
+        QCOMPARE(settings.patchClashConfig.value().mixedPort, mixedPort);
+        QVERIFY(settings.config.value() == runtime->config);
+        QCOMPARE(awaitTask(_preferences->getVersion()), 1);
+        const std::optional<json::Json> saved = awaitTask(_preferences->getConfigMap());
+        QVERIFY(saved.has_value());
+        QVERIFY(Config::realFromJson(*saved) == runtime->config);
+
+        // The stored profiles are in the list before anything is drawn.
+        QStringList labels;
+        for (const Profile& profile : container.database().profiles().value())
+            labels << profile.label;
+        QCOMPARE(labels, profiles);
+        QCOMPARE(settings.currentProfileId.value().has_value(), hasCurrentProfile);
+        if (hasCurrentProfile)
+            QCOMPARE(*settings.currentProfileId.value(), container.database().profiles().value().first().id);
+
+        QCOMPARE(intl::defaultLocale(), std::optional<QString>(locale));
+    }
+
+    void damagedStoreFailsStartUp()
+    {
+        openStore(QByteArrayLiteral("{\"version\": 1, \"config\": \"{\\\"networkProps\\\": 5}\"}"));
+        try {
+            awaitTask(initGlobalState(*_state, 14, services(u"en"_s)));
+            QFAIL("start-up went on with a damaged store");
+        } catch (const KarvoError& error) {
+            QCOMPARE(error.message(), u"Local data is damaged. A reset is required to fix this issue."_s);
+        }
+    }
+
+    void secondInitFails()
+    {
+        openStore(QByteArray());
+        std::unique_ptr<AppRuntime> runtime = awaitTask(initGlobalState(*_state, 14, services(u"en"_s)));
+        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(initGlobalState(*_state, 14, services(u"en"_s))));
+    }
+};
+
+KARVO_TEST_MAIN(TestStateStartup)
+#include "tst_state_startup.moc"
