@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "common/guard.h"
 #include "common/print.h"
 #include "core/core_controller.h"
 #include "providers/provider_container.h"
@@ -27,12 +28,15 @@ QCoro::Task<QString> preloadInto(CoreController& core)
 
 QCoro::Task<> AppController::_connectCore()
 {
-    AppProviders& app = ref().app();
-    app.coreStatus.setValue(CoreStatus::connecting);
+    const auto alive = guard(this);
+    ref().app().coreStatus.setValue(CoreStatus::connecting);
     // Both at once: the step takes at least 300 ms, so the status never flickers.
     QCoro::Task<QString> preload = preloadInto(_core);
     co_await delay(std::chrono::milliseconds(300));
     const QString message = co_await std::move(preload);
+    if (!alive)
+        co_return;
+    AppProviders& app = ref().app();
     if (!message.isEmpty()) {
         app.coreStatus.setValue(CoreStatus::disconnected);
         _state.showNotifier(message);
@@ -43,7 +47,10 @@ QCoro::Task<> AppController::_connectCore()
 
 QCoro::Task<> AppController::_initCore()
 {
+    const auto alive = guard(this);
     const bool isInit = co_await _core.isInit();
+    if (!alive)
+        co_return;
     const int version = ref().app().version.value();
     if (!isInit)
         co_await _core.init(version);
@@ -55,16 +62,24 @@ QCoro::Task<bool> AppController::tryStartCore()
 {
     if (_core.isCompleted())
         co_return false;
+    const auto alive = guard(this);
     co_await restartCore(true);
-    co_return true;
+    co_return alive.alive();
 }
 
 QCoro::Task<> AppController::restartCore(bool start)
 {
+    const auto alive = guard(this);
     ref().app().coreStatus.setValue(CoreStatus::disconnected);
     co_await _core.shutdown(true);
+    if (!alive)
+        co_return;
     co_await _connectCore();
+    if (!alive)
+        co_return;
     co_await _initCore();
+    if (!alive)
+        co_return;
     if (start || isStart())
         co_await updateStatus(true, true);
     else
@@ -79,10 +94,13 @@ QCoro::Task<Result<bool>> AppController::_requestAdmin(bool enableTun)
         realTun.setValue(enableTun);
         co_return Result<bool>::success(enableTun);
     }
+    const auto alive = guard(this);
     const AuthorizeCode code = co_await _hooks.authorizeCore();
+    if (!alive)
+        co_return Result<bool>::error(QString());
     switch (code) {
     case AuthorizeCode::none:
-        realTun.setValue(true);
+        ref().app().realTunEnable.setValue(true);
         co_return Result<bool>::success(true);
     case AuthorizeCode::success:
         co_await restartCore();
@@ -90,7 +108,7 @@ QCoro::Task<Result<bool>> AppController::_requestAdmin(bool enableTun)
     case AuthorizeCode::error:
         break;
     }
-    realTun.setValue(false);
+    ref().app().realTunEnable.setValue(false);
     co_return Result<bool>::success(false);
 }
 

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include "common/debouncer.h"
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "core/core_controller.h"
@@ -92,28 +93,32 @@ std::optional<QString> AppController::getSelectedProxyName(const QString& groupN
 
 QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
 {
-    AppProviders& app = ref().app();
+    const auto alive = guard(this);
     if (isStart && !isInit) {
         if (co_await tryStartCore())
             co_return true; // the restart started the proxy
-        if (!app.init.value())
+        if (!alive || !ref().app().init.value())
             co_return false;
         co_await _state.handleStart(startTasks(*this));
+        if (!alive)
+            co_return false;
         applyProfileDebounce(true, true);
         co_return true;
     }
     if (isStart) {
         _state.needInitStatus = false;
-        QPointer<AppController> self(this);
         // Locals, not temporaries, in a co_await expression: GCC 12 destroys those twice.
-        std::function<void()> startNow = [self] {
+        std::function<void()> startNow = [self = guard(this)] {
             if (self)
-                runDetached(self->_state.handleStart(startTasks(*self)), QStringLiteral("handleStart"));
+                runDetached(self->_state.handleStart(startTasks(*self.get())), QStringLiteral("handleStart"));
         };
         const bool applied = co_await applyProfile(true, std::move(startNow));
         co_return applied;
     }
     co_await _state.handleStop();
+    if (!alive)
+        co_return false;
+    AppProviders& app = ref().app();
     _core.resetTraffic();
     app.traffics.clear();
     app.totalTraffic.setValue(Traffic {});
@@ -126,8 +131,11 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
 
 QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> preloadInvoke, bool silence)
 {
+    const auto alive = guard(this);
     if (!force) {
         const bool changed = co_await needSetup();
+        if (!alive)
+            co_return false;
         if (!changed)
             co_return true;
     }
@@ -135,13 +143,19 @@ QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> 
     std::optional<LoadingTag> tag;
     if (!silence)
         tag = LoadingTag::proxies;
-    std::function<QCoro::Task<>()> work = [this, preloadInvoke]() -> QCoro::Task<> {
+    std::function<QCoro::Task<>()> work = [self = guard(this), preloadInvoke]() -> QCoro::Task<> {
         std::function<void()> hook = preloadInvoke;
-        co_await _setupConfig(std::move(hook));
-        co_await updateGroups();
-        co_await updateProviders();
+        co_await self->_setupConfig(std::move(hook));
+        if (!self)
+            co_return;
+        co_await self->updateGroups();
+        if (!self)
+            co_return;
+        co_await self->updateProviders();
     };
     const bool applied = co_await loadingRun(std::move(work), tag, true);
+    if (!alive)
+        co_return false;
     // The core still runs what it ran before: say so, so the next apply does not think the
     // failed setup is in force.
     if (!applied && _state.lastSetupState != previous)
@@ -151,8 +165,7 @@ QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> 
 
 void AppController::applyProfileDebounce(bool force, bool silence)
 {
-    QPointer<AppController> self(this);
-    _debouncer.call(FunctionTag::applyProfile, [self, force, silence] {
+    _debouncer.call(FunctionTag::applyProfile, [self = guard(this), force, silence] {
         if (self)
             runDetached(self->applyProfile(force, {}, silence), QStringLiteral("applyProfile"));
     });
@@ -170,11 +183,14 @@ QCoro::Task<bool> AppController::needSetup()
 QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
 {
     commonPrint().log(QStringLiteral("setup ===>"));
+    const auto alive = guard(this);
     std::optional<Profile> profile = currentProfile();
     if (profile) {
         CoreController* core = &_core;
         ConfigValidator validate = [core](QString path) { return core->validateConfig(std::move(path)); };
         std::optional<Profile> updated = co_await checkAndUpdateAndCopy(*profile, validate);
+        if (!alive)
+            co_return;
         if (updated) {
             putProfileValue(*updated);
             profile = updated;
@@ -182,19 +198,27 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
     }
     ClashConfig patch = ref().settings().patchClashConfig.value();
     const Result<bool> admin = co_await _requestAdmin(patch.tun.enable);
-    if (!admin.isSuccess())
+    if (!alive || !admin.isSuccess())
         co_return; // the core is being restarted and is set up by that restart
     patch.tun.enable = ref().app().realTunEnable.value();
     std::optional<qint64> profileId;
     if (profile)
         profileId = profile->id;
     const SetupState setupState = co_await ref().derived().setupState(profileId).future();
+    if (!alive)
+        co_return;
     _state.lastSetupState = setupState;
     const json::Json realProfile = co_await getProfile(setupState, patch);
+    if (!alive)
+        co_return;
     const QString path = appPath().configFilePath();
     const QString yamlText = co_await encodeYamlTask(realProfile);
+    if (!alive)
+        co_return;
     writeConfigFile(path, encryptConfig(yamlText));
     const QString message = co_await _core.setupConfig(setupParams(), std::move(preloadInvoke));
+    if (!alive)
+        co_return;
     if (message.isEmpty()) {
         addCheckIp();
         co_return;
@@ -229,7 +253,10 @@ QCoro::Task<json::Json> AppController::getProfile(SetupState setupState, ClashCo
     const QString defaultUA = info ? packageInfoUa(info->version) : packageInfoUa();
     const NetworkProps network = ref().settings().networkSetting.value();
     const bool overrideDns = ref().settings().overrideDns.value();
+    const auto alive = guard(this);
     json::Json rawConfig = co_await _core.getConfig(profileId);
+    if (!alive)
+        co_return json::Json::object();
     std::optional<QString> scriptText;
     QList<Rule> addedRules;
     if (setupState.overwriteType == OverwriteType::script) {
@@ -242,6 +269,8 @@ QCoro::Task<json::Json> AppController::getProfile(SetupState setupState, ClashCo
     realPatch.tun = getRealTun(patch.tun, network.routeMode);
     if (scriptText && !scriptText->isEmpty())
         rawConfig = co_await _state.handleEvaluate(*scriptText, std::move(rawConfig));
+    if (!alive)
+        co_return json::Json::object();
     MakeRealProfileState state;
     state.profilesPath = appPath().profilesPath();
     state.profileId = profileId;
@@ -286,22 +315,22 @@ void AppController::_fixGlobalGroupProxySelection()
 
 void AppController::updateConfigDebounce()
 {
-    QPointer<AppController> self(this);
-    _debouncer.call(FunctionTag::updateConfig, [self] {
+    _debouncer.call(FunctionTag::updateConfig, [self = guard(this)] {
         if (!self)
             return;
-        AppController* controller = self;
-        std::function<QCoro::Task<>()> body = [controller]() -> QCoro::Task<> {
-            UpdateParams params = controller->ref().derived().updateParams().value();
-            const Result<bool> admin = co_await controller->_requestAdmin(params.tun.enable);
-            if (!admin.isSuccess())
+        std::function<QCoro::Task<>()> body = [self]() -> QCoro::Task<> {
+            UpdateParams params = self->ref().derived().updateParams().value();
+            const Result<bool> admin = co_await self->_requestAdmin(params.tun.enable);
+            if (!self || !admin.isSuccess())
                 co_return;
-            params.tun.enable = controller->ref().app().realTunEnable.value();
-            const QString message = co_await controller->core().updateConfig(params);
+            params.tun.enable = self->ref().app().realTunEnable.value();
+            const QString message = co_await self->core().updateConfig(params);
+            if (!self)
+                co_return;
             if (!message.isEmpty())
                 throw KarvoError(message);
         };
-        runDetached(controller->safeRun(std::move(body)), QStringLiteral("updateConfig"));
+        runDetached(self->safeRun(std::move(body)), QStringLiteral("updateConfig"));
     });
 }
 

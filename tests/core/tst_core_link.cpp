@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "await_task.h"
 #include "common/print.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
@@ -35,39 +36,6 @@ struct RecordingListener : CoreEventListener
     void onLoaded(const QString& providerName) override { loaded << providerName; }
     void onCrash(const QString& message) override { crashes << message; }
 };
-
-// Runs a task to its end; what it throws is thrown here (QCoro::waitFor would wait for ever).
-template <typename T> T await(QCoro::Task<T>&& task)
-{
-    std::optional<T> result;
-    std::exception_ptr error;
-    auto run = [](QCoro::Task<T> inner, std::optional<T>& out, std::exception_ptr& failure) -> QCoro::Task<> {
-        try {
-            out = co_await std::move(inner);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    };
-    QCoro::waitFor(run(std::move(task), result, error));
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-void await(QCoro::Task<>&& task)
-{
-    std::exception_ptr error;
-    auto run = [](QCoro::Task<> inner, std::exception_ptr& failure) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    };
-    QCoro::waitFor(run(std::move(task), error));
-    if (error)
-        std::rethrow_exception(error);
-}
 
 constexpr qint64 profileId = 7;
 
@@ -132,7 +100,7 @@ private Q_SLOTS:
     void cleanup()
     {
         if (_service)
-            await(_service->destroy());
+            test::awaitTask(_service->destroy());
         QVERIFY(!QFile::exists(_socketPath));
         _controller.reset();
         _service.reset();
@@ -142,20 +110,20 @@ private Q_SLOTS:
     void everyCommandRoundTrips()
     {
         QVERIFY(!_controller->isCompleted());
-        QCOMPARE(await(_controller->preload()), QString());
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
         QVERIFY(_controller->isCompleted());
         QCOMPARE(QFile::permissions(_socketPath)
                 & ~(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser),
             QFileDevice::Permissions());
 
-        QCOMPARE(await(_controller->isInit()), false);
-        QCOMPARE(await(_controller->init(14)), true);
-        QCOMPARE(await(_controller->isInit()), true);
+        QCOMPARE(test::awaitTask(_controller->isInit()), false);
+        QCOMPARE(test::awaitTask(_controller->init(14)), true);
+        QCOMPARE(test::awaitTask(_controller->isInit()), true);
 
         const QString profile = appPath().getProfilePath(profileId);
-        QCOMPARE(await(_controller->validateConfig(profile)), QString());
-        QVERIFY(!await(_controller->validateConfig(profile + u".missing"_s)).isEmpty());
-        const Json config = await(_controller->getConfig(profileId));
+        QCOMPARE(test::awaitTask(_controller->validateConfig(profile)), QString());
+        QVERIFY(!test::awaitTask(_controller->validateConfig(profile + u".missing"_s)).isEmpty());
+        const Json config = test::awaitTask(_controller->getConfig(profileId));
         QVERIFY(!config.contains("rule"));
         QVERIFY(config["rules"] == Json::parse(R"(["MATCH,Proxy"])"));
         QVERIFY(config["mixed-port"] == Json(7892));
@@ -166,45 +134,46 @@ private Q_SLOTS:
         setup.testUrl = u"http://test.invalid/"_s;
         auto setupTask = _controller->setupConfig(setup, [&] { hookRan = true; });
         QVERIFY(hookRan && !setupTask.isReady());
-        QCOMPARE(await(std::move(setupTask)), QString());
+        QCOMPARE(test::awaitTask(std::move(setupTask)), QString());
 
-        ProxiesData proxies = await(_controller->getProxies());
+        ProxiesData proxies = test::awaitTask(_controller->getProxies());
         QCOMPARE(proxies.all.first(), u"Proxy"_s);
         QVERIFY(proxies.all.contains(u"GLOBAL"_s) && proxies.all.contains(u"DIRECT"_s));
         QVERIFY(proxies.proxies[u"Proxy"_s]["now"] == Json("slow"));
         QVERIFY(proxies.proxies[u"GLOBAL"_s]["type"] == Json("Selector"));
 
-        QCOMPARE(await(_controller->changeProxy(ChangeProxyParams { u"Proxy"_s, u"fast"_s })), QString());
-        proxies = await(_controller->getProxies());
+        QCOMPARE(test::awaitTask(_controller->changeProxy(ChangeProxyParams { u"Proxy"_s, u"fast"_s })), QString());
+        proxies = test::awaitTask(_controller->getProxies());
         QVERIFY(proxies.proxies[u"Proxy"_s]["now"] == Json("fast"));
 
-        QCOMPARE(await(_controller->updateConfig(UpdateParams {})), QString());
-        QCOMPARE(await(_controller->updateGeoData(UpdateGeoDataParams { u"GeoIp"_s, u"GEOIP.dat"_s })), QString());
-        QVERIFY(await(_controller->getTraffic(true)) == Traffic {});
-        QVERIFY(await(_controller->getTotalTraffic(false)) == Traffic {});
-        QVERIFY(await(_controller->getConnections()).isEmpty());
-        const QList<ExternalProvider> providers = await(_controller->getExternalProviders());
+        QCOMPARE(test::awaitTask(_controller->updateConfig(UpdateParams {})), QString());
+        QCOMPARE(
+            test::awaitTask(_controller->updateGeoData(UpdateGeoDataParams { u"GeoIp"_s, u"GEOIP.dat"_s })), QString());
+        QVERIFY(test::awaitTask(_controller->getTraffic(true)) == Traffic {});
+        QVERIFY(test::awaitTask(_controller->getTotalTraffic(false)) == Traffic {});
+        QVERIFY(test::awaitTask(_controller->getConnections()).isEmpty());
+        const QList<ExternalProvider> providers = test::awaitTask(_controller->getExternalProviders());
         QCOMPARE(providers.size(), 1);
         QCOMPARE(providers.first().name, u"remote"_s);
-        QCOMPARE(await(_controller->getExternalProvider(u"remote"_s))->vehicleType, u"HTTP"_s);
-        QVERIFY(!await(_controller->getExternalProvider(u"unknown"_s)));
+        QCOMPARE(test::awaitTask(_controller->getExternalProvider(u"remote"_s))->vehicleType, u"HTTP"_s);
+        QVERIFY(!test::awaitTask(_controller->getExternalProvider(u"unknown"_s)));
 
-        const Delay reachable = await(_controller->getDelay(u"http://t/"_s, u"fast"_s));
+        const Delay reachable = test::awaitTask(_controller->getDelay(u"http://t/"_s, u"fast"_s));
         QCOMPARE(reachable.name, u"fast"_s);
         QCOMPARE(reachable.url, u"http://t/"_s);
         QVERIFY(reachable.value.value_or(-1) > 0);
-        QCOMPARE(await(_controller->getDelay(u"http://t/"_s, u"slow"_s)).value, std::optional<int>(-1));
+        QCOMPARE(test::awaitTask(_controller->getDelay(u"http://t/"_s, u"slow"_s)).value, std::optional<int>(-1));
 
-        QCOMPARE(await(_controller->startListener()), true);
-        QCOMPARE(await(_controller->stopListener()), true);
-        QCOMPARE(await(_service->closeConnections()), true);
-        QCOMPARE(await(_service->resetConnections()), true);
-        QCOMPARE(await(_service->closeConnection(u"c1"_s)), true);
+        QCOMPARE(test::awaitTask(_controller->startListener()), true);
+        QCOMPARE(test::awaitTask(_controller->stopListener()), true);
+        QCOMPARE(test::awaitTask(_service->closeConnections()), true);
+        QCOMPARE(test::awaitTask(_service->resetConnections()), true);
+        QCOMPARE(test::awaitTask(_service->closeConnection(u"c1"_s)), true);
         _controller->resetTraffic();
 
         const QString doomed = _home.filePath(u"doomed.txt"_s);
         QFile(doomed).open(QIODevice::WriteOnly);
-        QCOMPARE(await(_controller->deleteFile(doomed)), QString());
+        QCOMPARE(test::awaitTask(_controller->deleteFile(doomed)), QString());
         QVERIFY(!QFile::exists(doomed));
 
         QVERIFY(_listener.crashes.isEmpty());
@@ -212,17 +181,17 @@ private Q_SLOTS:
 
     void eventsFollowTheSwitches()
     {
-        QCOMPARE(await(_controller->preload()), QString());
-        QVERIFY(await(_controller->init(14)));
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(test::awaitTask(_controller->init(14)));
         // Switched off: results come back, events do not.
-        QCOMPARE(await(_controller->setupConfig(SetupParams {})), QString());
-        QVERIFY(await(_controller->getDelay(u"u"_s, u"fast"_s)).value.value_or(-1) > 0);
-        QVERIFY(await(_controller->isInit()));
+        QCOMPARE(test::awaitTask(_controller->setupConfig(SetupParams {})), QString());
+        QVERIFY(test::awaitTask(_controller->getDelay(u"u"_s, u"fast"_s)).value.value_or(-1) > 0);
+        QVERIFY(test::awaitTask(_controller->isInit()));
 
         _controller->startLog();
-        QVERIFY(await(_controller->startListener()));
-        QCOMPARE(await(_controller->setupConfig(SetupParams {})), QString());
-        const Delay delay = await(_controller->getDelay(u"u"_s, u"fast"_s));
+        QVERIFY(test::awaitTask(_controller->startListener()));
+        QCOMPARE(test::awaitTask(_controller->setupConfig(SetupParams {})), QString());
+        const Delay delay = test::awaitTask(_controller->getDelay(u"u"_s, u"fast"_s));
         QTRY_COMPARE(_listener.delays.size(), 1);
         QCOMPARE(_listener.delays.first(), delay);
         QCOMPARE(_listener.loaded, QStringList { u"remote"_s });
@@ -230,12 +199,12 @@ private Q_SLOTS:
         QCOMPARE(_listener.logs.first().payload, u"log stream started"_s);
 
         _controller->stopLog();
-        QVERIFY(await(_controller->stopListener()));
+        QVERIFY(test::awaitTask(_controller->stopListener()));
         QCoreApplication::processEvents();
         const qsizetype logs = _listener.logs.size();
-        QCOMPARE(await(_controller->setupConfig(SetupParams {})), QString());
-        await(_controller->getDelay(u"u"_s, u"fast"_s));
-        QVERIFY(await(_controller->isInit()));
+        QCOMPARE(test::awaitTask(_controller->setupConfig(SetupParams {})), QString());
+        test::awaitTask(_controller->getDelay(u"u"_s, u"fast"_s));
+        QVERIFY(test::awaitTask(_controller->isInit()));
         QCoreApplication::processEvents();
         QCOMPARE(_listener.logs.size(), logs);
         QCOMPARE(_listener.delays.size(), 1);
@@ -289,26 +258,26 @@ private Q_SLOTS:
         timeouts.delayTest = 300ms;
         _service->setTimeouts(timeouts);
         _service->setMaxLineLength(100000);
-        QCOMPARE(await(_controller->preload()), QString());
-        QVERIFY(await(_controller->init(14)));
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(test::awaitTask(_controller->init(14)));
 
         QString actual;
         try {
             if (command == u"isInit"_s)
-                actual = await(_controller->isInit()) ? u"true"_s : u"false"_s;
+                actual = test::awaitTask(_controller->isInit()) ? u"true"_s : u"false"_s;
             else if (command == u"setupConfig"_s)
-                actual = await(_controller->setupConfig(SetupParams {}));
+                actual = test::awaitTask(_controller->setupConfig(SetupParams {}));
             else if (command == u"validateConfig"_s)
-                actual = await(_controller->validateConfig(appPath().getProfilePath(profileId)));
+                actual = test::awaitTask(_controller->validateConfig(appPath().getProfilePath(profileId)));
             else if (command == u"updateConfig"_s)
-                actual = await(_controller->updateConfig(UpdateParams {}));
+                actual = test::awaitTask(_controller->updateConfig(UpdateParams {}));
             else if (command == u"getConfig"_s)
-                actual = QString::fromUtf8(json::dump(await(_controller->getConfig(profileId))));
+                actual = QString::fromUtf8(json::dump(test::awaitTask(_controller->getConfig(profileId))));
             else if (command == u"getDelay"_s) {
-                const Delay delay = await(_controller->getDelay(u"u"_s, u"fast"_s));
+                const Delay delay = test::awaitTask(_controller->getDelay(u"u"_s, u"fast"_s));
                 actual = delay.name + u' ' + QString::number(delay.value.value_or(0));
             } else if (command == u"getTraffic"_s) {
-                const Traffic traffic = await(_controller->getTraffic(true));
+                const Traffic traffic = test::awaitTask(_controller->getTraffic(true));
                 actual = u"%1 %2"_s.arg(traffic.up.toDouble()).arg(traffic.down.toDouble());
             }
         } catch (const KarvoError& error) {
@@ -317,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(actual, expected);
         QCOMPARE(hasLog(u"core line skipped"_s), skippedLine);
         // The link is still good, and the pending entry goes once its grace has passed.
-        QVERIFY(await(_controller->startListener()));
+        QVERIFY(test::awaitTask(_controller->startListener()));
         QTRY_COMPARE(_service->pendingCallCount(), 0);
         QVERIFY(_listener.crashes.isEmpty());
     }
@@ -334,9 +303,9 @@ private Q_SLOTS:
         Json faults;
         faults["getIsInit"]["before"] = before;
         useFaults(json::dump(faults));
-        QCOMPARE(await(_controller->preload()), QString());
-        QVERIFY(await(_controller->init(14)));
-        QCOMPARE(await(_controller->isInit()), true);
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(test::awaitTask(_controller->init(14)));
+        QCOMPARE(test::awaitTask(_controller->isInit()), true);
         QTRY_COMPARE(_listener.loaded, QStringList { u"after the bad ones"_s });
         QCOMPARE(countLogs(u"core line skipped"_s), 5);
         QVERIFY(_listener.logs.isEmpty());
@@ -346,8 +315,8 @@ private Q_SLOTS:
     void standardErrorIsLogged()
     {
         useFaults(R"({"start":{"stderr":"boom"},"getIsInit":{"stderr":"bang"}})");
-        QCOMPARE(await(_controller->preload()), QString());
-        QVERIFY(!await(_controller->isInit()));
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(!test::awaitTask(_controller->isInit()));
         QTRY_VERIFY(hasLog(u"bang"_s));
         QVERIFY(std::any_of(_logLines.begin(), _logLines.end(),
             [](const auto& line) { return line.first.endsWith(u"boom"_s) && line.second == LogLevel::warning; }));
@@ -359,21 +328,21 @@ private Q_SLOTS:
         CoreTimeouts timeouts = _service->timeouts();
         timeouts.reply = 500ms;
         _service->setTimeouts(timeouts);
-        QCOMPARE(await(_controller->preload()), QString());
-        QVERIFY(await(_controller->init(14)));
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(test::awaitTask(_controller->init(14)));
 
-        await(_controller->crash());
+        test::awaitTask(_controller->crash());
         QTRY_COMPARE(_listener.crashes, QStringList { u"socket done"_s });
         QVERIFY(!_controller->isCompleted());
         // With the core gone, a command waits for a connection and then gives its default.
-        QCOMPARE(await(_controller->isInit()), false);
+        QCOMPARE(test::awaitTask(_controller->isInit()), false);
         QVERIFY(hasLog(u"Invoke pre getIsInit timeout"_s));
 
-        await(_controller->shutdown(false));
-        QCOMPARE(await(_controller->preload()), QString());
+        test::awaitTask(_controller->shutdown(false));
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
         QVERIFY(_controller->isCompleted());
-        QCOMPARE(await(_controller->isInit()), false);
-        QVERIFY(await(_controller->init(14)));
+        QCOMPARE(test::awaitTask(_controller->isInit()), false);
+        QVERIFY(test::awaitTask(_controller->init(14)));
         QCOMPARE(_listener.crashes.size(), 1);
     }
 
@@ -383,32 +352,32 @@ private Q_SLOTS:
         CoreTimeouts timeouts = _service->timeouts();
         timeouts.reply = 500ms;
         _service->setTimeouts(timeouts);
-        QCOMPARE(await(_controller->preload()), QString());
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
         auto waiting = _controller->isInit();
         QTRY_COMPARE(_listener.crashes, QStringList { u"socket done"_s });
         QVERIFY(!_controller->isCompleted());
-        QCOMPARE(await(std::move(waiting)), false);
+        QCOMPARE(test::awaitTask(std::move(waiting)), false);
         QCOMPARE(_listener.crashes.size(), 1);
     }
 
     void shutdownGivesWaitingCommandsTheirDefaults()
     {
-        QCOMPARE(await(_service->shutdown(false)), false);
+        QCOMPARE(test::awaitTask(_service->shutdown(false)), false);
         useFaults(R"({"getIsInit":{"noReply":true}})");
-        QCOMPARE(await(_controller->preload()), QString());
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
         auto first = _controller->isInit();
         auto second = _controller->isInit();
         QTRY_COMPARE(_service->pendingCallCount(), 2);
-        QCOMPARE(await(_service->shutdown(true)), true);
+        QCOMPARE(test::awaitTask(_service->shutdown(true)), true);
         QTRY_VERIFY(first.isReady() && second.isReady());
-        QCOMPARE(await(std::move(first)), false);
+        QCOMPARE(test::awaitTask(std::move(first)), false);
         QVERIFY(!_controller->isCompleted());
         QTRY_COMPARE(_listener.crashes, QStringList { u"socket done"_s });
     }
 
     void aForeignConnectionIsRefused()
     {
-        QCOMPARE(await(_controller->preload()), QString());
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
         QLocalSocket intruder;
         QSignalSpy closed(&intruder, &QLocalSocket::disconnected);
         intruder.connectToServer(_socketPath);
@@ -416,7 +385,7 @@ private Q_SLOTS:
         QVERIFY(hasLog(u"refused a connection from process %1"_s.arg(QCoreApplication::applicationPid())));
         // The core's own connection is untouched.
         QVERIFY(_controller->isCompleted());
-        QVERIFY(await(_controller->init(14)));
+        QVERIFY(test::awaitTask(_controller->init(14)));
         QVERIFY(_listener.crashes.isEmpty());
     }
 
@@ -424,7 +393,7 @@ private Q_SLOTS:
     {
         _service.reset();
         _service = std::make_unique<CoreService>(_socketPath, _home.filePath(u"no-such-core"_s), *_events);
-        const QString problem = await(_service->preload());
+        const QString problem = test::awaitTask(_service->preload());
         QVERIFY2(!problem.isEmpty(), qPrintable(problem));
         QVERIFY(!_service->isCompleted());
     }
@@ -438,8 +407,8 @@ private Q_SLOTS:
         _service = std::make_unique<CoreService>(
             _socketPath, qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
         _controller = std::make_unique<CoreController>(*_service);
-        QCOMPARE(await(_controller->preload()), QString());
-        QCOMPARE(await(_controller->isInit()), false);
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QCOMPARE(test::awaitTask(_controller->isInit()), false);
     }
 
 private:

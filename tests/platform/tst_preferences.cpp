@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "await_task.h"
 #include "common/error.h"
 #include "memory_secret_store.h"
 #include "platform/preferences.h"
@@ -37,19 +38,15 @@ QFile::Permissions othersPermissions(const QString& path)
             | QFile::ExeOther);
 }
 
-// What the task throws, as text; empty when it completes. (Waiting on a throwing task
-// directly never returns.)
+// What the task throws, as text; empty when it completes.
 template <typename T> QString thrownBy(QCoro::Task<T> task)
 {
-    auto caught = [](QCoro::Task<T> inner) -> QCoro::Task<QString> {
-        try {
-            co_await std::move(inner);
-        } catch (const KarvoError& error) {
-            co_return error.message();
-        }
-        co_return QString();
-    };
-    return QCoro::waitFor(caught(std::move(task)));
+    try {
+        test::awaitTask(std::move(task));
+    } catch (const KarvoError& error) {
+        return error.message();
+    }
+    return QString();
 }
 
 } // namespace
@@ -76,10 +73,10 @@ private Q_SLOTS:
     void freshStore()
     {
         Preferences prefs = store();
-        QVERIFY(QCoro::waitFor(prefs.isInit()));
-        QCOMPARE(QCoro::waitFor(prefs.getVersion()), 0);
-        QVERIFY(!QCoro::waitFor(prefs.getConfigMap()));
-        QVERIFY(!QCoro::waitFor(prefs.getString(u"email"_s)));
+        QVERIFY(test::awaitTask(prefs.isInit()));
+        QCOMPARE(test::awaitTask(prefs.getVersion()), 0);
+        QVERIFY(!test::awaitTask(prefs.getConfigMap()));
+        QVERIFY(!test::awaitTask(prefs.getString(u"email"_s)));
         QVERIFY(!QFile::exists(path()));
     }
 
@@ -89,12 +86,12 @@ private Q_SLOTS:
             = Json::parse("{\"currentProfileId\":999999,\"appSetting\":{\"locale\":null,\"autoRun\":true}}");
         {
             Preferences prefs = store();
-            QVERIFY(QCoro::waitFor(prefs.saveConfig(config)));
-            QCOMPARE(QCoro::waitFor(prefs.setVersion(1)), std::optional<bool>(true));
-            QVERIFY(QCoro::waitFor(prefs.setString(u"email"_s, u"me@example.com"_s)));
-            QVERIFY(QCoro::waitFor(prefs.setBool(u"autoLogin"_s, true)));
-            QVERIFY(QCoro::waitFor(prefs.setString(u"auth_token"_s, u"tok-123"_s)));
-            QVERIFY(QCoro::waitFor(prefs.setString(u"password"_s, u"pw-456"_s)));
+            QVERIFY(test::awaitTask(prefs.saveConfig(config)));
+            QCOMPARE(test::awaitTask(prefs.setVersion(1)), std::optional<bool>(true));
+            QVERIFY(test::awaitTask(prefs.setString(u"email"_s, u"me@example.com"_s)));
+            QVERIFY(test::awaitTask(prefs.setBool(u"autoLogin"_s, true)));
+            QVERIFY(test::awaitTask(prefs.setString(u"auth_token"_s, u"tok-123"_s)));
+            QVERIFY(test::awaitTask(prefs.setString(u"password"_s, u"pw-456"_s)));
         }
         QCOMPARE(othersPermissions(path()), QFile::Permissions());
         QVERIFY(QFile::permissions(path()).testFlags(QFile::ReadOwner | QFile::WriteOwner));
@@ -102,24 +99,24 @@ private Q_SLOTS:
         QVERIFY2(!onDisk.contains("tok-123") && !onDisk.contains("pw-456"), onDisk.constData());
 
         Preferences reopened = store();
-        const auto map = QCoro::waitFor(reopened.getConfigMap());
+        const auto map = test::awaitTask(reopened.getConfigMap());
         QVERIFY(map && *map == config);
         QCOMPARE(json::dump(*map), json::dump(config)); // key order kept
-        QCOMPARE(QCoro::waitFor(reopened.getVersion()), 1);
-        QCOMPARE(QCoro::waitFor(reopened.getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
-        QCOMPARE(QCoro::waitFor(reopened.getBool(u"autoLogin"_s)), std::optional<bool>(true));
-        QCOMPARE(QCoro::waitFor(reopened.getString(u"auth_token"_s)), std::optional<QString>(u"tok-123"_s));
-        QCOMPARE(QCoro::waitFor(reopened.getString(u"password"_s)), std::optional<QString>(u"pw-456"_s));
+        QCOMPARE(test::awaitTask(reopened.getVersion()), 1);
+        QCOMPARE(test::awaitTask(reopened.getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
+        QCOMPARE(test::awaitTask(reopened.getBool(u"autoLogin"_s)), std::optional<bool>(true));
+        QCOMPARE(test::awaitTask(reopened.getString(u"auth_token"_s)), std::optional<QString>(u"tok-123"_s));
+        QCOMPARE(test::awaitTask(reopened.getString(u"password"_s)), std::optional<QString>(u"pw-456"_s));
 
         // Clearing the saved token empties it for good.
-        QVERIFY(QCoro::waitFor(reopened.setString(u"auth_token"_s, QString())));
-        QVERIFY(!QCoro::waitFor(reopened.getString(u"auth_token"_s)));
+        QVERIFY(test::awaitTask(reopened.setString(u"auth_token"_s, QString())));
+        QVERIFY(!test::awaitTask(reopened.getString(u"auth_token"_s)));
 
-        QCoro::waitFor(reopened.clearPreferences());
-        QVERIFY(!QCoro::waitFor(reopened.getString(u"email"_s)));
-        QVERIFY(!QCoro::waitFor(reopened.getString(u"password"_s)));
+        test::awaitTask(reopened.clearPreferences());
+        QVERIFY(!test::awaitTask(reopened.getString(u"email"_s)));
+        QVERIFY(!test::awaitTask(reopened.getString(u"password"_s)));
         QVERIFY(_keychain->entries().isEmpty());
-        QVERIFY(!QCoro::waitFor(store().getConfigMap()));
+        QVERIFY(!test::awaitTask(store().getConfigMap()));
     }
 
     void backupPasswordLivesInTheKeychain()
@@ -128,23 +125,23 @@ private Q_SLOTS:
             "{\"davProps\":{\"uri\":\"https://dav\",\"user\":\"u\",\"password\":\"dav-789\",\"fileName\":\"b.zip\"}}");
         {
             Preferences prefs = store();
-            QVERIFY(QCoro::waitFor(prefs.saveConfig(config)));
+            QVERIFY(test::awaitTask(prefs.saveConfig(config)));
         }
         const QByteArray onDisk = readAll(path());
         QVERIFY2(!onDisk.contains("dav-789"), onDisk.constData());
         QCOMPARE(_keychain->entries().value(u"dav_password"_s), u"dav-789"_s);
         Preferences reopened = store();
-        const auto map = QCoro::waitFor(reopened.getConfigMap());
+        const auto map = test::awaitTask(reopened.getConfigMap());
         QVERIFY(map && *map == config);
         // Clearing the password clears the keychain entry; without a keychain it is not kept.
         Json cleared = config;
         cleared["davProps"]["password"] = "";
-        QVERIFY(QCoro::waitFor(reopened.saveConfig(cleared)));
+        QVERIFY(test::awaitTask(reopened.saveConfig(cleared)));
         QVERIFY(!_keychain->entries().contains(u"dav_password"_s));
         _keychain->setAvailable(false);
-        QVERIFY(QCoro::waitFor(reopened.saveConfig(config)));
+        QVERIFY(test::awaitTask(reopened.saveConfig(config)));
         QVERIFY(!readAll(path()).contains("dav-789"));
-        const auto forgotten = QCoro::waitFor(store().getConfigMap());
+        const auto forgotten = test::awaitTask(store().getConfigMap());
         QVERIFY(forgotten && (*forgotten)["davProps"]["password"] == "");
     }
 
@@ -167,11 +164,11 @@ private Q_SLOTS:
         QFETCH(bool, hasClashConfig);
         writeAll(path(), file);
         Preferences prefs = store();
-        QVERIFY(QCoro::waitFor(prefs.isInit()));
-        QCOMPARE(QCoro::waitFor(prefs.getConfigMap()).has_value(), hasConfig);
-        QCOMPARE(QCoro::waitFor(prefs.getClashConfigMap()).has_value(), hasClashConfig);
-        QCOMPARE(QCoro::waitFor(prefs.clearClashConfig()), std::optional<bool>(true));
-        QVERIFY(!QCoro::waitFor(prefs.getClashConfigMap()));
+        QVERIFY(test::awaitTask(prefs.isInit()));
+        QCOMPARE(test::awaitTask(prefs.getConfigMap()).has_value(), hasConfig);
+        QCOMPARE(test::awaitTask(prefs.getClashConfigMap()).has_value(), hasClashConfig);
+        QCOMPARE(test::awaitTask(prefs.clearClashConfig()), std::optional<bool>(true));
+        QVERIFY(!test::awaitTask(prefs.getClashConfigMap()));
     }
 
     void versionOfTheWrongTypeIsAnError()
@@ -197,15 +194,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, file);
         writeAll(path(), file);
         Preferences prefs = store();
-        QVERIFY(!QCoro::waitFor(prefs.isInit()));
-        QVERIFY(!QCoro::waitFor(prefs.saveConfig(Json::object())));
-        QCOMPARE(QCoro::waitFor(prefs.getVersion()), 0);
-        QCOMPARE(QCoro::waitFor(prefs.setVersion(1)), std::nullopt);
-        QVERIFY(!QCoro::waitFor(prefs.getString(u"email"_s)));
-        QVERIFY(!QCoro::waitFor(prefs.setString(u"auth_token"_s, u"tok"_s)));
-        QVERIFY(!QCoro::waitFor(prefs.getBool(u"autoLogin"_s)));
-        QCOMPARE(QCoro::waitFor(prefs.clearClashConfig()), std::nullopt);
-        QCoro::waitFor(prefs.clearPreferences());
+        QVERIFY(!test::awaitTask(prefs.isInit()));
+        QVERIFY(!test::awaitTask(prefs.saveConfig(Json::object())));
+        QCOMPARE(test::awaitTask(prefs.getVersion()), 0);
+        QCOMPARE(test::awaitTask(prefs.setVersion(1)), std::nullopt);
+        QVERIFY(!test::awaitTask(prefs.getString(u"email"_s)));
+        QVERIFY(!test::awaitTask(prefs.setString(u"auth_token"_s, u"tok"_s)));
+        QVERIFY(!test::awaitTask(prefs.getBool(u"autoLogin"_s)));
+        QCOMPARE(test::awaitTask(prefs.clearClashConfig()), std::nullopt);
+        test::awaitTask(prefs.clearPreferences());
 
         QCOMPARE(readAll(path()), file);
         const QStringList copies = QDir(_dir->path()).entryList({ u"shared_preferences.json.damaged-*"_s });
@@ -220,12 +217,12 @@ private Q_SLOTS:
     {
         _keychain->setAvailable(false);
         Preferences prefs = store();
-        QVERIFY(!QCoro::waitFor(prefs.setString(u"auth_token"_s, u"tok-123"_s)));
-        QVERIFY(!QCoro::waitFor(prefs.getString(u"auth_token"_s)));
-        QVERIFY(QCoro::waitFor(prefs.setString(u"auth_token"_s, QString())));
-        QVERIFY(QCoro::waitFor(prefs.setString(u"email"_s, u"me@example.com"_s)));
+        QVERIFY(!test::awaitTask(prefs.setString(u"auth_token"_s, u"tok-123"_s)));
+        QVERIFY(!test::awaitTask(prefs.getString(u"auth_token"_s)));
+        QVERIFY(test::awaitTask(prefs.setString(u"auth_token"_s, QString())));
+        QVERIFY(test::awaitTask(prefs.setString(u"email"_s, u"me@example.com"_s)));
         QVERIFY(!readAll(path()).contains("tok-123"));
-        QCOMPARE(QCoro::waitFor(store().getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
+        QCOMPARE(test::awaitTask(store().getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
     }
 
     // The real keychain answers consistently, and where there is none (headless machines)
@@ -235,21 +232,21 @@ private Q_SLOTS:
         if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
             QSKIP("a desktop keychain may prompt the user");
         KeychainSecretStore keychain(u"KarvoTest"_s);
-        const bool written = QCoro::waitFor(keychain.write(u"auth_token"_s, u"tok-123"_s));
-        QCOMPARE(QCoro::waitFor(keychain.read(u"auth_token"_s)),
+        const bool written = test::awaitTask(keychain.write(u"auth_token"_s, u"tok-123"_s));
+        QCOMPARE(test::awaitTask(keychain.read(u"auth_token"_s)),
             written ? std::optional<QString>(u"tok-123"_s) : std::nullopt);
-        QVERIFY(QCoro::waitFor(keychain.remove(u"auth_token"_s)));
-        QVERIFY(!QCoro::waitFor(keychain.read(u"auth_token"_s)));
+        QVERIFY(test::awaitTask(keychain.remove(u"auth_token"_s)));
+        QVERIFY(!test::awaitTask(keychain.read(u"auth_token"_s)));
     }
 
     void clearSecretInTheFileIsDropped()
     {
         writeAll(path(), "{\"email\":\"me@example.com\",\"auth_token\":\"old-token\",\"password\":\"old-pw\"}");
         Preferences prefs = store();
-        QVERIFY(QCoro::waitFor(prefs.isInit()));
+        QVERIFY(test::awaitTask(prefs.isInit()));
         const QByteArray onDisk = readAll(path());
         QVERIFY2(!onDisk.contains("old-token") && !onDisk.contains("old-pw"), onDisk.constData());
-        QCOMPARE(QCoro::waitFor(prefs.getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
+        QCOMPARE(test::awaitTask(prefs.getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
     }
 
     void failedWriteKeepsTheOldValue()
@@ -260,8 +257,8 @@ private Q_SLOTS:
         QFile::remove(path());
         QVERIFY(QDir(_dir->path()).rmdir(_dir->path()));
         writeAll(_dir->path(), "blocker");
-        QVERIFY(!QCoro::waitFor(prefs.setString(u"email"_s, u"new@example.com"_s)));
-        QCOMPARE(QCoro::waitFor(prefs.getString(u"email"_s)), std::optional<QString>(u"old@example.com"_s));
+        QVERIFY(!test::awaitTask(prefs.setString(u"email"_s, u"new@example.com"_s)));
+        QCOMPARE(test::awaitTask(prefs.getString(u"email"_s)), std::optional<QString>(u"old@example.com"_s));
         QFile::remove(_dir->path());
     }
 };

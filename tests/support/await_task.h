@@ -1,8 +1,10 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 #include <QTest>
 
@@ -10,46 +12,46 @@
 
 namespace karvo::test {
 
+namespace detail {
+
+template <typename T> struct AwaitState
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+// The runner owns its task and shares the outcome: when the caller gives up after a time-out,
+// a task that finishes later still writes into live state, never into the caller's frame.
+template <typename T> QCoro::Task<> runToEnd(QCoro::Task<T> task, std::shared_ptr<AwaitState<T>> state)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            state->result.emplace(true);
+        } else {
+            state->result.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        state->error = std::current_exception();
+    }
+    state->done = true;
+}
+
+} // namespace detail
+
 // Runs a task to its end on the test's event loop and rethrows what it throws (QCoro's own
 // waitFor swallows exceptions and then waits forever).
 template <typename T> T awaitTask(QCoro::Task<T> task, int timeoutMs = 10'000)
 {
-    std::optional<T> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await std::move(task));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    runner();
-    if (!QTest::qWaitFor([&] { return done; }, timeoutMs))
+    auto state = std::make_shared<detail::AwaitState<T>>();
+    detail::runToEnd(std::move(task), state);
+    if (!QTest::qWaitFor([&state] { return state->done; }, timeoutMs))
         throw std::runtime_error("task did not finish in time");
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
-inline void awaitTask(QCoro::Task<> task, int timeoutMs = 10'000)
-{
-    std::exception_ptr error;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        try {
-            co_await std::move(task);
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    runner();
-    if (!QTest::qWaitFor([&] { return done; }, timeoutMs))
-        throw std::runtime_error("task did not finish in time");
-    if (error)
-        std::rethrow_exception(error);
+    if (state->error)
+        std::rethrow_exception(state->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*state->result);
 }
 
 } // namespace karvo::test
