@@ -11,6 +11,7 @@
 #include "common/clock.h"
 #include "common/debouncer.h"
 #include "common/file_ext.h"
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/shell.h"
@@ -71,15 +72,8 @@ ControllerHooks ControllerHooks::withDefaults(ControllerHooks hooks)
     }
     if (!hooks.runtimeVersion)
         hooks.runtimeVersion = [] { return QSysInfo::kernelType() + u' ' + QSysInfo::currentCpuArchitecture(); };
-    if (!hooks.platformBrightness) {
-        hooks.platformBrightness = [] {
-            // Without a palette to judge by, the application's own default.
-            if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-                return Brightness::dark;
-            return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Brightness::dark
-                                                                                        : Brightness::light;
-        };
-    }
+    if (!hooks.platformBrightness)
+        hooks.platformBrightness = karvo::platformBrightness;
     if (!hooks.clock)
         hooks.clock = &Clock::system();
     return hooks;
@@ -134,12 +128,21 @@ QCoro::Task<> AppController::attach(ProviderContainer& ref)
 
 QCoro::Task<> AppController::_init()
 {
+    // Neither step may keep the application from starting; a failure is only logged.
     try {
         _hooks.clearAccountInfo();
-    } catch (...) { }
+    } catch (...) {
+        commonPrint().log(
+            QStringLiteral("clearAccountInfo: ") + errorText(std::current_exception()), LogLevel::warning);
+    }
+    const auto alive = guard(this);
     try {
         co_await _hooks.loadSavedToken();
-    } catch (...) { }
+    } catch (...) {
+        commonPrint().log(QStringLiteral("loadSavedToken: ") + errorText(std::current_exception()), LogLevel::warning);
+    }
+    if (!alive)
+        co_return;
     runDetached(_cleanupDuplicateSubscriptionProfiles(), QStringLiteral("cleanupDuplicateSubscriptionProfiles"));
     updateTray();
     runDetached(autoUpdateProfiles(), QStringLiteral("autoUpdateProfiles"));

@@ -259,6 +259,7 @@ QCoro::Task<std::optional<QVariantMap>> Request::checkForUpdate()
             information.insert(u"download_url_amd"_s, *downloadUrlAmd);
         co_return information;
     } catch (...) {
+        commonPrint().log(QStringLiteral("update check: ") + errorText(std::current_exception()), LogLevel::warning);
         co_return std::nullopt;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "common/error.h"
+#include "common/print.h"
 #include "platform/app_path.h"
 
 #ifdef Q_OS_UNIX
@@ -23,6 +25,8 @@ bool SingleInstanceLock::acquire()
     try {
         return acquire(appPath().lockFilePath());
     } catch (...) {
+        commonPrint().log(
+            QStringLiteral("single instance lock: ") + errorText(std::current_exception()), LogLevel::warning);
         return false;
     }
 }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include <QGuiApplication>
+#include <QPalette>
+
 #include "providers/provider_container.h"
 
 using namespace Qt::StringLiterals;
@@ -153,6 +156,13 @@ QList<ProviderOverride> buildAppStateOverrides(const AppState& state)
         { u"coreStatusProvider"_s,
             [app](ProviderContainer& c) { app(c).coreStatus.overrideInitial(CoreStatus::connecting); } },
     };
+}
+
+Brightness platformBrightness()
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return Brightness::dark;
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light;
 }
 
 } // namespace karvo

@@ -178,4 +178,8 @@ public:
 // The 21 start-up values of the runtime state, from the start-up record.
 QList<ProviderOverride> buildAppStateOverrides(const AppState& state);
 
+// The system's light or dark appearance. Qt 6.4 reports no colour scheme of its own, so the
+// default palette's window colour tells; without a GUI application, the holder's default (dark).
+Brightness platformBrightness();
+
 } // namespace karvo

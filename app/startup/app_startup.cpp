@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "common/error.h"
+#include "common/print.h"
 #include "controller/global_state.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
@@ -25,18 +27,6 @@ AppRuntime::~AppRuntime()
     databaseProviders.reset();
 }
 
-namespace {
-
-// Qt 6.4 reports no colour scheme of its own; the default palette's window colour tells.
-Brightness paletteBrightness()
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return Brightness::light;
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light;
-}
-
-} // namespace
-
 StartupServices StartupServices::withDefaults(StartupServices services)
 {
     if (!services.database)
@@ -46,7 +36,7 @@ StartupServices StartupServices::withDefaults(StartupServices services)
     if (!services.migration)
         services.migration = &karvo::migration();
     if (!services.platformBrightness)
-        services.platformBrightness = paletteBrightness;
+        services.platformBrightness = karvo::platformBrightness;
     // This platform offers neither a dynamic palette nor an accent colour to read.
     if (!services.corePalette)
         services.corePalette = [] { return std::optional<QColor>(); };
@@ -87,6 +77,7 @@ void initDynamicColor(GlobalState& state, const StartupServices& services)
         state.accentColor = accent ? *accent : QColor::fromRgba(defaultAccentColor);
     } catch (...) {
         // Colours are a nicety: without them the defaults of the theme apply.
+        commonPrint().log(QStringLiteral("dynamic colour: ") + errorText(std::current_exception()), LogLevel::warning);
     }
 }
 
