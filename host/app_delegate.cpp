@@ -34,7 +34,10 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
     if (hasVisibleWindows)
         return true;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isWindow() || widget->windowType() == Qt::Desktop)
+        // Only real windows: menus, tooltips and other popups are top-level widgets too, and a
+        // hidden one must stay hidden.
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog))
             continue;
         if (!widget->isVisible())
             widget->show();

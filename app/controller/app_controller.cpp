@@ -12,6 +12,7 @@
 #include "common/debouncer.h"
 #include "common/file_ext.h"
 #include "common/guard.h"
+#include "common/latest_queue.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/shell.h"
@@ -58,8 +59,16 @@ ControllerHooks ControllerHooks::withDefaults(ControllerHooks hooks)
         hooks.deletePath = [](const QString& path) { safeDelete(path, true); };
     if (!hooks.download)
         hooks.download = requestDownloader();
-    if (!hooks.updateDns)
-        hooks.updateDns = [](bool restore) -> QCoro::Task<> { co_await macOS().updateDns(restore); };
+    if (!hooks.updateDns) {
+        // One change at a time, the last one winning, like the system proxy.
+        static LatestQueue dnsQueue(QStringLiteral("system DNS"));
+        hooks.updateDns = [](bool restore) -> QCoro::Task<> {
+            co_await dnsQueue.submit([restore]() -> QCoro::Task<bool> {
+                co_await macOS().updateDns(restore);
+                co_return true;
+            });
+        };
+    }
     if (!hooks.systemProxy)
         hooks.systemProxy = &plugins::proxy();
     if (!hooks.events)

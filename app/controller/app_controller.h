@@ -119,6 +119,9 @@ public:
     // Binds the container without running start-up; attach does this first. Write-once.
     void bind(ProviderContainer& ref);
     bool isAttach() const { return _isAttach; }
+    // From the start of the orderly exit (or the system restore) on: nothing may change the
+    // system settings any more.
+    bool isExiting() const { return _exiting || _systemRestored; }
     // Whether a container is bound (attach binds it first).
     bool isBound() const { return _ref != nullptr; }
     ProviderContainer& ref() const;
@@ -246,6 +249,11 @@ public:
     QCoro::Task<> handleExit();
     // Starts the orderly exit without waiting for it (the system's quit request).
     void requestExit();
+    // Puts back the system DNS and turns the system proxy off, both at once; only the first
+    // call does anything. Every exit path runs it before anything that could hang.
+    QCoro::Task<> restoreSystem();
+    // Saves the settings document now when a debounced save is still waiting.
+    QCoro::Task<> flushPreferences();
     QCoro::Task<> handleBackOrExit();
     void updateTray();
     void updateAutoLaunch();
@@ -281,6 +289,7 @@ private:
     bool _isAttach = false;
     bool _exiting = false;
     bool _exitFinished = false;
+    bool _systemRestored = false;
 };
 
 inline AppController& appController()

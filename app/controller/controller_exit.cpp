@@ -5,11 +5,13 @@
 #include <QPointer>
 
 #include "common/clock.h"
+#include "common/debouncer.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/shell.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
+#include "platform/preferences.h"
 #include "proxy/proxy.h"
 
 namespace karvo {
@@ -39,6 +41,36 @@ QCoro::Task<> stopSystemProxy(plugins::ProxyPlatform* proxy)
 }
 } // namespace
 
+QCoro::Task<> AppController::restoreSystem()
+{
+    if (_systemRestored)
+        co_return;
+    _systemRestored = true;
+    std::vector<QCoro::Task<Settled>> steps;
+    if (_hooks.updateDns)
+        steps.push_back(settle(_hooks.updateDns(true)));
+    if (_hooks.systemProxy)
+        steps.push_back(settle(stopSystemProxy(_hooks.systemProxy)));
+    std::exception_ptr stepFailure;
+    for (QCoro::Task<Settled>& step : steps) {
+        const Settled outcome = co_await std::move(step);
+        if (outcome.error && !stepFailure)
+            stepFailure = outcome.error;
+    }
+    if (stepFailure)
+        std::rethrow_exception(stepFailure);
+}
+
+QCoro::Task<> AppController::flushPreferences()
+{
+    if (!_debouncer.isPending(FunctionTag::savePreferences) || !isBound())
+        co_return;
+    _debouncer.cancel(FunctionTag::savePreferences);
+    const Config document = config();
+    if (!co_await preferences().saveConfig(document))
+        commonPrint().log(QStringLiteral("exit: the settings were not saved"), LogLevel::warning);
+}
+
 void AppController::requestExit()
 {
     runDetached(handleExit(), QStringLiteral("handleExit"));
@@ -61,11 +93,9 @@ QCoro::Task<> AppController::handleExit()
 
     std::exception_ptr failure;
     try {
+        co_await flushPreferences();
         std::vector<QCoro::Task<Settled>> steps;
-        if (_hooks.updateDns)
-            steps.push_back(settle(_hooks.updateDns(true)));
-        if (_hooks.systemProxy)
-            steps.push_back(settle(stopSystemProxy(_hooks.systemProxy)));
+        steps.push_back(settle(restoreSystem()));
         if (TrayShell* tray = _hooks.shell->tray())
             steps.push_back(settle(tray->destroy()));
         std::exception_ptr stepFailure;

@@ -7,6 +7,7 @@
 #include "common/error.h"
 #include "common/print.h"
 #include "controller/global_state.h"
+#include "controller/shell.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
 #include "l10n/app_localizations.h"
@@ -112,6 +113,9 @@ QCoro::Task<std::unique_ptr<AppRuntime>> initData(GlobalState& state, int versio
     runtime->databaseProviders = std::make_unique<DatabaseProviders>(database);
     runtime->databaseSource = std::make_unique<DatabaseProvidersSource>(*runtime->databaseProviders);
     DerivedHooks hooks;
+    // The interface puts its pages into the shell's navigation before the first window.
+    hooks.navigationItems
+        = [](bool openLogs, bool hasMore) { return shell().navigation().getItems(openLogs, hasMore); };
     hooks.dynamicPrimaryColor = [&state](Brightness) { return state.corePalette; };
     hooks.accentColor = [&state] { return state.accentColor.value_or(QColor::fromRgba(defaultAccentColor)); };
     runtime->container = std::make_unique<ProviderContainer>(overrides, runtime->databaseSource.get(), hooks);

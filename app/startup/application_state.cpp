@@ -18,6 +18,7 @@ ApplicationState::Hooks ApplicationState::forController(AppController& controlle
     hooks.initApp = [] { return InitService::initApp(); };
     hooks.destroyCore = [&controller]() -> QCoro::Task<> { co_await controller.core().destroy(); };
     hooks.handleExit = [&controller]() { return controller.handleExit(); };
+    hooks.restoreSystem = [&controller]() { return controller.restoreSystem(); };
     hooks.addCheckIp = [&controller] { controller.addCheckIp(); };
     return hooks;
 }
@@ -104,6 +105,13 @@ QCoro::Task<> ApplicationState::dispose()
     if (_autoUpdateTimer) {
         _clock.cancel(*_autoUpdateTimer);
         _autoUpdateTimer.reset();
+    }
+    if (_hooks.restoreSystem) {
+        try {
+            co_await _hooks.restoreSystem();
+        } catch (...) {
+            commonPrint().log(QStringLiteral("dispose: ") + errorText(std::current_exception()), LogLevel::warning);
+        }
     }
     try {
         co_await _hooks.destroyCore();

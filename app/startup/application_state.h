@@ -38,6 +38,8 @@ public:
         // The account client's service discovery.
         std::function<QCoro::Task<>()> initApp;
         std::function<QCoro::Task<>()> destroyCore;
+        // Puts back the system proxy and DNS; runs first, as stopping the core may hang.
+        std::function<QCoro::Task<>()> restoreSystem;
         // The orderly exit; it ends the process.
         std::function<QCoro::Task<>()> handleExit;
         // Ends the process at once with exit code 0.

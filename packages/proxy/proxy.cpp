@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include <QDir>
+
+#include "platform/app_path.h"
 #include "platform/system.h"
+#include "proxy/linux_proxy.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,9 +16,32 @@ Proxy::Proxy(CommandRunner& runner)
     : _runner(runner)
 { }
 
-Proxy& proxy()
+SerializedProxy::SerializedProxy(ProxyPlatform& inner)
+    : _inner(inner)
+    , _queue(u"system proxy"_s)
+{ }
+
+QCoro::Task<bool> SerializedProxy::startProxy(int port, QStringList bypassDomain)
 {
-    static Proxy instance(systemCommandRunner());
+    ProxyPlatform* inner = &_inner;
+    co_return co_await _queue.submit([inner, port, bypassDomain] { return inner->startProxy(port, bypassDomain); });
+}
+
+QCoro::Task<bool> SerializedProxy::stopProxy()
+{
+    ProxyPlatform* inner = &_inner;
+    co_return co_await _queue.submit([inner] { return inner->stopProxy(); });
+}
+
+ProxyPlatform& proxy()
+{
+#ifdef Q_OS_MACOS
+    static Proxy platform(systemCommandRunner());
+#else
+    static LinuxProxy platform(
+        systemCommandRunner(), [] { return QDir(appPath().homeDirPath()).filePath(u"system_proxy_backup.json"_s); });
+#endif
+    static SerializedProxy instance(platform);
     return instance;
 }
 

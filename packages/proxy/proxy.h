@@ -2,8 +2,7 @@
 
 // The system-proxy plug-in: points the system's web, secure-web and SOCKS proxy of every
 // enabled network service at the core's local mixed port, or turns them off, by running the
-// network-setup tool. Where the tool is missing (any system but macOS) both operations report
-// failure and change nothing.
+// network-setup tool (macOS). Linux desktops have their own backend (linux_proxy.h).
 
 #include <functional>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "common/latest_queue.h"
 #include "platform/command_runner.h"
 
 namespace karvo::plugins {
@@ -54,7 +54,24 @@ private:
     CommandRunner& _runner;
 };
 
-// The process-wide plug-in over the system tools' runner.
-Proxy& proxy();
+// Passes changes on to another plug-in one at a time, the last one winning: a start that
+// overtakes a stop (or the reverse) can never leave the system in the earlier state. Every
+// caller must go through the same instance.
+class SerializedProxy final : public ProxyPlatform
+{
+public:
+    explicit SerializedProxy(ProxyPlatform& inner);
+
+    QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) override;
+    QCoro::Task<bool> stopProxy() override;
+
+private:
+    ProxyPlatform& _inner;
+    LatestQueue _queue;
+};
+
+// The process-wide plug-in of this platform (the network-setup tool on macOS, the desktop's
+// settings on Linux), serialised, over the system tools' runner.
+ProxyPlatform& proxy();
 
 } // namespace karvo::plugins

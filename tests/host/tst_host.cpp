@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +74,9 @@ private Q_SLOTS:
     void reopenShowsHiddenWindowsOnly()
     {
         QWidget first, second;
+        // A hidden menu and tooltip are top-level widgets too; a reopen leaves them alone.
+        QMenu menu;
+        QWidget tip(nullptr, Qt::ToolTip);
         first.show();
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&first));
@@ -85,6 +89,8 @@ private Q_SLOTS:
         QVERIFY(AppDelegate::applicationShouldHandleReopen(false));
         QVERIFY(first.isVisible());
         QVERIFY(second.isVisible());
+        QVERIFY(!menu.isVisible());
+        QVERIFY(!tip.isVisible());
     }
 
     void launchAtStartupMethods_data()

@@ -126,7 +126,8 @@ private Q_SLOTS:
     {
         if (QFile::exists(tool))
             QSKIP("the network-setup tool exists here");
-        plugins::Proxy& proxy = plugins::proxy();
+        ProcessCommandRunner runner(1000);
+        plugins::Proxy proxy(runner);
         QVERIFY(!awaitTask(proxy.startProxy(7892, { u"localhost"_s }), 1000));
         QVERIFY(!awaitTask(proxy.stopProxy(), 1000));
     }

@@ -1,5 +1,17 @@
 #include "ui/shell/main_window.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "common/debouncer.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "providers/provider_container.h"
+#include "ui/shell/window_geometry.h"
+#include "ui/widgets/render.h"
+
 namespace karvo {
 
 MainWindow::MainWindow(QWidget* parent)
@@ -7,7 +19,101 @@ MainWindow::MainWindow(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Karvo"));
     resize(680, 580);
-    setMinimumSize(380, 400);
+    setMinimumSize(WindowGeometry::minimumSize);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::attach(AppController& controller, ProviderContainer& container)
+{
+    _controller = &controller;
+    _container = &container;
+    QList<QRect> screens;
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        screens.append(primary->availableGeometry());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            screens.append(screen->availableGeometry());
+    }
+    _restoring = true;
+    const QRect geometry = WindowGeometry::restored(container.settings().windowSetting.value(), screens);
+    resize(geometry.size());
+    move(geometry.topLeft());
+    _restoring = false;
+
+    // Launch at login follows the setting, the last of quick changes only.
+    auto& appSetting = container.settings().appSetting;
+    _autoLaunch = appSetting.value().autoLaunch;
+    connect(&appSetting, &HolderBase::changed, this, [this] {
+        const bool autoLaunch = _container->settings().appSetting.value().autoLaunch;
+        if (_autoLaunch == autoLaunch)
+            return;
+        _autoLaunch = autoLaunch;
+        AppController* controller = _controller;
+        controller->debouncer().call(FunctionTag::autoLaunch, [controller, autoLaunch] {
+            if (controller->hooks().updateAutoLaunch)
+                runDetached(controller->hooks().updateAutoLaunch(autoLaunch), QStringLiteral("autoLaunch"));
+        });
+    });
+}
+
+void MainWindow::saveGeometry()
+{
+    if (!_container || _restoring || !isVisible()
+        || (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QSize size = this->size();
+    const QPoint position = pos();
+    _container->settings().windowSetting.update([size, position](const WindowProps& props) {
+        return WindowGeometry::moved(WindowGeometry::resized(props, size), position);
+    });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    saveGeometry();
+    if (_controller && _controller->isBound())
+        _controller->updateViewSize(QSizeF(size()));
+}
+
+void MainWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    saveGeometry();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (!_controller)
+        return;
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if (windowState() & Qt::WindowMinimized) {
+            if (_controller->isBound())
+                _controller->savePreferencesDebounce();
+            commonPrint().log(QStringLiteral("minimize"));
+            karvo::render().pause();
+        } else if (change->oldState() & Qt::WindowMinimized) {
+            commonPrint().log(QStringLiteral("restore"));
+            karvo::render().resume();
+        }
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        commonPrint().log(QStringLiteral("focus"));
+        karvo::render().resume();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing only asks: the application decides whether to hide or to end.
+    event->ignore();
+    if (!_controller || !_controller->isBound()) {
+        hide();
+        return;
+    }
+    runDetached(_controller->handleBackOrExit(), QStringLiteral("handleBackOrExit"));
 }
 
 } // namespace karvo

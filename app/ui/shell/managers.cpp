@@ -1,0 +1,129 @@
+#include "ui/shell/managers.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include "common/print.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "platform/connectivity.h"
+#include "providers/provider_container.h"
+#include "proxy/proxy.h"
+#include "ui/widgets/render.h"
+
+namespace karvo {
+
+namespace {
+
+QString lifecycleName(Qt::ApplicationState state)
+{
+    switch (state) {
+    case Qt::ApplicationActive:
+        return QStringLiteral("resumed");
+    case Qt::ApplicationInactive:
+        return QStringLiteral("inactive");
+    case Qt::ApplicationHidden:
+        return QStringLiteral("hidden");
+    case Qt::ApplicationSuspended:
+        return QStringLiteral("paused");
+    }
+    return QStringLiteral("detached");
+}
+
+} // namespace
+
+AppStateManager::AppStateManager(AppController& controller, ProviderContainer& container, QObject* parent)
+    : QObject(parent)
+    , _controller(controller)
+    , _container(container)
+{
+    // The settings document: saved, debounced, whenever it differs from before.
+    connect(&container.settings().config, &HolderBase::changed, this, [this] {
+        if (!_controller.isExiting())
+            _controller.savePreferencesDebounce();
+    });
+    connect(&container.derived().needUpdateGroups(), &HolderBase::changed, this,
+        [this] { _controller.updateGroupsDebounce(); });
+    auto& dns = container.derived().autoSetSystemDnsState();
+    _dnsState = dns.value();
+    connect(&dns, &HolderBase::changed, this, &AppStateManager::onDnsStateChanged);
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(
+            application, &QGuiApplication::applicationStateChanged, this, &AppStateManager::onApplicationStateChanged);
+        application->installEventFilter(this);
+    }
+}
+
+AppStateManager::~AppStateManager()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
+void AppStateManager::onDnsStateChanged()
+{
+    const VM2<bool, bool> next = _container.derived().autoSetSystemDnsState().value();
+    if (_dnsState == next)
+        return;
+    _dnsState = next;
+    // The exit puts the DNS back itself; nothing may change it again after that.
+    if (_controller.isExiting())
+        return;
+    const bool restore = !(next.a && next.b);
+    runDetached(_controller.hooks().updateDns(restore), QStringLiteral("updateDns"));
+}
+
+void AppStateManager::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    commonPrint().log(QStringLiteral("AppLifecycleState.") + lifecycleName(state));
+    if (state != Qt::ApplicationActive)
+        return;
+    render().resume();
+    // After the next frame, once the window has settled.
+    QTimer::singleShot(0, this, [this] {
+        if (_controller.isBound())
+            _controller.tryCheckIp();
+    });
+}
+
+bool AppStateManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange
+        && _controller.isBound())
+        _controller.updateBrightness();
+    return QObject::eventFilter(watched, event);
+}
+
+ProxyManager::ProxyManager(
+    AppController& controller, ProviderContainer& container, plugins::ProxyPlatform& proxy, QObject* parent)
+    : QObject(parent)
+    , _controller(controller)
+    , _proxy(proxy)
+{
+    auto& state = container.derived().proxyState();
+    connect(&state, &HolderBase::changed, this, [this, &state] { _updateProxy(state.value()); });
+    _updateProxy(state.value());
+}
+
+void ProxyManager::_updateProxy(const ProxyState& state)
+{
+    // From the exit on, the system proxy stays off.
+    if (_controller.isExiting())
+        return;
+    if (state.isStart && state.systemProxy) {
+        runDetached(_proxy.startProxy(state.port, state.bassDomain), QStringLiteral("startProxy"));
+        return;
+    }
+    runDetached(_proxy.stopProxy(), QStringLiteral("stopProxy"));
+}
+
+ConnectivityManager::ConnectivityManager(
+    Connectivity& connectivity, std::function<void(const QStringList& kinds)> onChanged, QObject* parent)
+    : QObject(parent)
+{
+    connect(&connectivity, &Connectivity::changed, this,
+        [onChanged = std::move(onChanged)](const QStringList& kinds) { onChanged(kinds); });
+}
+
+} // namespace karvo

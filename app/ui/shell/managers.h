@@ -1,0 +1,73 @@
+#pragma once
+
+// The layers around the application's content that turn state changes into effects on the
+// platform: saving the settings, refreshing the groups, the system DNS and proxy, the
+// application's life cycle and the network's changes. Each lives as long as the main window.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QStringList>
+
+#include "models/view_state.h"
+
+namespace karvo {
+
+class AppController;
+class Connectivity;
+class ProviderContainer;
+
+namespace plugins {
+class ProxyPlatform;
+}
+
+class AppStateManager final : public QObject
+{
+    Q_OBJECT
+
+public:
+    AppStateManager(AppController& controller, ProviderContainer& container, QObject* parent = nullptr);
+    ~AppStateManager() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void onApplicationStateChanged(Qt::ApplicationState state);
+    void onDnsStateChanged();
+
+    AppController& _controller;
+    ProviderContainer& _container;
+    std::optional<VM2<bool, bool>> _dnsState;
+};
+
+// Keeps the system proxy in line with whether the proxy runs and the system-proxy setting:
+// at once when created, then on every change of either, the port or the bypass domains.
+class ProxyManager final : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProxyManager(AppController& controller, ProviderContainer& container, plugins::ProxyPlatform& proxy,
+        QObject* parent = nullptr);
+
+private:
+    void _updateProxy(const ProxyState& state);
+
+    AppController& _controller;
+    plugins::ProxyPlatform& _proxy;
+};
+
+// Hands every change of the network connections to the callback.
+class ConnectivityManager final : public QObject
+{
+    Q_OBJECT
+
+public:
+    ConnectivityManager(
+        Connectivity& connectivity, std::function<void(const QStringList& kinds)> onChanged, QObject* parent = nullptr);
+};
+
+} // namespace karvo

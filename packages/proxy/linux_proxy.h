@@ -1,0 +1,71 @@
+#pragma once
+
+// The system proxy of a Linux desktop: GNOME's (and every desktop that reads GNOME's
+// settings) through `gsettings`, and KDE's through its configuration tools where those are
+// installed. Before the first change the user's own settings are read and kept, in memory
+// and in a small file, and turning the proxy off puts back exactly those; so a proxy the user
+// had configured survives, and settings left behind by a crash are restored on the next run.
+
+#include <functional>
+#include <optional>
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include "platform/command_runner.h"
+#include "proxy/proxy.h"
+
+namespace karvo::plugins {
+
+class LinuxProxy final : public ProxyPlatform
+{
+public:
+    static constexpr auto gsettings = "gsettings";
+
+    // One setting: where it lives and its value as the tool prints and reads it.
+    struct Setting
+    {
+        QString group; // a GSettings schema or a kioslaverc group
+        QString key;
+        std::optional<QString> value; // none: not set (KDE), so it is deleted on restore
+
+        bool operator==(const Setting&) const = default;
+    };
+
+    // `snapshotPath` names the file that keeps the user's settings while ours are in force;
+    // none keeps them in memory only.
+    explicit LinuxProxy(CommandRunner& runner, std::function<QString()> snapshotPath = {});
+
+    QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) override;
+    QCoro::Task<bool> stopProxy() override;
+
+    // The GNOME settings that point every protocol at 127.0.0.1 and the port, in GVariant text.
+    static QList<Setting> gnomeSettings(int port, const QStringList& bypassDomain);
+    // The KDE settings of kioslaverc's "Proxy Settings" group.
+    static QList<Setting> kdeSettings(int port, const QStringList& bypassDomain);
+    // A GVariant string literal, quoted and escaped.
+    static QString variantString(const QString& text);
+    static QString variantStringArray(const QStringList& items);
+
+    // The user's settings kept for the restore, by desktop ("gnome", "kde").
+    const QMap<QString, QList<Setting>>& saved() const { return _saved; }
+
+private:
+    QCoro::Task<std::optional<QString>> kdeTool(QString kind);
+    QCoro::Task<std::optional<QList<Setting>>> readGnome(QList<Setting> keys);
+    QCoro::Task<bool> writeGnome(QList<Setting> settings);
+    QCoro::Task<std::optional<QList<Setting>>> readKde(QString tool, QList<Setting> keys);
+    QCoro::Task<bool> writeKde(QString tool, QList<Setting> settings);
+    void notifyKde();
+    void loadSnapshot();
+    void storeSnapshot() const;
+
+    CommandRunner& _runner;
+    std::function<QString()> _snapshotPath;
+    QMap<QString, QList<Setting>> _saved;
+    bool _snapshotLoaded = false;
+};
+
+} // namespace karvo::plugins
