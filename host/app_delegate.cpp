@@ -34,7 +34,9 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
     if (hasVisibleWindows)
         return true;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!widget->isWindow() || widget->windowType() == Qt::Desktop)
+        // Only the application's own windows: menus, tooltips, pop-ups and dialogs that were
+        // closed are top-level widgets too, and must stay hidden.
+        if (!widget->isWindow() || widget->windowType() != Qt::Window)
             continue;
         if (!widget->isVisible())
             widget->show();

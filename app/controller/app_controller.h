@@ -121,6 +121,10 @@ public:
     bool isAttach() const { return _isAttach; }
     // Whether a container is bound (attach binds it first).
     bool isBound() const { return _ref != nullptr; }
+    // Whether the orderly exit has begun.
+    bool isExiting() const { return _exiting; }
+    // The clock of the controller's timers.
+    Clock& clock() const;
     ProviderContainer& ref() const;
     void setHooks(ControllerHooks hooks) { _hooks = ControllerHooks::withDefaults(std::move(hooks)); }
     const ControllerHooks& hooks() const { return _hooks; }
@@ -152,6 +156,8 @@ public:
     void applyProfileDebounce(bool force = false, bool silence = false);
     QCoro::Task<bool> needSetup();
     QCoro::Task<json::Json> getProfile(SetupState setupState, ClashConfig patch);
+    // What the final configuration is built from for this setup; none without a profile.
+    QCoro::Task<std::optional<MakeRealProfileState>> realProfileState(SetupState setupState, ClashConfig patch);
     void changeMode(Mode mode);
     void updateConfigDebounce();
     void fullSetup();
@@ -186,8 +192,9 @@ public:
         co_await safeRun(std::move(body), std::move(options));
         co_return std::move(*slot);
     }
-    QCoro::Task<bool> loadingRun(
-        std::function<QCoro::Task<>()> function, std::optional<LoadingTag> tag = std::nullopt, bool silence = false);
+    // `title` names the operation in the log line of a failure.
+    QCoro::Task<bool> loadingRun(std::function<QCoro::Task<>()> function, std::optional<LoadingTag> tag = std::nullopt,
+        bool silence = false, std::optional<QString> title = std::nullopt);
     QCoro::Task<> updateTraffic();
     void updateRunTime();
     std::function<QCoro::Task<>()> updateTrafficTask();
@@ -196,6 +203,9 @@ public:
 
     // ---- StoreControllerExt ----
     void savePreferencesDebounce();
+    // At the end of the process: a settings save still waiting for its debounce is written now
+    // (the file at once; a changed backup password reaches the keychain if there is time).
+    void flushPendingSave();
     QCoro::Task<> handleClear();
 
     // ---- BackupControllerExt ----
@@ -266,12 +276,11 @@ public:
     QCoro::Task<std::optional<bool>> _showUpdateDialog(QString body, QString platform, QString version);
 
 private:
-    void writeConfigFile(const QString& path, const QString& text);
+    void writeConfigFile(const QString& path, const QByteArray& bytes);
     void removeProfileValue(qint64 id);
     // The exit's last steps, once: the core and its socket go, the window closes, the process ends.
     void finishExit();
     void endCore();
-    Clock& clock() const;
 
     CoreController& _core;
     GlobalState& _state;

@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,10 +83,17 @@ private Q_SLOTS:
         QVERIFY(AppDelegate::applicationShouldHandleReopen(AppDelegate::hasVisibleWindows()));
         QVERIFY(!first.isVisible());
         second.hide();
+        // Hidden top-level widgets that are not the application's windows stay hidden.
+        QMenu menu;
+        QWidget tooltip(nullptr, Qt::ToolTip);
+        QDialog closedDialog;
         QVERIFY(!AppDelegate::hasVisibleWindows());
         QVERIFY(AppDelegate::applicationShouldHandleReopen(false));
         QVERIFY(first.isVisible());
         QVERIFY(second.isVisible());
+        QVERIFY(!menu.isVisible());
+        QVERIFY(!tooltip.isVisible());
+        QVERIFY(!closedDialog.isVisible());
     }
 
     void launchAtStartupMethods_data()
