@@ -10,14 +10,18 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/file_ext.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "controller/global_state.h"
 #include "controller/shell.h"
+#include "database/database.h"
+#include "pipeline/task_library.h"
 #include "include/karvo/app.h"
 #include "platform/app_path.h"
 #include "platform/http_overrides.h"
@@ -89,6 +93,13 @@ private:
     std::unique_ptr<QSocketNotifier> _notifier;
 };
 
+QCoro::Task<> restrictHomeToOwner(QString home)
+{
+    const int changed = co_await runInWorker(&restrictToOwner, home);
+    if (changed > 0)
+        commonPrint().log(QStringLiteral("made %1 entries of %2 private to their owner").arg(changed).arg(home));
+}
+
 // One instance at a time, and a second one changes nothing: the lock comes before the
 // preferences, the database or the settings are opened. Only the home folder the lock lives
 // in may be created.
@@ -113,6 +124,8 @@ class EntryPoint
 public:
     QCoro::Task<> start();
     void requestExit();
+    // Once the event loop has ended, whichever way: what is waiting to be written is written.
+    void flushPendingWrites();
 
     ~EntryPoint()
     {
@@ -185,6 +198,7 @@ void EntryPoint::wireServices()
 
 void EntryPoint::showError(const QString& error, const QString& trace)
 {
+    commonPrint().log(QStringLiteral("start-up failed: ") + error, LogLevel::error);
     _errorScreen = std::make_unique<InitErrorScreen>(error, trace);
     _errorScreen->resize(680, 580);
     // Nothing else runs: closing the error screen ends the application.
@@ -192,6 +206,13 @@ void EntryPoint::showError(const QString& error, const QString& trace)
     _errorScreen->show();
     if (_exitRequested)
         QCoreApplication::exit(0);
+}
+
+void EntryPoint::flushPendingWrites()
+{
+    if (_runtime)
+        appController().flushPendingSave();
+    drainDatabase();
 }
 
 void EntryPoint::requestExit()
@@ -210,6 +231,9 @@ void EntryPoint::requestExit()
 
 int runEntryPoint(int argc, char** argv, HostDelegate* host)
 {
+    // Everything the application and its core create (settings, database, profiles with their
+    // passwords, the configuration, copies) is the user's alone, whatever umask we inherit.
+    ::umask(077);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karvo"));
     QApplication::setOrganizationName(QStringLiteral("Karvo"));
@@ -221,6 +245,8 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
         commonPrint().log(QStringLiteral("another instance is running"));
         return 0;
     }
+    // Files left by older releases may still be open to others.
+    runDetached(restrictHomeToOwner(appPath().homeDirPath()), QStringLiteral("restrictToOwner"));
     if (host)
         host->applicationStarted(application);
 
@@ -243,7 +269,9 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
     }
 
     runDetached(entry.start(), QStringLiteral("start-up"));
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    entry.flushPendingWrites();
+    return exitCode;
 }
 
 } // namespace karvo
