@@ -198,6 +198,11 @@ QCoro::Task<std::optional<json::Json>> Preferences::getConfigMap()
     co_return config;
 }
 
+std::optional<json::Json> Preferences::peekConfigMap() const
+{
+    return _store ? decodedObject(configKey) : std::nullopt;
+}
+
 QCoro::Task<bool> Preferences::saveConfig(json::Json config)
 {
     if (!_store)

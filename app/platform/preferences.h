@@ -38,6 +38,9 @@ public:
     // cannot be read is a KarvoError (saying where a copy of the file was kept): nothing may
     // take it for a fresh start and write over it.
     QCoro::Task<std::optional<json::Json>> getConfigMap();
+    // The stored settings document as it is in the file, without the keychain; none when absent
+    // or unreadable. For what start-up needs before anything else (the window's size).
+    std::optional<json::Json> peekConfigMap() const;
     QCoro::Task<bool> saveConfig(json::Json config);
     template <typename Config>
     requires(!std::is_same_v<Config, json::Json>) QCoro::Task<bool> saveConfig(const Config& config)

@@ -21,17 +21,19 @@
 #include "controller/global_state.h"
 #include "controller/shell.h"
 #include "database/database.h"
-#include "pipeline/task_library.h"
 #include "include/karvo/app.h"
+#include "pipeline/task_library.h"
 #include "platform/app_path.h"
 #include "platform/http_overrides.h"
 #include "platform/launch.h"
+#include "platform/preferences.h"
 #include "platform/single_instance_lock.h"
 #include "platform/system.h"
 #include "providers/database_providers.h"
 #include "providers/provider_container.h"
 #include "startup/app_startup.h"
 #include "ui/shell/application.h"
+#include "ui/shell/main_window.h"
 #include "ui/views/startup_error/init_error_screen.h"
 #include "window_ext/window_ext.h"
 
@@ -131,13 +133,17 @@ public:
     {
         // The root uses the runtime; the error screen stands alone.
         _root.reset();
+        _window.reset();
         _runtime.reset();
     }
 
 private:
+    void showWindowFirst();
     void showError(const QString& error, const QString& trace);
     void wireServices();
 
+    // The main window shown before the rest of start-up, until the root takes it.
+    std::unique_ptr<MainWindow> _window;
     std::unique_ptr<AppRuntime> _runtime;
     std::unique_ptr<Application> _root;
     std::unique_ptr<InitErrorScreen> _errorScreen;
@@ -145,8 +151,30 @@ private:
     bool _exitRequested = false;
 };
 
+// The window comes first, drawn on the event loop's first turn; the settings it needs (its
+// size, whether to start hidden) are read straight from the file, and everything else
+// (database, migration, keychain, the core) follows while it is on screen.
+void EntryPoint::showWindowFirst()
+{
+    Config config;
+    try {
+        if (const std::optional<json::Json> stored = preferences().peekConfigMap())
+            config = Config::realFromJson(*stored);
+    } catch (...) {
+        // Unreadable settings are reported by the start-up that follows; the window is plain.
+    }
+    if (config.appSettingProps.silentLaunch)
+        return;
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    _window = std::make_unique<MainWindow>();
+    _window->setWindowTitle(QString::fromLatin1(Application::title));
+    _window->resize(windowSize(config.windowProps).toSize());
+    _window->show();
+}
+
 QCoro::Task<> EntryPoint::start()
 {
+    showWindowFirst();
     // Where a failure happened, outermost first: the closest thing to a stack trace we have.
     QStringList trace;
     trace << QStringLiteral("runApp") << QStringLiteral("System.version");
@@ -171,7 +199,7 @@ QCoro::Task<> EntryPoint::start()
     ApplicationState::Hooks hooks = ApplicationState::forController(appController(), *_runtime->container);
     hooks.exitProcess = [] { QCoreApplication::exit(0); };
     wireServices();
-    _root = std::make_unique<Application>(*_runtime, appController(), std::move(hooks));
+    _root = std::make_unique<Application>(*_runtime, appController(), std::move(hooks), std::move(_window));
     if (_exitRequested) {
         _root->requestExit();
         co_return;
@@ -199,6 +227,7 @@ void EntryPoint::wireServices()
 void EntryPoint::showError(const QString& error, const QString& trace)
 {
     commonPrint().log(QStringLiteral("start-up failed: ") + error, LogLevel::error);
+    _window.reset();
     _errorScreen = std::make_unique<InitErrorScreen>(error, trace);
     _errorScreen->resize(680, 580);
     // Nothing else runs: closing the error screen ends the application.
