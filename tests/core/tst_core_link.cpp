@@ -418,10 +418,10 @@ private Q_SLOTS:
         timeouts.reply = std::chrono::hours(1);
         _service->setTimeouts(timeouts);
         _service->setMaxLineLength(100000);
-        QCOMPARE(await(_controller->preload()), QString());
-        QVERIFY(await(_controller->init(14)));
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(test::awaitTask(_controller->init(14)));
 
-        const QString outcome = karvo::test::awaitTask(_controller->setupConfig(SetupParams {}));
+        const QString outcome = test::awaitTask(_controller->setupConfig(SetupParams {}));
         QCOMPARE(outcome, u"KarvoCore did not answer setupConfig"_s);
         QVERIFY2(hasLog(logged), qPrintable(logged));
     }
@@ -435,9 +435,9 @@ private Q_SLOTS:
         timeouts.reply = std::chrono::hours(1);
         timeouts.init = 300ms;
         _service->setTimeouts(timeouts);
-        QCOMPARE(await(_controller->preload()), QString());
-        QVERIFY(!karvo::test::awaitTask(_controller->isInit()));
-        QVERIFY(!karvo::test::awaitTask(_controller->init(14)));
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(!test::awaitTask(_controller->isInit()));
+        QVERIFY(!test::awaitTask(_controller->init(14)));
         QTRY_VERIFY(hasLog(u"KarvoCore did not answer getIsInit#"_s));
         QTRY_VERIFY(hasLog(u"KarvoCore did not answer initClash#"_s));
     }
@@ -469,12 +469,12 @@ private Q_SLOTS:
         _service = std::make_unique<CoreService>(
             _socketPath, qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
         _controller = std::make_unique<CoreController>(*_service);
-        QCOMPARE(await(_controller->preload()), QString());
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
         QVERIFY(_service->socketPath() != _socketPath);
         QCOMPARE(QFileInfo(_service->socketPath()).path(), QFileInfo(_socketPath).path());
-        QVERIFY(await(_controller->init(14)));
+        QVERIFY(test::awaitTask(_controller->init(14)));
         QVERIFY(QFileInfo::exists(_socketPath)); // not ours to remove
-        await(_service->destroy());
+        test::awaitTask(_service->destroy());
         QVERIFY(!QFileInfo::exists(_service->socketPath()));
         squatter.close();
         QFile::remove(_socketPath);
