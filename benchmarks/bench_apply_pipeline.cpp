@@ -32,7 +32,7 @@ constexpr int groupCount = 300;
 constexpr int ruleCount = 50000;
 constexpr int membersPerGroup = 50;
 
-constexpr double pipelineTargetMs = 300.0;
+constexpr double pipelineTargetMs = 100.0;
 constexpr double writerRatioTarget = 1.0;
 
 std::string proxyName(int i)
@@ -182,11 +182,12 @@ YAML::Node toNode(const Json& value)
     }
 }
 
-QString configText(const karvo::MakeRealProfileState& input)
+// The background job of an apply: the final configuration, its YAML text and the scrambled
+// bytes of "config.yaml". The job owns its input (the core's parsed profile is moved into
+// it), so each run gets a fresh copy, made outside the measured time.
+QByteArray configFile(karvo::MakeRealProfileState input)
 {
-    // The job works on its own copy of the input, as the worker does.
-    const Json config = karvo::makeRealProfile(input).config;
-    return QString::fromStdString(karvo::yaml().encode(config));
+    return karvo::configFileBytes(karvo::makeRealProfile(std::move(input)).config);
 }
 
 void BM_ApplyPipeline(benchmark::State& state)
@@ -194,7 +195,10 @@ void BM_ApplyPipeline(benchmark::State& state)
     const karvo::MakeRealProfileState& input = sharedState();
     qsizetype bytes = 0;
     for (auto _ : state) {
-        const QString scrambled = karvo::encryptConfig(configText(input));
+        state.PauseTiming();
+        karvo::MakeRealProfileState copy = input;
+        state.ResumeTiming();
+        const QByteArray scrambled = configFile(std::move(copy));
         bytes = scrambled.size();
         benchmark::DoNotOptimize(scrambled.constData());
     }
@@ -208,9 +212,11 @@ void BM_ApplyPipelineAndWrite(benchmark::State& state)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("config.yaml"));
     for (auto _ : state) {
+        state.PauseTiming();
+        karvo::MakeRealProfileState copy = input;
+        state.ResumeTiming();
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(karvo::encryptConfig(configText(input)).toLatin1()) < 0
-            || !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(configFile(std::move(copy))) < 0 || !file.commit()) {
             state.SkipWithError("cannot write the configuration file");
             break;
         }
@@ -221,8 +227,12 @@ BENCHMARK(BM_ApplyPipelineAndWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0)
 void BM_FinalConfiguration(benchmark::State& state)
 {
     const karvo::MakeRealProfileState& input = sharedState();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(karvo::makeRealProfile(input).config.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        karvo::MakeRealProfileState copy = input;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(karvo::makeRealProfile(std::move(copy)).config.size());
+    }
 }
 BENCHMARK(BM_FinalConfiguration)->Unit(benchmark::kMillisecond);
 
@@ -249,9 +259,9 @@ BENCHMARK(BM_YamlCppEmitter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_Scramble(benchmark::State& state)
 {
-    const QString text = QString::fromStdString(karvo::yaml().encode(finalConfiguration()));
+    const std::string text = karvo::yaml().encode(finalConfiguration());
     for (auto _ : state)
-        benchmark::DoNotOptimize(karvo::encryptConfig(text).size());
+        benchmark::DoNotOptimize(karvo::encryptConfigBytes(QByteArrayView(text.data(), qsizetype(text.size()))).size());
 }
 BENCHMARK(BM_Scramble)->Unit(benchmark::kMillisecond);
 

@@ -34,10 +34,9 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
     if (hasVisibleWindows)
         return true;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        // Only real windows: menus, tooltips and other popups are top-level widgets too, and a
-        // hidden one must stay hidden.
-        const Qt::WindowType type = widget->windowType();
-        if (!widget->isWindow() || (type != Qt::Window && type != Qt::Dialog))
+        // Only the application's own windows: menus, tooltips, pop-ups and dialogs that were
+        // closed are top-level widgets too, and must stay hidden.
+        if (!widget->isWindow() || widget->windowType() != Qt::Window)
             continue;
         if (!widget->isVisible())
             widget->show();

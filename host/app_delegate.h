@@ -20,7 +20,7 @@ public:
 
     void applicationStarted(QApplication& application) override;
 
-    // Always true; shows, raises and activates every window when none is visible.
+    // Always true; shows, raises and activates every application window when none is visible.
     static bool applicationShouldHandleReopen(bool hasVisibleWindows);
     static bool hasVisibleWindows();
 

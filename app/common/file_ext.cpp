@@ -1,6 +1,10 @@
 #include "common/file_ext.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -67,6 +71,27 @@ void safeDelete(const QString& path, bool recursive)
     QFile file(path);
     if (!file.remove())
         fileError(QStringLiteral("Cannot delete"), path, file.errorString());
+}
+
+int restrictToOwner(const QString& root)
+{
+    int changed = 0;
+    const auto restrict = [&changed](const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        struct stat info
+        {
+        };
+        if (::lstat(name.constData(), &info) != 0 || S_ISLNK(info.st_mode) || info.st_uid != ::geteuid())
+            return;
+        if ((info.st_mode & 077) != 0 && ::chmod(name.constData(), info.st_mode & 0700) == 0)
+            ++changed;
+    };
+    restrict(root);
+    QDirIterator it(
+        root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        restrict(it.next());
+    return changed;
 }
 
 } // namespace karvo

@@ -19,4 +19,8 @@ std::optional<QString> safeCopy(const QString& source, const QString& newPath);
 // Deletes the file or folder when it exists; a non-empty folder needs `recursive`.
 void safeDelete(const QString& path, bool recursive = false);
 
+// Takes away every right of group and others from `root` and everything of ours under it
+// (symbolic links are not followed). Gives how many entries changed.
+int restrictToOwner(const QString& root);
+
 } // namespace karvo

@@ -150,6 +150,21 @@ namespace {
         return out;
     }
 
+    // YAML 1.1 readers take "2001-12-14", with or without a time after it, for a timestamp.
+    bool startsWithDate(std::string_view key)
+    {
+        const auto digits = [&](size_t from, size_t count) {
+            for (size_t i = from; i < from + count; ++i)
+                if (i >= key.size() || !std::isdigit(static_cast<unsigned char>(key[i])))
+                    return false;
+            return true;
+        };
+        if (!digits(0, 4) || key.size() < 8 || key[4] != '-')
+            return false;
+        const size_t month = digits(5, 2) ? 2 : digits(5, 1) ? 1 : 0;
+        return month > 0 && key.size() > 6 + month && key[5 + month] == '-' && digits(6 + month, 1);
+    }
+
     // Plain scalars that YAML 1.1 or 1.2 readers resolve to something other than a text:
     // booleans, nulls, and numbers in their other notations (sign, exponent, hex, octal,
     // underscores, infinities). Such keys are quoted too, so that every reader sees a text.
@@ -164,6 +179,8 @@ namespace {
         }
         if (key.empty())
             return false;
+        if (startsWithDate(key))
+            return true;
         const char first = key.front();
         if (!(std::isdigit(static_cast<unsigned char>(first)) || first == '-' || first == '+' || first == '.'))
             return false;
@@ -197,7 +214,8 @@ namespace {
             if (isNonEmptyContainer(value)) {
                 writeContainerBody(value, 0);
             } else {
-                writeScalar(value, 0);
+                // A literal block is always indented, even when it is the whole document.
+                writeScalar(value, 2);
                 out += '\n';
             }
         }
@@ -314,8 +332,17 @@ namespace {
                 return;
             }
             // The JSON form: shortest text that reads back to the same double, with a fraction
-            // or exponent so that it stays a float.
-            out += Json(number).dump();
+            // or exponent so that it stays a float. YAML 1.1 readers take an exponent only after
+            // a fraction, so "1e+300" is written "1.0e+300".
+            const std::string text = Json(number).dump();
+            const size_t exponent = text.find_first_of("eE");
+            if (exponent != std::string::npos && text.find('.') == std::string::npos) {
+                out.append(text, 0, exponent);
+                out += ".0";
+                out.append(text, exponent);
+            } else {
+                out += text;
+            }
         }
 
         void writeText(const std::string& text, size_t blockIndent)
@@ -356,7 +383,10 @@ bool Yaml::keyNeedsQuotes(std::string_view key)
         return true;
     if (key == "true" || key == "false" || key == "null" || key == "~" || key == "?" || key == ":" || key == "-")
         return true;
-    if (isBlank(key.front()) || isBlank(key.back()) || key.find_first_of("\n\r") != std::string_view::npos)
+    // "<<" is the merge key and "=" the value key of YAML 1.1 readers.
+    if (key == "<<" || key == "=")
+        return true;
+    if (key.find_first_of("\t\n\r") != std::string_view::npos || isBlank(key.front()) || isBlank(key.back()))
         return true;
     static constexpr std::string_view leading = "{}[]>,&*#|@%";
     if (leading.find(key.front()) != std::string_view::npos)

@@ -12,6 +12,8 @@ namespace {
 
     using json::Json;
 
+    constexpr const char* strTag = "tag:yaml.org,2002:str";
+
     bool resolveInteger(const std::string& text, Json& out)
     {
         std::string_view digits = text;
@@ -97,11 +99,16 @@ namespace {
             return array;
         }
         case YAML::NodeType::Scalar:
-            // yaml-cpp tags quoted and block scalars "!", plain ones "?".
-            if (node.Tag() == "!")
+            // yaml-cpp tags quoted and block scalars "!", plain ones "?"; "!!str" is a text
+            // whatever it looks like.
+            if (node.Tag() == "!" || node.Tag() == strTag)
                 return node.Scalar();
             return resolvePlain(node.Scalar());
         case YAML::NodeType::Null:
+            // "!!str" with nothing after it is the empty text.
+            if (node.Tag() == strTag)
+                return std::string();
+            return nullptr;
         case YAML::NodeType::Undefined:
         default:
             return nullptr;

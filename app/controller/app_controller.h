@@ -124,6 +124,10 @@ public:
     bool isExiting() const { return _exiting || _systemRestored; }
     // Whether a container is bound (attach binds it first).
     bool isBound() const { return _ref != nullptr; }
+    // Whether the orderly exit has begun.
+    bool isExiting() const { return _exiting; }
+    // The clock of the controller's timers.
+    Clock& clock() const;
     ProviderContainer& ref() const;
     void setHooks(ControllerHooks hooks) { _hooks = ControllerHooks::withDefaults(std::move(hooks)); }
     const ControllerHooks& hooks() const { return _hooks; }
@@ -155,6 +159,8 @@ public:
     void applyProfileDebounce(bool force = false, bool silence = false);
     QCoro::Task<bool> needSetup();
     QCoro::Task<json::Json> getProfile(SetupState setupState, ClashConfig patch);
+    // What the final configuration is built from for this setup; none without a profile.
+    QCoro::Task<std::optional<MakeRealProfileState>> realProfileState(SetupState setupState, ClashConfig patch);
     void changeMode(Mode mode);
     void updateConfigDebounce();
     void fullSetup();
@@ -189,8 +195,9 @@ public:
         co_await safeRun(std::move(body), std::move(options));
         co_return std::move(*slot);
     }
-    QCoro::Task<bool> loadingRun(
-        std::function<QCoro::Task<>()> function, std::optional<LoadingTag> tag = std::nullopt, bool silence = false);
+    // `title` names the operation in the log line of a failure.
+    QCoro::Task<bool> loadingRun(std::function<QCoro::Task<>()> function, std::optional<LoadingTag> tag = std::nullopt,
+        bool silence = false, std::optional<QString> title = std::nullopt);
     QCoro::Task<> updateTraffic();
     void updateRunTime();
     std::function<QCoro::Task<>()> updateTrafficTask();
@@ -199,6 +206,9 @@ public:
 
     // ---- StoreControllerExt ----
     void savePreferencesDebounce();
+    // At the end of the process: a settings save still waiting for its debounce is written now
+    // (the file at once; a changed backup password reaches the keychain if there is time).
+    void flushPendingSave();
     QCoro::Task<> handleClear();
 
     // ---- BackupControllerExt ----
@@ -274,12 +284,11 @@ public:
     QCoro::Task<std::optional<bool>> _showUpdateDialog(QString body, QString platform, QString version);
 
 private:
-    void writeConfigFile(const QString& path, const QString& text);
+    void writeConfigFile(const QString& path, const QByteArray& bytes);
     void removeProfileValue(qint64 id);
     // The exit's last steps, once: the core and its socket go, the window closes, the process ends.
     void finishExit();
     void endCore();
-    Clock& clock() const;
 
     CoreController& _core;
     GlobalState& _state;

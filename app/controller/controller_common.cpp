@@ -48,10 +48,11 @@ QCoro::Task<bool> AppController::safeRun(std::function<QCoro::Task<>()> function
 }
 
 QCoro::Task<bool> AppController::loadingRun(
-    std::function<QCoro::Task<>()> function, std::optional<LoadingTag> tag, bool silence)
+    std::function<QCoro::Task<>()> function, std::optional<LoadingTag> tag, bool silence, std::optional<QString> title)
 {
     SafeRunOptions options;
     options.silence = silence;
+    options.title = std::move(title);
     if (tag) {
         ProviderContainer* container = &ref();
         const LoadingTag loadingTag = *tag;
@@ -113,6 +114,14 @@ void AppController::savePreferencesDebounce()
         if (self)
             runDetached(preferences().saveConfig(self->config()), QStringLiteral("savePreferences"));
     });
+}
+
+void AppController::flushPendingSave()
+{
+    if (!_debouncer.isPending(FunctionTag::savePreferences) || !isBound())
+        return;
+    _debouncer.cancel(FunctionTag::savePreferences);
+    runDetached(preferences().saveConfig(config()), QStringLiteral("savePreferences"));
 }
 
 QCoro::Task<> AppController::handleClear()

@@ -52,10 +52,17 @@ QCoro::Task<> AppController::_initCore()
     if (!alive)
         co_return;
     const int version = ref().app().version.value();
-    if (!isInit)
-        co_await _core.init(version);
-    else
+    if (isInit) {
         co_await updateGroups();
+        co_return;
+    }
+    const bool initialised = co_await _core.init(version);
+    if (!initialised) {
+        // The reason (no answer, a lost connection) is in the log already.
+        const QString message = QStringLiteral("KarvoCore could not be initialised");
+        commonPrint().log(message, LogLevel::error);
+        _state.showNotifier(message);
+    }
 }
 
 QCoro::Task<bool> AppController::tryStartCore()

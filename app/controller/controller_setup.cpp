@@ -9,7 +9,6 @@
 #include "common/print.h"
 #include "common/task.h"
 #include "core/core_controller.h"
-#include "pipeline/config_encrypt.h"
 #include "pipeline/real_profile.h"
 #include "pipeline/task_library.h"
 #include "platform/app_path.h"
@@ -153,7 +152,8 @@ QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> 
             co_return;
         co_await self->updateProviders();
     };
-    const bool applied = co_await loadingRun(std::move(work), tag, true);
+    std::optional<QString> title = QStringLiteral("applyProfile");
+    const bool applied = co_await loadingRun(std::move(work), tag, true, std::move(title));
     if (!alive)
         co_return false;
     // The core still runs what it ran before: say so, so the next apply does not think the
@@ -208,14 +208,17 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
     if (!alive)
         co_return;
     _state.lastSetupState = setupState;
-    const json::Json realProfile = co_await getProfile(setupState, patch);
+    std::optional<MakeRealProfileState> input = co_await realProfileState(setupState, patch);
     if (!alive)
         co_return;
-    const QString path = appPath().configFilePath();
-    const QString yamlText = co_await encodeYamlTask(realProfile);
+    QByteArray configFile;
+    if (input)
+        configFile = co_await makeConfigFileTask(std::move(*input));
+    else
+        configFile = configFileBytes(json::Json::object());
     if (!alive)
         co_return;
-    writeConfigFile(path, encryptConfig(yamlText));
+    writeConfigFile(appPath().configFilePath(), configFile);
     const QString message = co_await _core.setupConfig(setupParams(), std::move(preloadInvoke));
     if (!alive)
         co_return;
@@ -232,22 +235,31 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
 
 // The file holds the whole proxy configuration, credentials included: it is replaced in one
 // step, so the core never reads half a file, and only the owner may read it.
-void AppController::writeConfigFile(const QString& path, const QString& text)
+void AppController::writeConfigFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw KarvoError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw KarvoError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
 }
 
 QCoro::Task<json::Json> AppController::getProfile(SetupState setupState, ClashConfig patch)
 {
-    if (!setupState.profileId)
+    std::optional<MakeRealProfileState> state = co_await realProfileState(std::move(setupState), std::move(patch));
+    if (!state)
         co_return json::Json::object();
+    json::Json config = co_await makeRealProfileTask(std::move(*state));
+    co_return config;
+}
+
+QCoro::Task<std::optional<MakeRealProfileState>> AppController::realProfileState(
+    SetupState setupState, ClashConfig patch)
+{
+    if (!setupState.profileId)
+        co_return std::nullopt;
     const qint64 profileId = *setupState.profileId;
     const std::optional<PackageInfo>& info = _state.packageInfo();
     const QString defaultUA = info ? packageInfoUa(info->version) : packageInfoUa();
@@ -256,7 +268,7 @@ QCoro::Task<json::Json> AppController::getProfile(SetupState setupState, ClashCo
     const auto alive = guard(this);
     json::Json rawConfig = co_await _core.getConfig(profileId);
     if (!alive)
-        co_return json::Json::object();
+        co_return std::nullopt;
     std::optional<QString> scriptText;
     QList<Rule> addedRules;
     if (setupState.overwriteType == OverwriteType::script) {
@@ -270,7 +282,7 @@ QCoro::Task<json::Json> AppController::getProfile(SetupState setupState, ClashCo
     if (scriptText && !scriptText->isEmpty())
         rawConfig = co_await _state.handleEvaluate(*scriptText, std::move(rawConfig));
     if (!alive)
-        co_return json::Json::object();
+        co_return std::nullopt;
     MakeRealProfileState state;
     state.profilesPath = appPath().profilesPath();
     state.profileId = profileId;
@@ -280,7 +292,7 @@ QCoro::Task<json::Json> AppController::getProfile(SetupState setupState, ClashCo
     state.appendSystemDns = network.appendSystemDns;
     state.addedRules = std::move(addedRules);
     state.defaultUA = defaultUA;
-    co_return co_await makeRealProfileTask(std::move(state));
+    co_return std::optional<MakeRealProfileState>(std::move(state));
 }
 
 // ---- mode and live settings ------------------------------------------------------------------
@@ -330,7 +342,9 @@ void AppController::updateConfigDebounce()
             if (!message.isEmpty())
                 throw KarvoError(message);
         };
-        runDetached(self->safeRun(std::move(body)), QStringLiteral("updateConfig"));
+        SafeRunOptions options;
+        options.title = QStringLiteral("updateConfig");
+        runDetached(self->safeRun(std::move(body), std::move(options)), QStringLiteral("updateConfig"));
     });
 }
 

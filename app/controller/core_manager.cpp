@@ -3,7 +3,9 @@
 #include <QGuiApplication>
 #include <QPointer>
 
+#include "common/clock.h"
 #include "common/debouncer.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "core/core_controller.h"
@@ -142,9 +144,35 @@ void CoreManager::onCrash(const QString& message)
     if (coreStatus.value() != CoreStatus::connected)
         return;
     coreStatus.setValue(CoreStatus::disconnected);
+    commonPrint().log(QStringLiteral("KarvoCore was lost: ") + message, LogLevel::error);
     if (_isForeground())
         _controller.state().showNotifier(message);
-    runDetached(_controller.core().shutdown(false), QStringLiteral("shutdown"));
+    runDetached(recover(), QStringLiteral("restartCore"));
+}
+
+QCoro::Task<> CoreManager::recover()
+{
+    QPointer<CoreManager> self(this);
+    co_await _controller.core().shutdown(false);
+    if (!self || _controller.isExiting() || !_controller.isBound())
+        co_return;
+    const qint64 now = _controller.clock().nowMs();
+    if (_lastRestartMs && now - *_lastRestartMs >= stableRun.count())
+        _restartsInARow = 0;
+    if (_restartsInARow >= maxRestartsInARow) {
+        const QString message
+            = QStringLiteral("KarvoCore stopped %1 times in a row and is not started again").arg(_restartsInARow + 1);
+        commonPrint().log(message, LogLevel::error);
+        _controller.state().showNotifier(message);
+        co_return;
+    }
+    ++_restartsInARow;
+    _lastRestartMs = now;
+    commonPrint().log(
+        QStringLiteral("starting KarvoCore again (%1 of %2)").arg(_restartsInARow).arg(maxRestartsInARow));
+    co_await _controller.restartCore();
+    if (self)
+        commonPrint().log(QStringLiteral("KarvoCore restart finished"));
 }
 
 } // namespace karvo

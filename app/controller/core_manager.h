@@ -11,6 +11,8 @@
 
 #include <QObject>
 
+#include <qcoro/qcorotask.h>
+
 #include "core/core_event_manager.h"
 #include "providers/holder.h"
 
@@ -25,6 +27,10 @@ class CoreManager final : public QObject, public CoreEventListener
 
 public:
     static constexpr std::chrono::milliseconds eventDebounce { 5000 };
+    // A lost core is started again, at most this many times in a row: a core that stays up
+    // for `stableRun` starts a new row.
+    static constexpr int maxRestartsInARow = 3;
+    static constexpr std::chrono::milliseconds stableRun { 60'000 };
 
     // Registers with the event manager and starts watching the settings; the log stream is
     // switched to the open-logs setting at once.
@@ -47,6 +53,7 @@ public:
 private:
     void setupStateChanged();
     void openLogsChanged();
+    QCoro::Task<> recover();
 
     AppController& _controller;
     ProviderContainer& _container;
@@ -54,6 +61,8 @@ private:
     std::function<bool()> _isForeground;
     std::optional<qint64> _profileId;
     std::unique_ptr<Derived<bool>> _openLogs;
+    int _restartsInARow = 0;
+    std::optional<qint64> _lastRestartMs;
 };
 
 } // namespace karvo

@@ -59,7 +59,10 @@ QCoro::Task<QString> CoreController::preload()
 
 QCoro::Task<bool> CoreController::init(int version)
 {
-    initGeo();
+    // Without its data files the core cannot run; the failure is logged and start-up reports
+    // the core as not initialised (ending the process here would leave worker threads running).
+    if (!initGeo())
+        co_return false;
     InitParams params;
     params.homeDir = appPath().homeDirPath();
     params.version = version;
@@ -67,7 +70,7 @@ QCoro::Task<bool> CoreController::init(int version)
     co_return result;
 }
 
-void CoreController::initGeo()
+bool CoreController::initGeo()
 {
     try {
         const QString home = appPath().homeDirPath();
@@ -78,9 +81,10 @@ void CoreController::initGeo()
             if (!QFile::exists(target))
                 copyAsset(_geoAssetDir + u'/' + name, target);
         }
+        return true;
     } catch (...) {
         commonPrint().log(QStringLiteral("initGeo ===> ") + errorText(std::current_exception()), LogLevel::error);
-        std::exit(0);
+        return false;
     }
 }
 

@@ -37,9 +37,9 @@ public:
     QCoro::Task<QString> preload();
     // Lays out the geo data, then hands the core the home directory and the system version.
     QCoro::Task<bool> init(int version);
-    // Copies each missing geo-data file into the home directory; ends the process when that
+    // Copies each missing geo-data file into the home directory; false (logged) when that
     // fails, since the core cannot run without them.
-    void initGeo();
+    bool initGeo();
     QCoro::Task<bool> isInit();
     bool isCompleted() const;
     QCoro::Task<> shutdown(bool isUser);

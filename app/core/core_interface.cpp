@@ -37,9 +37,10 @@ QCoro::Task<std::optional<ActionResult>> CoreHandlerInterface::_invoke(
     co_return result;
 }
 
-QCoro::Task<bool> CoreHandlerInterface::boolCommand(ActionMethod method, Json data)
+QCoro::Task<bool> CoreHandlerInterface::boolCommand(
+    ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout)
 {
-    const std::optional<ActionResult> reply = co_await _invoke(method, std::move(data));
+    const std::optional<ActionResult> reply = co_await _invoke(method, std::move(data), timeout);
     if (!reply)
         co_return false;
     if (!reply->data.is_boolean()) {
@@ -82,12 +83,12 @@ void CoreHandlerInterface::fireAndForget(ActionMethod method)
 
 QCoro::Task<bool> CoreHandlerInterface::init(InitParams params)
 {
-    return boolCommand(ActionMethod::initClash, jsonText(params));
+    return boolCommand(ActionMethod::initClash, jsonText(params), _timeouts.init);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::isInit()
 {
-    return boolCommand(ActionMethod::getIsInit);
+    return boolCommand(ActionMethod::getIsInit, nullptr, _timeouts.init);
 }
 
 QCoro::Task<QString> CoreHandlerInterface::validateConfig(QString path)

@@ -23,6 +23,8 @@ struct CoreTimeouts
     std::chrono::milliseconds reply { std::chrono::seconds(180) };
     // For the reply to a latency test.
     std::chrono::milliseconds delayTest { std::chrono::seconds(6) };
+    // For the replies to "getIsInit" and "initClash": start-up waits on them.
+    std::chrono::milliseconds init { std::chrono::seconds(10) };
 };
 
 // The typed commands of the core, each built on `invoke`. A command that gets no reply (no
@@ -90,7 +92,8 @@ protected:
         ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 private:
-    QCoro::Task<bool> boolCommand(ActionMethod method, Json data = nullptr);
+    QCoro::Task<bool> boolCommand(
+        ActionMethod method, Json data = nullptr, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     QCoro::Task<QString> textCommand(
         ActionMethod method, Json data = nullptr, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     QCoro::Task<QString> outcomeCommand(ActionMethod method, Json data);

@@ -2,6 +2,13 @@
 
 #include <QTimer>
 
+#if defined(Q_OS_LINUX)
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
 #include "common/error.h"
 #include "common/print.h"
 
@@ -34,6 +41,16 @@ void CoreProcess::start(const QString& socketPath)
     process->setProgram(_program);
     process->setArguments({ socketPath });
     process->setStandardOutputFile(QProcess::nullDevice());
+#if defined(Q_OS_LINUX)
+    // In the child, before it runs the core: the core ends with the application, however the
+    // application ends (a crash or kill -9 included). A parent already gone ends it at once.
+    const pid_t parent = ::getpid();
+    process->setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
+    });
+#endif
     connect(process, &QProcess::readyReadStandardError, this, &CoreProcess::logStandardError);
     connect(process, &QProcess::errorOccurred, this, [this, process](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)

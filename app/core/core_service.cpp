@@ -3,7 +3,9 @@
 #include <utility>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocalSocket>
+#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -16,7 +18,9 @@
 namespace karvo {
 
 namespace {
-constexpr int bindAttempts = 3;
+constexpr int bindAttempts = 5;
+// How much of a dropped line's start and end is kept to find the request it answers.
+constexpr qsizetype dropProbeBytes = 512;
 
 QCoro::Task<bool> connectedOnce(Completer<QLocalSocket*> socket)
 {
@@ -78,8 +82,12 @@ CoreService::CoreService(QString socketPath, QString corePath, CoreEventManager&
     , _events(events)
 {
     connect(&_server, &SocketServer::peerConnected, this, &CoreService::attachSocket);
-    connect(
-        &_process, &CoreProcess::ended, this, [this](const QString& reason) { safeCompleter(_processEnded, reason); });
+    connect(&_process, &CoreProcess::ended, this, [this](const QString& reason) {
+        commonPrint().log(QStringLiteral("KarvoCore ended: ") + reason, LogLevel::warning);
+        safeCompleter(_processEnded, reason);
+        // Nothing that core was asked will be answered any more.
+        failPendingCalls(QStringLiteral("KarvoCore ended: ") + reason);
+    });
     initServer();
 }
 
@@ -92,15 +100,24 @@ CoreService::~CoreService()
 
 void CoreService::initServer()
 {
+    // Sockets of earlier runs that ended without removing theirs (ours only, nothing listening).
+    SocketServer::removeStaleSockets(QFileInfo(_server.path()).path());
+    if (QFileInfo(_server.path()).path() != QStringLiteral("/tmp"))
+        SocketServer::removeStaleSockets(QStringLiteral("/tmp"));
     for (int attempt = 0; attempt < bindAttempts; ++attempt) {
         if (_server.listen()) {
             _serverCompleter.complete();
             return;
         }
+        // The name is taken (by a live socket, or a file we may not remove): try another.
+        commonPrint().log(QStringLiteral("core socket: cannot bind ") + _server.path(), LogLevel::warning);
+        _server.setPath(nextUnixSocketPath(_server.path()));
     }
-    // Without its socket the application cannot reach the core at all.
-    commonPrint().log(QStringLiteral("core socket: cannot bind ") + _server.path(), LogLevel::error);
-    std::exit(0);
+    // Without its socket the core cannot be reached: every start reports this, and the
+    // application stays up to say so.
+    _bindError = QStringLiteral("The core's socket could not be created in ") + QFileInfo(_server.path()).path();
+    commonPrint().log(_bindError, LogLevel::error);
+    _serverCompleter.complete();
 }
 
 bool CoreService::isCompleted() const
@@ -124,6 +141,8 @@ QCoro::Task<> CoreService::start()
     if (_process.isRunning())
         co_await shutdown(false);
     co_await _serverCompleter.future();
+    if (!_bindError.isEmpty())
+        throw KarvoError(_bindError);
 
     _processEnded = Completer<QString>();
     _process.start(_server.path());
@@ -142,11 +161,12 @@ QCoro::Task<> CoreService::start()
 QCoro::Task<bool> CoreService::shutdown(bool isUser)
 {
     const bool connected = isCompleted();
+    // Whatever state the core is in, nobody is left waiting for an answer from it.
+    failPendingCalls(QStringLiteral("KarvoCore is shut down"));
     if (!connected && !_process.isRunning())
         co_return false;
     _shutdownCompleter = Completer<bool>();
     destroySocket();
-    clearCompleters();
     _process.kill();
     _server.setExpectedPeer(0);
     // Only a connection that existed has an end to wait for.
@@ -162,6 +182,7 @@ QCoro::Task<bool> CoreService::destroy()
     co_await _serverCompleter.future();
     co_await shutdown(false);
     _server.close();
+    releaseUnixSocketDir();
     co_return true;
 }
 
@@ -183,33 +204,38 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invoke(
     action.id = makeRequestId(method);
     const QString id = action.id;
     Completer<std::optional<ActionResult>> call;
-    _pendingCalls.emplace(id, call);
-    sendMessage(encodeAction(action));
+    _pendingCalls.emplace(id, PendingCall { call, nullptr });
+    sendMessage(encodeAction(action), id);
 
     // The entry outlives the caller's wait a little, so a late reply finds it and is ignored.
     QPointer<CoreService> self(this);
-    const auto forget = [self, id] {
+    const auto deadline = timeout.value_or(timeouts().reply);
+    const auto forget = [self, id, deadline] {
         if (!self)
             return;
         const auto it = self->_pendingCalls.find(id);
         if (it == self->_pendingCalls.end())
             return;
-        safeCompleter(it->second);
+        if (!it->second.reply.isCompleted())
+            commonPrint().log(QStringLiteral("KarvoCore did not answer %1 within %2 ms").arg(id).arg(deadline.count()),
+                LogLevel::warning);
+        safeCompleter(it->second.reply);
         self->_pendingCalls.erase(it);
     };
-    const auto deadline = timeout.value_or(timeouts().reply);
     auto result = co_await withTimeout<std::optional<ActionResult>>(
         replyOf(call), forget, [] { return std::optional<ActionResult>(); }, deadline);
     co_return result;
 }
 
-void CoreService::sendMessage(const QByteArray& line)
+void CoreService::sendMessage(const QByteArray& line, const QString& id)
 {
     if (_socket) {
         _socket->write(line + '\n');
+        if (const auto it = _pendingCalls.find(id); it != _pendingCalls.end())
+            it->second.sentOn = _socket;
         return;
     }
-    _outbox.append(line);
+    _outbox.append({ id, line });
 }
 
 void CoreService::handleResult(const ActionResult& result)
@@ -222,7 +248,7 @@ void CoreService::handleResult(const ActionResult& result)
     }
     const auto it = _pendingCalls.find(*result.id);
     if (it != _pendingCalls.end())
-        safeCompleter(it->second, result);
+        safeCompleter(it->second.reply, result);
 }
 
 void CoreService::attachSocket(QLocalSocket* socket)
@@ -234,8 +260,11 @@ void CoreService::attachSocket(QLocalSocket* socket)
     _skippingLine = false;
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readSocket(socket); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] { socketEnded(socket); });
-    for (const QByteArray& line : std::exchange(_outbox, {}))
+    for (const auto& [id, line] : std::exchange(_outbox, {})) {
         socket->write(line + '\n');
+        if (const auto it = _pendingCalls.find(id); it != _pendingCalls.end())
+            it->second.sentOn = socket;
+    }
     _socketCompleter.complete(socket);
     if (_socket != socket)
         return;
@@ -262,6 +291,8 @@ void CoreService::socketEnded(QLocalSocket* socket)
 {
     socket->disconnect(this);
     socket->deleteLater();
+    // What was asked over this connection can no longer be answered.
+    failPendingCalls(QStringLiteral("the core's connection ended"), socket);
     if (socket == _socket) {
         _socket = nullptr;
         _buffer.clear();
@@ -290,10 +321,13 @@ void CoreService::readSocket(QLocalSocket* socket)
             break;
         QByteArray line = _buffer.mid(start, end - start);
         start = end + 1;
-        if (std::exchange(_skippingLine, false))
+        if (std::exchange(_skippingLine, false)) {
+            failDroppedReply(std::exchange(_skippedHead, {}), line.right(dropProbeBytes));
             continue;
+        }
         if (line.size() > _maxLineLength) {
             logSkippedLine(QStringLiteral("line of %1 bytes is too long").arg(line.size()));
+            failDroppedReply(line.left(dropProbeBytes), line.right(dropProbeBytes));
             continue;
         }
         handleLine(std::move(line));
@@ -304,6 +338,8 @@ void CoreService::readSocket(QLocalSocket* socket)
     if (_buffer.size() > _maxLineLength) {
         // Drop what has come of the line so far, and the rest of it as it arrives.
         logSkippedLine(QStringLiteral("line longer than %1 bytes").arg(_maxLineLength));
+        if (!_skippingLine)
+            _skippedHead = _buffer.left(dropProbeBytes);
         _buffer.clear();
         _skippingLine = true;
     }
@@ -342,14 +378,51 @@ void CoreService::handleLine(QByteArray line)
         QStringLiteral("core line"));
 }
 
-void CoreService::clearCompleters()
+void CoreService::failPendingCalls(const QString& reason, QLocalSocket* socket)
 {
     // Copies: completing resumes waiters, which may send new requests.
     std::vector<Completer<std::optional<ActionResult>>> calls;
-    for (auto& [id, call] : _pendingCalls)
-        calls.push_back(call);
+    QStringList ids;
+    for (auto& [id, call] : _pendingCalls) {
+        if (call.reply.isCompleted() || (socket && call.sentOn != socket))
+            continue;
+        calls.push_back(call.reply);
+        ids << id;
+    }
+    if (calls.empty())
+        return;
+    commonPrint().log(
+        QStringLiteral("%1: no answer to %2").arg(reason, ids.join(QStringLiteral(", "))), LogLevel::warning);
     for (auto& call : calls)
         safeCompleter(call);
+}
+
+void CoreService::failDroppedReply(const QByteArray& head, const QByteArray& tail)
+{
+    static const QRegularExpression idField(QStringLiteral(R"re("id"\s*:\s*"([^"\\]+)")re"));
+    static const QRegularExpression methodField(QStringLiteral(R"re("method"\s*:\s*"([^"\\]+)")re"));
+    QString id;
+    for (const QByteArray* part : { &tail, &head }) {
+        const QRegularExpressionMatch match = idField.match(QString::fromUtf8(*part));
+        if (match.hasMatch()) {
+            id = match.captured(1);
+            break;
+        }
+    }
+    auto call = _pendingCalls.find(id);
+    if (call == _pendingCalls.end() || id.isEmpty()) {
+        // No id seen: the oldest request of the method the line names is the one answered.
+        const QRegularExpressionMatch match = methodField.match(QString::fromUtf8(head));
+        const QString prefix = match.hasMatch() ? match.captured(1) + u'#' : QString();
+        call = std::find_if(_pendingCalls.begin(), _pendingCalls.end(), [&prefix](const auto& entry) {
+            return !prefix.isEmpty() && entry.first.startsWith(prefix) && !entry.second.reply.isCompleted();
+        });
+    }
+    if (call == _pendingCalls.end() || call->second.reply.isCompleted())
+        return;
+    commonPrint().log(QStringLiteral("reply to %1 dropped: it is too long").arg(call->first), LogLevel::warning);
+    Completer<std::optional<ActionResult>> reply = call->second.reply;
+    safeCompleter(reply);
 }
 
 } // namespace karvo

@@ -46,7 +46,7 @@ public:
         ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout = std::nullopt) override;
 
     // Writes one line to the core; held back until the core has connected.
-    void sendMessage(const QByteArray& line);
+    void sendMessage(const QByteArray& line, const QString& id = QString());
     // Routes one line read from the core.
     void handleResult(const ActionResult& result);
 
@@ -64,7 +64,6 @@ private:
     void readSocket(QLocalSocket* socket);
     void socketEnded(QLocalSocket* socket);
     void handleLine(QByteArray line);
-    void clearCompleters();
 
     SocketServer _server;
     CoreProcess _process;
@@ -77,9 +76,26 @@ private:
     QPointer<QLocalSocket> _socket;
     QByteArray _buffer;
     bool _skippingLine = false;
-    QList<QByteArray> _outbox;
-    std::map<QString, Completer<std::optional<ActionResult>>> _pendingCalls;
+    // A request waiting for its reply, and the connection it was written to (none while it
+    // waits in the outbox for the core to connect).
+    struct PendingCall
+    {
+        Completer<std::optional<ActionResult>> reply;
+        QPointer<QLocalSocket> sentOn;
+    };
+    // Gives every waiting request its no-reply default at once and logs why; with `socket`,
+    // only those written to that connection (others wait for the next one).
+    void failPendingCalls(const QString& reason, QLocalSocket* socket = nullptr);
+    // A reply line too long to read: the request it answers, found by the id (or else the
+    // method) in what was seen of the line, fails at once.
+    void failDroppedReply(const QByteArray& head, const QByteArray& tail);
+
+    std::map<QString, PendingCall> _pendingCalls;
+    QList<std::pair<QString, QByteArray>> _outbox; // id and line
+    QByteArray _skippedHead;
     qsizetype _maxLineLength = 64 * 1024 * 1024;
+    // Why the server could not be bound; empty once it listens.
+    QString _bindError;
 };
 
 inline CoreService& coreService()

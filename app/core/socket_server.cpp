@@ -1,12 +1,17 @@
 #include "core/socket_server.h"
 
-#include <sys/socket.h>
-#include <sys/types.h>
-#if defined(Q_OS_MACOS)
-#include <sys/un.h>
-#endif
+#include <cerrno>
+#include <cstring>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 
 #include "common/print.h"
@@ -23,12 +28,57 @@ SocketServer::SocketServer(QString path, QObject* parent)
     connect(&_server, &QLocalServer::newConnection, this, &SocketServer::acceptPending);
 }
 
+bool SocketServer::isStaleOwnFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info
+    {
+    };
+    if (::lstat(name.constData(), &info) != 0 || info.st_uid != ::geteuid() || S_ISDIR(info.st_mode))
+        return false;
+    if (!S_ISSOCK(info.st_mode))
+        return true;
+    sockaddr_un address {};
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // Only a refused connection proves that nobody listens; a busy server is alive.
+    const bool refused
+        = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 && errno == ECONNREFUSED;
+    ::close(fd);
+    return refused;
+}
+
+int SocketServer::removeStaleSockets(const QString& dir)
+{
+    if (dir.isEmpty())
+        return 0;
+    int removed = 0;
+    const QStringList names
+        = QDir(dir).entryList({ QStringLiteral("KarvoCoreSocket_*.sock") }, QDir::System | QDir::Files);
+    for (const QString& name : names) {
+        const QString path = dir + u'/' + name;
+        if (isStaleOwnFile(path) && QFile::remove(path))
+            ++removed;
+    }
+    if (removed > 0)
+        commonPrint().log(QStringLiteral("removed %1 stale core socket files in %2").arg(removed).arg(dir));
+    return removed;
+}
+
 bool SocketServer::listen()
 {
     if (_server.isListening())
         return true;
-    if (QFile::exists(_path) && !QFile::remove(_path))
-        return false;
+    const QFileInfo existing(_path);
+    if (existing.exists() || existing.isSymLink()) {
+        if (!isStaleOwnFile(_path) || !QFile::remove(_path))
+            return false;
+    }
     if (!_server.listen(_path))
         return false;
     QFile::setPermissions(_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

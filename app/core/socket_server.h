@@ -21,12 +21,22 @@ class SocketServer : public QObject
 public:
     explicit SocketServer(QString path, QObject* parent = nullptr);
 
-    // Binds, replacing a socket file left at the path by an earlier run; false on failure.
+    // Binds, replacing a file of ours at the path that nothing listens on (a socket left by an
+    // earlier run); false on failure, or when the path is taken by a live socket or by a file
+    // of another user.
     bool listen();
     bool isListening() const { return _server.isListening(); }
     // Stops listening and deletes the socket file.
     void close();
     const QString& path() const { return _path; }
+    // Another path to bind to; only while not listening.
+    void setPath(QString path) { _path = std::move(path); }
+
+    // Whether `path` is a file of this user that no server listens on.
+    static bool isStaleOwnFile(const QString& path);
+    // Deletes our socket files ("KarvoCoreSocket_*.sock") in `dir` that nothing listens on;
+    // gives how many went.
+    static int removeStaleSockets(const QString& dir);
 
     // The process id a connection must come from; 0 refuses every connection.
     void setExpectedPeer(qint64 pid) { _expectedPeer = pid; }

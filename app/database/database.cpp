@@ -84,10 +84,20 @@ QCoro::Task<> Database::close()
     co_await _worker.close();
 }
 
+namespace {
+Database* processDatabase = nullptr;
+} // namespace
+
 Database& database()
 {
-    static Database* const instance = new Database(appPath().databasePath());
+    static Database* const instance = processDatabase = new Database(appPath().databasePath());
     return *instance;
+}
+
+void drainDatabase()
+{
+    if (processDatabase)
+        processDatabase->drain();
 }
 
 } // namespace karvo

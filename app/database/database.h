@@ -74,6 +74,8 @@ public:
 
     // Closes the connection (before the file is deleted); a later statement reopens it.
     QCoro::Task<> close();
+    // Blocks until every statement issued so far has run, then closes the connection.
+    void drain() { _worker.drain(); }
 
 Q_SIGNALS:
     void tablesChanged(karvo::Tables tables);
@@ -103,5 +105,8 @@ private:
 
 // The process-wide database at "database.sqlite" in the home directory, created on first use.
 Database& database();
+// At the end of the process: runs what is still queued for the process-wide database, if it
+// was ever opened.
+void drainDatabase();
 
 } // namespace karvo

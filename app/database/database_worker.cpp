@@ -78,6 +78,18 @@ void DatabaseWorker::closeConnection()
     QSqlDatabase::removeDatabase(_connectionName);
 }
 
+void DatabaseWorker::drain()
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    QFuture<void> future = promise->future();
+    promise->start();
+    post([this, promise] {
+        closeConnection();
+        promise->finish();
+    });
+    future.waitForFinished();
+}
+
 QCoro::Task<> DatabaseWorker::close()
 {
     auto promise = std::make_shared<QPromise<void>>();

@@ -62,6 +62,9 @@ public:
 
     // Closes the connection; a later job opens it again. Completes once closed.
     QCoro::Task<> close();
+    // Blocks until every job submitted so far has run and the connection is closed; for the
+    // end of the process, when no event loop is left to await with.
+    void drain();
 
 private:
     template <typename R> static QCoro::Task<R> awaitFuture(QFuture<R> future) { co_return co_await future; }

@@ -5,12 +5,16 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include "common/error.h"
 #include "common/file_ext.h"
+#include "common/print.h"
 #include "common/snowflake.h"
 #include "database/database.h"
+#include "database/profiles_dao.h"
 #include "models/common.h"
 #include "models/profile.h"
 #include "models/rule.h"
@@ -244,8 +248,8 @@ private:
         entry["overwriteType"] = valueOr(overwrite, "type");
     }
 
-    // The old file stays (the storage clean-up removes it later); a missing one gives the
-    // new profile an empty file.
+    // The old file goes once the migration has been stored; a missing one gives the new
+    // profile an empty file.
     void copyProfileFile(const std::string& oldId, qint64 id)
     {
         const QString target = _input.targetHome + u"/profiles/"_s + QString::number(id) + u".yaml"_s;
@@ -354,6 +358,17 @@ QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferenc
     // An unloaded store refuses every write; start-up reports that store on its own.
     if (!saved && co_await preferences.isInit())
         throw KarvoError(u"The settings could not be saved."_s);
+    // The stored profiles now name every profile file still needed; the others are the old
+    // layout's or copies of an attempt that was cut short.
+    const QList<Profile> stored = co_await database.get(database.profilesDao().all());
+    QSet<QString> kept;
+    for (const Profile& profile : stored)
+        kept.insert(QString::number(profile.id) + u".yaml"_s);
+    const QString folder = appPath().profilesPath();
+    for (const QString& name : QDir(folder).entryList({ u"*.yaml"_s }, QDir::Files)) {
+        if (!kept.contains(name) && !QFile::remove(folder + u'/' + name))
+            commonPrint().log(u"migration: cannot remove the unused profile file "_s + name, LogLevel::warning);
+    }
     co_return config;
 }
 

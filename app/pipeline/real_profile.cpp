@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "pipeline/config_encrypt.h"
 #include "common/error.h"
 #include "common/print.h"
 #include "common/string_ext.h"
+#include "common/yaml.h"
 #include "models/rule.h"
 #include "pipeline/task_library.h"
 
@@ -152,6 +154,9 @@ private:
         if (!sniff)
             return;
         for (auto it = sniff->begin(); it != sniff->end(); ++it) {
+            // An entry without a value ("QUIC:") asks for the core's defaults.
+            if (it->is_null())
+                continue;
             if (!it->is_object())
                 notAMap(QStringLiteral("sniffer.sniff.") + json::qstr(it.key()), *it);
             const auto ports = it->find("ports");
@@ -171,6 +176,8 @@ private:
             + QString::number(_state.profileId) + QDir::separator() + kind + QDir::separator();
         for (auto it = providers->begin(); it != providers->end(); ++it) {
             const QString where = QString::fromLatin1(key) + u'.' + json::qstr(it.key());
+            if (it->is_null())
+                continue; // the core's "unset": nothing to place
             if (!it->is_object())
                 notAMap(where, *it);
             Json& provider = *it;
@@ -328,12 +335,42 @@ RealProfile makeRealProfile(MakeRealProfileState state)
     return Builder(state).build();
 }
 
+namespace {
+void logRejected(const QStringList& rejectedPaths)
+{
+    for (const QString& line : rejectedPaths)
+        commonPrint().log(line, LogLevel::warning);
+}
+} // namespace
+
 QCoro::Task<json::Json> makeRealProfileTask(MakeRealProfileState state)
 {
     RealProfile result = co_await runInWorker(&makeRealProfile, std::move(state));
-    for (const QString& line : std::as_const(result.rejectedPaths))
-        commonPrint().log(line, LogLevel::warning);
+    logRejected(result.rejectedPaths);
     co_return std::move(result.config);
+}
+
+QByteArray configFileBytes(const json::Json& config)
+{
+    const std::string text = yaml().encode(config);
+    return encryptConfigBytes(QByteArrayView(text.data(), qsizetype(text.size())));
+}
+
+QCoro::Task<QByteArray> makeConfigFileTask(MakeRealProfileState state)
+{
+    struct File
+    {
+        QByteArray bytes;
+        QStringList rejectedPaths;
+    };
+    File file = co_await runInWorker(
+        [](MakeRealProfileState input) {
+            RealProfile profile = makeRealProfile(std::move(input));
+            return File { configFileBytes(profile.config), std::move(profile.rejectedPaths) };
+        },
+        std::move(state));
+    logRejected(file.rejectedPaths);
+    co_return std::move(file.bytes);
 }
 
 } // namespace karvo

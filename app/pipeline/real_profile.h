@@ -5,6 +5,7 @@
 // over it. Keys the profile has keep their place, new keys follow in a fixed order, and
 // "rules" always comes last.
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,14 @@ RealProfile makeRealProfile(MakeRealProfileState state);
 
 // The same in a background job; the rejected provider paths are logged on return.
 QCoro::Task<json::Json> makeRealProfileTask(MakeRealProfileState state);
+
+// The content of "config.yaml" for a final configuration: its YAML text, scrambled.
+QByteArray configFileBytes(const json::Json& config);
+
+// Builds the final configuration and turns it into the content of "config.yaml" in one
+// background job, so the large tree is neither copied nor converted on the way. The rejected
+// provider paths are logged on return.
+QCoro::Task<QByteArray> makeConfigFileTask(MakeRealProfileState state);
 
 // Cuts at every run of commas, blanks and semicolons; empty pieces are dropped.
 QStringList splitByMultipleSeparators(const QString& text);

@@ -1,9 +1,15 @@
 #include "platform/app_path.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -145,11 +151,73 @@ QString AppPath::corePath() const
     return join(executableDirPath(), u"KarvoCore"_s + executableExtension());
 }
 
+namespace {
+
+// A folder owned by this user that nobody else may enter: made when missing, tightened when
+// it is ours but open to others, refused when it belongs to someone else or is no folder.
+bool ensurePrivateDir(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat info
+    {
+    };
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return (info.st_mode & 0077) == 0 || ::chmod(path.constData(), 0700) == 0;
+}
+
+struct SocketDir
+{
+    QString path;
+    bool fresh = false;
+};
+
+bool socketDirMade = false;
+
+const SocketDir& socketDir()
+{
+    static const SocketDir dir = [] {
+        socketDirMade = true;
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        if (!runtime.isEmpty() && ensurePrivateDir(runtime + "/karvo"))
+            return SocketDir { QString::fromLocal8Bit(runtime) + u"/karvo"_s, false };
+        QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/karvo-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            return SocketDir { QFile::decodeName(pattern), true };
+        commonPrint().log(u"no private folder for the core's socket"_s, LogLevel::error);
+        return SocketDir {};
+    }();
+    return dir;
+}
+
+QString socketName()
+{
+    return u"KarvoCoreSocket_"_s + QString::number(QRandomGenerator::global()->bounded(10000)) + u".sock"_s;
+}
+
+} // namespace
+
+QString unixSocketDir()
+{
+    return socketDir().path;
+}
+
 QString unixSocketPath()
 {
-    static const QString path
-        = u"/tmp/KarvoCoreSocket_"_s + QString::number(QRandomGenerator::global()->bounded(10000)) + u".sock"_s;
+    static const QString path = join(unixSocketDir(), socketName());
     return path;
+}
+
+QString nextUnixSocketPath(const QString& path)
+{
+    return join(QFileInfo(path).path(), socketName());
+}
+
+void releaseUnixSocketDir()
+{
+    if (socketDirMade && socketDir().fresh)
+        ::rmdir(QFile::encodeName(socketDir().path).constData());
 }
 
 namespace {

@@ -47,8 +47,17 @@ inline AppPath& appPath()
     return AppPath::instance();
 }
 
-// "/tmp/KarvoCoreSocket_<0..9999>.sock", drawn once per process.
+// The folder of the core's socket: only this user may enter it. It is "karvo" in the user's
+// runtime directory when there is one of ours, else a fresh private folder in the temporary
+// directory (so that no other user can take or block the socket's name). Empty when neither
+// can be made.
+QString unixSocketDir();
+// "KarvoCoreSocket_<0..9999>.sock" in that folder, drawn once per process.
 QString unixSocketPath();
+// Another name of the same form beside `path`, for a second try when `path` is taken.
+QString nextUnixSocketPath(const QString& path);
+// Removes the socket folder when it was made fresh for this process and is empty again.
+void releaseUnixSocketDir();
 
 // The subscription URL moved onto the service host that discovery selected; the input
 // unchanged when nothing is selected or the URL cannot be parsed. Never throws.

@@ -1,6 +1,6 @@
 #include "platform/preferences.h"
 
-#include <QDateTime>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -75,14 +75,19 @@ void Preferences::load()
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        commonPrint().log(u"preferences file cannot be read: "_s + file.errorString(), LogLevel::warning);
+        _loadError = u"The settings file %1 cannot be read: %2"_s.arg(_filePath, file.errorString());
+        commonPrint().log(*_loadError, LogLevel::error);
         return;
     }
     const QByteArray bytes = file.readAll();
     file.close();
     json::Json document = json::Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
-        keepDamagedCopy();
+        const std::optional<QString> copy = keepDamagedCopy();
+        _loadError = copy ? u"The settings file %1 is damaged. A copy was kept at %2; move the damaged file "
+                            "away to start with default settings."_s.arg(_filePath, *copy)
+                          : u"The settings file %1 is damaged and could not be copied aside."_s.arg(_filePath);
+        commonPrint().log(*_loadError, LogLevel::error);
         return;
     }
     // Secrets belong in the keychain; a clear copy in the file is dropped from disk at once.
@@ -97,16 +102,22 @@ void Preferences::load()
 }
 
 // The file is about to be treated as unusable (and may be deleted on the user's word): keep a
-// copy aside first, so whatever can still be read from it is not lost.
-void Preferences::keepDamagedCopy() const
+// copy aside first, so whatever can still be read from it is not lost. The copy is named by
+// its content, so starting again and again with the same damaged file keeps one copy.
+std::optional<QString> Preferences::keepDamagedCopy() const
 {
-    const QString copy = _filePath + u".damaged-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd-hhmmsszzz"_s);
-    if (QFile::copy(_filePath, copy)) {
-        QFile::setPermissions(copy, ownerOnly);
-        commonPrint().log(u"preferences file is damaged, a copy was kept at "_s + copy, LogLevel::warning);
-    } else {
-        commonPrint().log(u"preferences file is damaged and could not be copied aside"_s, LogLevel::warning);
-    }
+    QFile file(_filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex().left(16);
+    file.close();
+    const QString copy = _filePath + u".damaged-"_s + QString::fromLatin1(digest);
+    if (QFile::exists(copy))
+        return copy;
+    if (!QFile::copy(_filePath, copy))
+        return std::nullopt;
+    QFile::setPermissions(copy, ownerOnly);
+    return copy;
 }
 
 bool Preferences::writeDocument(const json::Json& document)
@@ -157,8 +168,19 @@ QCoro::Task<std::optional<json::Json>> Preferences::getConfigMap()
     if (!_store)
         co_return std::nullopt;
     std::optional<json::Json> config = decodedObject(configKey);
-    if (!config)
-        co_return config;
+    if (!config) {
+        const auto stored = _store->find(configKey);
+        const bool present = stored != _store->end() && !stored->is_null()
+            && !(stored->is_string() && stored->get_ref<const std::string&>().empty());
+        if (!present)
+            co_return config;
+        const std::optional<QString> copy = keepDamagedCopy();
+        const QString message = copy
+            ? u"The settings document in %1 cannot be read. A copy of the file was kept at %2."_s.arg(_filePath, *copy)
+            : u"The settings document in %1 cannot be read, and the file could not be copied aside."_s.arg(_filePath);
+        commonPrint().log(message, LogLevel::error);
+        throw KarvoError(message);
+    }
     const auto dav = config->find("davProps");
     if (dav != config->end() && dav->is_object()) {
         // A password still in the file (older data) is used as is and moves to the keychain
@@ -176,28 +198,36 @@ QCoro::Task<std::optional<json::Json>> Preferences::getConfigMap()
     co_return config;
 }
 
+std::optional<json::Json> Preferences::peekConfigMap() const
+{
+    return _store ? decodedObject(configKey) : std::nullopt;
+}
+
 QCoro::Task<bool> Preferences::saveConfig(json::Json config)
 {
     if (!_store)
         co_return false;
+    // The file first, before anything is awaited: a save at the very end of the process still
+    // lands. The backup password never goes into it.
+    std::optional<QString> password;
     const auto dav = config.find("davProps");
     if (dav != config.end() && dav->is_object()) {
         const auto field = dav->find("password");
-        const QString password
-            = field != dav->end() && field->is_string() ? json::qstr(field->get<std::string>()) : QString();
-        // Only a changed password touches the keychain: the document is saved on every change.
-        if (password != _savedDavPassword) {
-            const bool kept = password.isEmpty() ? co_await _secrets->remove(davPasswordKey)
-                                                 : co_await _secrets->write(davPasswordKey, password);
-            if (kept)
-                _savedDavPassword = password;
-            if (!password.isEmpty())
-                commonPrint().addSecret(password);
-        }
+        password = field != dav->end() && field->is_string() ? json::qstr(field->get<std::string>()) : QString();
         if (field != dav->end())
             *field = "";
     }
-    co_return setValue(configKey, json::Json(json::dump(config).toStdString()));
+    const bool saved = setValue(configKey, json::Json(json::dump(config).toStdString()));
+    // Only a changed password touches the keychain: the document is saved on every change.
+    if (password && *password != _savedDavPassword) {
+        if (!password->isEmpty())
+            commonPrint().addSecret(*password);
+        const bool kept = password->isEmpty() ? co_await _secrets->remove(davPasswordKey)
+                                              : co_await _secrets->write(davPasswordKey, *password);
+        if (kept)
+            _savedDavPassword = *password;
+    }
+    co_return saved;
 }
 
 QCoro::Task<int> Preferences::getVersion()

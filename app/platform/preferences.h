@@ -31,9 +31,16 @@ public:
     Preferences(QString filePath, std::shared_ptr<SecretStore> secrets);
 
     QCoro::Task<bool> isInit();
+    // Why the file could not be loaded and where its copy was kept; none when it loaded.
+    const std::optional<QString>& loadError() const { return _loadError; }
 
-    // The settings document under "config"; none when absent or not a JSON object.
+    // The settings document under "config"; none when absent. A document that is there but
+    // cannot be read is a KarvoError (saying where a copy of the file was kept): nothing may
+    // take it for a fresh start and write over it.
     QCoro::Task<std::optional<json::Json>> getConfigMap();
+    // The stored settings document as it is in the file, without the keychain; none when absent
+    // or unreadable. For what start-up needs before anything else (the window's size).
+    std::optional<json::Json> peekConfigMap() const;
     QCoro::Task<bool> saveConfig(json::Json config);
     template <typename Config>
     requires(!std::is_same_v<Config, json::Json>) QCoro::Task<bool> saveConfig(const Config& config)
@@ -63,12 +70,14 @@ private:
     bool writeDocument(const json::Json& document);
     bool setValue(const std::string& key, json::Json value);
     std::optional<json::Json> decodedObject(const std::string& key) const;
-    void keepDamagedCopy() const;
+    // Copies the file aside, once per distinct content; the copy's path, or none.
+    std::optional<QString> keepDamagedCopy() const;
 
     QString _filePath;
     std::shared_ptr<SecretStore> _secrets;
     // None when the file failed to load: the store is then unusable until the next start.
     std::optional<json::Json> _store;
+    std::optional<QString> _loadError;
     bool _loaded = false;
     // The backup password as last read from or written to the keychain.
     QString _savedDavPassword;

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <memory>
 
+#include <QFileInfo>
+
 #include <qcoro/qcorosignal.h>
 #include <qt6keychain/keychain.h>
 
@@ -45,8 +47,25 @@ KeychainSecretStore::KeychainSecretStore(QString service)
     : _service(std::move(service))
 { }
 
+bool KeychainSecretStore::isReachable()
+{
+#if defined(Q_OS_LINUX)
+    static const bool reachable = [] {
+        if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            return true;
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        return !runtime.isEmpty() && QFileInfo(runtime + u"/bus"_s).exists();
+    }();
+    return reachable;
+#else
+    return true;
+#endif
+}
+
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
 {
+    if (!isReachable())
+        co_return std::nullopt;
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(_service);
     job->setKey(key);
     if (co_await runJob(job) != QKeychain::NoError)
@@ -56,6 +75,8 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
 
 QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
 {
+    if (!isReachable())
+        co_return false;
     auto job = std::make_unique<QKeychain::WritePasswordJob>(_service);
     job->setKey(key);
     job->setTextData(value);
@@ -64,6 +85,9 @@ QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
 
 QCoro::Task<bool> KeychainSecretStore::remove(QString key)
 {
+    // Nothing can be kept where there is no keychain.
+    if (!isReachable())
+        co_return true;
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(_service);
     job->setKey(key);
     const QKeychain::Error error = co_await runJob(job);

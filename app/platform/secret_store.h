@@ -34,6 +34,11 @@ public:
     QCoro::Task<bool> write(QString key, QString value) override;
     QCoro::Task<bool> remove(QString key) override;
 
+    // Whether a keychain can be asked at all. On Linux it lives on the session bus: without
+    // one (no address, no bus socket in the runtime folder) asking would only start a bus
+    // launcher and fail, so the store is then skipped at once.
+    static bool isReachable();
+
 private:
     QString _service;
 };

@@ -38,14 +38,22 @@ QCoro::Task<QList<Script>> DatabaseProvidersSource::scripts()
 DatabaseProvidersSource::Followed& DatabaseProvidersSource::rulesOf(qint64 profileId)
 {
     auto it = _rules.find(profileId);
-    if (it == _rules.end())
+    if (it == _rules.end()) {
+        // The lists of profiles whose setup nobody watches any more stop their queries.
+        std::erase_if(_rules, [](const auto& entry) { return !entry.second.version->isWatched(); });
         it = _rules.emplace(profileId, follow(_providers.addedRuleStreamProvider(profileId))).first;
+    }
     return it->second;
 }
 
 const HolderBase& DatabaseProvidersSource::addedRulesWatch(qint64 profileId)
 {
     return *rulesOf(profileId).version;
+}
+
+std::size_t DatabaseProvidersSource::followedRuleLists() const
+{
+    return _rules.size();
 }
 
 QCoro::Task<QList<Rule>> DatabaseProvidersSource::addedRules(qint64 profileId)

@@ -24,6 +24,9 @@ public:
     const HolderBase& addedRulesWatch(qint64 profileId) override;
     QCoro::Task<QList<Rule>> addedRules(qint64 profileId) override;
 
+    // How many profiles' rule lists are followed now.
+    std::size_t followedRuleLists() const;
+
 private:
     struct Followed
     {

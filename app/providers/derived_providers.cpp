@@ -351,104 +351,131 @@ struct DerivedProviders::Singles
     explicit Singles(DerivedProviders& d);
 };
 
+// Members of a family that nothing watches any more are kept only this many at a time.
+constexpr std::size_t kIdleKept = 16;
+
 DerivedProviders::Singles::Singles(DerivedProviders& d)
-    : filterGroupsState([&d](const QString& query) {
-        auto& groups = d.currentGroupsState();
-        return derived<GroupsState>([&groups, query] { return filterGroups(groups.value(), query); }, { &groups });
-    })
-    , getProxyName([&d](const QString& groupName) {
-        auto& selected = d.selectedMap();
-        return derived<std::optional<QString>>(
-            [&selected, groupName]() -> std::optional<QString> {
-                const auto it = selected.value().constFind(groupName);
-                if (it == selected.value().cend())
-                    return std::nullopt;
-                return *it;
-            },
-            { &selected });
-    })
-    , getSelectedProxyName([&d](const QString& groupName) {
-        auto& stored = d.getProxyName(groupName);
-        auto& groups = d._app.groups;
-        return derived<std::optional<QString>>(
-            [&stored, &groups, groupName]() -> std::optional<QString> {
-                const std::optional<Group> group = getGroup(groups.value(), groupName);
-                if (!group)
-                    return std::nullopt;
-                return getCurrentSelectedName(*group, stored.value().value_or(QString()));
-            },
-            { &stored, &groups });
-    })
-    , realSelectedProxyState([&d](const QString& proxyName) {
-        auto& selected = d.selectedMap();
-        auto& groups = d._app.groups;
-        return derived<SelectedProxyState>(
-            [&groups, &selected, proxyName] {
-                return computeRealSelectedProxyState(proxyName, groups.value(), selected.value());
-            },
-            { &groups, &selected });
-    })
-    , realTestUrl([&d](const std::optional<QString>& testUrl) {
-        auto& app = d._settings.appSetting;
-        return derived<QString>([&app, testUrl] { return realTestUrlOf(testUrl, app.value().testUrl); }, { &app });
-    })
-    , getDelay([&d](const DelayKey& key) {
-        auto& url = d.realTestUrl(key.testUrl);
-        auto& selected = d.realSelectedProxyState(key.proxyName);
-        auto& delays = d._app.delayDataSource;
-        return derived<std::optional<int>>(
-            [&url, &selected, &delays] { return delayOf(delays.value(), selected.value(), url.value()); },
-            { &url, &selected, &delays });
-    })
-    , getProxyDesc([&d](const Proxy& proxy) {
-        auto& groups = d._app.groups;
-        auto& selected = d.selectedMap();
-        return derived<QString>(
-            [&groups, &selected, proxy] { return proxyDescOf(proxy, groups.value(), selected.value()); },
-            { &groups, &selected });
-    })
-    , profile([&d](const std::optional<qint64>& id) {
-        auto& profiles = d._database.profiles();
-        return derived<std::optional<Profile>>(
-            [&profiles, id] { return getProfile(profiles.value(), id); }, { &profiles });
-    })
-    , script([&d](const std::optional<qint64>& id) {
-        DatabaseSource& database = d._database;
-        return std::make_unique<AsyncDerived<std::optional<Script>>>(
-            [&database, id]() -> QCoro::Task<std::optional<Script>> {
-                return [](DatabaseSource& db, std::optional<qint64> scriptId) -> QCoro::Task<std::optional<Script>> {
-                    const QList<Script> scripts = co_await db.scripts();
-                    co_return getScript(scripts, scriptId);
-                }(database, id);
-            },
-            std::initializer_list<const HolderBase*> { &database.scriptsWatch() });
-    })
-    , setupState([&d](const std::optional<qint64>& id) {
-        auto& profile = d.profile(id);
-        auto& dns = *d._s->patchDns;
-        auto& overrideDns = d._settings.overrideDns;
-        DatabaseSource& database = d._database;
-        auto state = std::make_unique<AsyncDerived<SetupState>>(
-            [&profile, &dns, &overrideDns, &database, id] {
-                return computeSetupState(id, profile.value(), dns.value(), overrideDns.value(), database);
-            },
-            std::initializer_list<const HolderBase*> { &profile, &dns, &overrideDns, &database.scriptsWatch() });
-        if (id)
-            state->watch(&database.addedRulesWatch(*id));
-        return state;
-    })
-    , genColorScheme([&d](const ColorSchemeKey& key) {
-        auto& theme = *d._s->themeSeedSettings;
-        const DerivedHooks& hooks = d._hooks;
-        return derived<ColorSchemeSeed>(
-            [&theme, &hooks, key] {
-                const auto& [primaryColor, variant] = theme.value();
-                const QColor seed = seedColorOf(key.color, key.ignoreConfig, primaryColor,
-                    hooks.dynamicPrimaryColor(key.brightness), hooks.accentColor());
-                return ColorSchemeSeed { seed, key.brightness, variant };
-            },
-            { &theme });
-    })
+    : filterGroupsState(
+        [&d](const QString& query) {
+            auto& groups = d.currentGroupsState();
+            return derived<GroupsState>([&groups, query] { return filterGroups(groups.value(), query); }, { &groups });
+        },
+        kIdleKept)
+    , getProxyName(
+          [&d](const QString& groupName) {
+              auto& selected = d.selectedMap();
+              return derived<std::optional<QString>>(
+                  [&selected, groupName]() -> std::optional<QString> {
+                      const auto it = selected.value().constFind(groupName);
+                      if (it == selected.value().cend())
+                          return std::nullopt;
+                      return *it;
+                  },
+                  { &selected });
+          },
+          kIdleKept)
+    , getSelectedProxyName(
+          [&d](const QString& groupName) {
+              auto& stored = d.getProxyName(groupName);
+              auto& groups = d._app.groups;
+              return derived<std::optional<QString>>(
+                  [&stored, &groups, groupName]() -> std::optional<QString> {
+                      const std::optional<Group> group = getGroup(groups.value(), groupName);
+                      if (!group)
+                          return std::nullopt;
+                      return getCurrentSelectedName(*group, stored.value().value_or(QString()));
+                  },
+                  { &stored, &groups });
+          },
+          kIdleKept)
+    , realSelectedProxyState(
+          [&d](const QString& proxyName) {
+              auto& selected = d.selectedMap();
+              auto& groups = d._app.groups;
+              return derived<SelectedProxyState>(
+                  [&groups, &selected, proxyName] {
+                      return computeRealSelectedProxyState(proxyName, groups.value(), selected.value());
+                  },
+                  { &groups, &selected });
+          },
+          kIdleKept)
+    , realTestUrl(
+          [&d](const std::optional<QString>& testUrl) {
+              auto& app = d._settings.appSetting;
+              return derived<QString>(
+                  [&app, testUrl] { return realTestUrlOf(testUrl, app.value().testUrl); }, { &app });
+          },
+          kIdleKept)
+    , getDelay(
+          [&d](const DelayKey& key) {
+              auto& url = d.realTestUrl(key.testUrl);
+              auto& selected = d.realSelectedProxyState(key.proxyName);
+              auto& delays = d._app.delayDataSource;
+              return derived<std::optional<int>>(
+                  [&url, &selected, &delays] { return delayOf(delays.value(), selected.value(), url.value()); },
+                  { &url, &selected, &delays });
+          },
+          kIdleKept)
+    , getProxyDesc(
+          [&d](const Proxy& proxy) {
+              auto& groups = d._app.groups;
+              auto& selected = d.selectedMap();
+              return derived<QString>(
+                  [&groups, &selected, proxy] { return proxyDescOf(proxy, groups.value(), selected.value()); },
+                  { &groups, &selected });
+          },
+          kIdleKept)
+    , profile(
+          [&d](const std::optional<qint64>& id) {
+              auto& profiles = d._database.profiles();
+              return derived<std::optional<Profile>>(
+                  [&profiles, id] { return getProfile(profiles.value(), id); }, { &profiles });
+          },
+          kIdleKept)
+    , script(
+          [&d](const std::optional<qint64>& id) {
+              DatabaseSource& database = d._database;
+              return std::make_unique<AsyncDerived<std::optional<Script>>>(
+                  [&database, id]() -> QCoro::Task<std::optional<Script>> {
+                      return
+                          [](DatabaseSource& db, std::optional<qint64> scriptId) -> QCoro::Task<std::optional<Script>> {
+                              const QList<Script> scripts = co_await db.scripts();
+                              co_return getScript(scripts, scriptId);
+                          }(database, id);
+                  },
+                  std::initializer_list<const HolderBase*> { &database.scriptsWatch() });
+          },
+          kIdleKept)
+    , setupState(
+          [&d](const std::optional<qint64>& id) {
+              auto& profile = d.profile(id);
+              auto& dns = *d._s->patchDns;
+              auto& overrideDns = d._settings.overrideDns;
+              DatabaseSource& database = d._database;
+              auto state = std::make_unique<AsyncDerived<SetupState>>(
+                  [&profile, &dns, &overrideDns, &database, id] {
+                      return computeSetupState(id, profile.value(), dns.value(), overrideDns.value(), database);
+                  },
+                  std::initializer_list<const HolderBase*> { &profile, &dns, &overrideDns, &database.scriptsWatch() });
+              if (id)
+                  state->watch(&database.addedRulesWatch(*id));
+              return state;
+          },
+          kIdleKept)
+    , genColorScheme(
+          [&d](const ColorSchemeKey& key) {
+              auto& theme = *d._s->themeSeedSettings;
+              const DerivedHooks& hooks = d._hooks;
+              return derived<ColorSchemeSeed>(
+                  [&theme, &hooks, key] {
+                      const auto& [primaryColor, variant] = theme.value();
+                      const QColor seed = seedColorOf(key.color, key.ignoreConfig, primaryColor,
+                          hooks.dynamicPrimaryColor(key.brightness), hooks.accentColor());
+                      return ColorSchemeSeed { seed, key.brightness, variant };
+                  },
+                  { &theme });
+          },
+          kIdleKept)
 { }
 
 DerivedProviders::DerivedProviders(
@@ -469,6 +496,14 @@ DerivedProviders::DerivedProviders(
 }
 
 DerivedProviders::~DerivedProviders() = default;
+
+std::size_t DerivedProviders::familyMemberCount() const
+{
+    const Singles& s = *_s;
+    return s.filterGroupsState.size() + s.getProxyName.size() + s.getSelectedProxyName.size()
+        + s.realSelectedProxyState.size() + s.realTestUrl.size() + s.getDelay.size() + s.getProxyDesc.size()
+        + s.profile.size() + s.script.size() + s.setupState.size() + s.genColorScheme.size();
+}
 
 // layout
 

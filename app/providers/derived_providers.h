@@ -203,6 +203,9 @@ public:
     Derived<ColorSchemeSeed>& genColorScheme(
         Brightness brightness, const std::optional<QColor>& color = std::nullopt, bool ignoreConfig = false);
 
+    // How many keyed members the families hold now, watched or not.
+    std::size_t familyMemberCount() const;
+
 private:
     struct Singles;
 

@@ -4,15 +4,18 @@
 // watchers when it changes, and only then. Derived values are holders recomputed from other
 // holders when one of those changes; a family is a map of holders keyed by an argument.
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include <QMetaMethod>
 #include <QObject>
@@ -54,6 +57,8 @@ public:
 
     HolderLifetime lifetime() const { return _lifetime; }
     bool isWatched() const;
+    // Whether anything still depends on this holder: a watcher, or someone awaiting it.
+    virtual bool isInUse() const { return isWatched(); }
 
 Q_SIGNALS:
     // Emitted after the value changed; read the new value from the holder.
@@ -166,6 +171,9 @@ class SettleSignal : public QObject
 {
     Q_OBJECT
 
+public:
+    bool isAwaited() const { return isSignalConnected(QMetaMethod::fromSignal(&SettleSignal::settled)); }
+
 Q_SIGNALS:
     void settled();
 };
@@ -193,6 +201,7 @@ public:
     }
 
     bool isLoading() const { return _loading; }
+    bool isInUse() const override { return this->isWatched() || _settle.isAwaited(); }
     std::exception_ptr error() const { return _error; }
     const SettleSignal& settle() const { return _settle; }
 
@@ -245,21 +254,29 @@ private:
 };
 
 // One holder per key, made on first use and kept with the family's owner until released.
+// A family of derived values can be told to keep only so many members that nothing uses any
+// more (the most recently asked for): the others are dropped when a new member is made, so
+// that keys used once (old profiles, proxies, search texts) do not keep recomputing for ever.
 template <typename Key, typename H, typename Less = std::less<Key>> class Family
 {
 public:
     using Factory = std::function<std::unique_ptr<H>(const Key&)>;
+    static constexpr std::size_t keepAll = std::numeric_limits<std::size_t>::max();
 
-    explicit Family(Factory factory)
+    explicit Family(Factory factory, std::size_t idleKept = keepAll)
         : _factory(std::move(factory))
+        , _idleKept(idleKept)
     { }
 
     H& operator()(const Key& key)
     {
         auto it = _members.find(key);
-        if (it == _members.end())
-            it = _members.emplace(key, _factory(key)).first;
-        return *it->second;
+        if (it == _members.end()) {
+            releaseIdle();
+            it = _members.emplace(key, Member { _factory(key), 0 }).first;
+        }
+        it->second.lastUse = ++_uses;
+        return *it->second.holder;
     }
 
     bool contains(const Key& key) const { return _members.count(key) > 0; }
@@ -268,8 +285,34 @@ public:
     std::size_t size() const { return _members.size(); }
 
 private:
+    struct Member
+    {
+        std::unique_ptr<H> holder;
+        quint64 lastUse;
+    };
+
+    void releaseIdle()
+    {
+        // Room is made for the member about to be added, which starts out idle.
+        const std::size_t kept = _idleKept == 0 ? 0 : _idleKept - 1;
+        if (_idleKept == keepAll || _members.size() <= kept)
+            return;
+        std::vector<std::pair<quint64, Key>> idle;
+        for (const auto& [key, member] : _members)
+            if (!member.holder->isInUse())
+                idle.emplace_back(member.lastUse, key);
+        if (idle.size() <= kept)
+            return;
+        std::sort(idle.begin(), idle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        idle.resize(idle.size() - kept);
+        for (const auto& entry : idle)
+            _members.erase(entry.second);
+    }
+
     Factory _factory;
-    std::map<Key, std::unique_ptr<H>, Less> _members;
+    std::size_t _idleKept;
+    quint64 _uses = 0;
+    std::map<Key, Member, Less> _members;
 };
 
 } // namespace karvo

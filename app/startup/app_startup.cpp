@@ -103,6 +103,10 @@ QCoro::Task<std::unique_ptr<AppRuntime>> initData(GlobalState& state, int versio
 
     state.setPackageInfo(PackageInfo { QCoreApplication::applicationName(), QCoreApplication::applicationVersion() });
 
+    // A settings file that cannot be read stops start-up here, before anything could take it
+    // for a fresh start and write over what it holds.
+    if (const std::optional<QString>& error = preferences.loadError())
+        throw KarvoError(*error);
     std::optional<json::Json> configMap = co_await preferences.getConfigMap();
     Migration::Sync sync = migrationSync(database, preferences);
     Config config = co_await services.migration->migrationIfNeeded(std::move(configMap), std::move(sync));

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 
 #include "stand_in_core.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
     }
 
     karvo::standin::StandInCore core(arguments.at(1), faults);
-    core.connectToApplication();
+    // From inside the event loop, so that a connection refused at once still ends the process.
+    QTimer::singleShot(0, &core, &karvo::standin::StandInCore::connectToApplication);
     return application.exec();
 }

@@ -12,7 +12,7 @@ namespace {
 Json scalarToJson(const YAML::Node& node)
 {
     const std::string& text = node.Scalar();
-    if (node.Tag() == "!") // quoted: always text
+    if (node.Tag() == "!" || node.Tag() == "tag:yaml.org,2002:str") // quoted or tagged: always text
         return text;
     if (text.empty() || text == "~" || text == "null")
         return nullptr;
@@ -49,6 +49,8 @@ Json nodeToJson(const YAML::Node& node)
     }
     case YAML::NodeType::Scalar:
         return scalarToJson(node);
+    case YAML::NodeType::Null:
+        return node.Tag() == "tag:yaml.org,2002:str" ? Json(std::string()) : Json(nullptr);
     default:
         return nullptr;
     }

@@ -41,10 +41,19 @@ StandInCore::StandInCore(QString socketPath, Json faults)
     , _faults(std::move(faults))
 {
     connect(&_socket, &QLocalSocket::readyRead, this, &StandInCore::readLines);
-    // Without the application there is nothing left to do.
-    connect(&_socket, &QLocalSocket::disconnected, qApp, &QCoreApplication::quit);
-    connect(&_socket, &QLocalSocket::errorOccurred, qApp,
-        [](QLocalSocket::LocalSocketError) { QCoreApplication::exit(1); });
+    // Without the application there is nothing left to do: the connection closed, could not be
+    // made, or did not come in time.
+    connect(&_socket, &QLocalSocket::disconnected, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(
+        &_socket, &QLocalSocket::errorOccurred, qApp, [](QLocalSocket::LocalSocketError) { QCoreApplication::exit(1); },
+        Qt::QueuedConnection);
+    _connectTimer.setSingleShot(true);
+    connect(&_connectTimer, &QTimer::timeout, qApp, [this] {
+        if (_socket.state() != QLocalSocket::ConnectedState) {
+            std::fputs("no connection to the application\n", stderr);
+            QCoreApplication::exit(1);
+        }
+    });
 }
 
 void StandInCore::connectToApplication()
@@ -53,6 +62,7 @@ void StandInCore::connectToApplication()
         std::fputs(start->at("stderr").get<std::string>().c_str(), stderr);
         std::fflush(stderr);
     }
+    _connectTimer.start(connectTimeoutMs);
     _socket.connectToServer(_socketPath);
 }
 
@@ -252,10 +262,15 @@ Json StandInCore::setupConfig(const Json& params)
     return "";
 }
 
+// The core answers with its parsed configuration, where the rule list is named "rule".
 Json StandInCore::getConfig(const QString& path, int& code)
 {
     try {
-        return readYamlFile(path);
+        const Json document = readYamlFile(path);
+        Json parsed = Json::object();
+        for (const auto& [key, value] : document.items())
+            parsed[key == "rules" ? std::string("rule") : key] = value;
+        return parsed;
     } catch (const std::exception& error) {
         code = -1;
         return error.what();

@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "profile_reader.h"
 
@@ -48,10 +49,13 @@ private:
     void testDelay(const Json& request, const std::string& id);
     Json provider(const std::string& name) const;
 
+    static constexpr int connectTimeoutMs = 10'000;
+
     QString _socketPath;
     Json _faults;
     std::map<std::string, int> _calls;
     QLocalSocket _socket;
+    QTimer _connectTimer;
     QByteArray _buffer;
 
     bool _isInit = false;

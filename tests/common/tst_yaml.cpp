@@ -1,4 +1,9 @@
+#include <map>
+#include <optional>
+
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "common/yaml.h"
@@ -13,7 +18,38 @@ class YamlTest : public QObject
 {
     Q_OBJECT
 
+private:
+    std::optional<QString> _python;
+    // Each document as python3-yaml read it: {"value": ...}, or {"error": "..."}.
+    std::map<std::string, Json> _pythonReadings;
+
 private Q_SLOTS:
+    // python3-yaml reads every document the writer makes of the table, in one run.
+    void initTestCase()
+    {
+        const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (python.isEmpty())
+            return;
+        Json documents = Json::array();
+        for (const char* item : awkwardValues)
+            documents.push_back(yaml().encode(Json::parse(item)));
+        QProcess reader;
+        reader.start(python, { QStringLiteral("-c"), QString::fromLatin1(pythonReader) });
+        if (!reader.waitForStarted())
+            return;
+        const std::string input = documents.dump();
+        reader.write(input.data(), qint64(input.size()));
+        reader.closeWriteChannel();
+        if (!reader.waitForFinished(60'000) || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0)
+            return; // no yaml module
+        const Json readings = Json::parse(reader.readAllStandardOutput().toStdString(), nullptr, false);
+        if (!readings.is_array() || readings.size() != documents.size())
+            QFAIL("python3-yaml gave no reading for every document");
+        for (size_t i = 0; i < documents.size(); ++i)
+            _pythonReadings[documents[i].get<std::string>()] = readings[i];
+        _python = python;
+    }
+
     void encodesBlockStyle_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -29,7 +65,8 @@ private Q_SLOTS:
         QCOMPARE(yaml().encodeBytes(Json::parse(value.toStdString())), expected);
     }
 
-    // Whatever the writer emits must read back, with yaml-cpp, to the very same value.
+    // Whatever the writer emits must read back to the very same value, keys in order, with
+    // yaml-cpp and with an independent reader (python3-yaml, a YAML 1.1 reader).
     void roundTripsAwkwardValues_data()
     {
         QTest::addColumn<QByteArray>("value");
@@ -42,10 +79,36 @@ private Q_SLOTS:
         QFETCH(QByteArray, value);
         const Json original = Json::parse(value.toStdString());
         const std::string text = yaml().encode(original);
+        const auto explain = [&](const char* reader, const QString& got) {
+            return QStringLiteral("emitted:\n%1\nread back by %2: %3")
+                .arg(QString::fromStdString(text), QString::fromLatin1(reader), got);
+        };
         const Json back = parseYaml(text);
-        if (back != original)
-            QFAIL(qPrintable(QStringLiteral("emitted:\n%1\nread back: %2")
-                                 .arg(QString::fromStdString(text), QString::fromStdString(back.dump()))));
+        QVERIFY2(back == original, qPrintable(explain("yaml-cpp", QString::fromStdString(back.dump()))));
+
+        if (!_python)
+            QSKIP("python3 with its yaml module is not installed");
+        const auto read = _pythonReadings.find(text);
+        QVERIFY(read != _pythonReadings.end());
+        const Json& second = read->second;
+        QVERIFY2(second.is_object() && second.contains("value") && second["value"] == original,
+            qPrintable(explain("python3-yaml", QString::fromStdString(second.dump()))));
+    }
+
+    void readerHonoursTheTextTag_data()
+    {
+        QTest::addColumn<QByteArray>("yaml");
+        QTest::addColumn<QByteArray>("json");
+        for (const TagCase& row : tagCases)
+            QTest::newRow(row.name) << QByteArray(row.yaml) << QByteArray(row.json);
+    }
+
+    void readerHonoursTheTextTag()
+    {
+        QFETCH(QByteArray, yaml);
+        QFETCH(QByteArray, json);
+        const Json value = parseYaml(yaml);
+        QCOMPARE(QByteArray::fromStdString(value.dump()), json);
     }
 
     void roundTripsTheReferenceConfiguration()

@@ -5,10 +5,14 @@
 
 #include "await_task.h"
 #include "common/debouncer.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "common/yaml_reader.h"
 #include "controller/app_controller.h"
 #include "controller_fixtures.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
+#include "controller/core_manager.h"
 #include "core/core_service.h"
 #include "fake_messages.h"
 #include "l10n/app_localizations.h"
@@ -26,6 +30,14 @@ using karvo::test::awaitTask;
 namespace {
 constexpr qint64 profileId = 1;
 constexpr qint64 scriptId = 7;
+
+QStringList keysOf(const json::Json& map)
+{
+    QStringList keys;
+    for (auto it = map.begin(); it != map.end(); ++it)
+        keys << QString::fromStdString(it.key());
+    return keys;
+}
 } // namespace
 
 class TestControllerCore : public QObject
@@ -67,6 +79,34 @@ private:
         }
         _container->database().profiles().setValue({ profile });
         _container->settings().currentProfileId.setValue(profileId);
+    }
+
+    // Makes `yaml` the current profile, under its own id.
+    void useProfileText(qint64 id, const QByteArray& yaml)
+    {
+        QFile file(appPath().getProfilePath(id));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(yaml);
+        file.close();
+        Profile profile;
+        profile.id = id;
+        profile.label = u"profile %1"_s.arg(id);
+        _container->database().profiles().setValue({ profile });
+        _container->settings().currentProfileId.setValue(id);
+    }
+
+    // Applies the current profile through the stand-in core and reads back what was written.
+    void applyAndReadBack(json::Json& config)
+    {
+        _controller->bind(*_container);
+        awaitTask(_controller->_connectCore());
+        awaitTask(_controller->_initCore());
+        QVERIFY2(awaitTask(_controller->applyProfile(true)), qPrintable(_messages->notifiers.join(u'|')));
+        QFile file(appPath().configFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const std::optional<QString> clear = standin::decryptConfig(file.readAll());
+        QVERIFY(clear);
+        config = parseYaml(clear->toUtf8());
     }
 
     QStringList groupNames() const
@@ -248,6 +288,75 @@ private Q_SLOTS:
         QTRY_VERIFY(!_container->app().loading(LoadingTag::proxies).value());
     }
 
+    // The core hands the profile's rule list back under "rule": the added rule goes first and
+    // every rule of the profile follows, in order.
+    void addedRulesPrecedeTheProfileRules()
+    {
+        const QByteArray profile
+            = controllerProfileYaml(_fast.serverPort(), _slow.serverPort())
+                  .toUtf8()
+                  .replace("rules:\n  - MATCH,Proxy\n",
+                      "rules:\n  - DOMAIN,one.test,DIRECT\n  - IP-CIDR,10.0.0.0/8,Proxy\n  - MATCH,Proxy\n");
+        useProfileText(2, profile);
+        memory().setAddedRules(2, { Rule { 1, u"DOMAIN-SUFFIX,added.test,REJECT"_s, std::nullopt } });
+        json::Json config;
+        applyAndReadBack(config);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(QString::fromStdString(config["rules"].dump()),
+            uR"(["DOMAIN-SUFFIX,added.test,REJECT","DOMAIN,one.test,DIRECT","IP-CIDR,10.0.0.0/8,Proxy","MATCH,Proxy"])"_s);
+        QCOMPARE(keysOf(config).last(), u"rules"_s);
+        QVERIFY(!config.contains("rule"));
+    }
+
+    // The core's own reference configuration, with valueless sniffer entries, goes through
+    // whole: every proxy, group, provider and rule, the profile's keys in their order.
+    void referenceConfigurationAppliesWhole()
+    {
+        QFile fixture(QStringLiteral(KARVO_TEST_FIXTURES "/core-reference-config.yaml"));
+        QVERIFY(fixture.open(QIODevice::ReadOnly));
+        const QByteArray text = fixture.readAll();
+        const json::Json profile = parseYaml(text);
+        useProfileText(3, text);
+        json::Json config;
+        applyAndReadBack(config);
+        if (QTest::currentTestFailed())
+            return;
+
+        QVERIFY(config["proxies"] == profile["proxies"]);
+        QVERIFY(config["proxy-groups"] == profile["proxy-groups"]);
+        QVERIFY(config["rules"] == profile["rules"]);
+        QVERIFY(config["sub-rules"] == profile["sub-rules"]);
+        QVERIFY(config["listeners"] == profile["listeners"]);
+        // The sniffer's valueless entries stay; only its ports become texts, as the core wants.
+        QCOMPARE(keysOf(config["sniffer"]), keysOf(profile["sniffer"]));
+        QCOMPARE(keysOf(config["sniffer"]["sniff"]), keysOf(profile["sniffer"]["sniff"]));
+        QVERIFY(config["sniffer"]["sniff"]["QUIC"].is_null() && config["sniffer"]["sniff"]["TLS"].is_null());
+        QCOMPARE(
+            QString::fromStdString(config["sniffer"]["sniff"]["HTTP"]["ports"].dump()), uR"(["80","8080-8880"])"_s);
+        for (const char* kind : { "proxy-providers", "rule-providers" }) {
+            QCOMPARE(keysOf(config[kind]), keysOf(profile[kind]));
+            for (auto it = profile[kind].begin(); it != profile[kind].end(); ++it) {
+                json::Json mine = config[kind][it.key()];
+                json::Json theirs = it.value();
+                mine.erase("path"); // placed by the application, or refused outside the home
+                theirs.erase("path");
+                QVERIFY2(mine == theirs, it.key().c_str());
+            }
+        }
+        QStringList expectedOrder = keysOf(profile);
+        expectedOrder.removeAll(u"rules"_s);
+        expectedOrder << u"rules"_s;
+        QStringList order = keysOf(config);
+        order.removeIf([&](const QString& key) { return !profile.contains(key.toStdString()); });
+        QCOMPARE(order, expectedOrder);
+
+        // The core runs it: every group of the profile shows.
+        for (const json::Json& group : profile["proxy-groups"])
+            QVERIFY2(groupNames().contains(QString::fromStdString(group["name"].get<std::string>())),
+                qPrintable(groupNames().join(u',')));
+    }
+
     void lostCoreIsRestartedOnStart()
     {
         // The core drops its connection and ends when asked to reset connections.
@@ -271,6 +380,40 @@ private Q_SLOTS:
         QVERIFY2(groupNames().contains(u"Proxy"_s), qPrintable(groupNames().join(u',')));
         // One start only: the restart started the proxy, the user start stopped there.
         QVERIFY(!_debouncer->isPending(FunctionTag::applyProfile));
+    }
+
+    // A lost core is logged once, shown, and started again; after a few losses in a row it
+    // is left stopped, and the user is told.
+    void aLostCoreIsStartedAgainWithABound()
+    {
+        const QString faults = _home.filePath(u"crash.json"_s);
+        QFile file(faults);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("{\"crash\":{\"crash\":true}}");
+        file.close();
+        qputenv("KARVO_CORE_FAULTS", faults.toUtf8());
+        QStringList lines;
+        commonPrint().setAppLogSink([&lines](const QString& line, LogLevel) { lines << line; });
+        useProfile(std::nullopt);
+        awaitTask(_controller->attach(*_container));
+        commonPrint().setAppLogSink([&lines](const QString& line, LogLevel) { lines << line; });
+        CoreManager manager(*_controller, *_container, *_events);
+        manager.setIsForeground([] { return true; });
+        Holder<CoreStatus>& status = _container->app().coreStatus;
+
+        for (int loss = 1; loss <= CoreManager::maxRestartsInARow + 1; ++loss) {
+            QTRY_COMPARE_WITH_TIMEOUT(status.value(), CoreStatus::connected, 15'000);
+            QTRY_VERIFY(_container->app().init.value());
+            runDetached(_core->crash(), u"crash"_s);
+            QTRY_COMPARE(lines.filter(u"KarvoCore was lost"_s).size(), loss);
+        }
+        QTRY_VERIFY(!lines.filter(u"is not started again"_s).isEmpty());
+        QTest::qWait(500);
+        QCOMPARE(status.value(), CoreStatus::disconnected);
+        QCOMPARE(lines.filter(u"starting KarvoCore again"_s).size(), CoreManager::maxRestartsInARow);
+        QVERIFY(_messages->notifiers.contains(u"socket done"_s));
+        QVERIFY(!_messages->notifiers.filter(u"is not started again"_s).isEmpty());
+        commonPrint().setAppLogSink({});
     }
 
     void tunAsksForRightsOnce()

@@ -183,6 +183,24 @@ private Q_SLOTS:
         QDir(appPath().profilesPath()).removeRecursively();
     }
 
+    // A settings save still waiting for its debounce is written when the process ends.
+    void pendingSaveIsFlushed()
+    {
+        const QString path = appPath().sharedPreferencesPath();
+        QFile::remove(path);
+        _rig.container->settings().patchClashConfig.update([](ClashConfig patch) {
+            patch.mixedPort = 17777;
+            return patch;
+        });
+        _rig.controller->savePreferencesDebounce();
+        QVERIFY(_rig.debouncer->isPending(FunctionTag::savePreferences));
+        _rig.controller->flushPendingSave();
+        QVERIFY(!_rig.debouncer->isPending(FunctionTag::savePreferences));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("17777"));
+    }
+
     // ---- groups and selection ----
 
     void updateGroupsLoadsOrGivesUp()

@@ -1,9 +1,11 @@
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "await_task.h"
 #include "common/clock.h"
 #include "common/debouncer.h"
+#include "common/print.h"
 #include "controller/app_controller.h"
 #include "controller/core_manager.h"
 #include "controller_rig.h"
@@ -209,21 +211,29 @@ private Q_SLOTS:
         QTest::newRow("background") << false;
     }
 
+    // A lost core is reported once, however many times its loss is told, and started again.
     void crashDisconnectsOnce()
     {
         QFETCH(bool, foreground);
         _foreground = foreground;
+        QStringList lines;
+        commonPrint().setAppLogSink([&lines](const QString& line, LogLevel) { lines << line; });
+        _rig.fake->answer(ActionMethod::getProxies, proxiesSnapshot());
         makeManager();
-        _rig.container->app().coreStatus.setValue(CoreStatus::connected);
+        Holder<CoreStatus>& status = _rig.container->app().coreStatus;
+        status.setValue(CoreStatus::connected);
+        QSignalSpy statusChanges(&status, &HolderBase::changed);
         _rig.events->sendEvent(eventOf(CoreEventType::crash, Json("core panicked")));
-        QTRY_COMPARE(_rig.container->app().coreStatus.value(), CoreStatus::disconnected);
-        QCOMPARE(_rig.messages->notifiers, foreground ? QStringList { u"core panicked"_s } : QStringList {});
-        QTRY_COMPARE(_rig.fake->shutdowns, 1);
-
         _rig.events->sendEvent(eventOf(CoreEventType::crash, Json("socket done")));
-        QTest::qWait(20);
-        QCOMPARE(_rig.fake->shutdowns, 1);
-        QCOMPARE(_rig.messages->notifiers.size(), foreground ? 1 : 0);
+        QTRY_VERIFY(!statusChanges.isEmpty());
+        QTRY_VERIFY(!lines.filter(u"KarvoCore restart finished"_s).isEmpty());
+        QCOMPARE(status.value(), CoreStatus::connected);
+        QCOMPARE(_rig.messages->notifiers, foreground ? QStringList { u"core panicked"_s } : QStringList {});
+        QCOMPARE(lines.filter(u"KarvoCore was lost: core panicked"_s).size(), 1);
+        QCOMPARE(lines.filter(u"starting KarvoCore again (1 of 3)"_s).size(), 1);
+        QVERIFY(lines.filter(u"socket done"_s).isEmpty());
+        QVERIFY(_rig.fake->shutdowns >= 1);
+        commonPrint().setAppLogSink({});
     }
 
     void logStreamFollowsTheSetting()

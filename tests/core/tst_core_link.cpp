@@ -1,12 +1,17 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <qcoro/qcorotask.h>
+
+#include <unistd.h>
 
 #include "await_task.h"
 #include "common/print.h"
@@ -256,6 +261,7 @@ private Q_SLOTS:
         CoreTimeouts timeouts = _service->timeouts();
         timeouts.reply = 300ms;
         timeouts.delayTest = 300ms;
+        timeouts.init = 300ms;
         _service->setTimeouts(timeouts);
         _service->setMaxLineLength(100000);
         QCOMPARE(test::awaitTask(_controller->preload()), QString());
@@ -389,6 +395,100 @@ private Q_SLOTS:
         QVERIFY(_listener.crashes.isEmpty());
     }
 
+    // However the core goes (it crashes, drops the line, answers too much), every call that
+    // waits for it fails at once and the reason is logged; the reply time-out here is an hour.
+    void waitingCallsFailWhenTheCoreGoes_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("crash during setup")
+            << QByteArray(R"({"setupConfig":{"crash":true}})") << u"no answer to setupConfig#"_s;
+        QTest::newRow("connection dropped")
+            << QByteArray(R"({"setupConfig":{"drop":true}})") << u"no answer to setupConfig#"_s;
+        QTest::newRow("reply too long") << QByteArray(R"({"setupConfig":{"oversizedBytes":200000}})")
+                                        << u"reply to setupConfig#"_s;
+    }
+
+    void waitingCallsFailWhenTheCoreGoes()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(QString, logged);
+        useFaults(faults);
+        CoreTimeouts timeouts = _service->timeouts();
+        timeouts.reply = std::chrono::hours(1);
+        _service->setTimeouts(timeouts);
+        _service->setMaxLineLength(100000);
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(test::awaitTask(_controller->init(14)));
+
+        const QString outcome = test::awaitTask(_controller->setupConfig(SetupParams {}));
+        QCOMPARE(outcome, u"KarvoCore did not answer setupConfig"_s);
+        QVERIFY2(hasLog(logged), qPrintable(logged));
+    }
+
+    // A core that does not answer the initialisation commands holds start-up only for their
+    // own short time-out, and says so in the log.
+    void initialisationHasItsOwnTimeout()
+    {
+        useFaults(R"({"getIsInit":{"noReply":true},"initClash":{"noReply":true}})");
+        CoreTimeouts timeouts = _service->timeouts();
+        timeouts.reply = std::chrono::hours(1);
+        timeouts.init = 300ms;
+        _service->setTimeouts(timeouts);
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(!test::awaitTask(_controller->isInit()));
+        QVERIFY(!test::awaitTask(_controller->init(14)));
+        QTRY_VERIFY(hasLog(u"KarvoCore did not answer getIsInit#"_s));
+        QTRY_VERIFY(hasLog(u"KarvoCore did not answer initClash#"_s));
+    }
+
+    // Another process listening at our socket's name, or a file of another user there, is
+    // left alone: the server takes another name, and the core still connects.
+    void aTakenSocketNameIsAvoided_data()
+    {
+        QTest::addColumn<bool>("liveSocket");
+        QTest::newRow("a live socket") << true;
+        QTest::newRow("a file of another user") << false;
+    }
+
+    void aTakenSocketNameIsAvoided()
+    {
+        QFETCH(bool, liveSocket);
+        _service.reset();
+        QLocalServer squatter;
+        if (liveSocket) {
+            QVERIFY(squatter.listen(_socketPath));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("giving a file to another user needs root");
+            QFile file(_socketPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QCOMPARE(::chown(QFile::encodeName(_socketPath).constData(), 65534, 65534), 0);
+        }
+        _service = std::make_unique<CoreService>(
+            _socketPath, qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
+        _controller = std::make_unique<CoreController>(*_service);
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(_service->socketPath() != _socketPath);
+        QCOMPARE(QFileInfo(_service->socketPath()).path(), QFileInfo(_socketPath).path());
+        QVERIFY(test::awaitTask(_controller->init(14)));
+        QVERIFY(QFileInfo::exists(_socketPath)); // not ours to remove
+        test::awaitTask(_service->destroy());
+        QVERIFY(!QFileInfo::exists(_service->socketPath()));
+        squatter.close();
+        QFile::remove(_socketPath);
+    }
+
+    // The stand-in core ends on its own when the application is not there to connect to.
+    void theCoreEndsWithoutItsApplication()
+    {
+        QProcess core;
+        core.start(qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, { _home.filePath(u"nobody.sock"_s) });
+        QVERIFY(core.waitForFinished(5000));
+        QCOMPARE(core.exitCode(), 1);
+    }
+
     void aMissingCoreFailsToStart()
     {
         _service.reset();
@@ -424,7 +524,7 @@ private:
             "  - {name: Auto, type: url-test, proxies: [fast, slow], url: \"http://test.invalid/\"}\n"
             "proxy-providers:\n"
             "  remote: {type: http, url: \"http://provider.invalid/\", path: ./p.yaml}\n"
-            "rule:\n"
+            "rules:\n"
             "  - MATCH,Proxy\n")
             .arg(_proxyServer.serverPort())
             .arg(_closedPort);

@@ -456,6 +456,17 @@ private Q_SLOTS:
             await(std::move(write));
     }
 
+    // At the end of the process, writes issued and never awaited still reach the file.
+    void drainRunsEveryQueuedWrite()
+    {
+        std::vector<QCoro::Task<>> writes;
+        for (int i = 1; i <= 200; ++i)
+            writes.push_back(_db->rulesDao().putGlobalRule(makeRule(i)));
+        _db->drain();
+        QCOMPARE(column(u"SELECT COUNT(*) FROM rules"_s), QVariantList { 200 });
+        writes.clear();
+    }
+
     void watchedQueryFollowsWrites()
     {
         QList<QList<qint64>> deliveries;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
@@ -74,9 +75,6 @@ private Q_SLOTS:
     void reopenShowsHiddenWindowsOnly()
     {
         QWidget first, second;
-        // A hidden menu and tooltip are top-level widgets too; a reopen leaves them alone.
-        QMenu menu;
-        QWidget tip(nullptr, Qt::ToolTip);
         first.show();
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&first));
@@ -85,12 +83,17 @@ private Q_SLOTS:
         QVERIFY(AppDelegate::applicationShouldHandleReopen(AppDelegate::hasVisibleWindows()));
         QVERIFY(!first.isVisible());
         second.hide();
+        // Hidden top-level widgets that are not the application's windows stay hidden.
+        QMenu menu;
+        QWidget tooltip(nullptr, Qt::ToolTip);
+        QDialog closedDialog;
         QVERIFY(!AppDelegate::hasVisibleWindows());
         QVERIFY(AppDelegate::applicationShouldHandleReopen(false));
         QVERIFY(first.isVisible());
         QVERIFY(second.isVisible());
         QVERIFY(!menu.isVisible());
-        QVERIFY(!tip.isVisible());
+        QVERIFY(!tooltip.isVisible());
+        QVERIFY(!closedDialog.isVisible());
     }
 
     void launchAtStartupMethods_data()

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -288,6 +289,103 @@ private Q_SLOTS:
         for (const QString& name : { u"GEOIP.metadb"_s, u"GEOIP.dat"_s, u"GEOSITE.dat"_s, u"ASN.mmdb"_s })
             QVERIFY2(QFileInfo(appHome() + u'/' + name).size() > 0, qPrintable(name));
         verifyMigrated();
+    }
+
+    // Whatever umask the application inherits, its files and folders are the user's alone,
+    // including copies made by the migration and files an older release left open.
+    void filesAreOwnerOnly()
+    {
+        QVERIFY(QFile::setPermissions(appHome() + u"/profiles/old-1.yaml"_s,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        const mode_t previous = ::umask(022);
+        Instance& app = start();
+        ::umask(previous);
+        QVERIFY(app.process->waitForStarted());
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged("mark: startListener"), app.output.constData(), 15'000);
+        // The settings and the database are written without waiting; let them land.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(appHome() + u"/database.sqlite"_s), 5000);
+        QCOMPARE(::kill(pid_t(app.process->processId()), SIGTERM), 0);
+        QVERIFY2(waitForExit(app), app.output.constData());
+
+        int checked = 0;
+        QDirIterator it(appHome(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        for (QString path = appHome(); !path.isEmpty(); path = it.hasNext() ? it.next() : QString()) {
+            struct stat info
+            {
+            };
+            QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+            QVERIFY2(
+                (info.st_mode & 077) == 0, qPrintable(u"%1 has mode %2"_s.arg(path).arg(info.st_mode & 0777, 0, 8)));
+            ++checked;
+        }
+        QVERIFY(checked > 5);
+    }
+
+    // However Karvo ends, its core ends with it; the socket it leaves is cleared at the next
+    // start.
+    void coreEndsWithAKilledApplication()
+    {
+        Instance& first = start();
+        QVERIFY(first.process->waitForStarted());
+        QTRY_VERIFY2_WITH_TIMEOUT(first.logged("mark: startListener"), first.output.constData(), 15'000);
+        const QList<qint64> cores = coresOf(first.process->processId());
+        QCOMPARE(cores.size(), 1);
+        const QString socketPath = commandLine(cores.first()).value(1);
+        QVERIFY(QFileInfo::exists(socketPath));
+
+        first.process->kill(); // SIGKILL: nothing of Karvo runs any more
+        QVERIFY(first.process->waitForFinished(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(isGone(cores.first()), 5000);
+        QVERIFY(QFileInfo::exists(socketPath));
+
+        Instance& second = start();
+        QVERIFY(second.process->waitForStarted());
+        QTRY_VERIFY2_WITH_TIMEOUT(second.logged("mark: startListener"), second.output.constData(), 15'000);
+        QVERIFY2(second.logged("stale core socket"), second.output.constData());
+        QVERIFY(!QFileInfo::exists(socketPath) || coresOf(second.process->processId()).size() == 1);
+        QCOMPARE(::kill(pid_t(second.process->processId()), SIGTERM), 0);
+        QVERIFY(waitForExit(second));
+    }
+
+    // Settings that cannot be read stop start-up on the error screen, which says what happened
+    // and where the copy is; nothing is migrated or recorded, and starting again adds no copy.
+    void unreadableSettingsShowTheErrorScreen_data()
+    {
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<QByteArray>("logged");
+        QByteArray legacy = legacyPreferences();
+        legacy.replace("{\\\"autoRun\\\": true}}\"", "{\\\"autoRun\\\": true}\"");
+        QTest::newRow("legacy document cut short") << legacy << QByteArray("The settings document in ");
+        QTest::newRow("settings file cut short") << legacyPreferences().chopped(1) << QByteArray("The settings file ");
+    }
+
+    void unreadableSettingsShowTheErrorScreen()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(QByteArray, logged);
+        {
+            QFile file(preferencesPath());
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(store);
+        }
+        for (int run = 0; run < 2; ++run) {
+            Instance& app = start();
+            QVERIFY(app.process->waitForStarted());
+            QTRY_VERIFY2_WITH_TIMEOUT(app.logged("start-up failed: " + logged), app.output.constData(), 15'000);
+            QVERIFY2(app.logged(".damaged-"), app.output.constData());
+            // The screen stays until the user closes it: the process has not ended.
+            QTest::qWait(300);
+            QCOMPARE(app.process->state(), QProcess::Running);
+            QVERIFY(coresOf(app.process->processId()).isEmpty());
+            QCOMPARE(::kill(pid_t(app.process->processId()), SIGTERM), 0);
+            QVERIFY(waitForExit(app));
+        }
+        QFile file(preferencesPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), store);
+        QCOMPARE(QDir(appHome()).entryList({ u"shared_preferences.json.damaged-*"_s }).size(), 1);
+        QVERIFY(QFileInfo::exists(appHome() + u"/profiles/old-1.yaml"_s));
     }
 
     // A second launch while the first runs ends at once with exit code 0 and changes nothing:

@@ -40,6 +40,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QString, scrambled);
         QCOMPARE(encryptConfig(text), scrambled);
+        QCOMPARE(encryptConfigBytes(text.toUtf8()), scrambled.toLatin1());
     }
 
     void roundTripThroughTheCoreReader_data()

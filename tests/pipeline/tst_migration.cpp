@@ -249,7 +249,12 @@ private Q_SLOTS:
         QCOMPARE(inForce.size(), 1);
         QCOMPARE(inForce[0].value, u"IP-CIDR,10.0.0.0/8,DIRECT"_s);
         QCOMPARE(readFile(home.path(u"profiles/%1.yaml"_s.arg(p1.id))), QByteArray("proxies: []\n"));
-        QCOMPARE(readFile(home.path(u"profiles/p1.yaml"_s)), QByteArray("proxies: []\n")); // the old file stays
+        // Only the files of stored profiles are left.
+        QStringList files = QDir(home.path(u"profiles"_s)).entryList({ u"*.yaml"_s }, QDir::Files);
+        files.sort();
+        QStringList expected { u"%1.yaml"_s.arg(profiles[0].id), u"%1.yaml"_s.arg(profiles[1].id) };
+        expected.sort();
+        QCOMPARE(files, expected);
 
         // The legacy patch is part of the stored settings, and only then gone from its key.
         QCOMPARE(config.patchClashConfig.mixedPort, 7000);
@@ -277,11 +282,17 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(std::exception, home.migrate(broken));
         home.verifyLegacyUntouched();
 
-        // The next start migrates everything.
+        // The next start migrates everything, and the copies of the attempt cut short go.
         const Config config = home.migrate();
         QCOMPARE(config.patchClashConfig.mixedPort, 7000);
-        QCOMPARE(awaitTask(home.database->get(home.database->profilesDao().all())).size(), 2);
+        const QList<Profile> profiles = awaitTask(home.database->get(home.database->profilesDao().all()));
+        QCOMPARE(profiles.size(), 2);
         QCOMPARE(awaitTask(home.preferences->getVersion()), 1);
+        QStringList files = QDir(home.path(u"profiles"_s)).entryList({ u"*.yaml"_s }, QDir::Files);
+        files.sort();
+        QStringList expected { u"%1.yaml"_s.arg(profiles[0].id), u"%1.yaml"_s.arg(profiles[1].id) };
+        expected.sort();
+        QCOMPARE(files, expected);
     }
 
     // Stored settings whose version write was lost are migrated again without harm.

@@ -122,7 +122,10 @@ private Q_SLOTS:
             config["external-controller"] == Json("127.0.0.1:9090"), dumped(config["external-controller"]).constData());
         QVERIFY2(config["global-ua"] == Json("mine"), dumped(config["global-ua"]).constData());
         QCOMPARE(dumped(config["sniffer"]),
-            QByteArray(R"({"enable":true,"sniff":{"HTTP":{"ports":["80","8080-8880"]},"TLS":{"ports":"443"}}})"));
+            QByteArray(
+                R"({"enable":true,"sniff":{"HTTP":{"ports":["80","8080-8880"]},"TLS":{"ports":"443"},"QUIC":null}})"));
+        // Entries without a value are the core's "unset" and pass through as they are.
+        QCOMPARE(dumped(config["proxy-providers"]), QByteArray(R"({"unset":null})"));
         QCOMPARE(dumped(config["hosts"]),
             QByteArray(
                 R"({"a.com":["1.1.1.1","2.2.2.2"],"keep.com":"1.2.3.4","b.com":"3.3.3.3,","c.com":["4.4.4.4","5.5.5.5"]})"));
@@ -242,7 +245,7 @@ private Q_SLOTS:
         QTest::newRow("tun") << QByteArray(R"({"tun":"on"})") << none;
         QTest::newRow("sniffer") << QByteArray(R"({"sniffer":[]})") << none;
         QTest::newRow("sniff") << QByteArray(R"({"sniffer":{"sniff":[]}})") << none;
-        QTest::newRow("sniff entry") << QByteArray(R"({"sniffer":{"sniff":{"HTTP":null}}})") << none;
+        QTest::newRow("sniff entry") << QByteArray(R"({"sniffer":{"sniff":{"HTTP":[80]}}})") << none;
         QTest::newRow("profile") << QByteArray(R"({"profile":1})") << none;
         QTest::newRow("providers") << QByteArray(R"({"proxy-providers":[]})") << none;
         QTest::newRow("provider entry") << QByteArray(R"({"rule-providers":{"r":"x"}})") << none;

@@ -6,7 +6,7 @@ inline const char* const orderedProfile = R"({"mixed-port":1,"proxies":[{"name":
             "proxy-groups":[],"mode":"global","tun":{"mtu":9000},"global-ua":"theirs","custom":{"x":1}})";
 
 inline const char* const patchedProfile = R"({"sniffer":{"enable":true,"sniff":{"HTTP":{"ports":[80,"8080-8880"]},
-            "TLS":{"ports":"443"}}},"hosts":{"a.com":"9.9.9.9","keep.com":"1.2.3.4"}})";
+            "TLS":{"ports":"443"},"QUIC":null}},"proxy-providers":{"unset":null},"hosts":{"a.com":"9.9.9.9","keep.com":"1.2.3.4"}})";
 
 inline const char* const providersProfile = R"({
             "proxy-providers":{

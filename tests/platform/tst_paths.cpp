@@ -1,3 +1,6 @@
+#include <unistd.h>
+
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -90,12 +93,29 @@ private Q_SLOTS:
         QCOMPARE(appPath().corePath(), QCoreApplication::applicationDirPath() + u"/KarvoCore"_s);
     }
 
-    void socketPathIsDrawnOnce()
+    // The socket lives in a folder no other user may enter, so none can take or block its name.
+    void socketPathIsDrawnOnceInAPrivateFolder()
     {
         const QString path = unixSocketPath();
-        QVERIFY2(QRegularExpression(u"^/tmp/KarvoCoreSocket_(0|[1-9][0-9]{0,3})\\.sock$"_s).match(path).hasMatch(),
+        const QString dir = unixSocketDir();
+        QVERIFY(!dir.isEmpty());
+        QVERIFY2(QRegularExpression(
+                     u"^"_s + QRegularExpression::escape(dir) + u"/KarvoCoreSocket_(0|[1-9][0-9]{0,3})\\.sock$"_s)
+                     .match(path)
+                     .hasMatch(),
             qPrintable(path));
         QCOMPARE(unixSocketPath(), path);
+        const QFileInfo info(dir);
+        QVERIFY(info.isDir() && !info.isSymLink());
+        QCOMPARE(info.ownerId(), uint(::geteuid()));
+        QCOMPARE(info.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        QString other = nextUnixSocketPath(path);
+        while (other == path)
+            other = nextUnixSocketPath(path);
+        QCOMPARE(QFileInfo(other).path(), dir);
+        releaseUnixSocketDir();
     }
 
     void replaceSubscribeUrlDomain_data()

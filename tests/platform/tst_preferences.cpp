@@ -145,14 +145,16 @@ private Q_SLOTS:
         QVERIFY(forgotten && (*forgotten)["davProps"]["password"] == "");
     }
 
+    // A settings document that is there but cannot be read is an error, never "no settings":
+    // the file is kept aside once, whatever number of times it is read.
     void decodedValues_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<bool>("hasConfig");
+        QTest::addColumn<bool>("damaged");
         QTest::addColumn<bool>("hasClashConfig");
-        QTest::newRow("config not an object") << QByteArray("{\"config\":\"[1,2]\"}") << false << false;
-        QTest::newRow("config not json") << QByteArray("{\"config\":\"{oops\"}") << false << false;
-        QTest::newRow("config not text") << QByteArray("{\"config\":{\"a\":1}}") << false << false;
+        QTest::newRow("config not an object") << QByteArray("{\"config\":\"[1,2]\"}") << true << false;
+        QTest::newRow("config not json") << QByteArray("{\"config\":\"{oops\"}") << true << false;
+        QTest::newRow("config not text") << QByteArray("{\"config\":{\"a\":1}}") << true << false;
         QTest::newRow("legacy patch") << QByteArray("{\"clash_config\":\"{\\\"mixed-port\\\":7890}\"}") << false
                                       << true;
     }
@@ -160,12 +162,20 @@ private Q_SLOTS:
     void decodedValues()
     {
         QFETCH(QByteArray, file);
-        QFETCH(bool, hasConfig);
+        QFETCH(bool, damaged);
         QFETCH(bool, hasClashConfig);
         writeAll(path(), file);
         Preferences prefs = store();
         QVERIFY(test::awaitTask(prefs.isInit()));
-        QCOMPARE(test::awaitTask(prefs.getConfigMap()).has_value(), hasConfig);
+        if (damaged) {
+            for (int read = 0; read < 2; ++read)
+                QVERIFY(thrownBy(prefs.getConfigMap()).contains(u"cannot be read. A copy of the file was kept at"_s));
+            const QStringList copies = QDir(_dir->path()).entryList({ u"shared_preferences.json.damaged-*"_s });
+            QCOMPARE(copies.size(), 1);
+            QCOMPARE(readAll(_dir->filePath(copies.first())), file);
+        } else {
+            QVERIFY(!test::awaitTask(prefs.getConfigMap()).has_value());
+        }
         QCOMPARE(test::awaitTask(prefs.getClashConfigMap()).has_value(), hasClashConfig);
         QCOMPARE(test::awaitTask(prefs.clearClashConfig()), std::optional<bool>(true));
         QVERIFY(!test::awaitTask(prefs.getClashConfigMap()));
@@ -205,6 +215,9 @@ private Q_SLOTS:
         test::awaitTask(prefs.clearPreferences());
 
         QCOMPARE(readAll(path()), file);
+        QVERIFY(prefs.loadError() && prefs.loadError()->contains(u".damaged-"_s));
+        // Opening the same damaged file again keeps no second copy.
+        QVERIFY(store().loadError());
         const QStringList copies = QDir(_dir->path()).entryList({ u"shared_preferences.json.damaged-*"_s });
         QCOMPARE(copies.size(), 1);
         const QString copy = _dir->filePath(copies.first());

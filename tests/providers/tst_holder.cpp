@@ -101,6 +101,26 @@ private Q_SLOTS:
         QCOMPARE(family(QStringLiteral("ab")).value(), 2);
         QCOMPARE(built, 2);
     }
+
+    // Members nobody watches are dropped beyond the few most recently asked for; watched
+    // ones stay whatever their age.
+    void familyReleasesIdleMembers()
+    {
+        Family<int, Holder<int>> family([](const int& key) { return std::make_unique<Holder<int>>(key); }, 2);
+        QObject watcher;
+        Holder<int>& watched = family(0);
+        QObject::connect(&watched, &HolderBase::changed, &watcher, [] {});
+        for (int key = 1; key <= 100; ++key)
+            family(key).value();
+        QCOMPARE(family.size(), std::size_t(3)); // the watched one and the two latest
+        QVERIFY(family.contains(0) && family.contains(99) && family.contains(100));
+        QCOMPARE(&family(0), &watched);
+
+        // Asking again counts as a use: that member outlives newer ones.
+        family(99);
+        family(101);
+        QVERIFY(family.contains(99) && !family.contains(100));
+    }
 };
 
 KARVO_TEST_MAIN(TstHolder)

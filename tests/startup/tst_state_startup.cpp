@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "controller/global_state.h"
 #include "database/database.h"
+#include "database/profiles_dao.h"
 #include "l10n/intl.h"
 #include "memory_secret_store.h"
 #include "pipeline/migration.h"
@@ -153,15 +154,55 @@ private Q_SLOTS:
         QCOMPARE(intl::defaultLocale(), std::optional<QString>(locale));
     }
 
+    // A store that cannot be read stops start-up with what happened: nothing is migrated or
+    // recorded, the file stays as it was, and one copy of it per distinct content is kept.
+    void damagedStoreFailsStartUp_data()
+    {
+        QTest::addColumn<QByteArray>("store");
+        QTest::addColumn<QString>("message"); // its beginning
+        QTest::addColumn<bool>("copied");
+
+        QTest::newRow("current document of the wrong shape")
+            << QByteArrayLiteral("{\"version\": 1, \"config\": \"{\\\"networkProps\\\": 5}\"}")
+            << u"Local data is damaged. A reset is required to fix this issue."_s << false;
+        QByteArray legacy = legacyPreferences();
+        // One character cut from the end of the inner document.
+        legacy.replace("{\\\"autoRun\\\": true}}\"", "{\\\"autoRun\\\": true}\"");
+        QTest::newRow("legacy inner document cut short") << legacy << u"The settings document in "_s << true;
+        QTest::newRow("file cut short") << QByteArrayLiteral("{\"version\": 1, \"config\": \"{}")
+                                        << u"The settings file "_s << true;
+    }
+
     void damagedStoreFailsStartUp()
     {
-        openStore(QByteArrayLiteral("{\"version\": 1, \"config\": \"{\\\"networkProps\\\": 5}\"}"));
-        try {
-            awaitTask(initGlobalState(*_state, 14, services(u"en"_s)));
-            QFAIL("start-up went on with a damaged store");
-        } catch (const KarvoError& error) {
-            QCOMPARE(error.message(), u"Local data is damaged. A reset is required to fix this issue."_s);
+        QFETCH(QByteArray, store);
+        QFETCH(QString, message);
+        QFETCH(bool, copied);
+        QFile profileFile(appPath().profilesPath() + u"/old-1.yaml"_s);
+        QVERIFY(profileFile.open(QIODevice::WriteOnly));
+        profileFile.write(legacyProfileYaml());
+        profileFile.close();
+
+        for (int start = 0; start < 2; ++start) {
+            _state = std::make_unique<GlobalState>();
+            openStore(start == 0 ? store : QByteArray());
+            try {
+                awaitTask(initGlobalState(*_state, 14, services(u"en"_s)));
+                QFAIL("start-up went on with a damaged store");
+            } catch (const KarvoError& error) {
+                QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
+                if (copied)
+                    QVERIFY2(error.message().contains(u".damaged-"_s), qPrintable(error.message()));
+            }
+            QFile file(appPath().sharedPreferencesPath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), store);
+            const QStringList copies
+                = QDir(appPath().homeDirPath()).entryList({ u"shared_preferences.json.damaged-*"_s });
+            QCOMPARE(copies.size(), copied ? 1 : 0);
+            QVERIFY(QFile::exists(appPath().profilesPath() + u"/old-1.yaml"_s));
         }
+        QVERIFY(awaitTask(_database->get(_database->profilesDao().all())).isEmpty());
     }
 
     void secondInitFails()

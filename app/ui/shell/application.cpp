@@ -98,10 +98,11 @@ QPalette themePalette(QPalette palette, const ThemeProps& theme, Brightness syst
     return palette;
 }
 
-Application::Application(AppRuntime& runtime, AppController& controller, ApplicationState::Hooks hooks, QObject* parent)
+Application::Application(AppRuntime& runtime, AppController& controller, ApplicationState::Hooks hooks,
+    std::unique_ptr<MainWindow> window, QObject* parent)
     : QObject(parent)
     , _runtime(runtime)
-    , _window(std::make_unique<MainWindow>())
+    , _window(window ? std::move(window) : std::make_unique<MainWindow>())
     , _state(
           [this, hooks]() mutable {
               hooks.hasContext = [this] { return _window != nullptr; };

@@ -31,9 +31,10 @@ class Application : public QObject
 public:
     static constexpr auto title = "Karvo";
 
-    // The main window becomes the shell's window; the core manager listens from now on.
-    Application(
-        AppRuntime& runtime, AppController& controller, ApplicationState::Hooks hooks, QObject* parent = nullptr);
+    // The main window (`window`, when start-up already showed one) becomes the shell's
+    // window; the core manager listens from now on.
+    Application(AppRuntime& runtime, AppController& controller, ApplicationState::Hooks hooks,
+        std::unique_ptr<MainWindow> window = nullptr, QObject* parent = nullptr);
     ~Application() override;
 
     MainWindow& window() const { return *_window; }

@@ -10,24 +10,30 @@
 #include <QTimer>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/error.h"
+#include "common/file_ext.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "controller/global_state.h"
 #include "controller/shell.h"
+#include "database/database.h"
 #include "include/karvo/app.h"
+#include "pipeline/task_library.h"
 #include "platform/app_path.h"
 #include "platform/http_overrides.h"
 #include "platform/launch.h"
+#include "platform/preferences.h"
 #include "platform/single_instance_lock.h"
 #include "platform/system.h"
 #include "providers/database_providers.h"
 #include "providers/provider_container.h"
 #include "startup/app_startup.h"
 #include "ui/shell/application.h"
+#include "ui/shell/main_window.h"
 #include "ui/views/startup_error/init_error_screen.h"
 #include "window_ext/window_ext.h"
 
@@ -89,6 +95,13 @@ private:
     std::unique_ptr<QSocketNotifier> _notifier;
 };
 
+QCoro::Task<> restrictHomeToOwner(QString home)
+{
+    const int changed = co_await runInWorker(&restrictToOwner, home);
+    if (changed > 0)
+        commonPrint().log(QStringLiteral("made %1 entries of %2 private to their owner").arg(changed).arg(home));
+}
+
 // One instance at a time, and a second one changes nothing: the lock comes before the
 // preferences, the database or the settings are opened. Only the home folder the lock lives
 // in may be created.
@@ -113,18 +126,24 @@ class EntryPoint
 public:
     QCoro::Task<> start();
     void requestExit();
+    // Once the event loop has ended, whichever way: what is waiting to be written is written.
+    void flushPendingWrites();
 
     ~EntryPoint()
     {
         // The root uses the runtime; the error screen stands alone.
         _root.reset();
+        _window.reset();
         _runtime.reset();
     }
 
 private:
+    void showWindowFirst();
     void showError(const QString& error, const QString& trace);
     void wireServices();
 
+    // The main window shown before the rest of start-up, until the root takes it.
+    std::unique_ptr<MainWindow> _window;
     std::unique_ptr<AppRuntime> _runtime;
     std::unique_ptr<Application> _root;
     std::unique_ptr<InitErrorScreen> _errorScreen;
@@ -132,8 +151,30 @@ private:
     bool _exitRequested = false;
 };
 
+// The window comes first, drawn on the event loop's first turn; the settings it needs (its
+// size, whether to start hidden) are read straight from the file, and everything else
+// (database, migration, keychain, the core) follows while it is on screen.
+void EntryPoint::showWindowFirst()
+{
+    Config config;
+    try {
+        if (const std::optional<json::Json> stored = preferences().peekConfigMap())
+            config = Config::realFromJson(*stored);
+    } catch (...) {
+        // Unreadable settings are reported by the start-up that follows; the window is plain.
+    }
+    if (config.appSettingProps.silentLaunch)
+        return;
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    _window = std::make_unique<MainWindow>();
+    _window->setWindowTitle(QString::fromLatin1(Application::title));
+    _window->resize(windowSize(config.windowProps).toSize());
+    _window->show();
+}
+
 QCoro::Task<> EntryPoint::start()
 {
+    showWindowFirst();
     // Where a failure happened, outermost first: the closest thing to a stack trace we have.
     QStringList trace;
     trace << QStringLiteral("runApp") << QStringLiteral("System.version");
@@ -158,7 +199,7 @@ QCoro::Task<> EntryPoint::start()
     ApplicationState::Hooks hooks = ApplicationState::forController(appController(), *_runtime->container);
     hooks.exitProcess = [] { QCoreApplication::exit(0); };
     wireServices();
-    _root = std::make_unique<Application>(*_runtime, appController(), std::move(hooks));
+    _root = std::make_unique<Application>(*_runtime, appController(), std::move(hooks), std::move(_window));
     if (_exitRequested) {
         _root->requestExit();
         co_return;
@@ -185,6 +226,8 @@ void EntryPoint::wireServices()
 
 void EntryPoint::showError(const QString& error, const QString& trace)
 {
+    commonPrint().log(QStringLiteral("start-up failed: ") + error, LogLevel::error);
+    _window.reset();
     _errorScreen = std::make_unique<InitErrorScreen>(error, trace);
     _errorScreen->resize(680, 580);
     // Nothing else runs: closing the error screen ends the application.
@@ -192,6 +235,13 @@ void EntryPoint::showError(const QString& error, const QString& trace)
     _errorScreen->show();
     if (_exitRequested)
         QCoreApplication::exit(0);
+}
+
+void EntryPoint::flushPendingWrites()
+{
+    if (_runtime)
+        appController().flushPendingSave();
+    drainDatabase();
 }
 
 void EntryPoint::requestExit()
@@ -210,6 +260,9 @@ void EntryPoint::requestExit()
 
 int runEntryPoint(int argc, char** argv, HostDelegate* host)
 {
+    // Everything the application and its core create (settings, database, profiles with their
+    // passwords, the configuration, copies) is the user's alone, whatever umask we inherit.
+    ::umask(077);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karvo"));
     QApplication::setOrganizationName(QStringLiteral("Karvo"));
@@ -221,6 +274,8 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
         commonPrint().log(QStringLiteral("another instance is running"));
         return 0;
     }
+    // Files left by older releases may still be open to others.
+    runDetached(restrictHomeToOwner(appPath().homeDirPath()), QStringLiteral("restrictToOwner"));
     if (host)
         host->applicationStarted(application);
 
@@ -243,7 +298,9 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
     }
 
     runDetached(entry.start(), QStringLiteral("start-up"));
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    entry.flushPendingWrites();
+    return exitCode;
 }
 
 } // namespace karvo
