@@ -166,7 +166,7 @@ QLineEdit:hover, QPlainTextEdit:hover, QTextEdit:hover { border-color: %1; }
 QLineEdit:focus, QPlainTextEdit:focus, QTextEdit:focus, QSpinBox:focus { border: 2px solid %6; padding: 7px 11px; }
 QLineEdit:disabled, QPlainTextEdit:disabled { color: %7; border-color: %7; }
 QLineEdit[error="true"], QPlainTextEdit[error="true"] { border: 2px solid %8; padding: 7px 11px; }
-QLineEdit[plain="true"] { border: none; padding: 0; background: transparent; }
+QLineEdit[plain="true"], QPlainTextEdit[plain="true"] { border: none; padding: 0; background: transparent; }
 QTextBrowser { border: none; background: transparent; }
 )")
                .arg(rgba(s.onSurface), rgba(s.outline), rgba(withAlpha(s.primary, 90)), rgba(s.onSurface),

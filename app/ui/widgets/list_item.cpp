@@ -520,6 +520,7 @@ CommonSelectedListItem::CommonSelectedListItem(
             onSelected();
     }))
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(16, 4, 16, 4);
     auto* tile = new ListTile;
@@ -548,6 +549,7 @@ CommonInputListItem::CommonInputListItem(Props props, QWidget* parent)
     , _props(std::move(props))
     , _card(new CommonCard)
 {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget;

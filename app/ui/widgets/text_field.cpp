@@ -9,7 +9,7 @@
 #include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include "ui/theme/theme.h"
@@ -149,12 +149,24 @@ void TextField::fitLines()
 {
     if (!_area)
         return;
-    const QFontMetrics fm(_area->font());
+    // The field grows with the wrapped text, from its least to its most lines.
+    const QFontMetricsF fm(_area->font());
+    const double width = std::max(40, _area->viewport()->width() - 4);
     int lines = 0;
-    for (QTextBlock block = _area->document()->begin(); block.isValid(); block = block.next())
-        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
-    lines = std::clamp(lines, _minLines, _maxLines);
-    _area->setFixedHeight(lines * fm.lineSpacing() + 4);
+    for (const QString& paragraph : _area->toPlainText().split(u'\n')) {
+        QTextLayout layout(paragraph, _area->font());
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++count;
+        }
+        layout.endLayout();
+        lines += std::max(1, count);
+    }
+    const int shown = std::clamp(lines, _minLines, _maxLines);
+    _area->setVerticalScrollBarPolicy(lines > _maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    _area->setFixedHeight(int(std::ceil(shown * fm.lineSpacing())) + 6);
 }
 
 bool TextField::eventFilter(QObject* watched, QEvent* event)
