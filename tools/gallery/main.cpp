@@ -17,10 +17,10 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "common/guard.h"
 #include "common/task.h"
 #include "gallery_registry.h"
 #include "l10n/locale.h"
-#include "ui/common/guard.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"

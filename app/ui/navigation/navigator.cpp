@@ -3,7 +3,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "ui/common/guard.h"
+#include "common/guard.h"
 #include "ui/navigation/route.h"
 
 namespace karvo {

@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+#include "common/guard.h"
 #include "common/task.h"
-#include "ui/common/guard.h"
 
 namespace karvo {
 

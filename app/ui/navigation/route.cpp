@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "ui/common/guard.h"
+#include "common/guard.h"
 
 namespace karvo {
 

@@ -10,8 +10,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "common/guard.h"
 #include "common/task.h"
-#include "ui/common/guard.h"
 #include "ui/navigation/extend.h"
 #include "ui/navigation/window_metrics.h"
 #include "ui/theme/icons.h"

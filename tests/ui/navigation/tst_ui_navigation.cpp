@@ -6,9 +6,9 @@
 
 #include "await_task.h"
 #include "common/future_ext.h"
+#include "common/guard.h"
 #include "l10n/app_localizations.h"
 #include "test_main.h"
-#include "ui/common/guard.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
