@@ -17,7 +17,11 @@ set(rank_providers 9)
 set(rank_controller 10)
 set(rank_startup 11)
 set(ui_rank 20)
-set(rank_ui/theme 20)
+# The interface's foundation is one layer: the theme and its colour helpers, the coroutine guard
+# and locale signal, navigation and overlays, and the shared widgets use one another freely.
+set(rank_ui/theme 21)
+set(rank_ui/common 21)
+set(rank_ui/navigation 21)
 set(rank_ui/widgets 21)
 set(rank_window_ext 21)
 set(rank_ui 22)

@@ -2,19 +2,27 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QStatusBar>
-#include <QStyle>
 #include <QTimer>
 
 #include "common/task.h"
+#include "controller/app_controller.h"
 #include "controller/core_manager.h"
+#include "controller/global_state.h"
 #include "controller/shell.h"
 #include "core/core_event_manager.h"
 #include "l10n/app_localizations.h"
 #include "platform/utils.h"
 #include "providers/provider_container.h"
 #include "startup/app_startup.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/navigation/ui_messages.h"
+#include "ui/navigation/window_metrics.h"
 #include "ui/shell/main_window.h"
+#include "ui/theme/fonts.h"
+#include "ui/theme/theme_binding.h"
 
 namespace karvo {
 
@@ -55,7 +63,7 @@ public:
     void showSnackBar(const QString& text, std::chrono::milliseconds duration) override
     {
         if (_window)
-            _window->statusBar()->showMessage(text, int(duration.count()));
+            karvo::showSnackBar(_window, text, std::nullopt, duration);
     }
 
 private:
@@ -63,40 +71,6 @@ private:
 };
 
 } // namespace
-
-Brightness themeBrightness(ThemeMode mode, Brightness systemBrightness)
-{
-    switch (mode) {
-    case ThemeMode::light:
-        return Brightness::light;
-    case ThemeMode::dark:
-        return Brightness::dark;
-    case ThemeMode::system:
-        break;
-    }
-    return systemBrightness;
-}
-
-QPalette themePalette(QPalette palette, const ThemeProps& theme, Brightness systemBrightness, const QColor& seed)
-{
-    if (themeBrightness(theme.themeMode, systemBrightness) == Brightness::dark) {
-        const QColor surface = theme.pureBlack ? QColor(Qt::black) : QColor(0x1c, 0x1b, 0x1f);
-        const QColor raised = theme.pureBlack ? QColor(Qt::black) : QColor(0x2b, 0x29, 0x30);
-        const QColor text(0xe6, 0xe1, 0xe5);
-        palette.setColor(QPalette::Window, surface);
-        palette.setColor(QPalette::Base, surface);
-        palette.setColor(QPalette::AlternateBase, raised);
-        palette.setColor(QPalette::Button, raised);
-        palette.setColor(QPalette::WindowText, text);
-        palette.setColor(QPalette::Text, text);
-        palette.setColor(QPalette::ButtonText, text);
-        palette.setColor(QPalette::ToolTipBase, raised);
-        palette.setColor(QPalette::ToolTipText, text);
-    }
-    palette.setColor(QPalette::Highlight, seed);
-    palette.setColor(QPalette::Link, seed);
-    return palette;
-}
 
 Application::Application(AppRuntime& runtime, AppController& controller, ApplicationState::Hooks hooks,
     std::unique_ptr<MainWindow> window, QObject* parent)
@@ -122,13 +96,21 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
         if (_runtime.container->settings().appSetting.value().locale != _locale)
             applyLocale();
     });
-    connect(&settings.themeSetting, &HolderBase::changed, this, &Application::applyTheme);
-    connect(&runtime.container->app().systemBrightness, &HolderBase::changed, this, &Application::applyTheme);
-    applyTheme();
+    fonts::registerFonts();
+    // The catalog was loaded at start-up; the interface's notifier takes it over from here.
+    LocaleNotifier::instance().load(startupLocale(settings.config.value(), Locale::system()));
+    _themeBinding = std::make_unique<ThemeBinding>(*runtime.container, this);
+    setRootWindow(_window.get());
+    windowMetrics().attach(_window.get());
+    globalState().setMessages(std::make_shared<UiAppMessages>());
+    SystemBackBlock::setHooks([&controller] { controller.backBlock(); }, [&controller] { controller.unBackBlock(); });
 }
 
 Application::~Application()
 {
+    SystemBackBlock::setHooks({}, {});
+    globalState().setMessages(std::make_shared<HeadlessAppMessages>());
+    setRootWindow(nullptr);
     _coreManager.reset();
     shell().setWindow(std::make_shared<PlaceholderWindow>());
 }
@@ -144,22 +126,10 @@ void Application::requestExit()
     runDetached(_state.dispose(), QStringLiteral("dispose"));
 }
 
-void Application::applyTheme()
-{
-    ProviderContainer& container = *_runtime.container;
-    const ThemeProps theme = container.settings().themeSetting.value();
-    const Brightness system = container.app().systemBrightness.value();
-    const Brightness brightness = themeBrightness(theme.themeMode, system);
-    const QColor seed = container.derived().genColorScheme(brightness).value().seed;
-    if (QApplication::style()->name() != u"fusion")
-        QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setPalette(themePalette(QApplication::style()->standardPalette(), theme, system, seed));
-}
-
 void Application::applyLocale()
 {
     _locale = _runtime.container->settings().appSetting.value().locale;
-    AppLocalizations::load(startupLocale(_runtime.container->settings().config.value(), Locale::system()));
+    LocaleNotifier::instance().load(startupLocale(_runtime.container->settings().config.value(), Locale::system()));
 }
 
 } // namespace karvo

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include <QObject>
-#include <QPalette>
 
 #include "models/config.h"
 #include "models/view_state.h"
@@ -17,12 +16,8 @@ namespace karvo {
 class AppController;
 class CoreManager;
 class MainWindow;
+class ThemeBinding;
 struct AppRuntime;
-
-// The palette of a theme over the style's own: the mode's brightness (the system's for
-// `system`), the seed colour as highlight, and black surfaces for a dark theme with pure black.
-QPalette themePalette(QPalette palette, const ThemeProps& theme, Brightness systemBrightness, const QColor& seed);
-Brightness themeBrightness(ThemeMode mode, Brightness systemBrightness);
 
 class Application : public QObject
 {
@@ -47,13 +42,13 @@ public:
     void requestExit();
 
 private:
-    void applyTheme();
     void applyLocale();
 
     AppRuntime& _runtime;
     std::unique_ptr<MainWindow> _window;
     ApplicationState _state;
     std::unique_ptr<CoreManager> _coreManager;
+    std::unique_ptr<ThemeBinding> _themeBinding;
     std::optional<QString> _locale;
 };
 

@@ -6,14 +6,9 @@
 #include <QColor>
 
 #include "models/config.h"
+#include "models/view_state.h"
 
 namespace karvo {
-
-enum class Brightness
-{
-    light,
-    dark
-};
 
 struct ColorScheme
 {

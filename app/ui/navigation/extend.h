@@ -1,0 +1,46 @@
+#pragma once
+
+// Secondary content in the form the window's width allows: a pushed page in the mobile layout,
+// otherwise a modal side sheet. The side sheet itself is registered by the sheets module through
+// `setExtendPresenter`; until then every form is a page.
+
+#include <functional>
+#include <optional>
+
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+class QWidget;
+
+namespace karvo {
+
+enum class SheetType
+{
+    page,
+    bottomSheet,
+    sideSheet
+};
+
+struct ExtendProps
+{
+    // Width limit of the side sheet; 360 when absent.
+    std::optional<double> maxWidth;
+    bool blur = true;
+    // A page even outside the mobile layout.
+    bool forceFull = false;
+
+    bool operator==(const ExtendProps&) const = default;
+};
+
+using SheetBuilder = std::function<QWidget*(SheetType type)>;
+using ExtendPresenter
+    = std::function<QCoro::Task<QVariant>(const QWidget* context, SheetBuilder builder, ExtendProps props)>;
+
+// Shows the content and resolves to the value it closes with.
+QCoro::Task<QVariant> showExtend(const QWidget* context, SheetBuilder builder, ExtendProps props = {});
+// Pushes the built page on the navigator of `context`.
+QCoro::Task<QVariant> pushPage(const QWidget* context, QWidget* page);
+void setExtendPresenter(ExtendPresenter presenter);
+
+} // namespace karvo

@@ -1,0 +1,252 @@
+#include "ui/navigation/overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include "common/guard.h"
+#include "common/task.h"
+
+namespace karvo {
+
+namespace {
+
+QPointer<QWidget>& rootWindowRef()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+
+// Down-scaled far enough that drawing it back at full size reads as a blur.
+constexpr int backdropScale = 10;
+
+} // namespace
+
+QWidget* overlayWindow(const QWidget* context)
+{
+    if (context)
+        return context->window();
+    return rootWindowRef();
+}
+
+void setRootWindow(QWidget* window)
+{
+    rootWindowRef() = window;
+}
+
+QWidget* rootWindow()
+{
+    return rootWindowRef();
+}
+
+QList<ModalRoute*> openRoutes(const QWidget* window)
+{
+    QList<ModalRoute*> routes;
+    if (!window)
+        return routes;
+    for (QObject* child : window->children()) {
+        auto* route = qobject_cast<ModalRoute*>(child);
+        if (route && !route->isPopped())
+            routes.append(route);
+    }
+    return routes;
+}
+
+// ---- ModalRoute ----------------------------------------------------------------------------
+
+ModalRoute::ModalRoute(QWidget* window, QWidget* content, Options options)
+    : RouteFrame(window)
+    , _window(window)
+    , _content(content)
+    , _options(options)
+{
+    hide();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoSystemBackground);
+    content->setParent(this);
+    if (window) {
+        setGeometry(window->rect());
+        window->installEventFilter(this);
+    }
+}
+
+ModalRoute::~ModalRoute() = default;
+
+void ModalRoute::open()
+{
+    if (_options.blur)
+        captureBackdrop();
+    if (_window)
+        setGeometry(_window->rect());
+    show();
+    raise();
+    layoutContent();
+    // Focus goes to the first control of the content, or the route itself (for Escape).
+    if (!focusNextPrevChild(true))
+        setFocus(Qt::PopupFocusReason);
+    animateTo(1, _options.enterMs);
+}
+
+void ModalRoute::dismantle()
+{
+    // Off the input path at once; the exit animation only draws.
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    _content->setEnabled(false);
+    if (_window) {
+        _window->removeEventFilter(this);
+        _window->setFocus(Qt::PopupFocusReason);
+    }
+    if (!isVisible()) {
+        deleteLater();
+        return;
+    }
+    animateTo(0, _options.exitMs);
+    connect(_animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
+}
+
+void ModalRoute::captureBackdrop()
+{
+    if (!_window || _window->width() <= 0 || _window->height() <= 0)
+        return;
+    const QPixmap shot = _window->grab();
+    const QSize small(std::max(1, shot.width() / backdropScale), std::max(1, shot.height() / backdropScale));
+    _backdrop = shot.toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void ModalRoute::animateTo(double target, int durationMs)
+{
+    if (!_animation) {
+        _animation = new QVariantAnimation(this);
+        connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+            _progress = value.toDouble();
+            layoutContent();
+            progressChanged();
+            update();
+        });
+    }
+    _animation->stop();
+    _animation->setStartValue(_progress);
+    _animation->setEndValue(target);
+    _animation->setDuration(std::max(1, durationMs));
+    _animation->setEasingCurve(target > _progress ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
+    _animation->start();
+}
+
+void ModalRoute::progressChanged() { }
+
+bool ModalRoute::focusNextPrevChild(bool next)
+{
+    // Tab cycles inside the route: what lies behind a modal route is out of reach.
+    QList<QWidget*> chain;
+    for (QWidget* w : _content->findChildren<QWidget*>()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+            chain.append(w);
+    }
+    if (chain.isEmpty())
+        return false;
+    const int at = int(chain.indexOf(QApplication::focusWidget()));
+    const int count = int(chain.size());
+    const int target = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    chain[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void ModalRoute::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setOpacity(_progress);
+    if (!_backdrop.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(rect(), _backdrop);
+    }
+    painter.fillRect(rect(), _options.barrier);
+}
+
+void ModalRoute::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (_options.dismissible && !_content->geometry().contains(event->position().toPoint()))
+        pop();
+}
+
+void ModalRoute::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        runDetached(maybePop(), QStringLiteral("back"));
+        return;
+    }
+    RouteFrame::keyPressEvent(event);
+}
+
+bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _window && event->type() == QEvent::Resize) {
+        setGeometry(_window->rect());
+        // The picture behind no longer matches the window.
+        _backdrop = QImage();
+    }
+    return RouteFrame::eventFilter(watched, event);
+}
+
+void ModalRoute::resizeEvent(QResizeEvent* event)
+{
+    RouteFrame::resizeEvent(event);
+    layoutContent();
+}
+
+// ---- DialogRoute ---------------------------------------------------------------------------
+
+DialogRoute::DialogRoute(QWidget* window, QWidget* content, Options options)
+    : ModalRoute(window, content, options)
+{
+    content->setGraphicsEffect(new QGraphicsOpacityEffect(content));
+}
+
+void DialogRoute::layoutContent()
+{
+    QWidget* c = content();
+    c->adjustSize();
+    QSize size = c->sizeHint().expandedTo(c->minimumSizeHint()).boundedTo(this->size() - QSize(32, 32));
+    size = size.expandedTo(c->minimumSize()).boundedTo(c->maximumSize());
+    const double scale = 0.9 + 0.1 * progress();
+    const QSize shown(int(std::round(size.width() * scale)), int(std::round(size.height() * scale)));
+    const QPoint topLeft((width() - shown.width()) / 2, (height() - shown.height()) / 2);
+    c->setGeometry(QRect(topLeft, shown));
+}
+
+void DialogRoute::progressChanged()
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content()->graphicsEffect());
+    if (progress() >= 1 && effect) {
+        // A settled dialog draws without the effect's off-screen pass.
+        content()->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (!effect && progress() < 1) {
+        effect = new QGraphicsOpacityEffect(content());
+        content()->setGraphicsEffect(effect);
+    }
+    if (effect)
+        effect->setOpacity(progress());
+}
+
+QCoro::Task<QVariant> showDialog(const QWidget* context, QWidget* content, ModalRoute::Options options)
+{
+    QWidget* window = overlayWindow(context);
+    if (!window) {
+        delete content;
+        co_return QVariant();
+    }
+    auto* route = new DialogRoute(window, content, options);
+    route->open();
+    co_return co_await route->result();
+}
+
+} // namespace karvo

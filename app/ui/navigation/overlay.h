@@ -1,0 +1,102 @@
+#pragma once
+
+// Modal routes drawn over a window: a scrim (optionally a blurred picture of what lies
+// behind) and content laid out by the subclass. They are child widgets of the window, so they
+// work offscreen and in tests, and they are awaited, never run in a nested event loop:
+//
+//     const QVariant answer = co_await showDialog(this, new CommonDialog(...));
+//
+// Dialog content closes with `popRoute(this, value)`; a tap on the scrim (when dismissible) or
+// Escape closes with nothing.
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include "ui/navigation/route.h"
+
+class QVariantAnimation;
+
+namespace karvo {
+
+class ModalRoute : public RouteFrame
+{
+    Q_OBJECT
+
+public:
+    struct Options
+    {
+        bool dismissible = true;
+        // Blurs what lies behind the scrim.
+        bool blur = true;
+        QColor barrier = QColor(0, 0, 0, 97);
+        int enterMs = 150;
+        int exitMs = 75;
+    };
+
+    // Covers `window` (a top-level widget) and holds `content`, which it takes ownership of.
+    ModalRoute(QWidget* window, QWidget* content, Options options);
+    ~ModalRoute() override;
+
+    QWidget* content() const { return _content; }
+    const Options& options() const { return _options; }
+    // Shows the route over everything else in its window, with its enter animation.
+    void open();
+    // 0 → 1 while entering, 1 → 0 while leaving.
+    double progress() const { return _progress; }
+
+protected:
+    // Places the content inside the window-sized route for the current progress.
+    virtual void layoutContent() = 0;
+    void dismantle() override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    virtual void progressChanged();
+
+private:
+    void captureBackdrop();
+    void animateTo(double target, int durationMs);
+
+    QPointer<QWidget> _window;
+    QWidget* _content;
+    Options _options;
+    QImage _backdrop;
+    QVariantAnimation* _animation = nullptr;
+    double _progress = 0;
+};
+
+// A dialog, centred, fading and growing in.
+class DialogRoute : public ModalRoute
+{
+    Q_OBJECT
+
+public:
+    DialogRoute(QWidget* window, QWidget* content, Options options);
+
+protected:
+    void layoutContent() override;
+    void progressChanged() override;
+};
+
+// The window dialogs of `context` are shown in: its top-level window, or the application's
+// root window when `context` is null.
+QWidget* overlayWindow(const QWidget* context);
+// The application's main window, for code without a widget at hand.
+void setRootWindow(QWidget* window);
+QWidget* rootWindow();
+
+// Shows `content` as a modal dialog over the window of `context` and resolves to the value
+// it is closed with (invalid when dismissed). Takes ownership of `content`.
+QCoro::Task<QVariant> showDialog(const QWidget* context, QWidget* content, ModalRoute::Options options = {});
+
+// The open modal routes of a window, bottom first.
+QList<ModalRoute*> openRoutes(const QWidget* window);
+
+} // namespace karvo

@@ -1,0 +1,161 @@
+#include "ui/navigation/snack_bar.h"
+
+#include <deque>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ui/navigation/overlay.h"
+#include "ui/theme/metrics.h"
+#include "ui/theme/theme.h"
+
+namespace karvo {
+
+namespace {
+
+struct Message
+{
+    QString text;
+    std::optional<SnackBarAction> action;
+    std::chrono::milliseconds duration;
+};
+
+// The bar and its queue live as a child of the window.
+class SnackBarHost final : public QWidget
+{
+public:
+    explicit SnackBarHost(QWidget* window)
+        : QWidget(window)
+        , _label(new QLabel(this))
+        , _button(new QPushButton(this))
+    {
+        setObjectName(QStringLiteral("karvoSnackBar"));
+        setAttribute(Qt::WA_StyledBackground, false);
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 6, 8, 6);
+        layout->setSpacing(8);
+        _label->setWordWrap(true);
+        layout->addWidget(_label, 1);
+        layout->addWidget(_button);
+        hide();
+        window->installEventFilter(this);
+        _timer.setSingleShot(true);
+        connect(&_timer, &QTimer::timeout, this, &SnackBarHost::next);
+        connect(_button, &QPushButton::clicked, this, [this] {
+            auto action = _current ? _current->action : std::nullopt;
+            next();
+            if (action && action->onPressed)
+                action->onPressed();
+        });
+        connect(&theme(), &Theme::changed, this, &SnackBarHost::restyle);
+        restyle();
+    }
+
+    static SnackBarHost* of(QWidget* window, bool create)
+    {
+        if (!window)
+            return nullptr;
+        auto* host = window->findChild<SnackBarHost*>(QStringLiteral("karvoSnackBar"), Qt::FindDirectChildrenOnly);
+        if (!host && create)
+            host = new SnackBarHost(window);
+        return host;
+    }
+
+    void enqueue(Message message)
+    {
+        _queue.push_back(std::move(message));
+        if (!_current)
+            next();
+    }
+
+    QString currentText() const { return _current ? _current->text : QString(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            place();
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colorScheme().inverseSurface);
+        painter.drawRoundedRect(rect(), metrics::radiusExtraSmall, metrics::radiusExtraSmall);
+    }
+
+private:
+    void restyle()
+    {
+        const ColorScheme& s = colorScheme();
+        QPalette palette = _label->palette();
+        palette.setColor(QPalette::WindowText, s.onInverseSurface);
+        _label->setPalette(palette);
+        _label->setFont(textTheme().bodyMedium);
+        _button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; } QPushButton:hover { background: %2; }")
+                .arg(s.inversePrimary.name(), ColorExtension::withAlpha(s.inversePrimary, 20).name(QColor::HexArgb)));
+        update();
+    }
+
+    void next()
+    {
+        _timer.stop();
+        if (_queue.empty()) {
+            _current.reset();
+            hide();
+            return;
+        }
+        _current = std::move(_queue.front());
+        _queue.pop_front();
+        _label->setText(_current->text);
+        _button->setVisible(_current->action.has_value());
+        if (_current->action)
+            _button->setText(_current->action->label);
+        place();
+        show();
+        raise();
+        _timer.start(_current->duration);
+    }
+
+    void place()
+    {
+        auto* window = parentWidget();
+        const int width = std::min(window->width() - 24, 560);
+        const int height = std::max(48, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
+        setGeometry((window->width() - width) / 2, window->height() - height - 16, width, height);
+    }
+
+    QLabel* _label;
+    QPushButton* _button;
+    QTimer _timer;
+    std::optional<Message> _current;
+    std::deque<Message> _queue;
+};
+
+} // namespace
+
+void showSnackBar(const QWidget* context, const QString& text, std::optional<SnackBarAction> action,
+    std::chrono::milliseconds duration)
+{
+    if (text.isEmpty())
+        return;
+    if (auto* host = SnackBarHost::of(overlayWindow(context), true))
+        host->enqueue({ text, std::move(action), duration });
+}
+
+QString currentSnackBarText(const QWidget* context)
+{
+    auto* host = SnackBarHost::of(overlayWindow(context), false);
+    return host ? host->currentText() : QString();
+}
+
+} // namespace karvo

@@ -1,0 +1,216 @@
+#include "ui/widgets/buttons.h"
+
+#include <algorithm>
+
+#include <QGraphicsEffect>
+#include <QPainter>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+
+namespace karvo {
+
+namespace {
+
+void wrap(QWidget* host, QWidget* child)
+{
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (child)
+        layout->addWidget(child);
+}
+
+// Repolishes after a dynamic property changed, so the style sheet's selectors see it.
+void repolish(QWidget* widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+class GreyEffect final : public QGraphicsEffect
+{
+public:
+    using QGraphicsEffect::QGraphicsEffect;
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap source
+            = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+        QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                line[x] = disabledMaskPixel(line[x]);
+        }
+        painter->save();
+        painter->setWorldTransform(QTransform());
+        painter->drawImage(offset, image);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+// ---- IconButton ----------------------------------------------------------------------------
+
+IconButton::IconButton(char32_t codePoint, const QString& tooltip, std::function<void()> onPressed, QWidget* parent)
+    : QToolButton(parent)
+    , _codePoint(codePoint)
+{
+    setToolTip(tooltip);
+    setAccessibleName(tooltip);
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(40, 40);
+    if (onPressed)
+        connect(this, &QToolButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
+    connect(&theme(), &Theme::changed, this, &IconButton::refresh);
+    refresh();
+}
+
+void IconButton::setCodePoint(char32_t codePoint)
+{
+    _codePoint = codePoint;
+    refresh();
+}
+
+void IconButton::setColor(std::optional<QColor> color)
+{
+    _color = color;
+    refresh();
+}
+
+void IconButton::setGlyphSize(int size)
+{
+    _glyphSize = size;
+    refresh();
+}
+
+void IconButton::refresh()
+{
+    setIcon(makeIcon(_codePoint, _color.value_or(colorScheme().onSurfaceVariant), _glyphSize));
+    setIconSize(QSize(_glyphSize, _glyphSize));
+}
+
+QPushButton* makeButton(const QString& text, const QString& variant, std::function<void()> onPressed, char32_t icon)
+{
+    auto* button = new QPushButton(text);
+    button->setProperty("variant", variant);
+    button->setCursor(Qt::PointingHandCursor);
+    if (onPressed)
+        QObject::connect(button, &QPushButton::clicked, button, [onPressed = std::move(onPressed)] { onPressed(); });
+    if (icon) {
+        auto refresh = [button, icon, variant] {
+            const ColorScheme& s = colorScheme();
+            const QColor color = variant == u"filled" ? s.onPrimary
+                : variant == u"tonal"                 ? s.onSecondaryContainer
+                : variant == u"error"                 ? s.onError
+                                                      : s.primary;
+            button->setIcon(makeIcon(icon, color, 18));
+            button->setIconSize(QSize(18, 18));
+        };
+        refresh();
+        QObject::connect(&theme(), &Theme::changed, button, refresh);
+    }
+    return button;
+}
+
+void applyMinFilledButtonTheme(QWidget* subtree)
+{
+    for (QPushButton* button : subtree->findChildren<QPushButton*>()) {
+        if (button->property("variant").toString() == u"filled") {
+            button->setProperty("compact", true);
+            repolish(button);
+        }
+    }
+}
+
+void applyMinIconButtonTheme(QWidget* subtree)
+{
+    const int glyph = int(std::lround(theme().ap(20)));
+    for (IconButton* button : subtree->findChildren<IconButton*>()) {
+        button->setGlyphSize(glyph);
+        button->setFixedSize(glyph + 8, glyph + 8);
+    }
+}
+
+// ---- CommonExpandIcon ----------------------------------------------------------------------
+
+CommonExpandIcon::CommonExpandIcon(bool expanded, int size, QWidget* parent)
+    : QWidget(parent)
+    , _icon(new IconView(Icons::expandMore, size, this))
+    , _turn(new QVariantAnimation(this))
+    , _expanded(expanded)
+{
+    wrap(this, _icon);
+    _icon->setRotation(expanded ? 180 : 0);
+    _turn->setDuration(200);
+    _turn->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(
+        _turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { _icon->setRotation(v.toDouble()); });
+}
+
+void CommonExpandIcon::setExpanded(bool expanded)
+{
+    if (expanded == _expanded)
+        return;
+    _expanded = expanded;
+    _turn->stop();
+    _turn->setStartValue(expanded ? 0.0 : 180.0);
+    _turn->setEndValue(expanded ? 180.0 : 0.0);
+    _turn->start();
+}
+
+void CommonExpandIcon::setColor(std::optional<QColor> color)
+{
+    _icon->setColor(color);
+}
+
+// ---- DisabledMask, ActivateBox -------------------------------------------------------------
+
+QRgb disabledMaskPixel(QRgb pixel)
+{
+    const double grey = 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel) + 30;
+    const int v = std::clamp(int(std::lround(grey)), 0, 255);
+    return qRgba(v, v, v, qAlpha(pixel));
+}
+
+DisabledMask::DisabledMask(QWidget* child, bool status, QWidget* parent)
+    : QWidget(parent)
+    , _child(child)
+{
+    wrap(this, child);
+    setStatus(status);
+}
+
+void DisabledMask::setStatus(bool status)
+{
+    if (status == _status && (status == bool(_child->graphicsEffect())))
+        return;
+    _status = status;
+    _child->setGraphicsEffect(status ? new GreyEffect(_child) : nullptr);
+}
+
+ActivateBox::ActivateBox(QWidget* child, bool active, QWidget* parent)
+    : QWidget(parent)
+    , _child(child)
+{
+    wrap(this, child);
+    setActive(active);
+}
+
+void ActivateBox::setActive(bool active)
+{
+    _active = active;
+    _child->setAttribute(Qt::WA_TransparentForMouseEvents, !active);
+}
+
+} // namespace karvo

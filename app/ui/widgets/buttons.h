@@ -1,0 +1,101 @@
+#pragma once
+
+// Icon buttons from the icon table, the expand chevron, the grey-out mask and the input
+// blocker, and the compact button themes of page actions.
+
+#include <functional>
+#include <optional>
+
+#include <QColor>
+#include <QPushButton>
+#include <QToolButton>
+
+class QVariantAnimation;
+
+namespace karvo {
+
+class IconView;
+
+// A round icon button whose glyph follows the theme; `color` none means onSurfaceVariant.
+class IconButton : public QToolButton
+{
+    Q_OBJECT
+
+public:
+    IconButton(char32_t codePoint, const QString& tooltip = {}, std::function<void()> onPressed = {},
+        QWidget* parent = nullptr);
+
+    void setCodePoint(char32_t codePoint);
+    char32_t codePoint() const { return _codePoint; }
+    void setColor(std::optional<QColor> color);
+    void setGlyphSize(int size);
+
+private:
+    void refresh();
+
+    char32_t _codePoint;
+    std::optional<QColor> _color;
+    int _glyphSize = 24;
+};
+
+// A text button of the given Material kind: "filled", "tonal", "outlined", "text", "error".
+QPushButton* makeButton(const QString& text, const QString& variant = QStringLiteral("text"),
+    std::function<void()> onPressed = {}, char32_t icon = 0);
+
+// The compact themes of page actions: filled buttons with 8 of side padding and a tighter
+// height; icon buttons with 4 of side padding and 20-pixel (scaled) glyphs.
+void applyMinFilledButtonTheme(QWidget* subtree);
+void applyMinIconButtonTheme(QWidget* subtree);
+
+// The expand chevron; it turns half a circle when `expanded` changes.
+class CommonExpandIcon : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CommonExpandIcon(bool expanded = false, int size = 24, QWidget* parent = nullptr);
+    void setExpanded(bool expanded);
+    bool expanded() const { return _expanded; }
+    void setColor(std::optional<QColor> color);
+
+private:
+    IconView* _icon;
+    QVariantAnimation* _turn;
+    bool _expanded;
+};
+
+// Draws its child greyed and lighter while `status` is true; the child keeps its state.
+class DisabledMask : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DisabledMask(QWidget* child, bool status = false, QWidget* parent = nullptr);
+    void setStatus(bool status);
+    bool status() const { return _status; }
+
+private:
+    QWidget* _child;
+    bool _status = false;
+};
+
+// The grey of the mask for one pixel: each of red, green and blue becomes
+// 0.2126 R + 0.7152 G + 0.0722 B + 30, alpha unchanged.
+QRgb disabledMaskPixel(QRgb pixel);
+
+// Lets pointer input reach its child only while active.
+class ActivateBox : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ActivateBox(QWidget* child, bool active = true, QWidget* parent = nullptr);
+    void setActive(bool active);
+    bool active() const { return _active; }
+
+private:
+    QWidget* _child;
+    bool _active = true;
+};
+
+} // namespace karvo

@@ -1,0 +1,183 @@
+#include "ui/widgets/emoji_text.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
+
+#include "ui/theme/fonts.h"
+#include "ui/theme/theme.h"
+
+namespace karvo {
+
+namespace {
+
+// A pictograph or a flag, with its presentation selector, skin tone and zero-width-joined
+// parts; a keycap.
+const QRegularExpression& emojiPattern()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(?:\\p{Extended_Pictographic}\\x{FE0F}?[\\x{1F3FB}-\\x{1F3FF}]?"
+                       "(?:\\x{200D}\\p{Extended_Pictographic}\\x{FE0F}?[\\x{1F3FB}-\\x{1F3FF}]?)*)"
+                       "|[\\x{1F1E6}-\\x{1F1FF}]{2}"
+                       "|[#*0-9]\\x{FE0F}?\\x{20E3}"));
+    return pattern;
+}
+
+struct Laid
+{
+    QList<QTextLine> lines;
+    double height = 0;
+    bool truncated = false;
+};
+
+Laid layOut(QTextLayout& layout, double width, std::optional<int> maxLines)
+{
+    Laid laid;
+    layout.beginLayout();
+    double y = 0;
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        if (maxLines && int(laid.lines.size()) == *maxLines) {
+            laid.truncated = true;
+            break;
+        }
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        laid.lines.append(line);
+    }
+    layout.endLayout();
+    laid.height = y;
+    return laid;
+}
+
+} // namespace
+
+QList<TextRun> emojiRuns(const QString& text)
+{
+    QList<TextRun> runs;
+    qsizetype at = 0;
+    auto matches = emojiPattern().globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedLength() == 0)
+            continue;
+        if (match.capturedStart() > at)
+            runs.append({ text.mid(at, match.capturedStart() - at), false });
+        runs.append({ match.captured(), true });
+        at = match.capturedEnd();
+    }
+    if (at < text.size())
+        runs.append({ text.mid(at), false });
+    return runs;
+}
+
+EmojiText::EmojiText(const QString& text, QWidget* parent)
+    : QWidget(parent)
+    , _text(text)
+    , _font(textTheme().bodyMedium)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void EmojiText::setText(const QString& text)
+{
+    _text = text;
+    updateGeometry();
+    update();
+}
+
+void EmojiText::setTextFont(const QFont& font)
+{
+    _font = font;
+    updateGeometry();
+    update();
+}
+
+void EmojiText::setColor(std::optional<QColor> color)
+{
+    _color = color;
+    update();
+}
+
+void EmojiText::setMaxLines(std::optional<int> maxLines)
+{
+    _maxLines = maxLines;
+    updateGeometry();
+    update();
+}
+
+void EmojiText::setEllipsis(bool ellipsis)
+{
+    _ellipsis = ellipsis;
+    update();
+}
+
+static QList<QTextLayout::FormatRange> emojiFormats(const QString& text, const QFont& base)
+{
+    QList<QTextLayout::FormatRange> formats;
+    int at = 0;
+    for (const TextRun& run : emojiRuns(text)) {
+        if (run.isEmoji) {
+            QTextLayout::FormatRange range;
+            range.start = at;
+            range.length = int(run.text.size());
+            QFont emoji = base;
+            emoji.setFamilies({ fonts::emoji });
+            range.format.setFont(emoji);
+            formats.append(range);
+        }
+        at += int(run.text.size());
+    }
+    return formats;
+}
+
+int EmojiText::heightForWidth(int width) const
+{
+    QTextLayout layout(_text, _font);
+    layout.setFormats(emojiFormats(_text, _font));
+    return int(std::ceil(layOut(layout, width, _maxLines).height));
+}
+
+QSize EmojiText::sizeHint() const
+{
+    const QFontMetrics fm(_font);
+    const int width = std::min(fm.horizontalAdvance(_text) + 2, 480);
+    return { width, heightForWidth(width) };
+}
+
+QSize EmojiText::minimumSizeHint() const
+{
+    return { 0, QFontMetrics(_font).height() };
+}
+
+void EmojiText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(_color.value_or(palette().color(QPalette::WindowText)));
+    QString shown = _text;
+    QTextLayout layout(shown, _font);
+    layout.setFormats(emojiFormats(shown, _font));
+    Laid laid = layOut(layout, width(), _maxLines);
+    if (laid.truncated && _ellipsis && !laid.lines.isEmpty()) {
+        // The last line ends in an ellipsis: cut the text where that line starts, and elide the
+        // rest into one line.
+        const QTextLine last = laid.lines.last();
+        const QString head = _text.left(last.textStart());
+        const QString tail
+            = QFontMetrics(_font).elidedText(_text.mid(last.textStart()).simplified(), Qt::ElideRight, width());
+        shown = head + tail;
+        QTextLayout cut(shown, _font);
+        cut.setFormats(emojiFormats(shown, _font));
+        laid = layOut(cut, width(), _maxLines);
+        cut.draw(&painter, QPointF(0, 0));
+        return;
+    }
+    layout.draw(&painter, QPointF(0, 0));
+}
+
+} // namespace karvo

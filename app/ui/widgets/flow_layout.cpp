@@ -1,0 +1,87 @@
+#include "ui/widgets/flow_layout.h"
+
+#include <QWidget>
+
+namespace karvo {
+
+FlowLayout::FlowLayout(QWidget* parent, int spacing, int runSpacing)
+    : QLayout(parent)
+    , _spacing(spacing)
+    , _runSpacing(runSpacing)
+{ }
+
+FlowLayout::~FlowLayout()
+{
+    while (QLayoutItem* item = takeAt(0))
+        delete item;
+}
+
+void FlowLayout::addItem(QLayoutItem* item)
+{
+    _items.append(item);
+}
+
+QLayoutItem* FlowLayout::takeAt(int index)
+{
+    if (index < 0 || index >= int(_items.size()))
+        return nullptr;
+    return _items.takeAt(index);
+}
+
+int FlowLayout::heightForWidth(int width) const
+{
+    return doLayout(QRect(0, 0, width, 0), false);
+}
+
+QSize FlowLayout::minimumSize() const
+{
+    QSize size;
+    for (const QLayoutItem* item : _items)
+        size = size.expandedTo(item->minimumSize());
+    const QMargins m = contentsMargins();
+    return size + QSize(m.left() + m.right(), m.top() + m.bottom());
+}
+
+QSize FlowLayout::sizeHint() const
+{
+    int width = 0;
+    int height = 0;
+    for (const QLayoutItem* item : _items) {
+        width += item->sizeHint().width() + (width > 0 ? _spacing : 0);
+        height = std::max(height, item->sizeHint().height());
+    }
+    const QMargins m = contentsMargins();
+    return { width + m.left() + m.right(), height + m.top() + m.bottom() };
+}
+
+void FlowLayout::setGeometry(const QRect& rect)
+{
+    QLayout::setGeometry(rect);
+    doLayout(rect, true);
+}
+
+int FlowLayout::doLayout(const QRect& rect, bool apply) const
+{
+    const QMargins m = contentsMargins();
+    const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    int x = area.x();
+    int y = area.y();
+    int runHeight = 0;
+    for (QLayoutItem* item : _items) {
+        if (item->widget() && item->widget()->isHidden())
+            continue;
+        const QSize hint = item->sizeHint();
+        if (x > area.x() && x + hint.width() > area.right() + 1) {
+            x = area.x();
+            y += runHeight + _runSpacing;
+            runHeight = 0;
+        }
+        if (apply)
+            item->setGeometry(QRect(QPoint(x, y), hint));
+        x += hint.width() + _spacing;
+        runHeight = std::max(runHeight, hint.height());
+    }
+    return y + runHeight - rect.y() + m.bottom();
+}
+
+} // namespace karvo

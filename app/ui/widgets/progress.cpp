@@ -1,0 +1,112 @@
+#include "ui/widgets/progress.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include "ui/theme/theme.h"
+
+namespace karvo {
+
+namespace {
+
+QVariantAnimation* loop(QObject* owner, int durationMs, double& phase, QWidget* target)
+{
+    auto* animation = new QVariantAnimation(owner);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    animation->setDuration(durationMs);
+    animation->setLoopCount(-1);
+    QObject::connect(animation, &QVariantAnimation::valueChanged, target, [&phase, target](const QVariant& v) {
+        phase = v.toDouble();
+        target->update();
+    });
+    return animation;
+}
+
+} // namespace
+
+CommonCircleLoading::CommonCircleLoading(int size, double strokeWidth, QWidget* parent)
+    : QWidget(parent)
+    , _size(size)
+    , _stroke(strokeWidth)
+    , _animation(loop(this, 1400, _phase, this))
+{
+    setFixedSize(size, size);
+}
+
+void CommonCircleLoading::setColor(std::optional<QColor> color)
+{
+    _color = color;
+    update();
+}
+
+void CommonCircleLoading::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    _animation->start();
+}
+
+void CommonCircleLoading::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    _animation->stop();
+}
+
+void CommonCircleLoading::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(_color.value_or(colorScheme().primary), _stroke);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    const QRectF box = QRectF(rect()).adjusted(_stroke, _stroke, -_stroke, -_stroke);
+    // The arc grows and shrinks while the whole ring turns.
+    const double sweep = 30 + 240 * (0.5 - 0.5 * std::cos(_phase * 2 * std::numbers::pi));
+    const double start = -_phase * 720 - sweep / 2;
+    painter.drawArc(box, int(start * 16), int(sweep * 16));
+}
+
+LinearProgressIndicator::LinearProgressIndicator(QWidget* parent)
+    : QWidget(parent)
+    , _animation(loop(this, 1800, _phase, this))
+{
+    setFixedHeight(4);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void LinearProgressIndicator::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    _animation->start();
+}
+
+void LinearProgressIndicator::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    _animation->stop();
+}
+
+void LinearProgressIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& s = colorScheme();
+    const double w = width();
+    painter.fillRect(rect(), s.secondaryContainer);
+    // Two segments chase each other across the track.
+    auto segment = [&](double head, double tail) {
+        const double left = std::clamp(tail, 0.0, 1.0) * w;
+        const double right = std::clamp(head, 0.0, 1.0) * w;
+        if (right > left)
+            painter.fillRect(QRectF(left, 0, right - left, height()), s.primary);
+    };
+    const double t = _phase;
+    segment(std::pow(std::min(1.0, t * 1.6), 0.7) * 1.4, std::pow(std::min(1.0, t * 1.6), 1.6) * 1.4 - 0.2);
+    const double u = std::max(0.0, t - 0.45) / 0.55;
+    segment(std::pow(u, 0.6) * 1.2, std::pow(u, 1.4) * 1.2 - 0.1);
+}
+
+} // namespace karvo

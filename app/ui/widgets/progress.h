@@ -1,0 +1,56 @@
+#pragma once
+
+// The indeterminate progress indicators: the ring and the bar under an app bar.
+
+#include <optional>
+
+#include <QColor>
+#include <QWidget>
+
+class QVariantAnimation;
+
+namespace karvo {
+
+// A small spinning ring in the primary colour; it runs only while shown.
+class CommonCircleLoading : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CommonCircleLoading(int size = 24, double strokeWidth = 2.5, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return { _size, _size }; }
+    void setColor(std::optional<QColor> color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    int _size;
+    double _stroke;
+    std::optional<QColor> _color;
+    QVariantAnimation* _animation;
+    double _phase = 0;
+};
+
+// A 4-pixel bar with a segment sweeping across it.
+class LinearProgressIndicator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LinearProgressIndicator(QWidget* parent = nullptr);
+    QSize sizeHint() const override { return { 160, 4 }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QVariantAnimation* _animation;
+    double _phase = 0;
+};
+
+} // namespace karvo

@@ -1,0 +1,87 @@
+#include "ui/widgets/switch.h"
+
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include "ui/theme/theme.h"
+
+namespace karvo {
+
+Switch::Switch(QWidget* parent)
+    : QAbstractButton(parent)
+    , _animation(new QVariantAnimation(this))
+{
+    setCheckable(true);
+    setAttribute(Qt::WA_Hover);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setFixedSize(52, 32);
+    _animation->setDuration(150);
+    _animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        _position = v.toDouble();
+        update();
+    });
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void Switch::checkStateSet()
+{
+    animate();
+}
+
+void Switch::nextCheckState()
+{
+    QAbstractButton::nextCheckState();
+    animate();
+}
+
+void Switch::animate()
+{
+    const double target = isChecked() ? 1 : 0;
+    if (!isVisible()) {
+        _position = target;
+        update();
+        return;
+    }
+    _animation->stop();
+    _animation->setStartValue(_position);
+    _animation->setEndValue(target);
+    _animation->start();
+}
+
+void Switch::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& s = colorScheme();
+    const bool on = isChecked();
+    const bool enabled = isEnabled();
+    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const double radius = track.height() / 2;
+    QColor trackColor = on ? s.primary : s.surfaceContainerHighest;
+    QColor thumbColor = on ? s.onPrimary : s.outline;
+    if (!enabled) {
+        trackColor = on ? ColorExtension::withAlpha(s.onSurface, 31) : ColorExtension::withAlpha(s.surfaceVariant, 31);
+        thumbColor = on ? s.surface : ColorExtension::withAlpha(s.onSurface, 97);
+    }
+    painter.setBrush(trackColor);
+    painter.setPen(on ? Qt::NoPen : QPen(enabled ? s.outline : ColorExtension::withAlpha(s.onSurface, 31), 2));
+    painter.drawRoundedRect(track, radius, radius);
+
+    // The thumb is 16 across off, 24 on, 28 while pressed.
+    const double diameter = isDown() ? 28 : 16 + 8 * _position;
+    const double left = track.left() + radius;
+    const double right = track.right() - radius;
+    const QPointF centre(left + (right - left) * _position, track.center().y());
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(s.secondary, 2));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 0), radius + 1, radius + 1);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush((underMouse() && enabled) ? (on ? s.primaryContainer : s.onSurfaceVariant) : thumbColor);
+    painter.drawEllipse(centre, diameter / 2, diameter / 2);
+}
+
+} // namespace karvo

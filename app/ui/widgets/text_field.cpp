@@ -1,0 +1,242 @@
+#include "ui/widgets/text_field.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextLayout>
+#include <QVBoxLayout>
+
+#include "ui/theme/theme.h"
+
+namespace karvo {
+
+namespace {
+
+constexpr int labelTop = 8;
+
+} // namespace
+
+TextField::TextField(const QString& text, int minLines, int maxLines, QWidget* parent)
+    : QWidget(parent)
+    , _suffix(new QLabel(this))
+    , _message(new QLabel(this))
+    , _minLines(std::max(1, minLines))
+    , _maxLines(std::max(_minLines, maxLines))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, labelTop, 0, 0);
+    column->setSpacing(4);
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(16, 12, 12, 12);
+    row->setSpacing(8);
+    if (_maxLines == 1) {
+        _line = new QLineEdit(text, box);
+        _line->setProperty("plain", true);
+        _line->setFrame(false);
+        connect(_line, &QLineEdit::textEdited, this, [this](const QString& t) {
+            _interacted = true;
+            if (_autovalidate)
+                validate();
+            Q_EMIT textEdited(t);
+        });
+        connect(_line, &QLineEdit::returnPressed, this, &TextField::submitted);
+        row->addWidget(_line, 1);
+        setFocusProxy(_line);
+    } else {
+        _area = new QPlainTextEdit(text, box);
+        _area->setProperty("plain", true);
+        _area->setFrameShape(QFrame::NoFrame);
+        _area->setTabChangesFocus(true);
+        _area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        _area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _area->document()->setDocumentMargin(0);
+        _area->installEventFilter(this);
+        connect(_area, &QPlainTextEdit::textChanged, this, [this] {
+            fitLines();
+            if (!_area->hasFocus())
+                return;
+            _interacted = true;
+            if (_autovalidate)
+                validate();
+            Q_EMIT textEdited(this->text());
+        });
+        row->addWidget(_area, 1);
+        setFocusProxy(_area);
+    }
+    editor()->installEventFilter(this);
+    row->addWidget(_suffix, 0, Qt::AlignVCenter);
+    _suffix->hide();
+    column->addWidget(box);
+    _message->setContentsMargins(16, 0, 16, 0);
+    _message->setWordWrap(true);
+    _message->hide();
+    column->addWidget(_message);
+    connect(&theme(), &Theme::changed, this, &TextField::restyle);
+    restyle();
+}
+
+QWidget* TextField::editor() const
+{
+    return _line ? static_cast<QWidget*>(_line) : static_cast<QWidget*>(_area);
+}
+
+QString TextField::text() const
+{
+    return _line ? _line->text() : _area->toPlainText();
+}
+
+void TextField::setText(const QString& text)
+{
+    if (_line)
+        _line->setText(text);
+    else
+        _area->setPlainText(text);
+}
+
+void TextField::setLabel(const QString& label)
+{
+    _label = label;
+    update();
+}
+
+void TextField::setHint(const QString& hint)
+{
+    if (_line)
+        _line->setPlaceholderText(hint);
+    else
+        _area->setPlaceholderText(hint);
+}
+
+void TextField::setSuffix(const QString& suffix)
+{
+    _suffix->setText(suffix);
+    _suffix->setVisible(!suffix.isEmpty());
+}
+
+void TextField::setValidator(Validator validator)
+{
+    _validator = std::move(validator);
+}
+
+void TextField::setObscured(bool obscured)
+{
+    if (_line)
+        _line->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
+}
+
+bool TextField::validate()
+{
+    showError(_validator ? _validator(text()) : std::nullopt);
+    return !_error;
+}
+
+void TextField::showError(std::optional<QString> error)
+{
+    _error = std::move(error);
+    _message->setText(_error.value_or(QString()));
+    _message->setVisible(_error.has_value());
+    update();
+}
+
+void TextField::fitLines()
+{
+    if (!_area)
+        return;
+    // The field grows with the wrapped text, from its least to its most lines.
+    const QFontMetricsF fm(_area->font());
+    const double width = std::max(40, _area->viewport()->width() - 4);
+    int lines = 0;
+    for (const QString& paragraph : _area->toPlainText().split(u'\n')) {
+        QTextLayout layout(paragraph, _area->font());
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++count;
+        }
+        layout.endLayout();
+        lines += std::max(1, count);
+    }
+    const int shown = std::clamp(lines, _minLines, _maxLines);
+    _area->setVerticalScrollBarPolicy(lines > _maxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    _area->setFixedHeight(int(std::ceil(shown * fm.lineSpacing())) + 6);
+}
+
+bool TextField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _area && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Enter submits; the text still wraps onto several lines.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !(key->modifiers() & Qt::ShiftModifier)) {
+            Q_EMIT submitted();
+            return true;
+        }
+    }
+    if (watched == editor() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    if (watched == _area && event->type() == QEvent::Resize)
+        fitLines();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TextField::restyle()
+{
+    const ColorScheme& s = colorScheme();
+    const TextTheme& t = textTheme();
+    editor()->setFont(t.bodyLarge);
+    _suffix->setFont(t.bodyLarge);
+    _message->setFont(t.bodySmall);
+    QPalette suffix = _suffix->palette();
+    suffix.setColor(QPalette::WindowText, s.onSurfaceVariant);
+    _suffix->setPalette(suffix);
+    QPalette message = _message->palette();
+    message.setColor(QPalette::WindowText, s.error);
+    _message->setPalette(message);
+    fitLines();
+    update();
+}
+
+void TextField::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& s = colorScheme();
+    const bool focused = editor()->hasFocus();
+    const QWidget* box = editor()->parentWidget();
+    const QRectF frame = QRectF(box->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QColor color = _error ? s.error : (focused ? s.primary : s.outline);
+    if (!isEnabled())
+        color = ColorExtension::withAlpha(s.onSurface, 31);
+    const double width = (_error || focused) ? 2 : 1;
+    const QFont labelFont = textTheme().bodySmall;
+    const QFontMetricsF fm(labelFont);
+    QRectF notch;
+    if (!_label.isEmpty())
+        notch = QRectF(frame.left() + 12, frame.top() - fm.height() / 2, fm.horizontalAdvance(_label) + 8, fm.height());
+    painter.save();
+    if (!notch.isNull()) {
+        QPainterPath clip;
+        clip.addRect(QRectF(rect()));
+        QPainterPath hole;
+        hole.addRect(notch);
+        painter.setClipPath(clip.subtracted(hole));
+    }
+    painter.setPen(QPen(color, width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame.adjusted(width / 2 - 0.5, width / 2 - 0.5, 0.5 - width / 2, 0.5 - width / 2), 4, 4);
+    painter.restore();
+    if (!notch.isNull()) {
+        painter.setFont(labelFont);
+        painter.setPen(_error ? s.error : (focused ? s.primary : s.onSurfaceVariant));
+        painter.drawText(notch, Qt::AlignCenter, _label);
+    }
+}
+
+} // namespace karvo

@@ -1,0 +1,262 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "await_task.h"
+#include "common/future_ext.h"
+#include "common/guard.h"
+#include "l10n/app_localizations.h"
+#include "test_main.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/navigation/window_metrics.h"
+#include "ui/widgets/common_dialog.h"
+
+using namespace karvo;
+using karvo::test::awaitTask;
+
+namespace {
+
+// Starts a task and hands back a flag and the value it ends with.
+struct Pending
+{
+    bool done = false;
+    QVariant value;
+};
+
+template <typename Start> std::shared_ptr<Pending> start(Start startTask)
+{
+    auto pending = std::make_shared<Pending>();
+    [](std::shared_ptr<Pending> p, QCoro::Task<QVariant> task) -> QCoro::Task<> {
+        p->value = co_await std::move(task);
+        p->done = true;
+    }(pending, startTask());
+    return pending;
+}
+
+// A page that loads something slow and writes into itself when it arrives.
+class LoadingPage : public QLabel
+{
+public:
+    LoadingPage(Completer<QString>& reply, bool& resumedDead)
+    {
+        [](LoadingPage* self, Completer<QString>& reply, bool& resumedDead) -> QCoro::Task<> {
+            auto alive = guard(self);
+            const QString text = co_await reply.future();
+            if (!alive) {
+                resumedDead = true;
+                co_return;
+            }
+            self->setText(text);
+        }(this, reply, resumedDead);
+    }
+};
+
+} // namespace
+
+class TestUiNavigation : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pushResolvesWithPoppedValue()
+    {
+        Navigator navigator(new QLabel(QStringLiteral("root")));
+        auto* page = new QLabel(QStringLiteral("page"));
+        auto pending = start([&] { return navigator.push(page); });
+        QCOMPARE(navigator.depth(), 2);
+        QCOMPARE(navigator.currentPage(), page);
+        QVERIFY(!pending->done);
+
+        QVERIFY(popRoute(page, 42));
+        QVERIFY(pending->done);
+        QCOMPARE(pending->value.toInt(), 42);
+        QCOMPARE(navigator.depth(), 1);
+        QCOMPARE(navigator.currentPage(), navigator.rootPage());
+        // The root page is no route: there is nothing to pop.
+        QVERIFY(!popRoute(navigator.rootPage(), 1));
+    }
+
+    void popScopeDecidesTheBackAction_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("popped");
+        QTest::newRow("refuses") << false << false;
+        QTest::newRow("allows") << true << true;
+    }
+
+    void popScopeDecidesTheBackAction()
+    {
+        QFETCH(bool, answer);
+        QFETCH(bool, popped);
+        Navigator navigator(new QLabel);
+        int asked = 0;
+        auto* page = new CommonPopScope(new QLabel(QStringLiteral("form")), [&](QWidget*) -> QCoro::Task<bool> {
+            ++asked;
+            co_return answer;
+        });
+        auto pending = start([&] { return navigator.push(page); });
+        QCOMPARE(awaitTask(navigator.maybePop()), popped);
+        QCOMPARE(asked, 1);
+        QCOMPARE(pending->done, popped);
+        QCOMPARE(navigator.depth(), popped ? 1 : 2);
+        if (!popped) {
+            // A pop by code does not ask the scope.
+            navigator.pop(QStringLiteral("direct"));
+            QCOMPARE(asked, 1);
+            QCOMPARE(pending->value.toString(), QStringLiteral("direct"));
+        }
+    }
+
+    void popScopeGoneWhileAskingDoesNotPop()
+    {
+        Navigator navigator(new QLabel);
+        Completer<bool> answer;
+        auto* page = new CommonPopScope(
+            new QLabel, [&](QWidget*) -> QCoro::Task<bool> { co_return co_await answer.future(); });
+        auto pending = start([&] { return navigator.push(page); });
+        bool result = true;
+        bool finished = false;
+        [](Navigator& n, bool& r, bool& f) -> QCoro::Task<> {
+            r = co_await n.maybePop();
+            f = true;
+        }(navigator, result, finished);
+        // The page is closed by code while its scope is still deciding.
+        navigator.pop(1);
+        answer.complete(true);
+        QVERIFY(finished);
+        QVERIFY(!result);
+        QCOMPARE(pending->value.toInt(), 1);
+    }
+
+    void routeDestroyedUnpoppedResolvesEmpty()
+    {
+        auto navigator = std::make_unique<Navigator>(new QLabel);
+        auto pending = start([&] { return navigator->push(new QLabel); });
+        navigator.reset();
+        QVERIFY(!pending->done);
+        QTRY_VERIFY(pending->done);
+        QVERIFY(!pending->value.isValid());
+    }
+
+    void closingAPageMidRequestLeavesItAlone()
+    {
+        Navigator navigator(new QLabel);
+        Completer<QString> reply;
+        bool resumedDead = false;
+        auto* page = new LoadingPage(reply, resumedDead);
+        start([&] { return navigator.push(page); });
+        navigator.pop();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The reply arrives after the page was deleted: the guard stops the coroutine.
+        reply.complete(QStringLiteral("late"));
+        QVERIFY(resumedDead);
+    }
+
+    void dialogIsAwaitedAndDismissible()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        auto* button = new QPushButton(QStringLiteral("ok"));
+        auto* dialog = new CommonDialog(QStringLiteral("Title"), new QLabel(QStringLiteral("body")), { button });
+        QObject::connect(button, &QPushButton::clicked, dialog, [dialog] { popRoute(dialog, QStringLiteral("ok")); });
+        auto answered = start([&] { return showDialog(&window, dialog); });
+        QCOMPARE(openRoutes(&window).size(), 1);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(answered->done);
+        QCOMPARE(answered->value.toString(), QStringLiteral("ok"));
+        QCOMPARE(openRoutes(&window).size(), 0);
+
+        // A tap on the scrim answers nothing; a non-dismissible dialog ignores it.
+        ModalRoute::Options fixed;
+        fixed.dismissible = false;
+        auto kept
+            = start([&] { return showDialog(&window, new CommonDialog(QStringLiteral("t"), new QLabel), fixed); });
+        QTest::mouseClick(openRoutes(&window).first(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(!kept->done);
+        QTest::keyClick(openRoutes(&window).first(), Qt::Key_Escape);
+        QTRY_VERIFY(kept->done);
+        QVERIFY(!kept->value.isValid());
+
+        auto dismissed = start([&] { return showDialog(&window, new CommonDialog(QStringLiteral("t"), new QLabel)); });
+        QTest::mouseClick(openRoutes(&window).first(), Qt::LeftButton, {}, QPoint(2, 2));
+        QVERIFY(dismissed->done);
+        QVERIFY(!dismissed->value.isValid());
+    }
+
+    void dialogContentFollowsTheView_data()
+    {
+        QTest::addColumn<QSize>("view");
+        QTest::addColumn<QSize>("limits");
+        QTest::newRow("short window") << QSize(800, 400) << QSize(300, 360);
+        QTest::newRow("tall window") << QSize(800, 1200) << QSize(300, 500);
+        QTest::newRow("narrow window") << QSize(320, 800) << QSize(280, 500);
+        QTest::newRow("tiny window") << QSize(30, 30) << QSize(0, 0);
+    }
+
+    void dialogContentFollowsTheView()
+    {
+        QFETCH(QSize, view);
+        QFETCH(QSize, limits);
+        QCOMPARE(commonDialogContentLimits(view), limits);
+    }
+
+    void viewModeFollowsTheWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<ViewMode>("mode");
+        QTest::newRow("600 is mobile") << 600 << ViewMode::mobile;
+        QTest::newRow("601 is laptop") << 601 << ViewMode::laptop;
+        QTest::newRow("840 is laptop") << 840 << ViewMode::laptop;
+        QTest::newRow("841 is desktop") << 841 << ViewMode::desktop;
+    }
+
+    void viewModeFollowsTheWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(ViewMode, mode);
+        QWidget window;
+        window.resize(width, 500);
+        windowMetrics().attach(&window);
+        QCOMPARE(windowMetrics().viewMode(), mode);
+        QCOMPARE(windowMetrics().isMobile(), mode == ViewMode::mobile);
+        windowMetrics().attach(nullptr);
+    }
+
+    void snackBarsShowInTurn()
+    {
+        QWidget window;
+        window.resize(640, 480);
+        showSnackBar(&window, QStringLiteral("first"), std::nullopt, std::chrono::milliseconds(30));
+        showSnackBar(&window, QStringLiteral("second"), std::nullopt, std::chrono::milliseconds(30));
+        QCOMPARE(currentSnackBarText(&window), QStringLiteral("first"));
+        QTRY_COMPARE(currentSnackBarText(&window), QStringLiteral("second"));
+        QTRY_COMPARE(currentSnackBarText(&window), QString());
+    }
+
+    void localeSwitchRetranslatesAnOpenPage()
+    {
+        LocaleNotifier::instance().load(Locale { QStringLiteral("en"), std::nullopt, std::nullopt });
+        Navigator navigator(new QLabel);
+        auto* page = new QLabel;
+        onLocaleChanged(page, [page] { page->setText(l10n().search()); });
+        start([&] { return navigator.push(page); });
+        QCOMPARE(page->text(), QStringLiteral("Search"));
+
+        LocaleNotifier::instance().load(Locale { QStringLiteral("zh"), std::nullopt, QStringLiteral("CN") });
+        QCOMPARE(page->text(), AppLocalizations::current()->search());
+        QVERIFY(page->text() != QStringLiteral("Search"));
+
+        LocaleNotifier::instance().load(Locale { QStringLiteral("en"), std::nullopt, std::nullopt });
+        QCOMPARE(page->text(), QStringLiteral("Search"));
+    }
+};
+
+KARVO_TEST_GUI_MAIN(TestUiNavigation)
+#include "tst_ui_navigation.moc"

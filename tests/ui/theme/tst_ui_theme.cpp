@@ -1,0 +1,148 @@
+#include <QApplication>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "test_main.h"
+#include "ui/theme/fonts.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+
+using namespace karvo;
+
+class TestUiTheme : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void inputsFollowTheSettings_data()
+    {
+        QTest::addColumn<ThemeMode>("mode");
+        QTest::addColumn<Brightness>("system");
+        QTest::addColumn<Brightness>("brightness");
+        QTest::newRow("system light") << ThemeMode::system << Brightness::light << Brightness::light;
+        QTest::newRow("system dark") << ThemeMode::system << Brightness::dark << Brightness::dark;
+        QTest::newRow("light over dark system") << ThemeMode::light << Brightness::dark << Brightness::light;
+        QTest::newRow("dark over light system") << ThemeMode::dark << Brightness::light << Brightness::dark;
+    }
+
+    void inputsFollowTheSettings()
+    {
+        QFETCH(ThemeMode, mode);
+        QFETCH(Brightness, system);
+        QFETCH(Brightness, brightness);
+        ThemeProps props;
+        props.themeMode = mode;
+        props.textScale = { false, 1.4 };
+        const ThemeInputs inputs = themeInputsOf(props, system, QColor(Qt::red), QStringLiteral("en"));
+        QCOMPARE(inputs.brightness, brightness);
+        // A scale that is not enabled does not count.
+        QCOMPARE(inputs.textScale, 1.0);
+        props.textScale.enable = true;
+        QCOMPARE(themeInputsOf(props, system, QColor(Qt::red), QStringLiteral("en")).textScale, 1.4);
+    }
+
+    void pureBlackOnlyDarkens()
+    {
+        ThemeInputs inputs;
+        inputs.pureBlack = true;
+        inputs.brightness = Brightness::light;
+        QVERIFY(schemeOf(inputs).surface != QColor(Qt::black));
+        inputs.brightness = Brightness::dark;
+        QCOMPARE(schemeOf(inputs).surface, QColor(Qt::black));
+    }
+
+    void paletteCarriesTheRoles()
+    {
+        ThemeInputs inputs;
+        inputs.brightness = Brightness::dark;
+        const ColorScheme scheme = schemeOf(inputs);
+        const QPalette palette = paletteOf(scheme);
+        QCOMPARE(palette.color(QPalette::Window), scheme.surface);
+        QCOMPARE(palette.color(QPalette::WindowText), scheme.onSurface);
+        QCOMPARE(palette.color(QPalette::Highlight), scheme.primary);
+        QCOMPARE(palette.color(QPalette::ToolTipBase), scheme.inverseSurface);
+        QVERIFY(palette.color(QPalette::Disabled, QPalette::Text).alpha() < 255);
+    }
+
+    void textThemeScales()
+    {
+        const QStringList families = textFamilies(QStringLiteral("en"));
+        const TextTheme normal = makeTextTheme(families, 1.0);
+        const TextTheme large = makeTextTheme(families, 1.5);
+        QCOMPARE(normal.bodyMedium.pixelSize(), 14);
+        QCOMPARE(normal.titleLarge.pixelSize(), 22);
+        QCOMPARE(normal.labelSmall.pixelSize(), 11);
+        QCOMPARE(large.bodyMedium.pixelSize(), 21);
+        QCOMPARE(normal.titleMedium.weight(), QFont::Medium);
+    }
+
+    void cjkFaceFollowsTheLanguage_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("face");
+        QTest::newRow("simplified") << QStringLiteral("zh_CN") << fonts::cjkSimplified;
+        QTest::newRow("traditional") << QStringLiteral("zh_TW") << fonts::cjkTraditional;
+        QTest::newRow("japanese") << QStringLiteral("ja") << fonts::cjkJapanese;
+        QTest::newRow("korean") << QStringLiteral("ko") << fonts::cjkKorean;
+        QTest::newRow("russian") << QStringLiteral("ru") << fonts::cjkSimplified;
+    }
+
+    void cjkFaceFollowsTheLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, face);
+        const QStringList families = textFamilies(locale);
+        QCOMPARE(families.first(), fonts::text);
+        QCOMPARE(families.value(1), face);
+        QCOMPARE(families.last(), fonts::emoji);
+    }
+
+    void themeTellsOnlyRealChanges()
+    {
+        Theme theme;
+        QSignalSpy changed(&theme, &Theme::changed);
+        ThemeInputs inputs = theme.inputs();
+        theme.setInputs(inputs);
+        QCOMPARE(changed.count(), 0);
+        inputs.textScale = 1.2;
+        theme.setInputs(inputs);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(theme.ap(10), 11.0);
+        QCOMPARE(theme.mAp(10), 10.0);
+    }
+
+    void everyTableGlyphIsInTheFont()
+    {
+        QVERIFY(fonts::registerFonts());
+        QStringList missing;
+        for (const IconEntry& entry : iconTable()) {
+            if (!hasIconGlyph(entry.glyph))
+                missing << QString::fromLatin1(entry.glyph.data(), qsizetype(entry.glyph.size()));
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u", ")));
+        QVERIFY(!hasIconGlyph("no_such_glyph_name"));
+    }
+
+    void unknownCodePointsFallBack()
+    {
+        QVERIFY(iconEntry(Icons::refresh).has_value());
+        QCOMPARE(iconEntry(Icons::refresh)->glyph, std::string_view("refresh"));
+        QVERIFY(!iconEntry(0x1234).has_value());
+        // The neutral shape still draws something.
+        QImage image(24, 24, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintIcon(painter, QRectF(0, 0, 24, 24), 0x1234, Qt::black);
+        painter.end();
+        bool drawn = false;
+        for (int y = 0; y < 24 && !drawn; ++y) {
+            for (int x = 0; x < 24 && !drawn; ++x)
+                drawn = qAlpha(image.pixel(x, y)) > 0;
+        }
+        QVERIFY(drawn);
+    }
+};
+
+KARVO_TEST_GUI_MAIN(TestUiTheme)
+#include "tst_ui_theme.moc"

@@ -1,0 +1,96 @@
+#include "gallery_registry.h"
+
+#include <algorithm>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/theme/theme.h"
+
+namespace karvo::gallery {
+
+namespace {
+
+QList<Page>& registry()
+{
+    static QList<Page> pages;
+    return pages;
+}
+
+} // namespace
+
+bool add(QString id, QString title, std::function<QWidget*()> build, std::function<void(QWidget*)> stage)
+{
+    registry().append(Page { std::move(id), std::move(title), std::move(build), std::move(stage) });
+    return true;
+}
+
+QList<Page> pages()
+{
+    QList<Page> sorted = registry();
+    std::sort(sorted.begin(), sorted.end(), [](const Page& a, const Page& b) { return a.id < b.id; });
+    return sorted;
+}
+
+QWidget* section(const QString& title, QWidget* content)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* label = new QLabel(title);
+    auto restyle = [label] {
+        label->setFont(textTheme().titleSmall);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colorScheme().primary);
+        label->setPalette(palette);
+    };
+    restyle();
+    QObject::connect(&theme(), &Theme::changed, label, restyle);
+    layout->addWidget(label);
+    layout->addWidget(content);
+    return box;
+}
+
+QWidget* column(QList<QWidget*> widgets, int spacing)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    return box;
+}
+
+QWidget* row(QList<QWidget*> widgets, int spacing)
+{
+    auto* box = new QWidget;
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget);
+    layout->addStretch(1);
+    return box;
+}
+
+QWidget* scrollPage(QList<QWidget*> sections)
+{
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(28);
+    for (QWidget* s : sections)
+        layout->addWidget(s);
+    layout->addStretch(1);
+    area->setWidget(content);
+    return area;
+}
+
+} // namespace karvo::gallery

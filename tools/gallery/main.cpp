@@ -1,0 +1,182 @@
+// The widget gallery. Interactive by default; with --screenshot DIR it writes one PNG per page,
+// brightness and language and quits:
+//
+//   karvo_gallery --screenshot shots [--locale en,zh_CN,ru] [--width 1280] [--height 800]
+//                 [--theme light,dark] [--page cards]
+
+#include <chrono>
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "gallery_registry.h"
+#include "l10n/locale.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/window_metrics.h"
+#include "ui/theme/fonts.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+
+using namespace karvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+void setBrightness(Brightness brightness)
+{
+    ThemeInputs inputs = theme().inputs();
+    inputs.brightness = brightness;
+    theme().setInputs(inputs);
+}
+
+void switchLocale(const QString& name)
+{
+    LocaleNotifier::instance().load(Locale::fromTag(name));
+}
+
+// The window of one page: the page in a navigator, so pages can push and show dialogs.
+class PageWindow : public QWidget
+{
+public:
+    PageWindow()
+        : _navigator(new Navigator(nullptr, this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(_navigator);
+        setRootWindow(this);
+        windowMetrics().attach(this);
+    }
+
+    void showPage(QWidget* page) { _navigator->setRootPage(page); }
+    Navigator* navigator() const { return _navigator; }
+
+private:
+    Navigator* _navigator;
+};
+
+QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList themes, QSize size, QString only)
+{
+    QDir().mkpath(dir);
+    PageWindow window;
+    window.resize(size);
+    window.show();
+    for (const QString& locale : locales) {
+        switchLocale(locale);
+        for (const QString& mode : themes) {
+            setBrightness(mode == u"dark" ? Brightness::dark : Brightness::light);
+            for (const gallery::Page& page : gallery::pages()) {
+                if (!only.isEmpty() && page.id != only)
+                    continue;
+                QWidget* widget = page.build();
+                window.showPage(widget);
+                co_await QCoro::sleepFor(60ms);
+                if (page.stage)
+                    page.stage(widget);
+                // Enter animations settle.
+                co_await QCoro::sleepFor(400ms);
+                const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
+                                         .arg(dir, page.id, mode, QString::number(size.width()), locale);
+                window.grab().save(file);
+                for (ModalRoute* route : openRoutes(&window))
+                    route->pop();
+                co_await QCoro::sleepFor(120ms);
+            }
+        }
+    }
+    QCoreApplication::exit(0);
+}
+
+// The interactive gallery: the page list, the page, and switches for theme and language.
+class GalleryWindow : public QWidget
+{
+public:
+    GalleryWindow()
+    {
+        setWindowTitle(QStringLiteral("Karvo gallery"));
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        auto* side = new QWidget;
+        side->setFixedWidth(220);
+        auto* sideColumn = new QVBoxLayout(side);
+        auto* list = new QListWidget;
+        sideColumn->addWidget(list, 1);
+        auto* dark = makeButton(QStringLiteral("Light / dark"), QStringLiteral("tonal"),
+            [] { setBrightness(theme().isDark() ? Brightness::light : Brightness::dark); });
+        sideColumn->addWidget(dark);
+        for (const QString& locale : { QStringLiteral("en"), QStringLiteral("zh_CN"), QStringLiteral("ru") })
+            sideColumn->addWidget(makeButton(locale, QStringLiteral("text"), [locale] { switchLocale(locale); }));
+        layout->addWidget(side);
+        _pages = new PageWindow;
+        layout->addWidget(_pages, 1);
+        setRootWindow(this);
+        windowMetrics().attach(this);
+        const QList<gallery::Page> pages = gallery::pages();
+        for (const gallery::Page& page : pages)
+            list->addItem(page.title);
+        connect(list, &QListWidget::currentRowChanged, this, [this, pages](int row) {
+            if (row >= 0 && row < int(pages.size())) {
+                QWidget* widget = pages[row].build();
+                _pages->showPage(widget);
+                if (pages[row].stage)
+                    pages[row].stage(widget);
+            }
+        });
+        list->setCurrentRow(0);
+        resize(1280, 800);
+    }
+
+private:
+    PageWindow* _pages;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("karvo_gallery"));
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    QCommandLineOption screenshot(
+        QStringLiteral("screenshot"), QStringLiteral("Write PNGs to DIR and quit."), QStringLiteral("DIR"));
+    QCommandLineOption locales(QStringLiteral("locale"), QStringLiteral("Languages, comma separated."),
+        QStringLiteral("LIST"), QStringLiteral("en"));
+    QCommandLineOption themes(QStringLiteral("theme"), QStringLiteral("light, dark or both."), QStringLiteral("LIST"),
+        QStringLiteral("light,dark"));
+    QCommandLineOption width(
+        QStringLiteral("width"), QStringLiteral("Window width."), QStringLiteral("PX"), QStringLiteral("1280"));
+    QCommandLineOption height(
+        QStringLiteral("height"), QStringLiteral("Window height."), QStringLiteral("PX"), QStringLiteral("800"));
+    QCommandLineOption page(QStringLiteral("page"), QStringLiteral("Only this page."), QStringLiteral("ID"));
+    parser.addOptions({ screenshot, locales, themes, width, height, page });
+    parser.process(app);
+
+    fonts::registerFonts();
+    theme().setApplyToApplication(true);
+    switchLocale(parser.value(locales).split(u',').value(0));
+
+    if (parser.isSet(screenshot)) {
+        runDetached(takeScreenshots(parser.value(screenshot), parser.value(locales).split(u','),
+                        parser.value(themes).split(u','),
+                        QSize(parser.value(width).toInt(), parser.value(height).toInt()), parser.value(page)),
+            QStringLiteral("screenshots"));
+        return QApplication::exec();
+    }
+    GalleryWindow window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,79 @@
+// Empty states, text widgets, progress, the mask and the expand icon.
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "gallery_registry.h"
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_card.h"
+#include "ui/widgets/emoji_text.h"
+#include "ui/widgets/null_status.h"
+#include "ui/widgets/progress.h"
+#include "ui/widgets/switch.h"
+#include "ui/widgets/tooltip_text.h"
+
+using namespace karvo;
+
+namespace {
+
+const bool registeredEmpty = gallery::add(QStringLiteral("40-empty"), QStringLiteral("Empty states"), [] {
+    auto* grid = new QWidget;
+    auto* layout = new QGridLayout(grid);
+    layout->setSpacing(16);
+    const AppLocalizations& t = l10n();
+    const std::pair<EmptyIllustration, QString> all[] = {
+        { EmptyIllustration::log, t.nullTip(t.logs()) },
+        { EmptyIllustration::proxy, t.nullTip(t.proxies()) },
+        { EmptyIllustration::data, t.noData() },
+        { EmptyIllustration::script, t.nullTip(t.script()) },
+        { EmptyIllustration::rule, t.nullTip(t.rule()) },
+        { EmptyIllustration::connection, t.nullTip(t.connections()) },
+    };
+    int i = 0;
+    for (const auto& [kind, label] : all) {
+        auto* status = new NullStatus(label, new IllustrationView(kind));
+        status->setMinimumHeight(300);
+        layout->addWidget(status, i / 3, i % 3);
+        ++i;
+    }
+    return gallery::scrollPage({ grid });
+});
+
+const bool registeredSmall = gallery::add(QStringLiteral("41-small"), QStringLiteral("Small widgets"), [] {
+    auto* tooltip = new TooltipText(QStringLiteral("A long proxy name that will not fit into the space it has"));
+    tooltip->setFixedWidth(220);
+    auto* emoji
+        = new EmojiText(QStringLiteral("🇭🇰 Hong Kong 01 🚀 | 🇯🇵 東京 ⚡ | 👨‍👩‍👧 family"));
+    emoji->setTextFont(textTheme().bodyLarge);
+    auto* emojiCut = new EmojiText(QStringLiteral("🇺🇸 United States 05 — a name that runs on and on and on 🔥🔥"));
+    emojiCut->setTextFont(textTheme().bodyLarge);
+    emojiCut->setMaxLines(1);
+    emojiCut->setEllipsis(true);
+    emojiCut->setFixedWidth(260);
+
+    auto* masked = new DisabledMask(new SettingTextCard(QStringLiteral("Masked card"), true, [] {}), true);
+    auto* blocked = new ActivateBox(makeButton(QStringLiteral("Inactive"), QStringLiteral("filled"), [] {}), false);
+    auto* expand = new CommonExpandIcon(false);
+    auto* sw = new Switch;
+    sw->setChecked(true);
+    auto* sw2 = new Switch;
+    return gallery::scrollPage({
+        gallery::section(QStringLiteral("Text"), gallery::column({ tooltip, emoji, emojiCut })),
+        gallery::section(QStringLiteral("Progress"),
+            gallery::row({ new CommonCircleLoading(24), new CommonCircleLoading(40, 4), new LinearProgressIndicator })),
+        gallery::section(QStringLiteral("Buttons"),
+            gallery::row({ makeButton(
+                               l10n().confirm(), QStringLiteral("filled"), [] {}, 0xE156),
+                makeButton(l10n().edit(), QStringLiteral("tonal"), [] {}),
+                makeButton(l10n().cancel(), QStringLiteral("outlined"), [] {}),
+                makeButton(l10n().reset(), QStringLiteral("text"), [] {}), new IconButton(0xE514, l10n().refresh()),
+                new IconButton(0xE1B9, l10n().delete_()) })),
+        gallery::section(QStringLiteral("Switches, expand"), gallery::row({ sw, sw2, expand })),
+        gallery::section(QStringLiteral("Mask and blocker"), gallery::row({ masked, blocked })),
+    });
+});
+
+} // namespace
