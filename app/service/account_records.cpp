@@ -7,7 +7,6 @@
 
 using namespace karvo;
 using namespace karvo::service;
-using json::fieldVia;
 using json::Required;
 
 namespace {
@@ -82,160 +81,173 @@ struct KnowledgeCategories
 
 } // namespace
 
-template <> struct karvo::json::Fields<UserInfo>
+template <> struct karvo::service::RecordFields<UserInfo>
 {
     static constexpr std::string_view name = "UserInfo";
-    static constexpr auto list = std::make_tuple(fieldVia<Text>("email", "email", &UserInfo::email),
-        fieldVia<Cents<StrictNumber>>("balance", "balance", &UserInfo::balance),
-        fieldVia<Cents<StrictNumber>>("commission_balance", "commissionBalance", &UserInfo::commissionBalance));
+    static constexpr auto list = std::make_tuple(field<Text>("email", "email", &UserInfo::email),
+        field<Cents<StrictNumber>>("balance", "balance", &UserInfo::balance),
+        field<Cents<StrictNumber>>("commission_balance", "commissionBalance", &UserInfo::commissionBalance));
 };
+KARVO_RECORD_CODEC(UserInfo)
 
-template <> struct karvo::json::Fields<UserInfoResponse>
+template <> struct karvo::service::RecordFields<UserInfoResponse>
 {
     static constexpr std::string_view name = "UserInfoResponse";
-    static constexpr auto list = std::make_tuple(fieldVia<RecordOf>("data", "data", &UserInfoResponse::data, Required));
+    static constexpr auto list = std::make_tuple(field<RecordOf>("data", "data", &UserInfoResponse::data, Required));
 };
+KARVO_RECORD_CODEC(UserInfoResponse)
 
-template <> struct karvo::json::Fields<SubscriptionPlan>
+template <> struct karvo::service::RecordFields<SubscriptionPlan>
 {
     static constexpr std::string_view name = "SubscriptionPlan";
-    static constexpr auto list = std::make_tuple(fieldVia<StrictNumber>("id", "id", &SubscriptionPlan::id),
-        fieldVia<Text>("name", "name", &SubscriptionPlan::name),
-        fieldVia<Cents<StrictNumber>>("month_price", "monthPrice", &SubscriptionPlan::monthPrice));
+    static constexpr auto list = std::make_tuple(field<StrictNumber>("id", "id", &SubscriptionPlan::id),
+        field<Text>("name", "name", &SubscriptionPlan::name),
+        field<Cents<StrictNumber>>("month_price", "monthPrice", &SubscriptionPlan::monthPrice));
 };
+KARVO_RECORD_CODEC(SubscriptionPlan)
 
-template <> struct karvo::json::Fields<SubscribeInfo>
+template <> struct karvo::service::RecordFields<SubscribeInfo>
 {
     static constexpr std::string_view name = "SubscribeInfo";
     static constexpr auto list
-        = std::make_tuple(fieldVia<StrictNumber>("expired_at", "expiredAt", &SubscribeInfo::expiredAt),
-            fieldVia<StrictNumber>("u", "u", &SubscribeInfo::u), fieldVia<StrictNumber>("d", "d", &SubscribeInfo::d),
-            fieldVia<StrictNumber>("transfer_enable", "transferEnable", &SubscribeInfo::transferEnable),
-            fieldVia<SubscriptionPlanOrEmpty>("plan", "plan", &SubscribeInfo::plan),
-            fieldVia<Text>("subscribe_url", "subscribeUrl", &SubscribeInfo::subscribeUrl),
-            fieldVia<StrictNumber>("reset_day", "resetDay", &SubscribeInfo::resetDay),
-            fieldVia<StrictNumber>("device_limit", "deviceLimit", &SubscribeInfo::deviceLimit),
-            fieldVia<StrictNumber>("alive_ip", "aliveIp", &SubscribeInfo::aliveIp));
+        = std::make_tuple(field<StrictNumber>("expired_at", "expiredAt", &SubscribeInfo::expiredAt),
+            field<StrictNumber>("u", "u", &SubscribeInfo::u), field<StrictNumber>("d", "d", &SubscribeInfo::d),
+            field<StrictNumber>("transfer_enable", "transferEnable", &SubscribeInfo::transferEnable),
+            field<SubscriptionPlanOrEmpty>("plan", "plan", &SubscribeInfo::plan),
+            field<Text>("subscribe_url", "subscribeUrl", &SubscribeInfo::subscribeUrl),
+            field<StrictNumber>("reset_day", "resetDay", &SubscribeInfo::resetDay),
+            field<StrictNumber>("device_limit", "deviceLimit", &SubscribeInfo::deviceLimit),
+            field<StrictNumber>("alive_ip", "aliveIp", &SubscribeInfo::aliveIp));
 };
+KARVO_RECORD_CODEC(SubscribeInfo)
 
-template <> struct karvo::json::Fields<SubscribeResponse>
+template <> struct karvo::service::RecordFields<SubscribeResponse>
 {
     static constexpr std::string_view name = "SubscribeResponse";
-    static constexpr auto list
-        = std::make_tuple(fieldVia<SubscribeInfoOrEmpty>("data", "data", &SubscribeResponse::data));
+    static constexpr auto list = std::make_tuple(field<SubscribeInfoOrEmpty>("data", "data", &SubscribeResponse::data));
 };
+KARVO_RECORD_CODEC(SubscribeResponse)
 
-template <> struct karvo::json::Fields<Plan>
+template <> struct karvo::service::RecordFields<Plan>
 {
     static constexpr std::string_view name = "Plan";
-    static constexpr auto list = std::make_tuple(fieldVia<LenientInt>("id", "id", &Plan::id),
-        fieldVia<LenientInt>("group_id", "groupId", &Plan::groupId),
-        fieldVia<LenientInt>("transfer_enable", "transferEnable", &Plan::transferEnable),
-        fieldVia<LenientInt>("device_limit", "deviceLimit", &Plan::deviceLimit),
-        fieldVia<Text>("name", "name", &Plan::name, Required),
-        fieldVia<LenientInt>("speed_limit", "speedLimit", &Plan::speedLimit),
-        fieldVia<BoolToInt>("show", "show", &Plan::show), fieldVia<LenientInt>("sort", "sort", &Plan::sort),
-        fieldVia<BoolToInt>("renew", "renew", &Plan::renew), fieldVia<Text>("content", "content", &Plan::content),
-        fieldVia<Cents<LenientInt>>("month_price", "monthPrice", &Plan::monthPrice),
-        fieldVia<Cents<LenientInt>>("quarter_price", "quarterPrice", &Plan::quarterPrice),
-        fieldVia<Cents<LenientInt>>("half_year_price", "halfYearPrice", &Plan::halfYearPrice),
-        fieldVia<Cents<LenientInt>>("year_price", "yearPrice", &Plan::yearPrice),
-        fieldVia<Cents<LenientInt>>("two_year_price", "twoYearPrice", &Plan::twoYearPrice),
-        fieldVia<Cents<LenientInt>>("three_year_price", "threeYearPrice", &Plan::threeYearPrice),
-        fieldVia<Cents<LenientInt>>("onetime_price", "onetimePrice", &Plan::onetimePrice),
-        fieldVia<Cents<LenientInt>>("reset_price", "resetPrice", &Plan::resetPrice),
-        fieldVia<LenientInt>("reset_traffic_method", "resetTrafficMethod", &Plan::resetTrafficMethod),
-        fieldVia<LenientInt>("capacity_limit", "capacityLimit", &Plan::capacityLimit),
-        fieldVia<LenientInt>("created_at", "createdAt", &Plan::createdAt),
-        fieldVia<LenientInt>("updated_at", "updatedAt", &Plan::updatedAt));
+    static constexpr auto list = std::make_tuple(field<LenientInt>("id", "id", &Plan::id),
+        field<LenientInt>("group_id", "groupId", &Plan::groupId),
+        field<LenientInt>("transfer_enable", "transferEnable", &Plan::transferEnable),
+        field<LenientInt>("device_limit", "deviceLimit", &Plan::deviceLimit),
+        field<Text>("name", "name", &Plan::name, Required),
+        field<LenientInt>("speed_limit", "speedLimit", &Plan::speedLimit),
+        field<BoolToInt>("show", "show", &Plan::show), field<LenientInt>("sort", "sort", &Plan::sort),
+        field<BoolToInt>("renew", "renew", &Plan::renew), field<Text>("content", "content", &Plan::content),
+        field<Cents<LenientInt>>("month_price", "monthPrice", &Plan::monthPrice),
+        field<Cents<LenientInt>>("quarter_price", "quarterPrice", &Plan::quarterPrice),
+        field<Cents<LenientInt>>("half_year_price", "halfYearPrice", &Plan::halfYearPrice),
+        field<Cents<LenientInt>>("year_price", "yearPrice", &Plan::yearPrice),
+        field<Cents<LenientInt>>("two_year_price", "twoYearPrice", &Plan::twoYearPrice),
+        field<Cents<LenientInt>>("three_year_price", "threeYearPrice", &Plan::threeYearPrice),
+        field<Cents<LenientInt>>("onetime_price", "onetimePrice", &Plan::onetimePrice),
+        field<Cents<LenientInt>>("reset_price", "resetPrice", &Plan::resetPrice),
+        field<LenientInt>("reset_traffic_method", "resetTrafficMethod", &Plan::resetTrafficMethod),
+        field<LenientInt>("capacity_limit", "capacityLimit", &Plan::capacityLimit),
+        field<LenientInt>("created_at", "createdAt", &Plan::createdAt),
+        field<LenientInt>("updated_at", "updatedAt", &Plan::updatedAt));
 };
+KARVO_RECORD_CODEC(Plan)
 
-template <> struct karvo::json::Fields<PlanResponse>
+template <> struct karvo::service::RecordFields<PlanResponse>
 {
     static constexpr std::string_view name = "PlanResponse";
-    static constexpr auto list = std::make_tuple(fieldVia<ObjectList>("data", "data", &PlanResponse::data, Required));
+    static constexpr auto list = std::make_tuple(field<ObjectList>("data", "data", &PlanResponse::data, Required));
 };
+KARVO_RECORD_CODEC(PlanResponse)
 
-template <> struct karvo::json::Fields<Order>
+template <> struct karvo::service::RecordFields<Order>
 {
     static constexpr std::string_view name = "Order";
     static constexpr auto list
-        = std::make_tuple(fieldVia<StrictNumber>("invite_user_id", "inviteUserId", &Order::inviteUserId),
-            fieldVia<StrictNumber>("plan_id", "planId", &Order::planId),
-            fieldVia<StrictNumber>("coupon_id", "couponId", &Order::couponId),
-            fieldVia<StrictNumber>("payment_id", "paymentId", &Order::paymentId),
-            fieldVia<StrictNumber>("type", "type", &Order::type), fieldVia<Text>("period", "period", &Order::period),
-            fieldVia<Text>("trade_no", "tradeNo", &Order::tradeNo),
-            fieldVia<Text>("callback_no", "callbackNo", &Order::callbackNo),
-            fieldVia<Cents<StrictNumber>>("total_amount", "totalAmount", &Order::totalAmount),
-            fieldVia<Cents<StrictNumber>>("handling_amount", "handlingAmount", &Order::handlingAmount),
-            fieldVia<Cents<StrictNumber>>("discount_amount", "discountAmount", &Order::discountAmount),
-            fieldVia<Cents<StrictNumber>>("surplus_amount", "surplusAmount", &Order::surplusAmount),
-            fieldVia<Cents<StrictNumber>>("refund_amount", "refundAmount", &Order::refundAmount),
-            fieldVia<Cents<StrictNumber>>("balance_amount", "balanceAmount", &Order::balanceAmount),
-            fieldVia<NumberList>("surplus_order_ids", "surplusOrderIds", &Order::surplusOrderIds),
-            fieldVia<StrictNumber>("status", "status", &Order::status),
-            fieldVia<StrictNumber>("commission_status", "commissionStatus", &Order::commissionStatus),
-            fieldVia<Cents<StrictNumber>>("commission_balance", "commissionBalance", &Order::commissionBalance),
-            fieldVia<Cents<StrictNumber>>(
+        = std::make_tuple(field<StrictNumber>("invite_user_id", "inviteUserId", &Order::inviteUserId),
+            field<StrictNumber>("plan_id", "planId", &Order::planId),
+            field<StrictNumber>("coupon_id", "couponId", &Order::couponId),
+            field<StrictNumber>("payment_id", "paymentId", &Order::paymentId),
+            field<StrictNumber>("type", "type", &Order::type), field<Text>("period", "period", &Order::period),
+            field<Text>("trade_no", "tradeNo", &Order::tradeNo),
+            field<Text>("callback_no", "callbackNo", &Order::callbackNo),
+            field<Cents<StrictNumber>>("total_amount", "totalAmount", &Order::totalAmount),
+            field<Cents<StrictNumber>>("handling_amount", "handlingAmount", &Order::handlingAmount),
+            field<Cents<StrictNumber>>("discount_amount", "discountAmount", &Order::discountAmount),
+            field<Cents<StrictNumber>>("surplus_amount", "surplusAmount", &Order::surplusAmount),
+            field<Cents<StrictNumber>>("refund_amount", "refundAmount", &Order::refundAmount),
+            field<Cents<StrictNumber>>("balance_amount", "balanceAmount", &Order::balanceAmount),
+            field<NumberList>("surplus_order_ids", "surplusOrderIds", &Order::surplusOrderIds),
+            field<StrictNumber>("status", "status", &Order::status),
+            field<StrictNumber>("commission_status", "commissionStatus", &Order::commissionStatus),
+            field<Cents<StrictNumber>>("commission_balance", "commissionBalance", &Order::commissionBalance),
+            field<Cents<StrictNumber>>(
                 "actual_commission_balance", "actualCommissionBalance", &Order::actualCommissionBalance),
-            fieldVia<StrictNumber>("paid_at", "paidAt", &Order::paidAt),
-            fieldVia<StrictNumber>("created_at", "createdAt", &Order::createdAt),
-            fieldVia<StrictNumber>("updated_at", "updatedAt", &Order::updatedAt),
-            fieldVia<OrderPlan>("plan", "plan", &Order::plan));
+            field<StrictNumber>("paid_at", "paidAt", &Order::paidAt),
+            field<StrictNumber>("created_at", "createdAt", &Order::createdAt),
+            field<StrictNumber>("updated_at", "updatedAt", &Order::updatedAt),
+            field<OrderPlan>("plan", "plan", &Order::plan));
 };
+KARVO_RECORD_CODEC(Order)
 
-template <> struct karvo::json::Fields<OrderResponse>
+template <> struct karvo::service::RecordFields<OrderResponse>
 {
     static constexpr std::string_view name = "OrderResponse";
-    static constexpr auto list = std::make_tuple(fieldVia<ObjectList>("data", "data", &OrderResponse::data, Required));
+    static constexpr auto list = std::make_tuple(field<ObjectList>("data", "data", &OrderResponse::data, Required));
 };
+KARVO_RECORD_CODEC(OrderResponse)
 
-template <> struct karvo::json::Fields<KnowledgeItem>
+template <> struct karvo::service::RecordFields<KnowledgeItem>
 {
     static constexpr std::string_view name = "KnowledgeItem";
-    static constexpr auto list = std::make_tuple(fieldVia<LenientIntNoBool>("id", "id", &KnowledgeItem::id),
-        fieldVia<AnyText>("category", "category", &KnowledgeItem::category),
-        fieldVia<AnyText>("title", "title", &KnowledgeItem::title),
-        fieldVia<LenientIntNoBool>("updated_at", "updatedAt", &KnowledgeItem::updatedAt));
+    static constexpr auto list = std::make_tuple(field<LenientIntNoBool>("id", "id", &KnowledgeItem::id),
+        field<AnyText>("category", "category", &KnowledgeItem::category),
+        field<AnyText>("title", "title", &KnowledgeItem::title),
+        field<LenientIntNoBool>("updated_at", "updatedAt", &KnowledgeItem::updatedAt));
 };
+KARVO_RECORD_CODEC(KnowledgeItem)
 
-template <> struct karvo::json::Fields<KnowledgeDetail>
+template <> struct karvo::service::RecordFields<KnowledgeDetail>
 {
     static constexpr std::string_view name = "KnowledgeDetail";
-    static constexpr auto list = std::make_tuple(fieldVia<LenientIntNoBool>("id", "id", &KnowledgeDetail::id),
-        fieldVia<AnyText>("language", "language", &KnowledgeDetail::language),
-        fieldVia<AnyText>("category", "category", &KnowledgeDetail::category),
-        fieldVia<AnyText>("title", "title", &KnowledgeDetail::title),
-        fieldVia<AnyText>("body", "body", &KnowledgeDetail::body),
-        fieldVia<LenientIntNoBool>("sort", "sort", &KnowledgeDetail::sort),
-        fieldVia<LenientIntNoBool>("show", "show", &KnowledgeDetail::show),
-        fieldVia<LenientIntNoBool>("created_at", "createdAt", &KnowledgeDetail::createdAt),
-        fieldVia<LenientIntNoBool>("updated_at", "updatedAt", &KnowledgeDetail::updatedAt));
+    static constexpr auto list = std::make_tuple(field<LenientIntNoBool>("id", "id", &KnowledgeDetail::id),
+        field<AnyText>("language", "language", &KnowledgeDetail::language),
+        field<AnyText>("category", "category", &KnowledgeDetail::category),
+        field<AnyText>("title", "title", &KnowledgeDetail::title),
+        field<AnyText>("body", "body", &KnowledgeDetail::body),
+        field<LenientIntNoBool>("sort", "sort", &KnowledgeDetail::sort),
+        field<LenientIntNoBool>("show", "show", &KnowledgeDetail::show),
+        field<LenientIntNoBool>("created_at", "createdAt", &KnowledgeDetail::createdAt),
+        field<LenientIntNoBool>("updated_at", "updatedAt", &KnowledgeDetail::updatedAt));
 };
+KARVO_RECORD_CODEC(KnowledgeDetail)
 
-template <> struct karvo::json::Fields<KnowledgeListResponse>
+template <> struct karvo::service::RecordFields<KnowledgeListResponse>
 {
     static constexpr std::string_view name = "KnowledgeListResponse";
     static constexpr auto list
-        = std::make_tuple(fieldVia<KnowledgeCategories>("data", "data", &KnowledgeListResponse::data));
+        = std::make_tuple(field<KnowledgeCategories>("data", "data", &KnowledgeListResponse::data));
 };
+KARVO_RECORD_CODEC(KnowledgeListResponse)
 
-template <> struct karvo::json::Fields<KnowledgeDetailResponse>
+template <> struct karvo::service::RecordFields<KnowledgeDetailResponse>
 {
     static constexpr std::string_view name = "KnowledgeDetailResponse";
     static constexpr auto list
-        = std::make_tuple(fieldVia<RecordOf>("data", "data", &KnowledgeDetailResponse::data, Required));
+        = std::make_tuple(field<RecordOf>("data", "data", &KnowledgeDetailResponse::data, Required));
 };
+KARVO_RECORD_CODEC(KnowledgeDetailResponse)
 
-template <> struct karvo::json::Fields<TrafficLog>
+template <> struct karvo::service::RecordFields<TrafficLog>
 {
     static constexpr std::string_view name = "TrafficLog";
-    static constexpr auto list = std::make_tuple(fieldVia<StrictNumber>("u", "u", &TrafficLog::u),
-        fieldVia<StrictNumber>("d", "d", &TrafficLog::d),
-        fieldVia<StrictNumber>("record_at", "recordAt", &TrafficLog::recordAt),
-        fieldVia<Text>("server_rate", "serverRate", &TrafficLog::serverRate));
+    static constexpr auto list
+        = std::make_tuple(field<StrictNumber>("u", "u", &TrafficLog::u), field<StrictNumber>("d", "d", &TrafficLog::d),
+            field<StrictNumber>("record_at", "recordAt", &TrafficLog::recordAt),
+            field<Text>("server_rate", "serverRate", &TrafficLog::serverRate));
 };
+KARVO_RECORD_CODEC(TrafficLog)
 
 namespace karvo {
 

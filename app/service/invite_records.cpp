@@ -4,7 +4,6 @@
 
 using namespace karvo;
 using namespace karvo::service;
-using json::fieldVia;
 using json::Required;
 
 namespace {
@@ -22,43 +21,45 @@ struct Numbers
 
 } // namespace
 
-template <> struct karvo::json::Fields<InviteCode>
+template <> struct karvo::service::RecordFields<InviteCode>
 {
     static constexpr std::string_view name = "InviteCode";
-    static constexpr auto list = std::make_tuple(fieldVia<StrictNumber>("id", "id", &InviteCode::id),
-        fieldVia<StrictNumber>("user_id", "userId", &InviteCode::userId),
-        fieldVia<Text>("code", "code", &InviteCode::code),
-        fieldVia<ConverterInt>("status", "status", &InviteCode::status),
-        fieldVia<StrictNumber>("pv", "pv", &InviteCode::pv),
-        fieldVia<StrictNumber>("created_at", "createdAt", &InviteCode::createdAt),
-        fieldVia<StrictNumber>("updated_at", "updatedAt", &InviteCode::updatedAt));
+    static constexpr auto list = std::make_tuple(field<StrictNumber>("id", "id", &InviteCode::id),
+        field<StrictNumber>("user_id", "userId", &InviteCode::userId), field<Text>("code", "code", &InviteCode::code),
+        field<ConverterInt>("status", "status", &InviteCode::status), field<StrictNumber>("pv", "pv", &InviteCode::pv),
+        field<StrictNumber>("created_at", "createdAt", &InviteCode::createdAt),
+        field<StrictNumber>("updated_at", "updatedAt", &InviteCode::updatedAt));
 };
+KARVO_RECORD_CODEC(InviteCode)
 
-template <> struct karvo::json::Fields<InviteCodeResponse>
+template <> struct karvo::service::RecordFields<InviteCodeResponse>
 {
     static constexpr std::string_view name = "InviteCodeResponse";
     static constexpr auto list
-        = std::make_tuple(fieldVia<ObjectList>("codes", "codes", &InviteCodeResponse::codes, Required),
-            fieldVia<Numbers>("stat", "stat", &InviteCodeResponse::stat, Required));
+        = std::make_tuple(field<ObjectList>("codes", "codes", &InviteCodeResponse::codes, Required),
+            field<Numbers>("stat", "stat", &InviteCodeResponse::stat, Required));
 };
+KARVO_RECORD_CODEC(InviteCodeResponse)
 
-template <> struct karvo::json::Fields<CommissionRecord>
+template <> struct karvo::service::RecordFields<CommissionRecord>
 {
     static constexpr std::string_view name = "CommissionRecord";
-    static constexpr auto list = std::make_tuple(fieldVia<ConverterInt>("id", "id", &CommissionRecord::id),
-        fieldVia<Text>("trade_no", "tradeNo", &CommissionRecord::tradeNo),
-        fieldVia<Cents<ConverterInt>>("order_amount", "orderAmount", &CommissionRecord::orderAmount),
-        fieldVia<Cents<ConverterInt>>("get_amount", "getAmount", &CommissionRecord::getAmount),
-        fieldVia<ConverterInt>("created_at", "createdAt", &CommissionRecord::createdAt));
+    static constexpr auto list = std::make_tuple(field<ConverterInt>("id", "id", &CommissionRecord::id),
+        field<Text>("trade_no", "tradeNo", &CommissionRecord::tradeNo),
+        field<Cents<ConverterInt>>("order_amount", "orderAmount", &CommissionRecord::orderAmount),
+        field<Cents<ConverterInt>>("get_amount", "getAmount", &CommissionRecord::getAmount),
+        field<ConverterInt>("created_at", "createdAt", &CommissionRecord::createdAt));
 };
+KARVO_RECORD_CODEC(CommissionRecord)
 
-template <> struct karvo::json::Fields<CommissionRecordsResponse>
+template <> struct karvo::service::RecordFields<CommissionRecordsResponse>
 {
     static constexpr std::string_view name = "CommissionRecordsResponse";
     static constexpr auto list
-        = std::make_tuple(fieldVia<ObjectList>("data", "data", &CommissionRecordsResponse::data, Required),
-            fieldVia<ConverterInt>("total", "total", &CommissionRecordsResponse::total));
+        = std::make_tuple(field<ObjectList>("data", "data", &CommissionRecordsResponse::data, Required),
+            field<ConverterInt>("total", "total", &CommissionRecordsResponse::total));
 };
+KARVO_RECORD_CODEC(CommissionRecordsResponse)
 
 namespace karvo {
 

@@ -5,31 +5,33 @@
 
 using namespace karvo;
 using namespace karvo::service;
-using json::fieldVia;
 using json::Required;
 
-template <> struct karvo::json::Fields<MoreLink>
+template <> struct karvo::service::RecordFields<MoreLink>
 {
     static constexpr std::string_view name = "MoreLink";
-    static constexpr auto list = std::make_tuple(fieldVia<Text>("text", "text", &MoreLink::text, Required),
-        fieldVia<Text>("icon", "icon", &MoreLink::icon, Required),
-        fieldVia<WebLink>("link", "link", &MoreLink::link, Required),
-        fieldVia<Text>("needConnected", "needConnected", &MoreLink::needConnected));
+    static constexpr auto list = std::make_tuple(field<Text>("text", "text", &MoreLink::text, Required),
+        field<Text>("icon", "icon", &MoreLink::icon, Required),
+        field<WebLink>("link", "link", &MoreLink::link, Required),
+        field<Text>("needConnected", "needConnected", &MoreLink::needConnected));
 };
+KARVO_RECORD_CODEC(MoreLink)
 
-template <> struct karvo::json::Fields<MoreLinkGroup>
+template <> struct karvo::service::RecordFields<MoreLinkGroup>
 {
     static constexpr std::string_view name = "MoreLinkGroup";
-    static constexpr auto list = std::make_tuple(fieldVia<Text>("name", "name", &MoreLinkGroup::name, Required),
-        fieldVia<ObjectList>("list", "list", &MoreLinkGroup::list, Required));
+    static constexpr auto list = std::make_tuple(field<Text>("name", "name", &MoreLinkGroup::name, Required),
+        field<ObjectList>("list", "list", &MoreLinkGroup::list, Required));
 };
+KARVO_RECORD_CODEC(MoreLinkGroup)
 
-template <> struct karvo::json::Fields<MoreLinkConfig>
+template <> struct karvo::service::RecordFields<MoreLinkConfig>
 {
     static constexpr std::string_view name = "MoreLinkConfig";
     static constexpr auto list
-        = std::make_tuple(fieldVia<ObjectList>("groups", "groups", &MoreLinkConfig::groups, Required));
+        = std::make_tuple(field<ObjectList>("groups", "groups", &MoreLinkConfig::groups, Required));
 };
+KARVO_RECORD_CODEC(MoreLinkConfig)
 
 namespace karvo {
 

@@ -5,7 +5,6 @@
 
 using namespace karvo;
 using namespace karvo::service;
-using json::fieldVia;
 
 namespace {
 
@@ -29,49 +28,50 @@ using Whole = LenientIntNoBool;
 
 } // namespace
 
-template <> struct karvo::json::Fields<OrderDetail>
+template <> struct karvo::service::RecordFields<OrderDetail>
 {
     static constexpr std::string_view name = "OrderDetail";
-    static constexpr auto list = std::make_tuple(fieldVia<Whole>("id", "id", &OrderDetail::id),
-        fieldVia<Whole>("invite_user_id", "inviteUserId", &OrderDetail::inviteUserId),
-        fieldVia<Whole>("user_id", "userId", &OrderDetail::userId),
-        fieldVia<Whole>("plan_id", "planId", &OrderDetail::planId),
-        fieldVia<Whole>("coupon_id", "couponId", &OrderDetail::couponId),
-        fieldVia<Whole>("payment_id", "paymentId", &OrderDetail::paymentId),
-        fieldVia<Whole>("type", "type", &OrderDetail::type), fieldVia<Text>("period", "period", &OrderDetail::period),
-        fieldVia<Text>("trade_no", "tradeNo", &OrderDetail::tradeNo),
-        fieldVia<AnyText>("callback_no", "callbackNo", &OrderDetail::callbackNo),
-        fieldVia<Cents<Whole>>("total_amount", "totalAmount", &OrderDetail::totalAmount),
-        fieldVia<Cents<Whole>>("handling_amount", "handlingAmount", &OrderDetail::handlingAmount),
-        fieldVia<Cents<Whole>>("discount_amount", "discountAmount", &OrderDetail::discountAmount),
-        fieldVia<Cents<Whole>>("surplus_amount", "surplusAmount", &OrderDetail::surplusAmount),
-        fieldVia<Cents<Whole>>("refund_amount", "refundAmount", &OrderDetail::refundAmount),
-        fieldVia<Cents<Whole>>("balance_amount", "balanceAmount", &OrderDetail::balanceAmount),
-        fieldVia<IntListOrNothing>("surplus_order_ids", "surplusOrderIds", &OrderDetail::surplusOrderIds),
-        fieldVia<Whole>("status", "status", &OrderDetail::status),
-        fieldVia<Whole>("commission_status", "commissionStatus", &OrderDetail::commissionStatus),
-        fieldVia<Cents<Whole>>("commission_balance", "commissionBalance", &OrderDetail::commissionBalance),
-        fieldVia<Cents<Whole>>(
+    static constexpr auto list = std::make_tuple(field<Whole>("id", "id", &OrderDetail::id),
+        field<Whole>("invite_user_id", "inviteUserId", &OrderDetail::inviteUserId),
+        field<Whole>("user_id", "userId", &OrderDetail::userId),
+        field<Whole>("plan_id", "planId", &OrderDetail::planId),
+        field<Whole>("coupon_id", "couponId", &OrderDetail::couponId),
+        field<Whole>("payment_id", "paymentId", &OrderDetail::paymentId),
+        field<Whole>("type", "type", &OrderDetail::type), field<Text>("period", "period", &OrderDetail::period),
+        field<Text>("trade_no", "tradeNo", &OrderDetail::tradeNo),
+        field<AnyText>("callback_no", "callbackNo", &OrderDetail::callbackNo),
+        field<Cents<Whole>>("total_amount", "totalAmount", &OrderDetail::totalAmount),
+        field<Cents<Whole>>("handling_amount", "handlingAmount", &OrderDetail::handlingAmount),
+        field<Cents<Whole>>("discount_amount", "discountAmount", &OrderDetail::discountAmount),
+        field<Cents<Whole>>("surplus_amount", "surplusAmount", &OrderDetail::surplusAmount),
+        field<Cents<Whole>>("refund_amount", "refundAmount", &OrderDetail::refundAmount),
+        field<Cents<Whole>>("balance_amount", "balanceAmount", &OrderDetail::balanceAmount),
+        field<IntListOrNothing>("surplus_order_ids", "surplusOrderIds", &OrderDetail::surplusOrderIds),
+        field<Whole>("status", "status", &OrderDetail::status),
+        field<Whole>("commission_status", "commissionStatus", &OrderDetail::commissionStatus),
+        field<Cents<Whole>>("commission_balance", "commissionBalance", &OrderDetail::commissionBalance),
+        field<Cents<Whole>>(
             "actual_commission_balance", "actualCommissionBalance", &OrderDetail::actualCommissionBalance),
-        fieldVia<Whole>("paid_at", "paidAt", &OrderDetail::paidAt),
-        fieldVia<Whole>("created_at", "createdAt", &OrderDetail::createdAt),
-        fieldVia<Whole>("updated_at", "updatedAt", &OrderDetail::updatedAt),
-        fieldVia<PlanOrNothing>("plan", "plan", &OrderDetail::plan),
-        fieldVia<Whole>("try_out_plan_id", "tryOutPlanId", &OrderDetail::tryOutPlanId),
-        fieldVia<AnyText>("payment_method", "paymentMethod", &OrderDetail::paymentMethod),
-        fieldVia<AnyText>("payment_url", "paymentUrl", &OrderDetail::paymentUrl));
+        field<Whole>("paid_at", "paidAt", &OrderDetail::paidAt),
+        field<Whole>("created_at", "createdAt", &OrderDetail::createdAt),
+        field<Whole>("updated_at", "updatedAt", &OrderDetail::updatedAt),
+        field<PlanOrNothing>("plan", "plan", &OrderDetail::plan),
+        field<Whole>("try_out_plan_id", "tryOutPlanId", &OrderDetail::tryOutPlanId),
+        field<AnyText>("payment_method", "paymentMethod", &OrderDetail::paymentMethod),
+        field<AnyText>("payment_url", "paymentUrl", &OrderDetail::paymentUrl));
 };
+KARVO_RECORD_CODEC(OrderDetail)
 
-template <> struct karvo::json::Fields<PaymentMethod>
+template <> struct karvo::service::RecordFields<PaymentMethod>
 {
     static constexpr std::string_view name = "PaymentMethod";
-    static constexpr auto list = std::make_tuple(fieldVia<LenientIntNoBool>("id", "id", &PaymentMethod::id),
-        fieldVia<Text>("name", "name", &PaymentMethod::name),
-        fieldVia<Text>("payment", "payment", &PaymentMethod::payment),
-        fieldVia<AnyText>("icon", "icon", &PaymentMethod::icon),
-        fieldVia<AnyText>("handling_fee_fixed", "handlingFeeFixed", &PaymentMethod::handlingFeeFixed),
-        fieldVia<AnyText>("handling_fee_percent", "handlingFeePercent", &PaymentMethod::handlingFeePercent));
+    static constexpr auto list = std::make_tuple(field<LenientIntNoBool>("id", "id", &PaymentMethod::id),
+        field<Text>("name", "name", &PaymentMethod::name), field<Text>("payment", "payment", &PaymentMethod::payment),
+        field<AnyText>("icon", "icon", &PaymentMethod::icon),
+        field<AnyText>("handling_fee_fixed", "handlingFeeFixed", &PaymentMethod::handlingFeeFixed),
+        field<AnyText>("handling_fee_percent", "handlingFeePercent", &PaymentMethod::handlingFeePercent));
 };
+KARVO_RECORD_CODEC(PaymentMethod)
 
 namespace karvo {
 

@@ -6,37 +6,38 @@
 
 using namespace karvo;
 using namespace karvo::service;
-using json::fieldVia;
 using json::Required;
 
-template <> struct karvo::json::Fields<Carousel>
+template <> struct karvo::service::RecordFields<Carousel>
 {
     static constexpr std::string_view name = "Carousel";
     static constexpr auto list
-        = std::make_tuple(fieldVia<Text>("Carouselimages", "carouselimages", &Carousel::carouselimages, Required),
-            fieldVia<WebLink>("Carouseladdress", "carouseladdress", &Carousel::carouseladdress, Required));
+        = std::make_tuple(field<Text>("Carouselimages", "carouselimages", &Carousel::carouselimages, Required),
+            field<WebLink>("Carouseladdress", "carouseladdress", &Carousel::carouseladdress, Required));
 };
+KARVO_RECORD_CODEC(Carousel)
 
-template <> struct karvo::json::Fields<RemoteConfig>
+template <> struct karvo::service::RecordFields<RemoteConfig>
 {
     static constexpr std::string_view name = "RemoteConfig";
     static constexpr auto list
-        = std::make_tuple(fieldVia<Text>("Authentication", "authentication", &RemoteConfig::authentication, Required),
-            fieldVia<WebLink>("host_source", "hostSource", &RemoteConfig::hostSource, Required),
-            fieldVia<WebLink>("Customer", "customer", &RemoteConfig::customer, Required),
-            fieldVia<Text>("crisp", "crisp", &RemoteConfig::crisp, Required),
-            fieldVia<Text>("InviteLink", "inviteLink", &RemoteConfig::inviteLink, Required),
-            fieldVia<Text>("UpdateUrl", "updateUrl", &RemoteConfig::updateUrl, Required),
-            fieldVia<ConverterInt>("notice", "notice", &RemoteConfig::notice),
-            fieldVia<ConverterInt>("exchange", "exchange", &RemoteConfig::exchange),
-            fieldVia<ConverterInt>("TrafficDetails", "trafficDetails", &RemoteConfig::trafficDetails),
-            fieldVia<ConverterInt>("OnlineTicket", "onlineTicket", &RemoteConfig::onlineTicket),
-            fieldVia<ConverterInt>("KnowledgeCenter", "knowledgeCenter", &RemoteConfig::knowledgeCenter),
-            fieldVia<StringList>("hosts", "hosts", &RemoteConfig::hosts, Required),
-            fieldVia<ObjectList>("Carousel", "carousel", &RemoteConfig::carousel, Required),
-            fieldVia<StringList>("campusHosts", "campusHosts", &RemoteConfig::campusHosts),
-            fieldVia<Text>("More", "more", &RemoteConfig::more));
+        = std::make_tuple(field<Text>("Authentication", "authentication", &RemoteConfig::authentication, Required),
+            field<WebLink>("host_source", "hostSource", &RemoteConfig::hostSource, Required),
+            field<WebLink>("Customer", "customer", &RemoteConfig::customer, Required),
+            field<Text>("crisp", "crisp", &RemoteConfig::crisp, Required),
+            field<Text>("InviteLink", "inviteLink", &RemoteConfig::inviteLink, Required),
+            field<Text>("UpdateUrl", "updateUrl", &RemoteConfig::updateUrl, Required),
+            field<ConverterInt>("notice", "notice", &RemoteConfig::notice),
+            field<ConverterInt>("exchange", "exchange", &RemoteConfig::exchange),
+            field<ConverterInt>("TrafficDetails", "trafficDetails", &RemoteConfig::trafficDetails),
+            field<ConverterInt>("OnlineTicket", "onlineTicket", &RemoteConfig::onlineTicket),
+            field<ConverterInt>("KnowledgeCenter", "knowledgeCenter", &RemoteConfig::knowledgeCenter),
+            field<StringList>("hosts", "hosts", &RemoteConfig::hosts, Required),
+            field<ObjectList>("Carousel", "carousel", &RemoteConfig::carousel, Required),
+            field<StringList>("campusHosts", "campusHosts", &RemoteConfig::campusHosts),
+            field<Text>("More", "more", &RemoteConfig::more));
 };
+KARVO_RECORD_CODEC(RemoteConfig)
 
 namespace karvo {
 

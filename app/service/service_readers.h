@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "common/json.h"
+#include "service/record_fields.h"
 
 namespace karvo::service {
 
@@ -209,32 +210,38 @@ struct ObjectList
 
 // Reads a record by its field table, starting from `initial` (for defaults that are not the
 // type's own, such as catalog texts).
-template <json::HasFields T> T readRecord(const Json& j, T initial = T {})
+template <typename T> T readRecord(const Json& j, T initial = T {})
 {
     ReadContext context;
-    json::Codec<T>::read(j, initial, context);
+    RecordCodec<T>::read(j, initial, context);
     return initial;
 }
 
 // Equal values write equal JSON, so the hash follows equality.
-template <json::HasFields T> size_t hashRecord(const T& value, size_t seed)
+template <typename T> size_t hashRecord(const T& value, size_t seed)
 {
-    return qHash(QByteArray(json::Fields<T>::name.data(), qsizetype(json::Fields<T>::name.size()))
-            + json::dump(json::toJson(value)),
+    return qHash(QByteArray(RecordFields<T>::name.data(), qsizetype(RecordFields<T>::name.size()))
+            + json::dump(RecordCodec<T>::write(value)),
         seed);
 }
 
 } // namespace karvo::service
 
+// Makes a record readable wherever a codec is looked up (lists of records).
+#define KARVO_RECORD_CODEC(Type)                                                                                       \
+    template <> struct karvo::json::Codec<Type> : karvo::service::RecordCodec<Type>                                    \
+    {                                                                                                                  \
+    };
+
 // The writer, text form and hash of a record with a field table and a reader of its own.
 #define KARVO_SERVICE_RECORD_WITHOUT_READER(Type)                                                                      \
     karvo::json::Json Type::toJson() const                                                                             \
     {                                                                                                                  \
-        return karvo::json::toJson(*this);                                                                             \
+        return karvo::service::RecordCodec<Type>::write(*this);                                                        \
     }                                                                                                                  \
     QString Type::toString() const                                                                                     \
     {                                                                                                                  \
-        return karvo::json::describe(*this);                                                                           \
+        return karvo::service::describeRecord(*this);                                                                  \
     }                                                                                                                  \
     size_t qHash(const Type& value, size_t seed)                                                                       \
     {                                                                                                                  \
@@ -249,11 +256,11 @@ template <json::HasFields T> size_t hashRecord(const T& value, size_t seed)
     }                                                                                                                  \
     karvo::json::Json Type::toJson() const                                                                             \
     {                                                                                                                  \
-        return karvo::json::toJson(*this);                                                                             \
+        return karvo::service::RecordCodec<Type>::write(*this);                                                        \
     }                                                                                                                  \
     QString Type::toString() const                                                                                     \
     {                                                                                                                  \
-        return karvo::json::describe(*this);                                                                           \
+        return karvo::service::describeRecord(*this);                                                                  \
     }                                                                                                                  \
     size_t qHash(const Type& value, size_t seed)                                                                       \
     {                                                                                                                  \

@@ -5,34 +5,33 @@
 
 using namespace karvo;
 using namespace karvo::service;
-using json::fieldVia;
 
-template <> struct karvo::json::Fields<TicketMessage>
+template <> struct karvo::service::RecordFields<TicketMessage>
 {
     static constexpr std::string_view name = "TicketMessage";
-    static constexpr auto list = std::make_tuple(fieldVia<StrictNumber>("id", "id", &TicketMessage::id),
-        fieldVia<StrictNumber>("user_id", "userId", &TicketMessage::userId),
-        fieldVia<StrictNumber>("ticket_id", "ticketId", &TicketMessage::ticketId),
-        fieldVia<Text>("message", "message", &TicketMessage::message),
-        fieldVia<StrictNumber>("created_at", "createdAt", &TicketMessage::createdAt),
-        fieldVia<StrictNumber>("updated_at", "updatedAt", &TicketMessage::updatedAt),
-        fieldVia<Text>("is_me", "isMe", &TicketMessage::isMe));
+    static constexpr auto list = std::make_tuple(field<StrictNumber>("id", "id", &TicketMessage::id),
+        field<StrictNumber>("user_id", "userId", &TicketMessage::userId),
+        field<StrictNumber>("ticket_id", "ticketId", &TicketMessage::ticketId),
+        field<Text>("message", "message", &TicketMessage::message),
+        field<StrictNumber>("created_at", "createdAt", &TicketMessage::createdAt),
+        field<StrictNumber>("updated_at", "updatedAt", &TicketMessage::updatedAt),
+        field<Text>("is_me", "isMe", &TicketMessage::isMe));
 };
+KARVO_RECORD_CODEC(TicketMessage)
 
-template <> struct karvo::json::Fields<Ticket>
+template <> struct karvo::service::RecordFields<Ticket>
 {
     static constexpr std::string_view name = "Ticket";
-    static constexpr auto list = std::make_tuple(fieldVia<StrictNumber>("id", "id", &Ticket::id),
-        fieldVia<StrictNumber>("user_id", "userId", &Ticket::userId),
-        fieldVia<Text>("subject", "subject", &Ticket::subject),
-        fieldVia<StrictNumber>("level", "level", &Ticket::level),
-        fieldVia<StrictNumber>("status", "status", &Ticket::status),
-        fieldVia<StrictNumber>("reply_status", "replyStatus", &Ticket::replyStatus),
-        fieldVia<StrictNumber>("created_at", "createdAt", &Ticket::createdAt),
-        fieldVia<StrictNumber>("updated_at", "updatedAt", &Ticket::updatedAt),
+    static constexpr auto list = std::make_tuple(field<StrictNumber>("id", "id", &Ticket::id),
+        field<StrictNumber>("user_id", "userId", &Ticket::userId), field<Text>("subject", "subject", &Ticket::subject),
+        field<StrictNumber>("level", "level", &Ticket::level), field<StrictNumber>("status", "status", &Ticket::status),
+        field<StrictNumber>("reply_status", "replyStatus", &Ticket::replyStatus),
+        field<StrictNumber>("created_at", "createdAt", &Ticket::createdAt),
+        field<StrictNumber>("updated_at", "updatedAt", &Ticket::updatedAt),
         // The conversation sits under the singular key.
-        fieldVia<ObjectList>("message", "messages", &Ticket::messages));
+        field<ObjectList>("message", "messages", &Ticket::messages));
 };
+KARVO_RECORD_CODEC(Ticket)
 
 namespace karvo {
 
