@@ -1,0 +1,317 @@
+#include "service/http_client.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include "common/http_overrides.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo::service {
+
+namespace {
+
+enum class Phase
+{
+    connecting,
+    sending,
+    receiving,
+};
+
+HttpFailureKind timeoutKind(Phase phase)
+{
+    switch (phase) {
+    case Phase::connecting:
+        return HttpFailureKind::connectionTimeout;
+    case Phase::sending:
+        return HttpFailureKind::sendTimeout;
+    case Phase::receiving:
+        break;
+    }
+    return HttpFailureKind::receiveTimeout;
+}
+
+QString timeoutMessage(HttpFailureKind kind, std::chrono::milliseconds limit)
+{
+    const QString seconds = QString::number(double(limit.count()) / 1000.0);
+    switch (kind) {
+    case HttpFailureKind::connectionTimeout:
+        return u"The connection took longer than %1 s and was aborted"_s.arg(seconds);
+    case HttpFailureKind::sendTimeout:
+        return u"Sending the request took longer than %1 s and was aborted"_s.arg(seconds);
+    default:
+        return u"The reply took longer than %1 s to arrive and was aborted"_s.arg(seconds);
+    }
+}
+
+json::Json decodeBody(const QByteArray& raw, const QString& contentType, ResponseType type)
+{
+    if (raw.isEmpty())
+        return type == ResponseType::plain ? json::Json("") : json::Json(nullptr);
+    const QString text = QString::fromUtf8(raw);
+    if (type == ResponseType::json && contentType.contains(u"json"_s, Qt::CaseInsensitive)) {
+        try {
+            return json::parse(raw);
+        } catch (const ReadError&) {
+            // A reply that calls itself JSON but is not: the caller judges it as text.
+        }
+    }
+    return json::Json(json::str(text));
+}
+
+} // namespace
+
+QString HttpReply::header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(value);
+    }
+    return {};
+}
+
+HttpFailure::HttpFailure(HttpFailureKind kind, QString message, std::optional<HttpReply> response)
+    : kind(kind)
+    , message(std::move(message))
+    , response(std::move(response))
+    , _what(this->message.toStdString())
+{ }
+
+const char* HttpFailure::what() const noexcept
+{
+    return _what.c_str();
+}
+
+QByteArray HttpRequest::header(QByteArrayView name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+void HttpRequest::setHeader(const QByteArray& name, const QByteArray& value)
+{
+    removeHeader(name);
+    headers.append({ name, value });
+}
+
+void HttpRequest::removeHeader(QByteArrayView name)
+{
+    headers.removeIf(
+        [name](const auto& entry) { return QByteArrayView(entry.first).compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+struct HttpClient::Private
+{
+    std::unique_ptr<QNetworkAccessManager> owned;
+    QNetworkAccessManager* network = nullptr;
+    QList<QPointer<QNetworkReply>> inFlight;
+    // Bumped by close(): a reply aborted by it is a cancellation, not a time-out.
+    int closeGeneration = 0;
+};
+
+HttpClient::HttpClient(HttpOptions options, QNetworkAccessManager* network)
+    : d(std::make_unique<Private>())
+    , _options(std::move(options))
+{
+    if (!network) {
+        d->owned.reset(VeltoHttpOverrides::createHttpClient());
+        network = d->owned.get();
+    }
+    d->network = network;
+}
+
+HttpClient::~HttpClient()
+{
+    close();
+}
+
+void HttpClient::close()
+{
+    ++d->closeGeneration;
+    const auto replies = std::exchange(d->inFlight, {});
+    for (const QPointer<QNetworkReply>& reply : replies) {
+        if (reply)
+            reply->abort();
+    }
+}
+
+QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
+{
+    QNetworkRequest networkRequest(request.url);
+    for (const auto& [name, value] : _options.headers) {
+        if (request.header(name).isNull())
+            networkRequest.setRawHeader(name, value);
+    }
+    for (const auto& [name, value] : request.headers)
+        networkRequest.setRawHeader(name, value);
+    const bool carriesCredentials = !request.header("Authorization").isEmpty();
+    networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+        carriesCredentials ? QNetworkRequest::SameOriginRedirectPolicy : QNetworkRequest::NoLessSafeRedirectPolicy);
+    networkRequest.setMaximumRedirectsAllowed(_options.maxRedirects);
+
+    QNetworkReply* const reply = d->network->sendCustomRequest(networkRequest, request.method, request.body);
+    // Deleted later: the coroutine resumes inside the reply's own finished signal.
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owner(reply, [](QNetworkReply* r) {
+        r->disconnect();
+        r->deleteLater();
+    });
+    d->inFlight.append(reply);
+    const int generation = d->closeGeneration;
+
+    Phase phase = Phase::connecting;
+    std::optional<HttpFailureKind> timedOut;
+    std::chrono::milliseconds limit = _options.connectTimeout;
+    bool tooLarge = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    const auto arm = [&](Phase next, std::chrono::milliseconds duration) {
+        phase = next;
+        limit = duration;
+        if (duration.count() > 0)
+            timer.start(duration);
+        else
+            timer.stop();
+    };
+    QObject::connect(&timer, &QTimer::timeout, reply, [&] {
+        timedOut = timeoutKind(phase);
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, [&](qint64 sent, qint64 total) {
+        if (sent > 0 && sent < total && phase != Phase::receiving)
+            arm(Phase::sending, _options.sendTimeout);
+    });
+    QObject::connect(
+        reply, &QNetworkReply::requestSent, &timer, [&] { arm(Phase::receiving, _options.receiveTimeout); });
+    // Qt tells when a request with a body has been sent, but not when one without has: such
+    // a request waits for its connection only over TLS (whose handshake is reported), and
+    // otherwise counts as sent at once. Repeating it is harmless either way.
+    const bool bodiless = request.body.isEmpty();
+    const bool secure = request.url.scheme() == u"https"_s;
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, &timer, [&] {
+        if (!bodiless || secure)
+            arm(Phase::connecting, _options.connectTimeout);
+        else
+            arm(Phase::receiving, _options.receiveTimeout);
+    });
+    QObject::connect(reply, &QNetworkReply::encrypted, &timer, [&] {
+        if (bodiless)
+            arm(Phase::receiving, _options.receiveTimeout);
+    });
+    const auto onData = [&](qint64 received, qint64 total) {
+        arm(Phase::receiving, _options.receiveTimeout);
+        const qint64 cap = _options.maxRawBytes;
+        if (cap > 0 && (received > cap || total > cap) && !tooLarge) {
+            tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &timer, onData);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [&] { onData(0, -1); });
+    if (bodiless)
+        arm(Phase::receiving, _options.receiveTimeout);
+    else
+        arm(Phase::connecting, _options.connectTimeout);
+
+    co_await reply;
+    timer.stop();
+    d->inFlight.removeAll(QPointer<QNetworkReply>(reply));
+
+    const QNetworkReply::NetworkError error = reply->error();
+    const int statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+
+    if (timedOut) {
+        HttpFailure failure(*timedOut, timeoutMessage(*timedOut, limit));
+        failure.mayHaveArrived = *timedOut != HttpFailureKind::connectionTimeout;
+        throw failure;
+    }
+    if (tooLarge) {
+        HttpFailure failure(HttpFailureKind::unknown, QString());
+        failure.cause = u"The reply is larger than %1 bytes"_s.arg(_options.maxRawBytes);
+        failure.tooLarge = true;
+        throw failure;
+    }
+    if (generation != d->closeGeneration || error == QNetworkReply::OperationCanceledError)
+        throw HttpFailure(HttpFailureKind::cancel, u"The request was cancelled"_s);
+
+    const bool redirectRefused
+        = error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError;
+    if (statusCode == 0 || redirectRefused) {
+        HttpFailure failure(HttpFailureKind::unknown, reply->errorString());
+        switch (error) {
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::HostNotFoundError:
+            failure.kind = HttpFailureKind::connectionError;
+            failure.socketError = true;
+            failure.mayHaveArrived = false;
+            break;
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::TemporaryNetworkFailureError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+        case QNetworkReply::ProxyConnectionRefusedError:
+        case QNetworkReply::ProxyConnectionClosedError:
+        case QNetworkReply::ProxyNotFoundError:
+        case QNetworkReply::ProxyTimeoutError:
+            failure.kind = HttpFailureKind::connectionError;
+            failure.socketError = true;
+            failure.mayHaveArrived = phase != Phase::connecting;
+            break;
+        case QNetworkReply::TimeoutError:
+            failure.kind = timeoutKind(phase);
+            failure.mayHaveArrived = phase != Phase::connecting;
+            break;
+        case QNetworkReply::SslHandshakeFailedError:
+            failure.kind = HttpFailureKind::badCertificate;
+            failure.mayHaveArrived = false;
+            break;
+        default:
+            failure.mayHaveArrived = phase != Phase::connecting;
+            break;
+        }
+        throw failure;
+    }
+
+    HttpReply result;
+    result.statusCode = statusCode;
+    if (reply->isOpen())
+        result.raw = reply->readAll();
+    result.headers = reply->rawHeaderPairs();
+    if (_options.maxRawBytes > 0 && result.raw.size() > _options.maxRawBytes) {
+        HttpFailure failure(HttpFailureKind::unknown, QString());
+        failure.cause = u"The reply is larger than %1 bytes"_s.arg(_options.maxRawBytes);
+        failure.tooLarge = true;
+        throw failure;
+    }
+    result.data = decodeBody(result.raw, result.header("Content-Type"), request.responseType);
+    if (!request.acceptAnyStatus && (statusCode < 200 || statusCode >= 300)) {
+        const QString message = u"The request returned an invalid status code of %1."_s.arg(statusCode);
+        throw HttpFailure(HttpFailureKind::badResponse, message, std::move(result));
+    }
+    co_return result;
+}
+
+QByteArray encodeQuery(const QList<std::pair<QString, QString>>& items)
+{
+    QByteArray encoded;
+    for (const auto& [name, value] : items) {
+        if (!encoded.isEmpty())
+            encoded += '&';
+        encoded += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return encoded;
+}
+
+QByteArray serviceUserAgent()
+{
+    return "Mozilla/5.0 (QtNetwork/" + QByteArray(qVersion()) + ") Zephlane";
+}
+
+} // namespace karvo::service
