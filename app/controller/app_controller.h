@@ -124,8 +124,6 @@ public:
     bool isExiting() const { return _exiting || _systemRestored; }
     // Whether a container is bound (attach binds it first).
     bool isBound() const { return _ref != nullptr; }
-    // Whether the orderly exit has begun.
-    bool isExiting() const { return _exiting; }
     // The clock of the controller's timers.
     Clock& clock() const;
     ProviderContainer& ref() const;
