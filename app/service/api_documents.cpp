@@ -6,9 +6,9 @@
 
 #include <QSysInfo>
 
-#include "common/command_runner.h"
 #include "common/print.h"
 #include "l10n/app_localizations.h"
+#include "platform/command_runner.h"
 #include "service/api_service.h"
 #include "service/config_service.h"
 #include "service/dns_over_https.h"

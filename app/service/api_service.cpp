@@ -5,10 +5,10 @@
 
 #include <qcoro/qcorotimer.h>
 
-#include "common/preferences.h"
 #include "common/print.h"
-#include "common/service_host.h"
 #include "l10n/app_localizations.h"
+#include "platform/preferences.h"
+#include "platform/service_host.h"
 
 using namespace Qt::StringLiterals;
 using karvo::service::HttpFailure;

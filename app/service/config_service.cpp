@@ -4,8 +4,8 @@
 
 #include "common/error.h"
 #include "common/future_ext.h"
-#include "common/service_host.h"
 #include "l10n/app_localizations.h"
+#include "platform/service_host.h"
 #include "service/api_service.h"
 #include "service/dns_over_https.h"
 #include "service/fixed_texts.h"

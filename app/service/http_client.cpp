@@ -8,7 +8,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
-#include "common/http_overrides.h"
+#include "platform/http_overrides.h"
 
 using namespace Qt::StringLiterals;
 

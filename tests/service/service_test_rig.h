@@ -5,11 +5,11 @@
 #include <QTemporaryDir>
 
 #include "await_task.h"
-#include "common/preferences.h"
-#include "common/service_host.h"
 #include "demo_service.h"
 #include "l10n/app_localizations.h"
 #include "memory_secret_store.h"
+#include "platform/preferences.h"
+#include "platform/service_host.h"
 #include "service/api_service.h"
 
 namespace karvo::test {
