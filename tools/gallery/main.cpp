@@ -24,6 +24,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
+#include "ui/navigation/snack_bar.h"
 #include "ui/navigation/window_metrics.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
@@ -92,6 +93,7 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
                 window.grab().save(file);
                 for (ModalRoute* route : openRoutes(&window))
                     route->pop();
+                clearSnackBars(&window);
                 co_await QCoro::sleepFor(120ms);
             }
         }

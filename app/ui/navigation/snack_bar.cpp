@@ -75,6 +75,12 @@ public:
 
     QString currentText() const { return _current ? _current->text : QString(); }
 
+    void clear()
+    {
+        _queue.clear();
+        next();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -150,6 +156,12 @@ void showSnackBar(const QWidget* context, const QString& text, std::optional<Sna
         return;
     if (auto* host = SnackBarHost::of(overlayWindow(context), true))
         host->enqueue({ text, std::move(action), duration });
+}
+
+void clearSnackBars(const QWidget* context)
+{
+    if (auto* host = SnackBarHost::of(overlayWindow(context), false))
+        host->clear();
 }
 
 QString currentSnackBarText(const QWidget* context)

@@ -22,6 +22,9 @@ struct SnackBarAction
 void showSnackBar(const QWidget* context, const QString& text, std::optional<SnackBarAction> action = std::nullopt,
     std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
 
+// Drops the shown and the waiting messages of that window.
+void clearSnackBars(const QWidget* context);
+
 // The text of the message shown now in that window, or empty (for tests and the gallery).
 QString currentSnackBarText(const QWidget* context);
 

@@ -102,6 +102,7 @@ const bool registered = gallery::add(QStringLiteral("20-lists"), QStringLiteral(
     auto* right = new QScrollArea;
     right->setWidgetResizable(true);
     right->setFrameShape(QFrame::NoFrame);
+    right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     right->setWidget(selectableRows());
     layout->addWidget(right, 1);
     return page;
