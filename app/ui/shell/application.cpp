@@ -23,6 +23,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme_binding.h"
+#include "ui/widgets/sheets.h"
 
 namespace karvo {
 
@@ -102,6 +103,8 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
     _themeBinding = std::make_unique<ThemeBinding>(*runtime.container, this);
     setRootWindow(_window.get());
     windowMetrics().attach(_window.get());
+    // Outside the mobile layout, pages opened from rows and buttons come as side sheets.
+    installSheetPresenter();
     globalState().setMessages(std::make_shared<UiAppMessages>());
     SystemBackBlock::setHooks([&controller] { controller.backBlock(); }, [&controller] { controller.unBackBlock(); });
 }

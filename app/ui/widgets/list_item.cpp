@@ -19,6 +19,7 @@
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/input_dialogs.h"
+#include "ui/widgets/open_container.h"
 #include "ui/widgets/switch.h"
 
 namespace karvo {
@@ -374,8 +375,13 @@ QCoro::Task<> ListItem::handleTap()
         props.maxWidth = open.maxWidth;
         props.blur = open.blur;
         props.forceFull = open.forceFull;
-        const QVariant result = co_await showExtend(
-            this, [builder = open.widget](SheetType) { return builder(); }, props);
+        // In the mobile layout the row itself grows into the page; elsewhere a side sheet. The task
+        // is made outside the co_await operand, so no temporary of the call outlives its statement.
+        QCoro::Task<QVariant> opening = windowMetrics().isMobile()
+            ? showOpenContainer(this, [builder = open.widget](OpenContainer::CloseAction) { return builder(); })
+            : showExtend(
+                this, [builder = open.widget](SheetType) { return builder(); }, props);
+        const QVariant result = co_await std::move(opening);
         if (open.onChanged)
             open.onChanged(result);
         co_return;

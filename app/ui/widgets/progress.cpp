@@ -28,7 +28,7 @@ QVariantAnimation* loop(QObject* owner, int durationMs, double& phase, QWidget* 
 
 } // namespace
 
-CommonCircleLoading::CommonCircleLoading(int size, double strokeWidth, QWidget* parent)
+CircularProgressIndicator::CircularProgressIndicator(int size, double strokeWidth, QWidget* parent)
     : QWidget(parent)
     , _size(size)
     , _stroke(strokeWidth)
@@ -37,25 +37,25 @@ CommonCircleLoading::CommonCircleLoading(int size, double strokeWidth, QWidget* 
     setFixedSize(size, size);
 }
 
-void CommonCircleLoading::setColor(std::optional<QColor> color)
+void CircularProgressIndicator::setColor(std::optional<QColor> color)
 {
     _color = color;
     update();
 }
 
-void CommonCircleLoading::showEvent(QShowEvent* event)
+void CircularProgressIndicator::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     _animation->start();
 }
 
-void CommonCircleLoading::hideEvent(QHideEvent* event)
+void CircularProgressIndicator::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     _animation->stop();
 }
 
-void CommonCircleLoading::paintEvent(QPaintEvent*)
+void CircularProgressIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

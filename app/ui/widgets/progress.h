@@ -12,12 +12,12 @@ class QVariantAnimation;
 namespace karvo {
 
 // A small spinning ring in the primary colour; it runs only while shown.
-class CommonCircleLoading : public QWidget
+class CircularProgressIndicator : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit CommonCircleLoading(int size = 24, double strokeWidth = 2.5, QWidget* parent = nullptr);
+    explicit CircularProgressIndicator(int size = 24, double strokeWidth = 2.5, QWidget* parent = nullptr);
     QSize sizeHint() const override { return { _size, _size }; }
     void setColor(std::optional<QColor> color);
 

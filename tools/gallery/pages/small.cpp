@@ -63,7 +63,8 @@ const bool registeredSmall = gallery::add(QStringLiteral("41-small"), QStringLit
     return gallery::scrollPage({
         gallery::section(QStringLiteral("Text"), gallery::column({ tooltip, emoji, emojiCut })),
         gallery::section(QStringLiteral("Progress"),
-            gallery::row({ new CommonCircleLoading(24), new CommonCircleLoading(40, 4), new LinearProgressIndicator })),
+            gallery::row({ new CircularProgressIndicator(24), new CircularProgressIndicator(40, 4),
+                new LinearProgressIndicator })),
         gallery::section(QStringLiteral("Buttons"),
             gallery::row({ makeButton(
                                l10n().confirm(), QStringLiteral("filled"), [] {}, 0xE156),
