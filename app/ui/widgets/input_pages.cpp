@@ -9,10 +9,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/guard.h"
 #include "common/task.h"
-#include "l10n/app_localizations.h"
 #include "controller/global_state.h"
-#include "ui/common/guard.h"
+#include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/route.h"
 #include "ui/theme/icons.h"

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "common/guard.h"
 #include "common/task.h"
-#include "ui/common/guard.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
 #include "ui/theme/theme.h"

@@ -8,16 +8,16 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/guard.h"
 #include "common/task.h"
 #include "platform/utils.h"
-#include "ui/common/guard.h"
 #include "ui/navigation/overlay.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/popup_position.h"
 #include "ui/widgets/transitions.h"
-#include "ui/widgets/color_ext.h"
 
 namespace karvo {
 

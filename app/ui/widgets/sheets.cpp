@@ -10,8 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "common/guard.h"
 #include "common/task.h"
-#include "ui/common/guard.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/window_metrics.h"

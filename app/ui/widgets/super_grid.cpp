@@ -14,16 +14,16 @@
 #include <QToolButton>
 
 #include "common/debouncer.h"
+#include "common/guard.h"
 #include "common/task.h"
-#include "ui/common/guard.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/grid_placement.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/super_grid_model.h"
 #include "ui/widgets/transitions.h"
-#include "ui/widgets/color_ext.h"
 
 namespace karvo {
 
