@@ -269,14 +269,13 @@ void DemoService::Private::handle(const QHttpServerRequest& request, QHttpServer
         held.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
         return;
     }
-    answer = dispatch(logged);
-    if (rule) {
+    // A scripted body stands in for the route, which then neither runs nor changes anything.
+    if (rule && rule->body)
+        answer = Answer { rule->status, *rule->body, rule->contentType };
+    else
+        answer = dispatch(logged);
+    if (rule)
         answer.status = rule->status;
-        if (rule->body) {
-            answer.body = *rule->body;
-            answer.contentType = rule->contentType;
-        }
-    }
     if (rule && rule->delayMs > 0) {
         auto kept = std::make_shared<QHttpServerResponder>(std::move(responder));
         held.push_back(kept);

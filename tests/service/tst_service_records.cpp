@@ -156,6 +156,130 @@ private Q_SLOTS:
         QVERIFY(!over.isExpired());
     }
 
+    void orderDetailReadsLeniently_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<std::optional<qint64>>("couponId");
+        QTest::newRow("id text") << R"({"id":"12"})"_ba << qint64(12) << std::optional<qint64>();
+        QTest::newRow("id word") << R"({"id":"x"})"_ba << qint64(0) << std::optional<qint64>();
+        QTest::newRow("id fraction") << R"({"id":12.9})"_ba << qint64(12) << std::optional<qint64>();
+        QTest::newRow("id boolean") << R"({"id":true})"_ba << qint64(0) << std::optional<qint64>();
+        QTest::newRow("coupon word") << R"({"coupon_id":"x"})"_ba << qint64(0) << std::optional<qint64>();
+        QTest::newRow("coupon number") << R"({"coupon_id":7})"_ba << qint64(0) << std::optional<qint64>(7);
+    }
+
+    void orderDetailReadsLeniently()
+    {
+        QFETCH(QByteArray, document);
+        const OrderDetail detail = OrderDetail::fromJson(json::parse(document));
+        QTEST(detail.id, "id");
+        QTEST(detail.couponId, "couponId");
+    }
+
+    void orderDetailAbsorbsOdditiesButNotWrongTexts()
+    {
+        const auto detail = OrderDetail::fromJson(parsed(
+            R"({"surplus_order_ids":[1,"2","x",null,3.5],"plan":"basic","payment_url":5,"total_amount":"199"})"));
+        QCOMPARE(detail.surplusOrderIds, std::optional<QList<qint64>>(QList<qint64> { 1, 2, 3 }));
+        QCOMPARE(detail.plan, std::nullopt);
+        QCOMPARE(detail.paymentUrl, std::optional<QString>(u"5"_s));
+        QCOMPARE(detail.paymentMethod, std::nullopt);
+        QCOMPARE(detail.totalAmount, 199);
+        QCOMPARE(OrderDetail::fromJson(parsed(R"({"surplus_order_ids":"1,2"})")).surplusOrderIds, std::nullopt);
+        QCOMPARE(OrderDetail::fromJson(parsed(R"({"plan":{"id":1}})")).plan, std::nullopt); // a plan without a name
+        QVERIFY(std::holds_alternative<QString>(read<OrderDetail>(R"({"period":30})")));
+        QCOMPARE(std::get<OrderDetail>(read<OrderDetail>("{}")).period, QString());
+
+        OrderDetail a = OrderDetail::fromJson(parsed(R"({"surplus_order_ids":[1,2]})"));
+        OrderDetail b = OrderDetail::fromJson(parsed(R"({"surplus_order_ids":[2,1]})"));
+        QVERIFY(a != b);
+        a.status = 5;
+        QCOMPARE(a.statusText(), appLocalizations().unknownStatus());
+        a.status = -1;
+        QCOMPARE(a.statusText(), appLocalizations().unknownStatus());
+        a.status = 0;
+        QCOMPARE(a.statusText(), appLocalizations().waitingPayment());
+        QVERIFY(a.toString().startsWith(u"OrderDetail(id: 0, inviteUserId: null, userId: 0, "_s));
+    }
+
+    void paymentMethodKeepsFeesAsText()
+    {
+        const auto method = PaymentMethod::fromJson(parsed(
+            R"({"id":"3","name":"Card","payment":"Stripe","handling_fee_fixed":100,"handling_fee_percent":"1.5"})"));
+        QCOMPARE(method.id, 3);
+        QCOMPARE(method.handlingFeeFixed, std::optional<QString>(u"100"_s));
+        QCOMPARE(method.handlingFeePercent, std::optional<QString>(u"1.5"_s));
+        QCOMPARE(method.icon, std::nullopt);
+        QVERIFY(std::holds_alternative<QString>(read<PaymentMethod>(R"({"name":1})")));
+        QCOMPARE(method.toString(),
+            u"PaymentMethod(id: 3, name: Card, payment: Stripe, icon: null, handlingFeeFixed: 100, handlingFeePercent: 1.5)"_s);
+    }
+
+    void inviteRecordsReadNumbersAndConverters()
+    {
+        QCOMPARE(InviteCode::fromJson(parsed(R"({"status":true})")).status, 1);
+        QCOMPARE(InviteCode::fromJson(parsed(R"({"status":"2"})")).status, 2);
+        QCOMPARE(InviteCode::fromJson(parsed(R"({"status":"x","pv":12.7})")).pv, 12);
+        QVERIFY(std::holds_alternative<QString>(read<InviteCode>(R"({"pv":"12"})")));
+        QCOMPARE(InviteCodeResponse::fromJson(parsed(R"({"codes":[],"stat":[5,12850,1999,20]})")).stat,
+            (QList<qint64> { 5, 12850, 1999, 20 }));
+        QVERIFY(std::holds_alternative<QString>(read<InviteCodeResponse>(R"({"codes":[],"stat":[1,"2"]})")));
+        QVERIFY(std::holds_alternative<QString>(read<InviteCodeResponse>(R"({"codes":[],"stat":null})")));
+
+        QCOMPARE(CommissionRecord::fromJson(parsed(R"({"get_amount":"250"})")).getAmount, 250);
+        QCOMPARE(CommissionRecord::fromJson(parsed(R"({"get_amount":false})")).getAmount, 0);
+        // A fractional amount keeps its whole cents instead of reading as 0.
+        QCOMPARE(CommissionRecord::fromJson(parsed(R"({"order_amount":1999.6})")).orderAmount, 1999);
+        QCOMPARE(CommissionRecordsResponse::fromJson(parsed(R"({"data":[]})")).total, 0);
+        QVERIFY(std::holds_alternative<QString>(read<CommissionRecordsResponse>(R"({"total":3})")));
+
+        const auto one = InviteCodeResponse::fromJson(parsed(R"({"codes":[{"id":1},{"id":2}],"stat":[]})"));
+        const auto other = InviteCodeResponse::fromJson(parsed(R"({"codes":[{"id":2},{"id":1}],"stat":[]})"));
+        QVERIFY(one != other);
+        QCOMPARE(InviteCode::fromJson(parsed(R"({"id":1})")).toString(),
+            u"InviteCode(id: 1, userId: 0, code: , status: 0, pv: 0, createdAt: 0, updatedAt: 0)"_s);
+    }
+
+    void ticketsReadStrictly()
+    {
+        const Ticket empty = Ticket::fromJson(parsed("{}"));
+        QCOMPARE(empty.messages, std::nullopt);
+        QCOMPARE(empty.levelText(), u"Low"_s);
+        QCOMPARE(empty.statusText(), u"Pending"_s);
+        QCOMPARE(Ticket::fromJson(parsed(R"({"level":3,"status":-1})")).levelText(), u"Unknown"_s);
+        QCOMPARE(Ticket::fromJson(parsed(R"({"level":3,"status":-1})")).statusText(), u"Unknown"_s);
+        QCOMPARE(Ticket::fromJson(parsed(R"({"message":[]})")).messages,
+            std::optional<QList<TicketMessage>>(QList<TicketMessage> {}));
+        QCOMPARE(Ticket::fromJson(parsed(R"({"created_at":12.9})")).createdAt, 12);
+        QVERIFY(std::holds_alternative<QString>(read<Ticket>(R"({"level":"1"})")));
+        QVERIFY(std::holds_alternative<QString>(read<Ticket>(R"({"message":[{"is_me":1}]})")));
+        QVERIFY(std::holds_alternative<QString>(read<Ticket>(R"({"message":{}})")));
+
+        const char* text = R"({"id":42,"subject":"s","message":[{"id":1,"message":"hi","is_me":true}]})";
+        const Ticket a = Ticket::fromJson(parsed(text));
+        Ticket b = Ticket::fromJson(parsed(text));
+        QCOMPARE(a, b);
+        QCOMPARE(qHash(a), qHash(b));
+        QVERIFY(a.messages->first().isMe);
+        QCOMPARE(Ticket::fromJson(json::parse(json::dump(a.toJson()))), a);
+        (*b.messages)[0].message = u"changed"_s;
+        QVERIFY(a != b);
+    }
+
+    void trafficLogsAndLinksReadStrictly()
+    {
+        const TrafficLog log = TrafficLog::fromJson(parsed("{}"));
+        QCOMPARE(log.serverRate, u"1.0"_s);
+        QCOMPARE(log.toString(), u"TrafficLog(u: 0, d: 0, recordAt: 0, serverRate: 1.0)"_s);
+        QVERIFY(std::holds_alternative<QString>(read<TrafficLog>(R"({"server_rate":1.5})")));
+        QVERIFY(std::holds_alternative<QString>(read<TrafficLog>(R"({"u":"5"})")));
+        QVERIFY(std::holds_alternative<QString>(read<MoreLink>("{\"text\":\"t\",\"link\":\"https://a.example\"}")));
+        QCOMPARE(
+            MoreLink::fromJson(parsed("{\"text\":\"t\",\"icon\":\"i\",\"link\":\"https://a.example\"}")).needConnected,
+            false);
+    }
+
     void valueRecordsCompareHashAndPrint()
     {
         const char* text = R"({"email":"a@b.c","balance":5,"commission_balance":7})";

@@ -27,10 +27,13 @@
 #include "platform/http_overrides.h"
 #include "platform/launch.h"
 #include "platform/preferences.h"
+#include "platform/request.h"
 #include "platform/single_instance_lock.h"
 #include "platform/system.h"
 #include "providers/database_providers.h"
 #include "providers/provider_container.h"
+#include "service/api_service.h"
+#include "service/config_service.h"
 #include "startup/app_startup.h"
 #include "ui/shell/application.h"
 #include "ui/shell/main_window.h"
@@ -219,6 +222,21 @@ void EntryPoint::wireServices()
 
     ControllerHooks hooks;
     hooks.updateAutoLaunch = [](bool isAutoLaunch) { return autoLaunch().updateStatus(isAutoLaunch); };
+    // The service account: the saved token at start-up, host discovery once the core is up,
+    // and the update manifest for the update check.
+    hooks.loadSavedToken = [] { return apiService().loadSavedToken(); };
+    InitService::setCheckAvailability([] { return configService().checkAvailability(); });
+    request().setUpdateManifestSource([]() -> QCoro::Task<std::optional<json::Json>> {
+        const std::optional<UpdateInfo> update = co_await apiService().checkAppUpdate();
+        if (!update)
+            co_return std::nullopt;
+        json::Json manifest = json::Json::object();
+        manifest["version"] = json::str(update->version);
+        manifest["body"] = json::str(update->body);
+        manifest["download_url"]
+            = update->downloadUrl ? json::Json(json::str(*update->downloadUrl)) : json::Json(nullptr);
+        co_return manifest;
+    });
     // Profile writes go through the database's list.
     hooks.profiles = &_runtime->databaseProviders->profilesProvider();
     appController().setHooks(std::move(hooks));
