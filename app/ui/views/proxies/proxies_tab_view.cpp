@@ -1,0 +1,360 @@
+#include "ui/views/proxies/proxies_tab_view.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/delay_tester.h"
+#include "l10n/app_localizations.h"
+#include "providers/provider_container.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/views/proxies/proxies_layout.h"
+#include "ui/views/proxies/proxy_group_view.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/color_ext.h"
+#include "ui/widgets/common_card.h"
+#include "ui/widgets/common_dialog.h"
+#include "ui/widgets/flow_layout.h"
+#include "ui/widgets/null_status.h"
+
+namespace karvo {
+
+namespace {
+constexpr int headerHeight = 48;
+constexpr int moreBoxWidth = 56;
+
+QString rgba(const QColor& color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+} // namespace
+
+ProxiesTabView::ProxiesTabView(QWidget* parent)
+    : ProxiesTabView(appController().ref(), appController(), DelayTester::instance(), parent)
+{ }
+
+ProxiesTabView::ProxiesTabView(ProviderContainer& ref, AppController& controller, DelayTester& tester, QWidget* parent)
+    : QWidget(parent)
+    , _ref(ref)
+    , _controller(controller)
+    , _tester(tester)
+    , _header(new QWidget)
+    , _strip(new QScrollArea(_header))
+    , _tabBar(new QTabBar)
+    , _more(new IconButton(Icons::chevronRight))
+    , _moreBox(new QWidget(_header))
+    , _root(new QStackedWidget(this))
+    , _pages(new QStackedWidget)
+    , _empty(new NullStatus(QString(), new IllustrationView(EmptyIllustration::proxy)))
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_root);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(_header, 0);
+    column->addWidget(_pages, 1);
+    _root->addWidget(content);
+    _root->addWidget(_empty);
+
+    // The strip: a tab bar that scrolls sideways without scroll bars or buttons.
+    _header->setFixedHeight(headerHeight);
+    _tabBar->setDrawBase(false);
+    _tabBar->setExpanding(false);
+    _tabBar->setUsesScrollButtons(false);
+    _tabBar->setElideMode(Qt::ElideNone);
+    _tabBar->setDocumentMode(true);
+    _tabBar->setFocusPolicy(Qt::StrongFocus);
+    auto* stripContent = new QWidget;
+    _tabBar->setParent(stripContent);
+    _strip->setWidget(stripContent);
+    _strip->setWidgetResizable(false);
+    _strip->setFrameShape(QFrame::NoFrame);
+    _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _strip->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _strip->viewport()->setAutoFillBackground(false);
+    _strip->viewport()->installEventFilter(this);
+    _tabBar->installEventFilter(this);
+    _header->installEventFilter(this);
+
+    auto* moreRow = new QHBoxLayout(_moreBox);
+    moreRow->setContentsMargins(0, 0, 8, 0);
+    moreRow->addStretch();
+    moreRow->addWidget(_more);
+    _moreBox->setAttribute(Qt::WA_StyledBackground);
+    _moreBox->hide();
+    connect(_more, &QAbstractButton::clicked, this, [this] { runDetached(showMoreMenu(), QStringLiteral("more")); });
+
+    connect(_tabBar, &QTabBar::currentChanged, this, &ProxiesTabView::onTabChanged);
+    connect(&_ref.derived().proxiesTabState(), &HolderBase::changed, this, &ProxiesTabView::syncTabs);
+    connect(&_ref.settings().patchClashConfig, &HolderBase::changed, this, [this] {
+        if (_ref.settings().patchClashConfig.value().mode == _mode)
+            return;
+        _mode = _ref.settings().patchClashConfig.value().mode;
+        updatePages();
+    });
+    connect(&_ref.app().isMobileView, &HolderBase::changed, this,
+        [this] { _more->setCodePoint(_ref.app().isMobileView.value() ? Icons::expandMore : Icons::chevronRight); });
+    _more->setCodePoint(_ref.app().isMobileView.value() ? Icons::expandMore : Icons::chevronRight);
+    connect(&theme(), &Theme::changed, this, &ProxiesTabView::restyle);
+    onLocaleChanged(this, [this] {
+        _empty->setLabel(l10n().nullTip(l10n().proxies()));
+        _more->setToolTip(l10n().proxyGroup());
+    });
+
+    _mode = _ref.settings().patchClashConfig.value().mode;
+    restyle();
+    syncTabs();
+}
+
+ProxiesTabView::~ProxiesTabView() = default;
+
+void ProxiesTabView::restyle()
+{
+    const ColorScheme& scheme = colorScheme();
+    _tabBar->setFont(textTheme().titleSmall);
+    _tabBar->setStyleSheet(QStringLiteral("QTabBar { background: transparent; }"
+                                          "QTabBar::tab { background: transparent; border: none;"
+                                          " border-bottom: 2px solid transparent; padding: 0 16px; height: %1px;"
+                                          " color: %2; }"
+                                          "QTabBar::tab:hover { background: %3; }"
+                                          "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; }")
+                               .arg(headerHeight - 2)
+                               .arg(rgba(scheme.onSurfaceVariant),
+                                   rgba(ColorExtension::withAlpha(scheme.onSurface, 20)), rgba(scheme.primary)));
+    // The "more" area fades the tabs out under it.
+    _moreBox->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5,"
+                                           " stop:0 %1, stop:0.1 %2);")
+                                .arg(rgba(ColorExtension::opacity10(scheme.surface)), rgba(scheme.surface)));
+    updateOverflow();
+}
+
+void ProxiesTabView::syncTabs()
+{
+    _state = _ref.derived().proxiesTabState().value();
+    QStringList names;
+    for (const Group& group : std::as_const(_state.groups))
+        names << group.name;
+    // A change of the current group alone never moves the tabs.
+    if (names != _names || _groupViews.isEmpty())
+        rebuildTabs(names, _state.currentGroupName);
+    else
+        updatePages();
+}
+
+void ProxiesTabView::rebuildTabs(const QStringList& names, const std::optional<QString>& currentName)
+{
+    _rebuilding = true;
+    while (_tabBar->count() > 0)
+        _tabBar->removeTab(_tabBar->count() - 1);
+    while (_pages->count() > 0) {
+        QWidget* page = _pages->widget(0);
+        _pages->removeWidget(page);
+        page->deleteLater();
+    }
+    _groupViews.clear();
+    _names = names;
+    if (names.isEmpty()) {
+        _rebuilding = false;
+        _root->setCurrentWidget(_empty);
+        return;
+    }
+    _root->setCurrentIndex(0);
+    for (const QString& name : names) {
+        _tabBar->addTab(name);
+        _pages->addWidget(new QWidget);
+        _groupViews.append(nullptr);
+    }
+    const int index = std::max(0, int(currentName ? names.indexOf(*currentName) : -1));
+    _tabBar->setCurrentIndex(index);
+    _rebuilding = false;
+    onTabChanged(index);
+    updateOverflow();
+}
+
+void ProxiesTabView::ensurePage(int index)
+{
+    if (index < 0 || index >= _groupViews.size() || _groupViews[index])
+        return;
+    auto* view = new ProxyGroupView(_ref, _controller, _tester);
+    QWidget* placeholder = _pages->widget(index);
+    _pages->insertWidget(index, view);
+    _pages->removeWidget(placeholder);
+    placeholder->deleteLater();
+    _groupViews[index] = view;
+    updatePages();
+}
+
+void ProxiesTabView::updatePages()
+{
+    const std::optional<Profile> profile = _ref.derived().currentProfile().value();
+    const std::optional<qint64> profileId = profile ? std::optional<qint64>(profile->id) : std::nullopt;
+    for (qsizetype i = 0; i < _groupViews.size() && i < _state.groups.size(); ++i) {
+        ProxyGroupView* view = _groupViews[i];
+        if (!view)
+            continue;
+        const Group& group = _state.groups[i];
+        const int occurrence = int(_names.mid(0, i + 1).count(group.name));
+        view->setGroup(group, shownProxies(group, _mode), _state.columns, _state.proxyCardType,
+            pageStorageKey(profileId, group.name, occurrence));
+    }
+}
+
+void ProxiesTabView::onTabChanged(int index)
+{
+    if (_rebuilding || index < 0)
+        return;
+    ensurePage(index);
+    _pages->setCurrentIndex(index);
+    const QRect tab = _tabBar->tabRect(index);
+    _strip->ensureVisible(tab.center().x() + 16, headerHeight / 2, tab.width() / 2 + 16, 0);
+    // After the frame, like every other reaction to the tab: the name recorded is the name of
+    // the tab at that index in the list shown (a search may hide groups, so positions in the
+    // unfiltered list would name another group).
+    auto alive = guard(this);
+    QTimer::singleShot(0, this, [this, alive, index] {
+        if (!alive || index >= _names.size() || _tabBar->currentIndex() != index)
+            return;
+        _controller.updateCurrentGroupName(_names[index]);
+    });
+}
+
+int ProxiesTabView::currentIndex() const
+{
+    return _tabBar->currentIndex();
+}
+
+ProxyGroupView* ProxiesTabView::groupView(int index) const
+{
+    return index >= 0 && index < _groupViews.size() ? _groupViews[index].data() : nullptr;
+}
+
+ProxyGroupView* ProxiesTabView::currentGroupView() const
+{
+    const std::optional<QString> name = _controller.getCurrentGroupName();
+    if (!name)
+        return nullptr;
+    const int current = _tabBar->currentIndex();
+    if (current >= 0 && current < _names.size() && _names[current] == *name)
+        return groupView(current);
+    return groupView(int(_names.indexOf(*name)));
+}
+
+QCoro::Task<> ProxiesTabView::delayTestCurrentGroup()
+{
+    ProxyGroupView* view = currentGroupView();
+    if (!view) {
+        co_await _tester.delayTest({}, std::nullopt);
+        co_return;
+    }
+    co_await view->delayTest();
+}
+
+void ProxiesTabView::scrollToGroupSelected()
+{
+    if (ProxyGroupView* view = currentGroupView())
+        view->scrollToSelected();
+}
+
+QCoro::Task<QVariant> ProxiesTabView::showMoreMenu()
+{
+    // Not a coroutine of its own: the sheet's task is handed back as it is.
+    const QStringList names = _names;
+    const std::optional<QString> current = _state.currentGroupName;
+    QPointer<ProxiesTabView> self(this);
+    // Shown as a dialog over the window until the adaptive sheet is available to views.
+    const auto build = [self, names, current]() -> QWidget* {
+        auto* chips = new QWidget;
+        auto* flow = new FlowLayout(chips, 8, 8);
+        flow->setContentsMargins(16, 16, 16, 16);
+        for (int i = 0; i < names.size(); ++i) {
+            const QString name = names[i];
+            auto* card = new SettingTextCard(name, current == name, {});
+            // The chip's own position, so that two groups of one name stay two chips.
+            card->setOnPressed([self, card, i, name] {
+                if (self && i < self->_names.size() && self->_names[i] == name) {
+                    self->_tabBar->setCurrentIndex(i);
+                    self->_controller.updateCurrentGroupName(name);
+                }
+                // Not from inside the card's own press: closing the sheet deletes the card.
+                QTimer::singleShot(0, card, [card] { popRoute(card); });
+            });
+            flow->addWidget(card);
+        }
+        return new CommonDialog(l10n().proxyGroup(), chips, {}, QMargins(16, 0, 16, 16));
+    };
+    return showDialog(this, build());
+}
+
+void ProxiesTabView::updateOverflow()
+{
+    const QSize tabs = _tabBar->sizeHint();
+    _overflow = tabs.width() + 32 > _header->width();
+    // Padding 16 on both sides; 32 at the end under the "more" button.
+    _tabBar->setGeometry(16, (headerHeight - tabs.height()) / 2, tabs.width(), tabs.height());
+    _strip->widget()->resize(16 + tabs.width() + (_overflow ? 32 : 16), headerHeight);
+    _moreBox->setVisible(_overflow);
+    placeMoreButton();
+}
+
+void ProxiesTabView::placeMoreButton()
+{
+    _strip->setGeometry(0, 0, _header->width(), headerHeight);
+    _moreBox->setGeometry(_header->width() - moreBoxWidth, 0, moreBoxWidth, headerHeight);
+    _moreBox->raise();
+}
+
+void ProxiesTabView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    placeMoreButton();
+    updateOverflow();
+}
+
+void ProxiesTabView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeMoreButton();
+    updateOverflow();
+}
+
+bool ProxiesTabView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _strip->viewport() && event->type() == QEvent::Wheel) {
+        // A mouse wheel scrolls the strip sideways.
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint delta = wheel->angleDelta();
+        QScrollBar* bar = _strip->horizontalScrollBar();
+        bar->setValue(bar->value() - (delta.x() != 0 ? delta.x() : delta.y()) / 2);
+        return true;
+    }
+    if (watched == _header && event->type() == QEvent::Resize) {
+        placeMoreButton();
+        updateOverflow();
+    }
+    if (watched == _tabBar && event->type() == QEvent::LayoutRequest)
+        QTimer::singleShot(0, this, [alive = guard(this)] {
+            if (alive)
+                alive->updateOverflow();
+        });
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace karvo

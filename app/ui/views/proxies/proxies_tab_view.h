@@ -1,0 +1,97 @@
+#pragma once
+
+// The proxy groups of the running configuration as tabs, each tab a grid of proxy cards. The
+// tab strip scrolls sideways; when it is wider than the view a "more" button at its end opens
+// a sheet of group chips for direct jumps. Switching tabs records the group as the current
+// profile's current group. Grids are built when their tab is first shown and then kept.
+
+#include <optional>
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "models/core_data.h"
+#include "models/view_state.h"
+
+class QScrollArea;
+class QStackedWidget;
+class QTabBar;
+
+namespace karvo {
+
+class AppController;
+class DelayTester;
+class IconButton;
+class NullStatus;
+class ProviderContainer;
+class ProxyGroupView;
+
+class ProxiesTabView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Over the process-wide controller and its state.
+    explicit ProxiesTabView(QWidget* parent = nullptr);
+    ProxiesTabView(ProviderContainer& ref, AppController& controller, DelayTester& tester, QWidget* parent = nullptr);
+    ~ProxiesTabView() override;
+
+    // Tests every proxy the current group's grid shows (an empty run when it has none yet).
+    QCoro::Task<> delayTestCurrentGroup();
+    // Scrolls the current group's grid to its selected proxy.
+    void scrollToGroupSelected();
+
+    // For tests and the gallery.
+    QTabBar* tabBar() const { return _tabBar; }
+    bool isOverflowing() const { return _overflow; }
+    IconButton* moreButton() const { return _more; }
+    // The grid of tab `index`, when it has been built.
+    ProxyGroupView* groupView(int index) const;
+    int currentIndex() const;
+    // Opens the sheet of group chips; completes when it closes.
+    QCoro::Task<QVariant> showMoreMenu();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void syncTabs();
+    void rebuildTabs(const QStringList& names, const std::optional<QString>& currentName);
+    void updatePages();
+    void ensurePage(int index);
+    void onTabChanged(int index);
+    void updateOverflow();
+    void placeMoreButton();
+    void restyle();
+    // The grid of the current group: the current tab when it shows that group, else the
+    // first tab of that name.
+    ProxyGroupView* currentGroupView() const;
+
+    ProviderContainer& _ref;
+    AppController& _controller;
+    DelayTester& _tester;
+    ProxiesTabState _state;
+    QStringList _names;
+    Mode _mode = Mode::rule;
+
+    QWidget* _header;
+    QScrollArea* _strip;
+    QTabBar* _tabBar;
+    IconButton* _more;
+    QWidget* _moreBox;
+    QStackedWidget* _root;
+    QStackedWidget* _pages;
+    QList<QPointer<ProxyGroupView>> _groupViews;
+    NullStatus* _empty;
+    bool _overflow = false;
+    bool _rebuilding = false;
+};
+
+} // namespace karvo

@@ -1,0 +1,201 @@
+#include "ui/views/proxies/proxy_card_delegate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/views/proxies/proxy_list_model.h"
+#include "ui/widgets/color_ext.h"
+#include "ui/widgets/common_card.h"
+
+namespace karvo {
+
+namespace {
+
+constexpr double cardRadius = 14;
+constexpr double paddingX = 10;
+constexpr double paddingY = 3;
+constexpr char32_t testIcon = 0xE0EE;
+
+// Up to `maxLines` lines of `text` wrapped into `width`, the last one cut with an ellipsis.
+void drawWrapped(QPainter& painter, const QString& text, const QFont& font, const QRectF& box, int maxLines)
+{
+    const QFontMetricsF metrics(font);
+    if (maxLines <= 1) {
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, box.width()));
+        return;
+    }
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QString> lines;
+    int consumed = 0;
+    while (lines.size() < maxLines) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(box.width());
+        if (lines.size() == maxLines - 1) {
+            lines.append(metrics.elidedText(text.mid(consumed).trimmed(), Qt::ElideRight, box.width()));
+            break;
+        }
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        consumed = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    const double lineHeight = metrics.height();
+    // A single line sits at the top of its two-line box, as the name's box is start-aligned.
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRectF row(box.left(), box.top() + double(i) * lineHeight, box.width(), lineHeight);
+        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    }
+}
+
+} // namespace
+
+LineHeights lineHeightsOf(const TextTheme& text)
+{
+    return { QFontMetricsF(text.bodyMedium).height(), QFontMetricsF(text.bodySmall).height(),
+        QFontMetricsF(text.labelSmall).height() };
+}
+
+double currentItemHeight(ProxyCardType type)
+{
+    return std::ceil(getItemHeight(type, lineHeightsOf(textTheme())));
+}
+
+QColor delayColor(int delay)
+{
+    if (delay < 0)
+        return QColor(0xF4, 0x43, 0x36);
+    if (delay < 600)
+        return QColor(0x4C, 0xAF, 0x50);
+    return QColor(0xC5, 0x7F, 0x0A);
+}
+
+QString delayText(int delay)
+{
+    if (delay < 0)
+        return QStringLiteral("Timeout");
+    return QString::number(delay) + QStringLiteral(" ms");
+}
+
+struct ProxyCardDelegate::Layout
+{
+    QRectF name;
+    int nameLines = 2;
+    QRectF second; // the type or description
+    QRectF delay;
+};
+
+ProxyCardDelegate::ProxyCardDelegate(QObject* parent)
+    : QStyledItemDelegate(parent)
+{ }
+
+ProxyCardDelegate::Layout ProxyCardDelegate::layoutOf(const QRectF& card, const QModelIndex& index) const
+{
+    const TextTheme& text = textTheme();
+    const LineHeights h = lineHeightsOf(text);
+    Layout layout;
+    layout.nameLines = _type == ProxyCardType::min ? 1 : 2;
+    const double nameHeight = h.bodyMedium * layout.nameLines;
+    const double rowHeight = _type == ProxyCardType::expand ? std::max(h.bodySmall, h.labelSmall) : h.bodySmall;
+    const QRectF inner = card.adjusted(paddingX, paddingY, -paddingX, -paddingY);
+    const double top = inner.top() + std::max(0.0, (inner.height() - nameHeight - 1 - rowHeight) / 2);
+    layout.name = QRectF(inner.left(), top, inner.width(), nameHeight);
+    const QRectF row(inner.left(), top + nameHeight + 1, inner.width(), rowHeight);
+
+    const QVariant delay = index.data(ProxyListModel::DelayRole);
+    double delayWidth = h.labelSmall;
+    if (delay.isValid() && delay.toInt() != 0)
+        delayWidth = QFontMetricsF(text.labelSmall).horizontalAdvance(delayText(delay.toInt())) + 1;
+    delayWidth = std::min(delayWidth, row.width() / 2);
+    layout.delay = QRectF(row.right() - delayWidth, row.center().y() - h.labelSmall / 2, delayWidth, h.labelSmall);
+    layout.second = QRectF(row.left(), row.top(), std::max(0.0, row.width() - delayWidth - 8), row.height());
+    return layout;
+}
+
+QRectF ProxyCardDelegate::delayRect(const QRectF& card, const QModelIndex& index) const
+{
+    // A little slack around the small target.
+    return layoutOf(card, index).delay.adjusted(-4, -4, 4, 4);
+}
+
+void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const ColorScheme& scheme = colorScheme();
+    const TextTheme& text = textTheme();
+    const bool selected = index.data(ProxyListModel::SelectedRole).toBool();
+    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
+    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
+    const CardColors colors = commonCardColors(scheme, CommonCardType::plain, selected, hovered || focused);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath shape;
+    shape.addRoundedRect(card, cardRadius, cardRadius);
+    painter->fillPath(shape, colors.background);
+    if (focused) {
+        painter->setPen(QPen(scheme.primary, 2));
+        painter->drawPath(shape);
+    } else if (colors.side) {
+        painter->setPen(QPen(*colors.side, 1));
+        painter->drawPath(shape);
+    }
+
+    const Layout layout = layoutOf(card, index);
+    painter->setPen(colors.foreground);
+    painter->setFont(text.bodyMedium);
+    drawWrapped(
+        *painter, index.data(ProxyListModel::NameRole).toString(), text.bodyMedium, layout.name, layout.nameLines);
+
+    const QString second = _type == ProxyCardType::expand ? index.data(ProxyListModel::DescRole).toString()
+                                                          : index.data(ProxyListModel::TypeRole).toString();
+    painter->setPen(ColorExtension::opacity80(colors.foreground));
+    painter->setFont(text.bodySmall);
+    painter->drawText(layout.second, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(text.bodySmall).elidedText(second, Qt::ElideRight, layout.second.width()));
+
+    const QVariant delay = index.data(ProxyListModel::DelayRole);
+    if (!delay.isValid()) {
+        paintIcon(*painter, layout.delay, testIcon, ColorExtension::opacity80(colors.foreground), option.direction);
+    } else if (delay.toInt() == 0) {
+        const double side = layout.delay.height() - 2;
+        const QRectF ring(layout.delay.right() - side - 1, layout.delay.top() + 1, side, side);
+        painter->setPen(QPen(scheme.primary, 2, Qt::SolidLine, Qt::RoundCap));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawArc(ring, -_spinnerAngle * 16, 270 * 16);
+    } else {
+        painter->setPen(delayColor(delay.toInt()));
+        painter->setFont(text.labelSmall);
+        painter->drawText(layout.delay, Qt::AlignRight | Qt::AlignVCenter,
+            QFontMetricsF(text.labelSmall).elidedText(delayText(delay.toInt()), Qt::ElideRight, layout.delay.width()));
+    }
+
+    if (index.data(ProxyListModel::FixedRole).toBool()) {
+        // The user's own pick in a group the core chooses for: a check in a small disc.
+        const double side = 20;
+        const QRectF disc(card.right() - side - 6, card.top() + 6, side, side);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(scheme.secondaryContainer);
+        painter->drawEllipse(disc);
+        paintIcon(*painter, disc.adjusted(3, 3, -3, -3), 0xE156, scheme.onSecondaryContainer);
+    }
+    painter->restore();
+}
+
+QSize ProxyCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return QSize(200, int(currentItemHeight(_type)));
+}
+
+} // namespace karvo

@@ -1,0 +1,57 @@
+#pragma once
+
+// Paints one proxy card of a group grid: the name (one or two lines), its type or description,
+// the latency in its four states (a test button, a spinner, milliseconds, "Timeout") and, in
+// groups whose choice the core computes, the mark on the proxy the user fixed. Selected and
+// hovered cards take the card colours of the theme.
+
+#include <optional>
+
+#include <QColor>
+#include <QString>
+#include <QStyledItemDelegate>
+
+#include "enum/enum.h"
+#include "ui/views/proxies/proxies_layout.h"
+
+namespace karvo {
+
+struct TextTheme;
+
+// One-line heights of the theme's body-medium, body-small and label-small fonts.
+LineHeights lineHeightsOf(const TextTheme& text);
+// The card height for the current theme.
+double currentItemHeight(ProxyCardType type);
+
+// The colour of a measured latency: red for none, green below 600 ms, amber from 600 ms.
+QColor delayColor(int delay);
+// "120 ms", or "Timeout" for a failed test.
+QString delayText(int delay);
+
+class ProxyCardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit ProxyCardDelegate(QObject* parent = nullptr);
+
+    void setCardType(ProxyCardType type) { _type = type; }
+    ProxyCardType cardType() const { return _type; }
+    // The spinner's turn, 0 to 359; the view advances it while a test runs.
+    void setSpinnerAngle(int degrees) { _spinnerAngle = degrees; }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+    // Where a card of that rectangle shows its latency or test button; a press there tests.
+    QRectF delayRect(const QRectF& card, const QModelIndex& index) const;
+
+private:
+    struct Layout;
+    Layout layoutOf(const QRectF& card, const QModelIndex& index) const;
+
+    ProxyCardType _type = ProxyCardType::expand;
+    int _spinnerAngle = 0;
+};
+
+} // namespace karvo

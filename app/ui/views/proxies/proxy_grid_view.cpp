@@ -1,0 +1,338 @@
+#include "ui/views/proxies/proxy_grid_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include "ui/theme/theme.h"
+#include "ui/views/proxies/proxy_card_delegate.h"
+#include "ui/views/proxies/proxy_list_model.h"
+
+namespace karvo {
+
+ProxyGridView::ProxyGridView(QWidget* parent)
+    : QAbstractItemView(parent)
+    , _delegate(new ProxyCardDelegate(this))
+{
+    setItemDelegate(_delegate);
+    setSelectionMode(NoSelection);
+    setEditTriggers(NoEditTriggers);
+    setVerticalScrollMode(ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_Hover);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    _spinner.setInterval(40);
+    connect(&_spinner, &QTimer::timeout, this, [this] {
+        _spinnerAngle = (_spinnerAngle + 12) % 360;
+        viewport()->update();
+    });
+    connect(&theme(), &Theme::changed, this, [this] {
+        refreshItemHeight();
+        viewport()->update();
+    });
+    refreshItemHeight();
+}
+
+void ProxyGridView::setColumns(int columns)
+{
+    columns = safeColumns(columns);
+    if (columns == _columns)
+        return;
+    _columns = columns;
+    updateGeometries();
+    viewport()->update();
+}
+
+void ProxyGridView::setCardType(ProxyCardType type)
+{
+    if (type == _delegate->cardType())
+        return;
+    _delegate->setCardType(type);
+    refreshItemHeight();
+}
+
+ProxyCardType ProxyGridView::cardType() const
+{
+    return _delegate->cardType();
+}
+
+void ProxyGridView::refreshItemHeight()
+{
+    const double height = currentItemHeight(_delegate->cardType());
+    if (height == _itemHeight)
+        return;
+    _itemHeight = height;
+    updateGeometries();
+    viewport()->update();
+}
+
+GridGeometry ProxyGridView::gridGeometry() const
+{
+    const qsizetype count = model() ? model()->rowCount(rootIndex()) : 0;
+    return karvo::gridGeometry(viewport()->width(), _columns, _itemHeight, count);
+}
+
+int ProxyGridView::scrollOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+void ProxyGridView::setScrollOffset(int offset)
+{
+    verticalScrollBar()->setValue(offset);
+}
+
+int ProxyGridView::maxScrollExtent() const
+{
+    return verticalScrollBar()->maximum();
+}
+
+int ProxyGridView::verticalOffset() const
+{
+    return verticalScrollBar()->value();
+}
+
+QRect ProxyGridView::visualRect(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != model())
+        return {};
+    const GridGeometry grid = gridGeometry();
+    const qsizetype row = index.row();
+    return QRectF(grid.cellX(row), grid.cellY(row) - verticalOffset(), grid.cellWidth, grid.cellHeight)
+        .toAlignedRect()
+        .adjusted(0, 0, -1, -1);
+}
+
+void ProxyGridView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const QRect rect = visualRect(index);
+    if (rect.isEmpty())
+        return;
+    const int view = viewport()->height();
+    int value = verticalOffset();
+    switch (hint) {
+    case PositionAtTop:
+        value += rect.top() - int(proxiesGrid::spacing);
+        break;
+    case PositionAtBottom:
+        value += rect.bottom() - view + int(proxiesGrid::spacing);
+        break;
+    case PositionAtCenter:
+        value += rect.center().y() - view / 2;
+        break;
+    case EnsureVisible:
+        if (rect.top() < 0)
+            value += rect.top() - int(proxiesGrid::spacing);
+        else if (rect.bottom() > view)
+            value += rect.bottom() - view + int(proxiesGrid::spacing);
+        break;
+    }
+    verticalScrollBar()->setValue(value);
+}
+
+QModelIndex ProxyGridView::indexAt(const QPoint& point) const
+{
+    if (!model())
+        return {};
+    const GridGeometry grid = gridGeometry();
+    const std::optional<qsizetype> index
+        = grid.indexAt(point.x(), point.y() + verticalOffset(), model()->rowCount(rootIndex()));
+    return index ? model()->index(int(*index), 0, rootIndex()) : QModelIndex();
+}
+
+QModelIndex ProxyGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers)
+{
+    if (!model())
+        return {};
+    const int count = model()->rowCount(rootIndex());
+    if (count == 0)
+        return {};
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return model()->index(0, 0, rootIndex());
+    const int rowsPerPage = std::max(1, int(viewport()->height() / (_itemHeight + proxiesGrid::spacing)));
+    int row = current.row();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (cursorAction) {
+    case MoveLeft:
+        row += rtl ? 1 : -1;
+        break;
+    case MoveRight:
+        row += rtl ? -1 : 1;
+        break;
+    case MoveUp:
+        row -= _columns;
+        break;
+    case MoveDown:
+        row += _columns;
+        break;
+    case MovePageUp:
+        row -= rowsPerPage * _columns;
+        break;
+    case MovePageDown:
+        row += rowsPerPage * _columns;
+        break;
+    case MoveHome:
+        row = 0;
+        break;
+    case MoveEnd:
+        row = count - 1;
+        break;
+    case MoveNext:
+        row += 1;
+        break;
+    case MovePrevious:
+        row -= 1;
+        break;
+    }
+    return model()->index(std::clamp(row, 0, count - 1), 0, rootIndex());
+}
+
+void ProxyGridView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    const QModelIndex index = indexAt(rect.center());
+    if (index.isValid() && selectionModel())
+        selectionModel()->select(index, command);
+}
+
+QRegion ProxyGridView::visualRegionForSelection(const QItemSelection& selection) const
+{
+    QRegion region;
+    for (const QModelIndex& index : selection.indexes())
+        region += visualRect(index);
+    return region;
+}
+
+void ProxyGridView::updateGeometries()
+{
+    const GridGeometry grid = gridGeometry();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, int(std::ceil(grid.contentHeight)) - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(std::max(1, int(_itemHeight / 2)));
+    QAbstractItemView::updateGeometries();
+    Q_EMIT layoutChanged();
+}
+
+void ProxyGridView::paintEvent(QPaintEvent* event)
+{
+    if (!model())
+        return;
+    QPainter painter(viewport());
+    const GridGeometry grid = gridGeometry();
+    const int count = model()->rowCount(rootIndex());
+    const double top = verticalOffset() + event->rect().top();
+    const double bottom = verticalOffset() + event->rect().bottom() + 1;
+    const auto [firstRow, lastRow] = grid.rowsIn(top, bottom);
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    _delegate->setSpinnerAngle(_spinnerAngle);
+    bool spinning = false;
+    const QModelIndex current = currentIndex();
+    const bool showFocus = hasFocus() && current.isValid();
+    for (qsizetype row = firstRow; row <= lastRow; ++row) {
+        for (int column = 0; column < grid.columns; ++column) {
+            const qsizetype item = row * grid.columns + column;
+            if (item >= count)
+                break;
+            const QModelIndex index = model()->index(int(item), 0, rootIndex());
+            option.rect = visualRect(index);
+            option.state = QStyle::State_Enabled;
+            if (index == _hovered)
+                option.state |= QStyle::State_MouseOver;
+            if (showFocus && index == current)
+                option.state |= QStyle::State_HasFocus;
+            _delegate->paint(&painter, option, index);
+            const QVariant delay = index.data(ProxyListModel::DelayRole);
+            spinning = spinning || (delay.isValid() && delay.toInt() == 0);
+        }
+    }
+    // The spinner turns only while a card on screen shows it.
+    if (spinning && !_spinner.isActive())
+        _spinner.start();
+    else if (!spinning && _spinner.isActive())
+        _spinner.stop();
+}
+
+void ProxyGridView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractItemView::resizeEvent(event);
+    updateGeometries();
+}
+
+void ProxyGridView::setHovered(const QPersistentModelIndex& index)
+{
+    if (index == _hovered)
+        return;
+    const QRect before = visualRect(_hovered);
+    _hovered = index;
+    viewport()->update(before);
+    viewport()->update(visualRect(_hovered));
+    setCursor(index.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void ProxyGridView::mouseMoveEvent(QMouseEvent* event)
+{
+    setHovered(indexAt(event->position().toPoint()));
+    QAbstractItemView::mouseMoveEvent(event);
+}
+
+void ProxyGridView::leaveEvent(QEvent* event)
+{
+    setHovered({});
+    QAbstractItemView::leaveEvent(event);
+}
+
+void ProxyGridView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    const QModelIndex index = indexAt(point);
+    QAbstractItemView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton || !index.isValid())
+        return;
+    if (_delegate->delayRect(visualRect(index), index).contains(point))
+        Q_EMIT delayTestRequested(index);
+    else
+        Q_EMIT proxyActivated(index);
+}
+
+void ProxyGridView::keyPressEvent(QKeyEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (current.isValid()) {
+            Q_EMIT proxyActivated(current);
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QAbstractItemView::keyPressEvent(event);
+}
+
+void ProxyGridView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void ProxyGridView::changeEvent(QEvent* event)
+{
+    QAbstractItemView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        refreshItemHeight();
+}
+
+} // namespace karvo

@@ -1,0 +1,325 @@
+#include <QApplication>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+
+#include "await_task.h"
+#include "common/future_ext.h"
+#include "common/task.h"
+#include "controller/delay_tester.h"
+#include "controller_rig.h"
+#include "test_main.h"
+#include "ui/navigation/overlay.h"
+#include "ui/views/proxies/proxies_tab_view.h"
+#include "ui/views/proxies/proxy_card_delegate.h"
+#include "ui/views/proxies/proxy_grid_view.h"
+#include "ui/views/proxies/proxy_group_view.h"
+#include "ui/views/proxies/proxy_list_model.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_card.h"
+#include "ui/widgets/null_status.h"
+
+using namespace karvo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Proxy proxy(const QString& name, const QString& type = u"Shadowsocks"_s)
+{
+    return Proxy { name, type, std::nullopt };
+}
+
+Group group(const QString& name, QList<Proxy> all, GroupType type = GroupType::Selector)
+{
+    Group g;
+    g.name = name;
+    g.type = type;
+    g.all = std::move(all);
+    return g;
+}
+
+QList<Proxy> numbered(const QString& prefix, int count)
+{
+    QList<Proxy> proxies;
+    for (int i = 0; i < count; ++i)
+        proxies << proxy(prefix + QString::number(i));
+    return proxies;
+}
+
+} // namespace
+
+class TestProxiesView : public QObject
+{
+    Q_OBJECT
+
+private:
+    ControllerRig _rig;
+    QList<std::pair<QString, QString>> _tested; // (url, name)
+    std::unique_ptr<DelayTester> _tester;
+    std::unique_ptr<ProxiesTabView> _view;
+
+    ProviderContainer& container() { return *_rig.container; }
+
+    void useProfile(qint64 id, std::optional<QString> currentGroup = std::nullopt)
+    {
+        Profile profile;
+        profile.id = id;
+        profile.label = u"p%1"_s.arg(id);
+        profile.currentGroupName = currentGroup;
+        QList<Profile> profiles = container().database().profiles().value();
+        profiles.removeIf([id](const Profile& p) { return p.id == id; });
+        profiles << profile;
+        container().database().profiles().setValue(profiles);
+        container().settings().currentProfileId.setValue(id);
+    }
+
+    std::optional<QString> currentGroupName() { return _rig.controller->getCurrentGroupName(); }
+
+    ProxiesTabView& view()
+    {
+        if (!_view) {
+            _view = std::make_unique<ProxiesTabView>(container(), *_rig.controller, *_tester);
+            _view->resize(800, 600);
+            _view->show();
+        }
+        return *_view;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        _rig.build();
+        _rig.attach({});
+        _tested.clear();
+        _tester
+            = std::make_unique<DelayTester>(*_rig.controller, [this](QString url, QString name) -> QCoro::Task<Delay> {
+                  _tested << std::make_pair(url, name);
+                  co_return Delay { name, url, 120 };
+              });
+        useProfile(1);
+    }
+
+    void cleanup()
+    {
+        _view.reset();
+        _tester.reset();
+        _rig.reset();
+    }
+
+    void noGroupsShowsTheEmptyState()
+    {
+        view();
+        QCOMPARE(view().tabBar()->count(), 0);
+        auto* empty = view().findChild<NullStatus*>();
+        QVERIFY(empty && empty->isVisible());
+        QCOMPARE(empty->label(), u"No Proxies at the moment"_s);
+        // Without a grid the group test is an empty run, which still re-sorts.
+        const int sortNum = container().app().sortNum.value();
+        test::awaitTask(view().delayTestCurrentGroup());
+        QVERIFY(_tested.isEmpty());
+        QCOMPARE(container().app().sortNum.value(), sortNum + 1);
+    }
+
+    // An unknown current group falls back to the first tab, recorded after the frame; a
+    // renamed group rebuilds the tabs and is recorded in turn.
+    void tabsFollowTheGroups()
+    {
+        useProfile(1, u"Missing"_s);
+        container().app().groups.setValue({ group(u"Proxy"_s, numbered(u"a"_s, 3)), group(u"Auto"_s, {}) });
+        view();
+        QCOMPARE(view().tabBar()->count(), 2);
+        QCOMPARE(view().currentIndex(), 0);
+        QTRY_COMPARE(currentGroupName(), std::optional<QString>(u"Proxy"_s));
+
+        view().tabBar()->setCurrentIndex(1);
+        QTRY_COMPARE(currentGroupName(), std::optional<QString>(u"Auto"_s));
+
+        container().app().groups.setValue({ group(u"Renamed"_s, numbered(u"a"_s, 3)) });
+        QCOMPARE(view().tabBar()->count(), 1);
+        QCOMPARE(view().tabBar()->tabText(0), u"Renamed"_s);
+        QTRY_COMPARE(currentGroupName(), std::optional<QString>(u"Renamed"_s));
+    }
+
+    void globalTabHidesDirectAndReject()
+    {
+        ClashConfig patch;
+        patch.mode = Mode::global;
+        container().settings().patchClashConfig.setValue(patch);
+        useProfile(1, u"GLOBAL"_s);
+        container().app().groups.setValue({ group(
+            u"GLOBAL"_s, { proxy(u"DIRECT"_s, u"Direct"_s), proxy(u"hk"_s), proxy(u"REJECT"_s, u"Reject"_s) }) });
+        ProxyGroupView* grid = view().groupView(view().currentIndex());
+        QVERIFY(grid);
+        QCOMPARE(grid->shownProxies().size(), 1);
+        QCOMPARE(grid->shownProxies().first().name, u"hk"_s);
+        QCOMPARE(grid->model()->rowCount(), 1);
+    }
+
+    // Two groups of one name are two tabs with grids, positions and chips of their own.
+    void namesakesStayApart()
+    {
+        container().app().groups.setValue(
+            { group(u"Same"_s, numbered(u"a"_s, 400)), group(u"Same"_s, numbered(u"b"_s, 400)) });
+        view();
+        ProxyGroupView* first = view().groupView(0);
+        QVERIFY(first);
+        first->grid()->setScrollOffset(300);
+        view().tabBar()->setCurrentIndex(1);
+        ProxyGroupView* second = view().groupView(1);
+        QVERIFY(second && second != first);
+        QCOMPARE(second->shownProxies().first().name, u"b0"_s);
+        QCOMPARE(second->grid()->scrollOffset(), 0);
+        QCOMPARE(first->grid()->scrollOffset(), 300);
+        QCOMPARE(ProxyGroupView::pageListStoreMap().value(u"1_proxiesTabList_Same"_s), 300);
+        QVERIFY(!ProxyGroupView::pageListStoreMap().contains(u"1_proxiesTabList_Same#2"_s));
+
+        // The current tab's own grid is tested, not the first of that name.
+        QTRY_COMPARE(currentGroupName(), std::optional<QString>(u"Same"_s));
+        test::awaitTask(view().delayTestCurrentGroup());
+        QCOMPARE(_tested.size(), 400);
+        QCOMPARE(_tested.first().second, u"b0"_s);
+    }
+
+    void moreButtonOnlyWhenTabsOverflow()
+    {
+        QList<Group> groups;
+        for (int i = 0; i < 12; ++i)
+            groups << group(u"A rather long group name %1"_s.arg(i), {});
+        container().app().groups.setValue(groups);
+        view().resize(3000, 600);
+        QTRY_VERIFY(!view().isOverflowing());
+        QVERIFY(!view().moreButton()->isVisible());
+        view().resize(400, 600);
+        QTRY_VERIFY(view().isOverflowing());
+        QVERIFY(view().moreButton()->isVisible());
+    }
+
+    // A chip of the "more" sheet jumps to its own tab and closes the sheet.
+    void moreSheetJumpsToATab()
+    {
+        container().app().groups.setValue({ group(u"One"_s, {}), group(u"Two"_s, {}), group(u"Two"_s, {}) });
+        QWidget window;
+        window.resize(800, 600);
+        setRootWindow(&window);
+        auto* tabs = new ProxiesTabView(container(), *_rig.controller, *_tester, &window);
+        tabs->resize(800, 600);
+        window.show();
+        QTRY_COMPARE(currentGroupName(), std::optional<QString>(u"One"_s));
+        bool closed = false;
+        runDetached(
+            [](ProxiesTabView* tabs, bool& closed) -> QCoro::Task<> {
+                co_await tabs->showMoreMenu();
+                closed = true;
+            }(tabs, closed),
+            u"more"_s);
+        QList<SettingTextCard*> chips;
+        QTRY_COMPARE((chips = window.findChildren<SettingTextCard*>()).size(), 3);
+        QVERIFY(chips[0]->isSelected());
+        QTest::mouseClick(chips[2], Qt::LeftButton);
+        QTRY_VERIFY(closed);
+        QCOMPARE(tabs->currentIndex(), 2);
+        QCOMPARE(currentGroupName(), std::optional<QString>(u"Two"_s));
+        setRootWindow(nullptr);
+    }
+
+    // Thousands of proxies are rows of one model, not widgets; the scroll to the selected
+    // proxy uses the grid's own columns and card height.
+    void bigGroupScrollsToItsSelection()
+    {
+        container().app().groups.setValue({ group(u"Big"_s, numbered(u"n"_s, 5000)) });
+        Profile profile = *_rig.controller->currentProfile();
+        profile.selectedMap.insert(u"Big"_s, u"n2501"_s);
+        container().database().profiles().setValue({ profile });
+        ProxyGroupView* grid = view().groupView(0);
+        QVERIFY(grid);
+        QCOMPARE(grid->model()->rowCount(), 5000);
+        QVERIFY(grid->findChildren<QWidget*>().size() < 20);
+        QVERIFY(grid->grid()->columns() >= 1);
+
+        QTRY_VERIFY(grid->grid()->maxScrollExtent() > 0);
+        QTRY_COMPARE(currentGroupName(), std::optional<QString>(u"Big"_s));
+        view().scrollToGroupSelected();
+        const double offset = getScrollToSelectedOffset(grid->grid()->columns(), grid->grid()->itemHeight(), 2501);
+        QCOMPARE(grid->grid()->scrollOffset(), int(std::lround(offset + 16)));
+        const QModelIndex selected = grid->model()->index(2501);
+        QVERIFY(grid->model()->data(selected, ProxyListModel::SelectedRole).toBool());
+        QVERIFY(grid->grid()->viewport()->rect().contains(grid->grid()->visualRect(selected)));
+    }
+
+    // Positions are kept per profile and group across rebuilt tabs.
+    void scrollPositionsKeptPerProfile()
+    {
+        const QList<Group> groups { group(u"Keep"_s, numbered(u"k"_s, 600)) };
+        container().app().groups.setValue(groups);
+        view().groupView(0)->grid()->setScrollOffset(700);
+        container().app().groups.setValue({});
+        container().app().groups.setValue(groups);
+        QTRY_COMPARE(view().groupView(0)->grid()->scrollOffset(), 700);
+
+        useProfile(2);
+        container().app().groups.setValue({});
+        container().app().groups.setValue(groups);
+        QCOMPARE(view().groupView(0)->grid()->scrollOffset(), 0);
+    }
+
+    void pressingACard_data()
+    {
+        QTest::addColumn<GroupType>("type");
+        QTest::addColumn<QString>("stored"); // before the press; the selected map's entry
+        QTest::addColumn<int>("row");
+        QTest::addColumn<std::optional<QString>>("after");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("selector") << GroupType::Selector << QString() << 1 << std::optional<QString>(u"p1"_s) << false;
+        QTest::newRow("url-test: pin") << GroupType::URLTest << QString() << 1 << std::optional<QString>(u"p1"_s)
+                                       << false;
+        QTest::newRow("url-test: release the pinned one")
+            << GroupType::URLTest << u"p1"_s << 1 << std::optional<QString>(u""_s) << false;
+        QTest::newRow("load balance: refused")
+            << GroupType::LoadBalance << QString() << 1 << std::optional<QString>() << true;
+    }
+
+    void pressingACard()
+    {
+        QFETCH(GroupType, type);
+        QFETCH(QString, stored);
+        QFETCH(int, row);
+        QFETCH(std::optional<QString>, after);
+        QFETCH(bool, refused);
+        if (!stored.isEmpty()) {
+            Profile profile = *_rig.controller->currentProfile();
+            profile.selectedMap.insert(u"G"_s, stored);
+            container().database().profiles().setValue({ profile });
+        }
+        container().app().groups.setValue({ group(u"G"_s, numbered(u"p"_s, 4), type) });
+        ProxyGridView* grid = view().groupView(0)->grid();
+        const QModelIndex index = grid->model()->index(row, 0);
+        QCOMPARE(index.data(ProxyListModel::FixedRole).toBool(), !stored.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).topLeft() + QPoint(12, 12));
+        const auto entry = _rig.controller->currentProfile()->selectedMap.constFind(u"G"_s);
+        const std::optional<QString> now
+            = entry == _rig.controller->currentProfile()->selectedMap.cend() ? std::nullopt : std::optional(*entry);
+        QCOMPARE(now, after);
+        QCOMPARE(_rig.messages->notifiers.size(), refused ? 1 : 0);
+        if (refused)
+            QCOMPARE(_rig.messages->notifiers.first(), u"The current proxy group cannot be selected."_s);
+    }
+
+    // A press on a card's latency tests that proxy; the card then shows the stored value.
+    void pressingTheLatencyTestsOne()
+    {
+        container().app().groups.setValue({ group(u"G"_s, numbered(u"p"_s, 4)) });
+        ProxyGridView* grid = view().groupView(0)->grid();
+        const QModelIndex index = grid->model()->index(2, 0);
+        QVERIFY(!index.data(ProxyListModel::DelayRole).isValid());
+        const QRect card = grid->visualRect(index);
+        const QRectF button = grid->cardDelegate()->delayRect(card, index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center().toPoint());
+        QCOMPARE(_tested.size(), 1);
+        QCOMPARE(_tested.first().second, u"p2"_s);
+        QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(36)); // 120 ms stored scaled
+        QVERIFY(_rig.controller->currentProfile()->selectedMap.isEmpty());
+    }
+};
+
+KARVO_TEST_GUI_MAIN(TestProxiesView)
+#include "tst_proxies_view.moc"
