@@ -1,0 +1,39 @@
+#include "service/account_state.h"
+
+namespace karvo {
+
+AccountState& AccountState::instance()
+{
+    static AccountState state;
+    return state;
+}
+
+void AccountState::setUserInfo(std::optional<UserInfo> info)
+{
+    if (info == _userInfo)
+        return;
+    _userInfo = std::move(info);
+    Q_EMIT userInfoChanged();
+}
+
+void AccountState::setSubscribeInfo(std::optional<SubscribeInfo> info)
+{
+    if (info == _subscribeInfo)
+        return;
+    _subscribeInfo = std::move(info);
+    Q_EMIT subscribeInfoChanged();
+}
+
+void AccountState::notifyLoginSuccess()
+{
+    _loginSuccess = !_loginSuccess;
+    Q_EMIT loginSucceeded();
+}
+
+void AccountState::clear()
+{
+    clearUserInfo();
+    clearSubscribeInfo();
+}
+
+} // namespace karvo
