@@ -2,6 +2,7 @@
 
 #include "common/error.h"
 #include "common/print.h"
+#include "common/process_services.h"
 
 namespace karvo {
 
@@ -31,8 +32,8 @@ bool Debouncer::isPending(FunctionTag tag) const
 
 Debouncer& debouncer()
 {
-    static Debouncer instance;
-    return instance;
+    static Debouncer* const instance = ProcessServices::keep(std::make_unique<Debouncer>());
+    return *instance;
 }
 
 void detail::runTimed(FunctionTag tag, const std::function<void()>& function)

@@ -1,6 +1,7 @@
 #include "common/throttler.h"
 
 #include "common/debouncer.h"
+#include "common/process_services.h"
 
 namespace karvo {
 
@@ -44,8 +45,8 @@ void Throttler::release(FunctionTag tag)
 
 Throttler& throttler()
 {
-    static Throttler instance;
-    return instance;
+    static Throttler* const instance = ProcessServices::keep(std::make_unique<Throttler>());
+    return *instance;
 }
 
 } // namespace karvo

@@ -14,6 +14,7 @@
 #include "common/guard.h"
 #include "common/latest_queue.h"
 #include "common/print.h"
+#include "common/process_services.h"
 #include "common/task.h"
 #include "controller/shell.h"
 #include "core/core_controller.h"
@@ -90,8 +91,8 @@ ControllerHooks ControllerHooks::withDefaults(ControllerHooks hooks)
 
 AppController& AppController::instance()
 {
-    static AppController* controller = new AppController(
-        CoreController::instance(), globalState(), karvo::debouncer(), QCoreApplication::instance());
+    static AppController* const controller = ProcessServices::keep(
+        std::make_unique<AppController>(CoreController::instance(), globalState(), karvo::debouncer()));
     return *controller;
 }
 

@@ -10,6 +10,7 @@
 #include "common/collection_ext.h"
 #include "common/error.h"
 #include "common/print.h"
+#include "common/process_services.h"
 #include "common/string_ext.h"
 #include "controller/app_controller.h"
 #include "core/core_controller.h"
@@ -29,7 +30,7 @@ int finishedValue(const std::optional<int>& answered)
 
 DelayTester& DelayTester::instance()
 {
-    static DelayTester* tester = new DelayTester(appController(), {}, QCoreApplication::instance());
+    static DelayTester* const tester = ProcessServices::keep(std::make_unique<DelayTester>(appController()));
     return *tester;
 }
 

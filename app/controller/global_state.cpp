@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "common/error.h"
+#include "common/process_services.h"
 #include "common/task.h"
 #include "core/core_controller.h"
 #include "l10n/app_localizations.h"
@@ -12,7 +13,7 @@ namespace karvo {
 
 GlobalState& GlobalState::instance()
 {
-    static GlobalState* state = new GlobalState(Clock::system(), QCoreApplication::instance());
+    static GlobalState* const state = ProcessServices::keep(std::make_unique<GlobalState>(Clock::system()));
     return *state;
 }
 

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 
 #include "common/print.h"
+#include "common/process_services.h"
 #include "providers/derived_providers.h"
 
 namespace karvo {
@@ -68,8 +69,8 @@ Shell::~Shell() = default;
 
 Shell& Shell::instance()
 {
-    static Shell shell;
-    return shell;
+    static Shell* const shell = ProcessServices::keep(std::make_unique<Shell>());
+    return *shell;
 }
 
 void Shell::setWindow(std::shared_ptr<WindowShell> window)

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "common/print.h"
+#include "common/process_services.h"
 #include "common/string_ext.h"
 #include "common/task.h"
 #include "core/core_service.h"
@@ -35,7 +36,7 @@ void copyAsset(const QString& from, const QString& to)
 
 CoreController& CoreController::instance()
 {
-    static CoreController* controller = new CoreController(coreService(), QCoreApplication::instance());
+    static CoreController* const controller = ProcessServices::keep(std::make_unique<CoreController>(coreService()));
     return *controller;
 }
 

@@ -2,13 +2,14 @@
 
 #include "common/error.h"
 #include "common/print.h"
+#include "common/process_services.h"
 
 namespace karvo {
 
 CoreEventManager& CoreEventManager::instance()
 {
-    static CoreEventManager manager;
-    return manager;
+    static CoreEventManager* const manager = ProcessServices::keep(std::make_unique<CoreEventManager>());
+    return *manager;
 }
 
 CoreEventManager::CoreEventManager(QObject* parent)

@@ -11,6 +11,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "common/print.h"
+#include "common/process_services.h"
 #include "common/task.h"
 #include "core/core_event_manager.h"
 #include "platform/app_path.h"
@@ -69,9 +70,8 @@ void logSkippedLine(const QString& reason)
 
 CoreService& CoreService::instance()
 {
-    // Owned by the application object, so it goes before the event loop's machinery does.
-    static CoreService* service
-        = new CoreService(unixSocketPath(), appPath().corePath(), coreEventManager(), QCoreApplication::instance());
+    static CoreService* const service = ProcessServices::keep(
+        std::make_unique<CoreService>(unixSocketPath(), appPath().corePath(), coreEventManager()));
     return *service;
 }
 

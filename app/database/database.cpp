@@ -1,5 +1,6 @@
 #include "database/database.h"
 
+#include "common/process_services.h"
 #include "database/profiles_dao.h"
 #include "database/raw_records.h"
 #include "database/rules_dao.h"
@@ -90,7 +91,8 @@ Database* processDatabase = nullptr;
 
 Database& database()
 {
-    static Database* const instance = processDatabase = new Database(appPath().databasePath());
+    static Database* const instance = processDatabase
+        = ProcessServices::keep(std::make_unique<Database>(appPath().databasePath()));
     return *instance;
 }
 

@@ -8,6 +8,7 @@
 
 #include "common/error.h"
 #include "common/print.h"
+#include "common/process_services.h"
 #include "platform/app_path.h"
 
 using namespace Qt::StringLiterals;
@@ -49,8 +50,9 @@ QString defaultFilePath()
 
 Preferences& Preferences::instance()
 {
-    static Preferences store(defaultFilePath(), systemKeychain());
-    return store;
+    static Preferences* const store
+        = ProcessServices::keep(std::make_unique<Preferences>(defaultFilePath(), systemKeychain()));
+    return *store;
 }
 
 Preferences::Preferences(QString filePath, std::shared_ptr<SecretStore> secrets)

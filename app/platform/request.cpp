@@ -10,6 +10,7 @@
 
 #include "common/error.h"
 #include "common/print.h"
+#include "common/process_services.h"
 #include "common/versions.h"
 #include "l10n/app_localizations.h"
 #include "platform/http_overrides.h"
@@ -146,8 +147,8 @@ Request::~Request()
 
 Request& Request::instance()
 {
-    static Request instance;
-    return instance;
+    static Request* const instance = ProcessServices::keep(std::unique_ptr<Request>(new Request));
+    return *instance;
 }
 
 QNetworkAccessManager& Request::network()

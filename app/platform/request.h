@@ -41,6 +41,10 @@ public:
 
     static Request& instance();
 
+    ~Request();
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
     // GET as raw bytes. Failure throws a KarvoError whose message is the catalog text for an
     // HTTP error status or an unclassified failure, or the transport error text otherwise.
     QCoro::Task<HttpResponse> getFileResponseForUrl(const QString& url);
@@ -64,9 +68,6 @@ public:
 
 private:
     Request();
-    ~Request();
-    Request(const Request&) = delete;
-    Request& operator=(const Request&) = delete;
 
     struct Private;
     Private* d;

@@ -16,6 +16,7 @@
 #include "common/error.h"
 #include "common/file_ext.h"
 #include "common/print.h"
+#include "common/process_services.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "controller/global_state.h"
@@ -274,6 +275,32 @@ void EntryPoint::requestExit()
         QCoreApplication::exit(0);
 }
 
+int runApplication(QApplication& application, HostDelegate* host)
+{
+    EntryPoint entry;
+    WindowExt::instance().attach();
+    QObject::connect(
+        &WindowExt::instance(), &WindowExt::shouldTerminate, &application, [&entry] { entry.requestExit(); });
+    TerminationSignals terminationSignals([&entry] { entry.requestExit(); });
+
+    // KARVO_QUIT_AFTER_MS lets scripted runs (screenshots, smoke tests) end the demo on their
+    // own, with the quit request the system would send.
+    const int quitAfter = qEnvironmentVariableIntValue("KARVO_QUIT_AFTER_MS");
+    if (quitAfter > 0) {
+        QTimer::singleShot(quitAfter, &application, [&entry, host] {
+            if (host)
+                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+            else
+                entry.requestExit();
+        });
+    }
+
+    runDetached(entry.start(), QStringLiteral("start-up"));
+    const int exitCode = QApplication::exec();
+    entry.flushPendingWrites();
+    return exitCode;
+}
+
 } // namespace
 
 int runEntryPoint(int argc, char** argv, HostDelegate* host)
@@ -297,28 +324,11 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
     if (host)
         host->applicationStarted(application);
 
-    EntryPoint entry;
-    WindowExt::instance().attach();
-    QObject::connect(
-        &WindowExt::instance(), &WindowExt::shouldTerminate, &application, [&entry] { entry.requestExit(); });
-    TerminationSignals terminationSignals([&entry] { entry.requestExit(); });
-
-    // KARVO_QUIT_AFTER_MS lets scripted runs (screenshots, smoke tests) end the demo on their
-    // own, with the quit request the system would send.
-    const int quitAfter = qEnvironmentVariableIntValue("KARVO_QUIT_AFTER_MS");
-    if (quitAfter > 0) {
-        QTimer::singleShot(quitAfter, &application, [&entry, host] {
-            if (host)
-                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
-            else
-                entry.requestExit();
-        });
-    }
-
-    runDetached(entry.start(), QStringLiteral("start-up"));
-    const int exitCode = QApplication::exec();
-    entry.flushPendingWrites();
-    return exitCode;
+    const int code = runApplication(application, host);
+    // The process-wide services go before the application object does (the database's thread
+    // is joined, the core link closed), newest first.
+    ProcessServices::shutdown();
+    return code;
 }
 
 } // namespace karvo
