@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -12,7 +11,7 @@
 using namespace Qt::Literals::StringLiterals;
 
 // The catalogs against the texts given word for word for each locale, as extracted into the
-// shared folder: plain texts, and templates as the pieces around their arguments.
+// test fixtures: plain texts, and templates as the pieces around their arguments.
 class TestCatalogTexts : public QObject
 {
     Q_OBJECT
@@ -20,9 +19,9 @@ class TestCatalogTexts : public QObject
 private:
     static QJsonObject readShared(const QString& name)
     {
-        QFile file(QStringLiteral(KARVO_SHARED_L10N_DIR "/") + name);
+        QFile file(QStringLiteral(KARVO_CATALOG_EXTRACT_DIR "/") + name);
         if (!file.open(QIODevice::ReadOnly))
-            return {};
+            qFatal("missing catalog extract %s", qPrintable(file.fileName()));
         return QJsonDocument::fromJson(file.readAll()).object();
     }
 
@@ -79,12 +78,6 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        if (!QDir(QStringLiteral(KARVO_SHARED_L10N_DIR)).exists())
-            QSKIP("the shared catalog extract is not available");
-    }
-
     void englishHasExactlyTheKeys()
     {
         const QJsonObject keys = readShared(u"keys.json"_s);
@@ -116,11 +109,9 @@ private Q_SLOTS:
     {
         QFETCH(QString, locale);
         const karvo::MessageLookup* catalog = karvo::findExact(locale);
-        if (!catalog)
-            QSKIP("no catalog for this locale yet");
+        QVERIFY2(catalog, "no catalog compiled in for this locale");
         const QJsonObject extract = readShared(locale + u".json"_s);
-        if (extract.isEmpty())
-            QSKIP("no extract for this locale");
+        QVERIFY(!extract.isEmpty());
 
         const QStringList problems = differences(*catalog, extract);
         QVERIFY2(problems.isEmpty(), qPrintable(u"%1 texts differ:\n"_s.arg(problems.size()) + problems.join(u'\n')));
