@@ -30,6 +30,20 @@ void AccountState::notifyLoginSuccess()
     Q_EMIT loginSucceeded();
 }
 
+void AccountState::notifyPaymentSuccess()
+{
+    _paymentSuccess = !_paymentSuccess;
+    Q_EMIT paymentSucceeded();
+}
+
+void AccountState::setSubscriptionStatus(SubscriptionStatus status)
+{
+    if (status == _subscriptionStatus)
+        return;
+    _subscriptionStatus = std::move(status);
+    Q_EMIT subscriptionStatusChanged();
+}
+
 void AccountState::clear()
 {
     clearUserInfo();

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "service/account_records.h"
+#include "service/subscription_status.h"
 
 namespace karvo {
 
@@ -31,6 +32,16 @@ public:
     bool loginSuccess() const { return _loginSuccess; }
     void notifyLoginSuccess();
 
+    // Flips after every completed payment and every redeemed gift card; the home page's
+    // subscription check and the subscription card reload on it.
+    bool paymentSuccess() const { return _paymentSuccess; }
+    void notifyPaymentSuccess();
+
+    // Whether the signed-in user's plan may be used, and what to tell them when not. Starts not
+    // valid without a message, so nothing treats the plan as usable before the first check.
+    const SubscriptionStatus& subscriptionStatus() const { return _subscriptionStatus; }
+    void setSubscriptionStatus(SubscriptionStatus status);
+
     // Sign-out: both holders cleared.
     void clear();
 
@@ -38,11 +49,15 @@ Q_SIGNALS:
     void userInfoChanged();
     void subscribeInfoChanged();
     void loginSucceeded();
+    void paymentSucceeded();
+    void subscriptionStatusChanged();
 
 private:
     std::optional<UserInfo> _userInfo;
     std::optional<SubscribeInfo> _subscribeInfo;
     bool _loginSuccess = false;
+    bool _paymentSuccess = false;
+    SubscriptionStatus _subscriptionStatus;
 };
 
 inline AccountState& accountState()

@@ -1,0 +1,607 @@
+#include "ui/pages/profile/profile_fragment.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "common/clock.h"
+#include "common/error.h"
+#include "common/future_ext.h"
+#include "common/guard.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "l10n/app_localizations.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "service/config_service.h"
+#include "service/subscription_status.h"
+#include "ui/common/links.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/extend.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/navigation/window_metrics.h"
+#include "ui/pages/profile/profile_pages.h"
+#include "ui/pages/profile/profile_style.h"
+#include "ui/pages/profile/support_card.h"
+#include "ui/pages/profile/user_card.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_dialog.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/progress.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+constexpr char32_t refreshIcon = 0xE514;
+constexpr double supportSheetWidth = 450;
+constexpr double toolsSheetWidth = 350;
+// Wide windows keep the cards at a readable width.
+constexpr int maxContentWidth = 760;
+
+QPointer<ProfileFragment>& liveProfilePage()
+{
+    static QPointer<ProfileFragment> page;
+    return page;
+}
+
+// The plan-detail wait ran out: the user is told so in words of its own.
+struct PlanDetailTimeout
+{
+};
+
+// "Getting plan info..." with a spinner, in a rounded panel.
+class LoadingPanel : public QWidget
+{
+public:
+    explicit LoadingPanel(const QString& text)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->setSpacing(16);
+        auto* spinner = new CircularProgressIndicator(36, 4, this);
+        column->addWidget(spinner, 0, Qt::AlignHCenter);
+        auto* label = new QLabel(text, this);
+        label->setFont(profileFont(14, QFont::Medium));
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, colorScheme().onSurface);
+        label->setPalette(palette);
+        column->addWidget(label, 0, Qt::AlignHCenter);
+        setAttribute(Qt::WA_TranslucentBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colorScheme().surfaceContainerHigh);
+        painter.drawRoundedRect(QRectF(rect()), 16, 16);
+    }
+};
+
+// A page with one refresh action that spins while its refresh runs.
+class RefreshablePage : public QWidget
+{
+public:
+    RefreshablePage(const QString& title, SupportPage page)
+        : _refresh(std::move(page.refresh))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        _actions = new QStackedWidget;
+        _button = new IconButton(refreshIcon, l10n().refresh(), [this] { runDetached(run(), u"refresh"_s); });
+        auto* spinnerBox = new QWidget;
+        auto* spinnerLayout = new QHBoxLayout(spinnerBox);
+        spinnerLayout->setContentsMargins(10, 10, 10, 10);
+        spinnerLayout->addWidget(new CircularProgressIndicator(20, 2));
+        _actions->addWidget(_button);
+        _actions->addWidget(spinnerBox);
+        _actions->setFixedSize(40, 40);
+        _actions->setToolTip(l10n().refresh());
+        layout->addWidget(new CommonScaffold(title, page.page, { _actions }));
+    }
+
+private:
+    QCoro::Task<> run()
+    {
+        if (_refreshing || !_refresh)
+            co_return;
+        _refreshing = true;
+        _actions->setCurrentIndex(1);
+        const auto alive = guard(this);
+        auto refreshing = _refresh();
+        co_await std::move(refreshing);
+        if (!alive)
+            co_return;
+        _refreshing = false;
+        _actions->setCurrentIndex(0);
+    }
+
+    std::function<QCoro::Task<>()> _refresh;
+    QStackedWidget* _actions;
+    IconButton* _button;
+    bool _refreshing = false;
+};
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+bool hasPlan(const std::optional<qint64>& planId)
+{
+    return planId && *planId != 0;
+}
+
+// What the user reads after "Failed to get plan info: ", by the kind of failure.
+QString planDetailFailureText(const ServiceError& error)
+{
+    switch (error.kind()) {
+    case ServiceError::Kind::timeout:
+        return l10n().networkConnectionTimeout();
+    case ServiceError::Kind::network:
+        return l10n().networkConnectionFailed();
+    case ServiceError::Kind::notLoggedIn:
+        return l10n().loginStatusExpired();
+    default:
+        break;
+    }
+    return error.message();
+}
+
+} // namespace
+
+ProfileFragment::ProfileFragment(ProfileEnvironment environment, QWidget* parent)
+    : QWidget(parent)
+    , _env(std::move(environment))
+{
+    liveProfilePage() = this;
+    build();
+    rebuild();
+    loadDataIfNeeded();
+    // A payment or a redeemed gift card anywhere changes the account: reload while the page lives.
+    connect(&accountState(), &AccountState::paymentSucceeded, this, [this] { runDetached(refresh(), u"refresh"_s); });
+    connect(&windowMetrics(), &WindowMetrics::viewModeChanged, this, [this] { rebuild(); });
+}
+
+ProfileFragment::~ProfileFragment()
+{
+    if (liveProfilePage() == this)
+        liveProfilePage() = nullptr;
+}
+
+ProfileFragment* ProfileFragment::profileKey()
+{
+    return liveProfilePage();
+}
+
+void ProfileFragment::build()
+{
+    _frame = new QStackedLayout(this);
+    _frame->setContentsMargins(0, 0, 0, 0);
+
+    _loadingView = new QWidget(this);
+    auto* loading = new QVBoxLayout(_loadingView);
+    loading->addStretch(1);
+    loading->addWidget(new CircularProgressIndicator(36, 4, _loadingView), 0, Qt::AlignCenter);
+    loading->addStretch(1);
+    _frame->addWidget(_loadingView);
+
+    _body = new QStackedWidget;
+
+    _errorView = new QWidget;
+    auto* error = new QVBoxLayout(_errorView);
+    error->setContentsMargins(24, 24, 24, 24);
+    error->addStretch(1);
+    _errorText = new QLabel(_errorView);
+    _errorText->setObjectName(u"profileError"_s);
+    _errorText->setTextFormat(Qt::PlainText);
+    _errorText->setWordWrap(true);
+    _errorText->setAlignment(Qt::AlignCenter);
+    _errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    error->addWidget(_errorText);
+    error->addSpacing(16);
+    _retry = makeButton(
+        {}, u"filled"_s, [this] { runDetached(fetchData(true), u"fetchData"_s); }, refreshIcon);
+    _retry->setObjectName(u"profileRetry"_s);
+    error->addWidget(_retry, 0, Qt::AlignHCenter);
+    error->addStretch(1);
+    _body->addWidget(_errorView);
+
+    _emptyView = new QLabel;
+    _emptyView->setAlignment(Qt::AlignCenter);
+    _body->addWidget(_emptyView);
+
+    _list = new QScrollArea;
+    _list->setWidgetResizable(true);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto* centre = new QHBoxLayout(content);
+    centre->setContentsMargins(16 - 4, 8, 16 - 4, 16);
+    auto* cards = new QWidget(content);
+    cards->setMaximumWidth(maxContentWidth);
+    auto* column = new QVBoxLayout(cards);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    _userCard = new UserCard(cards);
+    _userCard->setOnAction([this](AccountAction) { handleAction(_userCard->model()); });
+    _supportCard = new SupportCard(cards);
+    _supportCard->setOnEntry([this](SupportEntry entry) { handleEntry(entry); });
+    GiftCardBox* gifts = _supportCard->giftCardBox();
+    gifts->setConfigSource([this] { return remoteConfig(); });
+    gifts->setOnRefreshPage([this] { runDetached(refresh(), u"refresh"_s); });
+    gifts->setOnRedeemed([] { accountState().notifyPaymentSuccess(); });
+    _logoutCard = new LogoutCard([this] { handleLogout(); }, cards);
+    column->addWidget(_userCard);
+    column->addWidget(_supportCard);
+    column->addWidget(_logoutCard);
+    column->addStretch(1);
+    centre->addWidget(cards, 1);
+    _list->setWidget(content);
+    _list->viewport()->setAutoFillBackground(false);
+    content->setAttribute(Qt::WA_TranslucentBackground);
+    _body->addWidget(_list);
+
+    _refreshAction = new IconButton(refreshIcon, {}, [this] { runDetached(fetchData(true), u"fetchData"_s); });
+    _refreshAction->setObjectName(u"profileRefresh"_s);
+    _scaffold = new CommonScaffold(QString(), _body, { _refreshAction }, this);
+    _frame->addWidget(_scaffold);
+
+    auto restyle = [this] {
+        // A selectable label takes its colour from a style sheet, not from its palette.
+        _errorText->setStyleSheet(u"color: %1;"_s.arg(colorScheme().error.name(QColor::HexArgb)));
+        _errorText->setFont(textTheme().bodyLarge);
+        setTextColor(_emptyView, colorScheme().onSurfaceVariant);
+        _emptyView->setFont(textTheme().bodyLarge);
+        _retry->setIcon(makeIcon(refreshIcon, colorScheme().onPrimary, 18));
+    };
+    connect(&theme(), &Theme::changed, this, restyle);
+    restyle();
+    onLocaleChanged(this, [this] {
+        _scaffold->setTitle(l10n().my());
+        _refreshAction->setToolTip(l10n().refresh());
+        _refreshAction->setAccessibleName(l10n().refresh());
+        _retry->setText(l10n().retry());
+        _emptyView->setText(l10n().noMessage());
+        if (_frame->currentWidget() == _scaffold)
+            rebuild();
+    });
+}
+
+std::optional<RemoteConfig> ProfileFragment::remoteConfig() const
+{
+    return _env.remoteConfig ? _env.remoteConfig() : ConfigService::remoteConfig();
+}
+
+bool ProfileFragment::isMobile() const
+{
+    return _env.isMobile ? _env.isMobile() : windowMetrics().isMobile();
+}
+
+PageTime ProfileFragment::pageTime() const
+{
+    const Clock& clock = _env.clock ? *_env.clock : Clock::system();
+    return { clock.nowMs(), _env.zone };
+}
+
+ProfileFragment::PageState ProfileFragment::pageState() const
+{
+    if (_isLoading)
+        return PageState::loading;
+    if (_errorMessage)
+        return PageState::error;
+    if (!_userInfo || !_subscribeInfo)
+        return PageState::empty;
+    return PageState::shown;
+}
+
+void ProfileFragment::loadDataIfNeeded()
+{
+    const AccountState& account = accountState();
+    if (account.userInfo() && account.subscribeInfo()) {
+        // Someone already loaded the account: show it without a request.
+        _userInfo = account.userInfo();
+        _subscribeInfo = account.subscribeInfo();
+        _isLoading = false;
+        _errorMessage.reset();
+        rebuild();
+        QMetaObject::invokeMethod(
+            this, [this] { updateSubscriptionStatus(); }, Qt::QueuedConnection);
+        return;
+    }
+    runDetached(fetchData(false), u"fetchData"_s);
+}
+
+QCoro::Task<> ProfileFragment::refresh()
+{
+    co_await fetchData(true);
+}
+
+QCoro::Task<> ProfileFragment::fetchData(bool immediate)
+{
+    Q_UNUSED(immediate); // the page is built before its first load, so both start the same way
+    const auto alive = guard(this);
+    const std::shared_ptr<int> generation = _generation;
+    const int mine = ++*generation;
+    _isLoading = true;
+    _errorMessage.reset();
+    rebuild();
+
+    std::optional<QString> failure;
+    std::optional<UserInfo> user;
+    std::optional<SubscribeInfo> subscription;
+    try {
+        // One after the other, never together.
+        auto userRequest = apiService().fetchUserInfo();
+        user = (co_await std::move(userRequest)).data;
+        auto subscriptionRequest = apiService().fetchSubscribeInfo();
+        subscription = (co_await std::move(subscriptionRequest)).data;
+    } catch (const ServiceError& error) {
+        failure = error.message();
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    // A newer load started meanwhile: its result decides, not this older one.
+    if (*generation != mine)
+        co_return;
+    if (!failure) {
+        accountState().setUserInfo(user);
+        accountState().setSubscribeInfo(subscription);
+    }
+    if (!alive)
+        co_return;
+    _isLoading = false;
+    if (failure) {
+        _errorMessage = failure;
+        rebuild();
+        co_return;
+    }
+    _userInfo = std::move(user);
+    _subscribeInfo = std::move(subscription);
+    rebuild();
+    updateSubscriptionStatus();
+}
+
+void ProfileFragment::updateSubscriptionStatus()
+{
+    if (!_subscribeInfo)
+        return;
+    accountState().setSubscriptionStatus(subscriptionStatusOf(*_subscribeInfo, pageTime().nowMs / 1000));
+}
+
+void ProfileFragment::rebuild()
+{
+    const PageState state = pageState();
+    if (state == PageState::loading) {
+        _frame->setCurrentWidget(_loadingView);
+    } else {
+        _frame->setCurrentWidget(_scaffold);
+        switch (state) {
+        case PageState::error:
+            _errorText->setText(*_errorMessage);
+            _body->setCurrentWidget(_errorView);
+            break;
+        case PageState::empty:
+            _body->setCurrentWidget(_emptyView);
+            break;
+        default:
+            _userCard->setModel(userCardModel(_userInfo, _subscribeInfo, pageTime()));
+            _supportCard->setEntries(supportEntries(remoteConfig(), isMobile()),
+                _userInfo ? std::optional(_userInfo->commissionBalance) : std::nullopt);
+            _body->setCurrentWidget(_list);
+            break;
+        }
+    }
+    if (state != _shownState) {
+        _shownState = state;
+        Q_EMIT pageStateChanged(state);
+    }
+}
+
+// ---- the action button -----------------------------------------------------------------
+
+void ProfileFragment::handleAction(const UserCardModel& built)
+{
+    // Plan, expiry and days as the card showed them; reset eligibility as it is now.
+    if (!hasPlan(built.planId)) {
+        if (appController().isAttach())
+            appController().toPage(PageLabel::plans);
+        return;
+    }
+    if (built.expiringSoon || built.expired) {
+        runDetached(navigateToPlanDetail(*built.planId), u"navigateToPlanDetail"_s);
+        return;
+    }
+    if (shouldShowResetButton(_subscribeInfo, pageTime())) {
+        runDetached(navigateToResetPage(), u"navigateToResetPage"_s);
+        return;
+    }
+    if (_subscribeInfo && _subscribeInfo->expiredAt && built.daysLeft > 5)
+        runDetached(navigateToPlanDetail(*built.planId), u"navigateToPlanDetail"_s);
+}
+
+QCoro::Task<> ProfileFragment::navigateToResetPage()
+{
+    if (!_subscribeInfo || _subscribeInfo->plan.id == 0)
+        co_return;
+    co_await navigateToPlanDetail(_subscribeInfo->plan.id);
+}
+
+QCoro::Task<> ProfileFragment::navigateToPlanDetail(qint64 planId)
+{
+    const auto alive = guard(this);
+    QPointer<QWidget> dialog = new LoadingPanel(l10n().gettingPlanInfo());
+    ModalRoute::Options options;
+    options.dismissible = false;
+    runDetached(showDialog(this, dialog, options), u"planDetailLoading"_s);
+
+    std::optional<Plan> plan;
+    std::optional<QString> failure;
+    try {
+        auto request = apiService().fetchPlanDetail(planId);
+        auto limited = withTimeout<Plan>(
+            std::move(request), [] {}, []() -> Plan { throw PlanDetailTimeout {}; }, _env.planDetailTimeout,
+            _env.clock ? *_env.clock : Clock::system());
+        plan = co_await std::move(limited);
+    } catch (const PlanDetailTimeout&) {
+        failure = l10n().requestTimeout();
+    } catch (const ServiceError& error) {
+        failure = planDetailFailureText(error);
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    // The loading dialog cannot be dismissed by the user: it closes whatever became of the page.
+    if (dialog)
+        popRoute(dialog);
+    if (!alive)
+        co_return;
+    if (failure) {
+        showSnackBar(this, l10n().gettingPlanInfoFailed() + u": "_s + QString(*failure).remove(u"Exception: "_s));
+        co_return;
+    }
+    co_await presentPlanDetail(this, *plan);
+}
+
+// ---- the support card ------------------------------------------------------------------
+
+void ProfileFragment::handleEntry(SupportEntry entry)
+{
+    switch (entry) {
+    case SupportEntry::customerService:
+        handleCustomerServiceTap();
+        return;
+    case SupportEntry::website:
+        runDetached(launchConfiguredLink(LinkType::website), u"launchUrl"_s);
+        return;
+    case SupportEntry::group:
+        runDetached(launchConfiguredLink(LinkType::group), u"launchUrl"_s);
+        return;
+    case SupportEntry::tools:
+        openSupportPage(entry, toolsSheetWidth);
+        return;
+    case SupportEntry::giftCards:
+        return;
+    default:
+        openSupportPage(entry, supportSheetWidth);
+        return;
+    }
+}
+
+void ProfileFragment::openSupportPage(SupportEntry entry, double maxWidth)
+{
+    const QString title = _supportCard->row(entry) ? _supportCard->row(entry)->text() : QString();
+    const bool refreshable = entry == SupportEntry::orders || entry == SupportEntry::knowledgeCenter;
+    auto builder = [entry, title, refreshable](SheetType) -> QWidget* {
+        std::optional<SupportPage> page = buildSupportPage(entry);
+        if (!page)
+            return new CommonScaffold(title, placeholderBody());
+        if (refreshable)
+            return new RefreshablePage(title, std::move(*page));
+        return page->page;
+    };
+    ExtendProps props;
+    props.maxWidth = maxWidth;
+    props.blur = true;
+    props.forceFull = false;
+    runDetached(showExtend(this, builder, props), u"showExtend"_s);
+}
+
+void ProfileFragment::showServiceError(const QString& message)
+{
+    showSnackBar(this, message);
+}
+
+void ProfileFragment::handleCustomerServiceTap()
+{
+    const std::optional<RemoteConfig> config = remoteConfig();
+    const ChatChoice choice = chooseChat(config ? config->crisp : QString());
+    switch (choice.kind) {
+    case ChatChoice::Kind::notConfigured:
+        showServiceError(l10n().noFoundSubscription());
+        return;
+    case ChatChoice::Kind::chatwootFormatError:
+        showServiceError(l10n().chatwootConfigFormatError());
+        return;
+    case ChatChoice::Kind::salesmartlyFormatError:
+        showServiceError(l10n().salesmartlyConfigFormatError());
+        return;
+    default:
+        break;
+    }
+    auto builder = [choice, user = _userInfo, subscription = _subscribeInfo](SheetType) -> QWidget* {
+        const QString title = l10n().onlineCustomerService();
+        QWidget* chat = buildChatPage(choice, user, subscription);
+        auto* scaffold = new CommonScaffold(title, chat ? chat : placeholderBody());
+        return scaffold;
+    };
+    ExtendProps props;
+    props.maxWidth = supportSheetWidth;
+    runDetached(showExtend(this, builder, props), u"showCustomerServicePage"_s);
+}
+
+QCoro::Task<> ProfileFragment::launchConfiguredLink(LinkType type)
+{
+    const ConfiguredLink link = configuredLink(remoteConfig(), type);
+    if (!link.message.isEmpty()) {
+        showSnackBar(this, link.message);
+        co_return;
+    }
+    // Only web addresses are opened; a refusal or a failure says "Unable to open link".
+    openExternalLink(this, link.address, LinkPolicy::web);
+}
+
+// ---- sign-out --------------------------------------------------------------------------
+
+void ProfileFragment::handleLogout()
+{
+    auto* message = new QLabel(l10n().logoutConfirm());
+    message->setWordWrap(true);
+    message->setFont(textTheme().bodyMedium);
+    setTextColor(message, colorScheme().onSurfaceVariant);
+    auto* cancel = makeButton(l10n().cancel(), u"text"_s);
+    auto* confirm = makeButton(l10n().confirmLogout(), u"error"_s);
+    confirm->setObjectName(u"confirmLogout"_s);
+    auto* dialog = new CommonDialog(l10n().logout(), message, { cancel, confirm });
+    connect(cancel, &QPushButton::clicked, dialog, [dialog] { popRoute(dialog); });
+    connect(confirm, &QPushButton::clicked, dialog, [this, dialog, confirm] {
+        confirm->setEnabled(false);
+        runDetached(runSignOut(dialog), u"signOut"_s);
+    });
+    runDetached(showDialog(this, dialog), u"logoutDialog"_s);
+}
+
+QCoro::Task<> ProfileFragment::runSignOut(QPointer<QWidget> dialog)
+{
+    if (_signingOut)
+        co_return;
+    _signingOut = true;
+    const auto alive = guard(this);
+    SignOutServices services = _env.signOutServices ? _env.signOutServices() : SignOutServices::live();
+    auto signingOut = signOut(std::move(services));
+    co_await std::move(signingOut);
+    if (dialog)
+        popRoute(dialog);
+    if (alive)
+        _signingOut = false;
+    // The account is gone whatever step failed (each failure is logged): leave for sign-in.
+    navigateToSignIn();
+}
+
+} // namespace karvo

@@ -1,0 +1,134 @@
+#pragma once
+
+// The account ("My") page: the user card, help and support, account management. It loads the
+// user and the subscription, publishes them to the account holders and the subscription
+// status, and reloads after every payment or redeemed gift card.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QTimeZone>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/account_records.h"
+#include "service/remote_config.h"
+#include "ui/pages/profile/account_page_model.h"
+#include "ui/pages/profile/account_sign_out.h"
+
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedLayout;
+class QStackedWidget;
+
+namespace karvo {
+
+class Clock;
+class CommonScaffold;
+class IconButton;
+class LogoutCard;
+class SupportCard;
+class UserCard;
+
+// What the page reads from outside, replaceable in tests.
+struct ProfileEnvironment
+{
+    Clock* clock = nullptr; // the system clock when null
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    std::function<std::optional<RemoteConfig>()> remoteConfig; // the configuration service's when empty
+    std::function<bool()> isMobile; // the window's view mode when empty
+    std::function<SignOutServices()> signOutServices; // the application's when empty
+    std::chrono::milliseconds planDetailTimeout { std::chrono::seconds(30) };
+};
+
+class ProfileFragment : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class PageState
+    {
+        loading,
+        error,
+        empty,
+        shown,
+    };
+
+    explicit ProfileFragment(ProfileEnvironment environment = {}, QWidget* parent = nullptr);
+    ~ProfileFragment() override;
+
+    // The page that exists now, if any (there is one per window).
+    static ProfileFragment* profileKey();
+
+    // Reloads at once: the loading state shows, then user and subscription are fetched.
+    QCoro::Task<> refresh();
+    // Never throws. `immediate` false is the first load, whose data is shown when it ends.
+    QCoro::Task<> fetchData(bool immediate = false);
+    void updateSubscriptionStatus();
+
+    QCoro::Task<> navigateToPlanDetail(qint64 planId);
+    QCoro::Task<> navigateToResetPage();
+    void handleCustomerServiceTap();
+    QCoro::Task<> launchConfiguredLink(LinkType type);
+    // The sign-out confirmation (not awaited).
+    void handleLogout();
+
+    PageState pageState() const;
+    const std::optional<UserInfo>& userInfo() const { return _userInfo; }
+    const std::optional<SubscribeInfo>& subscribeInfo() const { return _subscribeInfo; }
+    const std::optional<QString>& errorMessage() const { return _errorMessage; }
+    PageTime pageTime() const;
+
+    UserCard* userCard() const { return _userCard; }
+    SupportCard* supportCard() const { return _supportCard; }
+    LogoutCard* logoutCard() const { return _logoutCard; }
+    QPushButton* retryButton() const { return _retry; }
+    IconButton* refreshButton() const { return _refreshAction; }
+    QLabel* errorLabel() const { return _errorText; }
+
+Q_SIGNALS:
+    void pageStateChanged(PageState state);
+
+private:
+    void build();
+    void loadDataIfNeeded();
+    void rebuild();
+    void handleAction(const UserCardModel& built);
+    void handleEntry(SupportEntry entry);
+    void openSupportPage(SupportEntry entry, double maxWidth);
+    void showServiceError(const QString& message);
+    std::optional<RemoteConfig> remoteConfig() const;
+    bool isMobile() const;
+    QCoro::Task<> runSignOut(QPointer<QWidget> dialog);
+
+    ProfileEnvironment _env;
+    std::optional<UserInfo> _userInfo;
+    std::optional<SubscribeInfo> _subscribeInfo;
+    bool _isLoading = true;
+    std::optional<QString> _errorMessage;
+    // Only the newest load may change the page or the account holders.
+    std::shared_ptr<int> _generation = std::make_shared<int>(0);
+    PageState _shownState = PageState::loading;
+    bool _signingOut = false;
+
+    QStackedLayout* _frame = nullptr;
+    QWidget* _loadingView = nullptr;
+    CommonScaffold* _scaffold = nullptr;
+    IconButton* _refreshAction = nullptr;
+    QStackedWidget* _body = nullptr;
+    QWidget* _errorView = nullptr;
+    QLabel* _errorText = nullptr;
+    QPushButton* _retry = nullptr;
+    QLabel* _emptyView = nullptr;
+    QScrollArea* _list = nullptr;
+    UserCard* _userCard = nullptr;
+    SupportCard* _supportCard = nullptr;
+    LogoutCard* _logoutCard = nullptr;
+};
+
+} // namespace karvo

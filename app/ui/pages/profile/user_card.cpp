@@ -1,0 +1,639 @@
+#include "ui/pages/profile/user_card.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/pages/profile/profile_style.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+constexpr char32_t personIcon = 0xE491;
+constexpr char32_t shownIcon = 0xE6BD;
+constexpr char32_t maskedIcon = 0xE6BE;
+constexpr char32_t planIcon = 0xE699;
+constexpr char32_t expiryIcon = 0xE23E;
+constexpr char32_t usedIcon = 0xF691;
+constexpr char32_t devicesIcon = 0xF6A7;
+constexpr char32_t resetIcon = 0xE556;
+constexpr char32_t buyIcon = 0xE59C;
+constexpr char32_t renewIcon = 0xE0C1;
+constexpr char32_t resetPackageIcon = 0xE514;
+
+const QColor warningOrange(230, 81, 0);
+
+// A rounded, tinted panel with a faint border (the traffic box).
+class TintedBox : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    void setColors(const QColor& fill, const QColor& border)
+    {
+        _fill = fill;
+        _border = border;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(_border, 1));
+        painter.setBrush(_fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    }
+
+private:
+    QColor _fill;
+    QColor _border;
+};
+
+QLabel* label(QWidget* parent)
+{
+    auto* l = new QLabel(parent);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+// Ends the text with "…" where it does not fit.
+class ElidedLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void setFullText(const QString& text)
+    {
+        _full = text;
+        setToolTip(text);
+        updateGeometry();
+        elide();
+    }
+    QString fullText() const { return _full; }
+    QSize sizeHint() const override
+    {
+        return { fontMetrics().horizontalAdvance(_full) + 2, QLabel::sizeHint().height() };
+    }
+    QSize minimumSizeHint() const override { return { 0, QLabel::minimumSizeHint().height() }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            elide();
+    }
+
+private:
+    void elide()
+    {
+        const QString shown = fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, width()));
+        if (shown != text())
+            QLabel::setText(shown);
+    }
+    QString _full;
+};
+
+char32_t actionIcon(AccountAction action)
+{
+    switch (action) {
+    case AccountAction::buyPlan:
+        return buyIcon;
+    case AccountAction::buyResetPackage:
+        return resetPackageIcon;
+    default:
+        return renewIcon;
+    }
+}
+
+} // namespace
+
+QColor usageTextColor(UsageLevel level, const ColorScheme& scheme)
+{
+    switch (level) {
+    case UsageLevel::critical:
+        return scheme.error;
+    case UsageLevel::high:
+        return warningOrange;
+    case UsageLevel::normal:
+        break;
+    }
+    return scheme.onSurfaceVariant;
+}
+
+QColor usageBarColor(UsageLevel level, const ColorScheme& scheme)
+{
+    switch (level) {
+    case UsageLevel::critical:
+        return scheme.error;
+    case UsageLevel::high:
+        return warningOrange;
+    case UsageLevel::normal:
+        break;
+    }
+    return scheme.primary;
+}
+
+// ---- IconBadge -----------------------------------------------------------------------------
+
+IconBadge::IconBadge(char32_t codePoint, int glyphSize, int inset, QWidget* parent)
+    : QWidget(parent)
+    , _codePoint(codePoint)
+    , _glyphSize(glyphSize)
+    , _inset(inset)
+{
+    setFixedSize(sizeHint());
+}
+
+QSize IconBadge::sizeHint() const
+{
+    const int side = _glyphSize + 2 * _inset;
+    return { side + 2, side + 2 };
+}
+
+void IconBadge::setColors(const QColor& glyph, const QColor& disc, bool glow)
+{
+    _glyph = glyph;
+    _disc = disc;
+    _glow = glow;
+    update();
+}
+
+void IconBadge::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (_glow)
+        paintSoftShadow(painter, disc, disc.width() / 2, faded(_glyph, 0.12), 3, 1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_disc);
+    painter.drawEllipse(disc);
+    paintIcon(painter, disc.adjusted(_inset, _inset, -_inset, -_inset), _codePoint, _glyph, layoutDirection());
+}
+
+// ---- UsageBar ------------------------------------------------------------------------------
+
+UsageBar::UsageBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(5);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void UsageBar::setValue(double value, const QColor& bar, const QColor& track)
+{
+    _value = std::clamp(value, 0.0, 1.0);
+    _bar = bar;
+    _track = track;
+    update();
+}
+
+void UsageBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF all(rect());
+    painter.setBrush(_track);
+    painter.drawRoundedRect(all, 4, 4);
+    if (_value <= 0)
+        return;
+    QRectF filled = all;
+    filled.setWidth(all.width() * _value);
+    if (layoutDirection() == Qt::RightToLeft)
+        filled.moveRight(all.right());
+    painter.setBrush(_bar);
+    painter.drawRoundedRect(filled, std::min(4.0, filled.width() / 2), 4);
+}
+
+// ---- Pill ----------------------------------------------------------------------------------
+
+Pill::Pill(QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void Pill::setText(const QString& text)
+{
+    _text = text;
+    updateGeometry();
+    update();
+}
+
+void Pill::setColors(const QColor& text, const QColor& fill, bool glow)
+{
+    _textColor = text;
+    _fill = fill;
+    _glow = glow;
+    update();
+}
+
+QSize Pill::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return { metrics.horizontalAdvance(_text) + 16, metrics.height() + 8 };
+}
+
+void Pill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (_glow)
+        paintSoftShadow(painter, box, 10, faded(_fill, 0.5), 3, 1);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(_fill);
+    painter.drawRoundedRect(box, 10, 10);
+    painter.setPen(_textColor);
+    painter.setFont(font());
+    painter.drawText(box, Qt::AlignCenter, _text);
+}
+
+// ---- PressScaleButton ----------------------------------------------------------------------
+
+PressScaleButton::PressScaleButton(QWidget* parent)
+    : QAbstractButton(parent)
+    , _press(new QVariantAnimation(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The ease-in-out cubic of the press: control points (0.42, 0) and (0.58, 1).
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    _press->setEasingCurve(curve);
+    _press->setDuration(150);
+    connect(_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        _scale = value.toDouble();
+        update();
+    });
+    connect(this, &QAbstractButton::pressed, this, [this] { animateTo(0.95); });
+    connect(this, &QAbstractButton::released, this, [this] { animateTo(1.0); });
+}
+
+void PressScaleButton::animateTo(double target)
+{
+    _press->stop();
+    _press->setStartValue(_scale);
+    _press->setEndValue(target);
+    _press->start();
+}
+
+void PressScaleButton::setIconCodePoint(char32_t codePoint)
+{
+    _icon = codePoint;
+    update();
+}
+
+void PressScaleButton::setColors(const QColor& background, const QColor& foreground, const QColor& shadow)
+{
+    _background = background;
+    _foreground = foreground;
+    _shadow = shadow;
+    update();
+}
+
+QSize PressScaleButton::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return { metrics.horizontalAdvance(text()) + 16 + 8 + 48, std::max(metrics.height(), 16) + 2 * 6 + 16 };
+}
+
+void PressScaleButton::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        animateClick();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void PressScaleButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF full = QRectF(rect()).adjusted(2, 1, -2, -3);
+    painter.translate(full.center());
+    painter.scale(_scale, _scale);
+    painter.translate(-full.center());
+
+    paintSoftShadow(painter, full, 14, _shadow, 4, 1.5);
+    QColor fill = _background;
+    if (isDown())
+        fill = fill.darker(108);
+    else if (underMouse())
+        fill = fill.lighter(104);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(full, 14, 14);
+    if (hasFocus()) {
+        painter.setPen(QPen(faded(_foreground, 0.6), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(full.adjusted(1, 1, -1, -1), 13, 13);
+    }
+
+    const QFontMetrics metrics(font());
+    const int textWidth = std::min(metrics.horizontalAdvance(text()), int(full.width()) - 16 - 8 - 24);
+    const double contentWidth = 16 + 8 + textWidth;
+    double x = full.center().x() - contentWidth / 2;
+    const QRectF iconRect(x, full.center().y() - 8, 16, 16);
+    paintIcon(painter, iconRect, _icon, _foreground, layoutDirection());
+    x += 16 + 8;
+    painter.setPen(_foreground);
+    painter.setFont(font());
+    const QRectF textRect(x, full.top(), textWidth + 1, full.height());
+    painter.drawText(
+        textRect, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(text(), Qt::ElideRight, textWidth + 1));
+}
+
+// ---- UserCard ------------------------------------------------------------------------------
+
+UserCard::UserCard(QWidget* parent)
+    : QWidget(parent)
+{
+    build();
+    connect(&theme(), &Theme::changed, this, &UserCard::refresh);
+    onLocaleChanged(this, [this] { refresh(); });
+}
+
+void UserCard::build()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12 + 4, 6 + 8, 12 + 4, 6 + 10);
+    column->setSpacing(0);
+
+    // Header: e-mail and plan on the start side, expiry on the end side.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    auto* identity = new QVBoxLayout;
+    identity->setSpacing(4);
+    auto* emailRow = new QHBoxLayout;
+    emailRow->setSpacing(6);
+    _personBadge = new IconBadge(personIcon, 13, 4, this);
+    _email = new ElidedLabel(this);
+    _email->setTextFormat(Qt::PlainText);
+    _email->setObjectName(u"profileEmail"_s);
+    _email->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    _eye = new IconButton(
+        shownIcon, {}, [this] { setShowFullEmail(!_showFullEmail); }, this);
+    _eye->setGlyphSize(15);
+    _eye->setFixedSize(28, 28);
+    emailRow->addWidget(_personBadge);
+    emailRow->addWidget(_email);
+    emailRow->addWidget(_eye);
+    emailRow->addStretch(1);
+    identity->addLayout(emailRow);
+    auto* planRow = new QHBoxLayout;
+    planRow->setSpacing(5);
+    _planBadge = new IconBadge(planIcon, 11, 3, this);
+    _plan = new ElidedLabel(this);
+    _plan->setTextFormat(Qt::PlainText);
+    _plan->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    planRow->addSpacing(2);
+    planRow->addWidget(_planBadge);
+    planRow->addWidget(_plan);
+    planRow->addStretch(1);
+    identity->addLayout(planRow);
+    header->addLayout(identity, 1);
+
+    auto* expiry = new QVBoxLayout;
+    expiry->setSpacing(4);
+    auto* expiryTitle = new QHBoxLayout;
+    expiryTitle->setSpacing(4);
+    _expiryIcon = new IconView(expiryIcon, 12, this);
+    _expiryLabel = label(this);
+    expiryTitle->addStretch();
+    expiryTitle->addWidget(_expiryIcon);
+    expiryTitle->addWidget(_expiryLabel);
+    expiry->addLayout(expiryTitle);
+    _pill = new Pill(this);
+    expiry->addWidget(_pill, 0, Qt::AlignRight);
+    header->addLayout(expiry);
+    column->addLayout(header);
+    column->addSpacing(10);
+
+    // Traffic box.
+    auto* box = new TintedBox(this);
+    _trafficBox = box;
+    auto* traffic = new QVBoxLayout(box);
+    traffic->setContentsMargins(10, 8, 10, 8);
+    traffic->setSpacing(0);
+    auto* usedRow = new QHBoxLayout;
+    usedRow->setSpacing(6);
+    _usedIcon = new IconView(usedIcon, 18, box);
+    _usedLabel = label(box);
+    _traffic = label(box);
+    _traffic->setObjectName(u"profileTraffic"_s);
+    _traffic->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    usedRow->addWidget(_usedIcon);
+    usedRow->addWidget(_usedLabel);
+    usedRow->addStretch(1);
+    usedRow->addWidget(_traffic);
+    traffic->addLayout(usedRow);
+    traffic->addSpacing(6);
+    _bar = new UsageBar(box);
+    traffic->addWidget(_bar);
+
+    _devicesRow = new QWidget(box);
+    auto* devices = new QVBoxLayout(_devicesRow);
+    devices->setContentsMargins(0, 8, 0, 0);
+    devices->setSpacing(8);
+    _devicesDivider = new QWidget(_devicesRow);
+    _devicesDivider->setFixedHeight(1);
+    _devicesDivider->setAutoFillBackground(true);
+    devices->addWidget(_devicesDivider);
+    auto* devicesLine = new QHBoxLayout;
+    devicesLine->setSpacing(6);
+    _devicesIcon = new IconView(devicesIcon, 18, _devicesRow);
+    _devicesTitle = label(_devicesRow);
+    _devices = label(_devicesRow);
+    _devices->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    devicesLine->addWidget(_devicesIcon);
+    devicesLine->addWidget(_devicesTitle);
+    devicesLine->addStretch(1);
+    devicesLine->addWidget(_devices);
+    devices->addLayout(devicesLine);
+    traffic->addWidget(_devicesRow);
+
+    _resetRow = new QWidget(box);
+    auto* reset = new QHBoxLayout(_resetRow);
+    reset->setContentsMargins(0, 8, 0, 0);
+    reset->setSpacing(6);
+    _resetBadge = new IconBadge(resetIcon, 12, 3, _resetRow);
+    _reset = label(_resetRow);
+    _reset->setWordWrap(true);
+    reset->addWidget(_resetBadge);
+    reset->addWidget(_reset, 1);
+    traffic->addWidget(_resetRow);
+    column->addWidget(box);
+
+    column->addSpacing(10);
+    _action = new PressScaleButton(this);
+    _action->setObjectName(u"profileAction"_s);
+    connect(_action, &QAbstractButton::clicked, this, [this] {
+        if (_onAction)
+            _onAction(_model.action);
+    });
+    column->addWidget(_action);
+    refresh();
+}
+
+void UserCard::setModel(const UserCardModel& model)
+{
+    _model = model;
+    refresh();
+}
+
+void UserCard::setShowFullEmail(bool show)
+{
+    _showFullEmail = show;
+    refresh();
+}
+
+bool UserCard::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutDirectionChange)
+        update();
+    return QWidget::event(event);
+}
+
+void UserCard::refresh()
+{
+    const ColorScheme& scheme = colorScheme();
+    const bool dark = theme().isDark();
+    const double tint = dark ? 0.15 : 0.10;
+
+    _personBadge->setColors(scheme.primary, faded(scheme.primary, tint), !dark);
+    static_cast<ElidedLabel*>(_email)->setFullText(_showFullEmail ? _model.email : maskEmail(_model.email));
+    _email->setFont(profileFont(14, QFont::DemiBold, 0.2));
+    QPalette palette = _email->palette();
+    palette.setColor(QPalette::WindowText, scheme.onSurface);
+    _email->setPalette(palette);
+    _eye->setCodePoint(_showFullEmail ? shownIcon : maskedIcon);
+    // No catalog text says "hide": the button is named after what it toggles.
+    _eye->setToolTip(l10n().email());
+    _eye->setAccessibleName(l10n().email());
+
+    _planBadge->setColors(scheme.secondary, faded(scheme.secondary, tint), false);
+    static_cast<ElidedLabel*>(_plan)->setFullText(_model.planName);
+    _plan->setFont(profileFont(12, QFont::Medium));
+    palette.setColor(QPalette::WindowText, scheme.primary);
+    _plan->setPalette(palette);
+
+    _expiryIcon->setColor(scheme.onSurfaceVariant);
+    _expiryLabel->setText(l10n().expirationTime());
+    _expiryLabel->setFont(profileFont(11, QFont::Medium));
+    palette.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
+    _expiryLabel->setPalette(palette);
+
+    _pill->setFont(profileFont(11, QFont::DemiBold));
+    _pill->setText(_model.expiryText);
+    switch (_model.pill) {
+    case PillTone::warning:
+        _pill->setColors(scheme.error, faded(scheme.error, dark ? 0.25 : 0.15), !dark);
+        break;
+    case PillTone::noExpiry:
+        _pill->setColors(scheme.onSecondaryContainer, faded(scheme.secondary, dark ? 0.20 : 0.12), !dark);
+        break;
+    case PillTone::normal:
+        _pill->setColors(scheme.primary, faded(scheme.primary, dark ? 0.25 : 0.15), !dark);
+        break;
+    }
+
+    static_cast<TintedBox*>(_trafficBox)
+        ->setColors(faded(scheme.surfaceContainerHighest, dark ? 0.35 : 0.45), faded(scheme.outlineVariant, 0.25));
+    _usedIcon->setColor(_model.warning ? scheme.error : scheme.primary);
+    _usedLabel->setText(l10n().alreadyTraffic());
+    _usedLabel->setFont(profileFont(13, QFont::Medium));
+    palette.setColor(QPalette::WindowText, scheme.onSurface);
+    _usedLabel->setPalette(palette);
+    _traffic->setText(formatTrafficGb(_model.usedBytes) + u" / "_s + formatTrafficGb(_model.totalBytes));
+    _traffic->setFont(profileFont(13, QFont::DemiBold));
+    palette.setColor(QPalette::WindowText, usageTextColor(_model.usage, scheme));
+    _traffic->setPalette(palette);
+    _bar->setValue(_model.progress, usageBarColor(_model.usage, scheme),
+        faded(scheme.surfaceContainerHighest, dark ? 0.5 : 0.4).darker(dark ? 80 : 104));
+
+    _devicesRow->setVisible(_model.devices.has_value());
+    if (_model.devices) {
+        QPalette divider = _devicesDivider->palette();
+        divider.setColor(QPalette::Window, faded(scheme.outlineVariant, 0.5));
+        _devicesDivider->setPalette(divider);
+        _devicesIcon->setColor(_model.warning ? scheme.error : scheme.primary);
+        _devicesTitle->setText(l10n().Onlinedevices());
+        _devicesTitle->setFont(profileFont(13, QFont::Medium));
+        palette.setColor(QPalette::WindowText, scheme.onSurface);
+        _devicesTitle->setPalette(palette);
+        const auto [alive, limit] = *_model.devices;
+        _devices->setText(
+            QString::number(alive) + u" / "_s + (limit == 0 ? l10n().unlimited() : QString::number(limit)));
+        _devices->setFont(profileFont(13, QFont::DemiBold));
+        palette.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
+        _devices->setPalette(palette);
+    }
+
+    _resetRow->setVisible(_model.resetDays.has_value());
+    if (_model.resetDays) {
+        _resetBadge->setColors(scheme.secondary, faded(scheme.secondary, tint), false);
+        _reset->setText(l10n().trafficResetDate(QString::number(*_model.resetDays)));
+        _reset->setFont(profileFont(11, QFont::Medium));
+        palette.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
+        _reset->setPalette(palette);
+    }
+
+    _action->setVisible(_model.action != AccountAction::none);
+    _action->setText(actionLabel(_model.action, _model.daysLeft));
+    _action->setAccessibleName(_action->text());
+    _action->setIconCodePoint(actionIcon(_model.action));
+    _action->setFont(profileFont(14, QFont::DemiBold, 0.3));
+    if (_model.actionIsUrgent)
+        _action->setColors(scheme.errorContainer, scheme.onErrorContainer, faded(scheme.error, 0.3));
+    else
+        _action->setColors(scheme.primaryContainer, scheme.onPrimaryContainer, faded(scheme.primary, 0.3));
+    update();
+}
+
+void UserCard::paintEvent(QPaintEvent*)
+{
+    const ColorScheme& scheme = colorScheme();
+    const bool dark = theme().isDark();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -6);
+    paintSoftShadow(painter, card, 16, faded(scheme.shadow, dark ? 0.10 : 0.05), 6, 2);
+    painter.setPen(QPen(faded(scheme.outlineVariant, dark ? 0.3 : 0.2), 1));
+    painter.setBrush(dark ? scheme.surfaceContainer : scheme.surface);
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    // The status colour runs along the card's top edge: error while renewal is due.
+    const QColor accent = _model.warning ? scheme.error : scheme.primary;
+    QLinearGradient wash(card.topLeft(), QPointF(card.left(), card.top() + 72));
+    wash.setColorAt(0, faded(accent, dark ? 0.12 : 0.07));
+    wash.setColorAt(1, faded(accent, 0));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(wash);
+    painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), 15, 15);
+}
+
+} // namespace karvo

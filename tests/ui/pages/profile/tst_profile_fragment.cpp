@@ -1,0 +1,396 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "await_task.h"
+#include "common/clock.h"
+#include "controller/shell.h"
+#include "demo_service.h"
+#include "l10n/app_localizations.h"
+#include "platform/preferences.h"
+#include "platform/service_host.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "test_main.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/profile/profile_fragment.h"
+#include "ui/pages/profile/profile_pages.h"
+#include "ui/pages/profile/support_card.h"
+#include "ui/pages/profile/user_card.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/text_field.h"
+
+using namespace karvo;
+using namespace Qt::StringLiterals;
+using karvo::test::awaitTask;
+using DemoRule = standin::Rule;
+
+namespace {
+
+// 2026-03-01 12:00 UTC: the demo subscription runs until 2027-01-01.
+constexpr qint64 startMs = 1772366400000;
+
+class RecordingLauncher final : public UrlLauncher
+{
+public:
+    bool canLaunch(const QUrl&) const override { return true; }
+    bool launch(const QUrl& url) override
+    {
+        launched.append(url);
+        return true;
+    }
+    QList<QUrl> launched;
+};
+
+RemoteConfig demoConfig(qint64 exchange)
+{
+    RemoteConfig config;
+    config.hostSource = u"https://example.com/karvo"_s;
+    config.customer = u"https://t.me/karvo_demo"_s;
+    config.exchange = exchange;
+    config.trafficDetails = 1;
+    config.onlineTicket = 1;
+    config.knowledgeCenter = 1;
+    return config;
+}
+
+} // namespace
+
+class TestProfileFragment : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<standin::DemoService> _demo;
+    ManualClock _clock { startMs };
+    std::optional<RemoteConfig> _config;
+
+    ProfileEnvironment environment()
+    {
+        ProfileEnvironment env;
+        env.clock = &_clock;
+        env.zone = QTimeZone::utc();
+        env.remoteConfig = [this] { return _config; };
+        env.isMobile = [] { return false; };
+        return env;
+    }
+
+    // A shown page in a window of its own, so dialogs and snack bars have somewhere to go.
+    std::unique_ptr<ProfileFragment> openPage()
+    {
+        auto page = std::make_unique<ProfileFragment>(environment());
+        page->resize(900, 1100);
+        page->show();
+        return page;
+    }
+
+    void waitShown(ProfileFragment& page)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(page.pageState(), ProfileFragment::PageState::shown, 15000);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
+        _demo = std::make_unique<standin::DemoService>(QStringLiteral(KARVO_DEMO_FIXTURES));
+        _demo->listen();
+        setSelectedServiceBaseUrl(_demo->apiBaseUrl());
+        apiService().updateBaseUrl();
+    }
+
+    void init()
+    {
+        _demo->reset();
+        accountState().clear();
+        accountState().setSubscriptionStatus(SubscriptionStatus::initial());
+        _config = demoConfig(1);
+        awaitTask(apiService().login(_demo->demoEmail(), _demo->demoPassword()), 15000);
+        _demo->clearRequests();
+    }
+
+    void cleanup() { clearSnackBars(nullptr); }
+
+    void showsTheAccountFromTheService()
+    {
+        auto page = openPage();
+        waitShown(*page);
+        UserCard* card = page->userCard();
+        QCOMPARE(card->emailLabel()->toolTip(), u"demo@karvo.test"_s);
+        // 3 GB up and 18 GB down of 100 GB, one of three devices online.
+        QCOMPARE(card->trafficLabel()->text(), u"21.00 GB / 100.00 GB"_s);
+        QCOMPARE(card->devicesLabel()->text(), u"1 / 3"_s);
+        QVERIFY(card->resetRow()->isVisibleTo(card));
+        QCOMPARE(card->resetLabel()->text(), u"Traffic will reset in 12 days"_s);
+        QCOMPARE(card->expiryPill()->text(), u"2027-01-01"_s);
+        QCOMPARE(card->actionButton()->text(), u"Renew Plan"_s);
+
+        // Published for the rest of the application.
+        QCOMPARE(accountState().userInfo()->email, u"demo@karvo.test"_s);
+        QCOMPARE(accountState().subscribeInfo()->plan.id, 2);
+        QCOMPARE(accountState().subscriptionStatus(), SubscriptionStatus::validStatus());
+        QCOMPARE(_demo->requestsTo(u"/api/v1/user/info"_s).size(), 1);
+
+        // The eye masks the address and shows it again.
+        QTest::mouseClick(card->findChild<IconButton*>(), Qt::LeftButton);
+        QCOMPARE(card->emailLabel()->toolTip(), u"d****o.test"_s);
+        QTest::mouseClick(card->findChild<IconButton*>(), Qt::LeftButton);
+        QCOMPARE(card->emailLabel()->toolTip(), u"demo@karvo.test"_s);
+
+        // The invite entry carries the commission balance.
+        QCOMPARE(page->supportCard()->row(SupportEntry::invite)->trailingText(), u"Commission balance: ¥128.50"_s);
+    }
+
+    void heldAccountShowsWithoutARequest()
+    {
+        UserInfo user { u"held@karvo.test"_s, 0, 0 };
+        SubscribeInfo subscription;
+        subscription.plan = { 0, u"None"_s, std::nullopt };
+        accountState().setUserInfo(user);
+        accountState().setSubscribeInfo(subscription);
+        auto page = openPage();
+        QCOMPARE(page->pageState(), ProfileFragment::PageState::shown);
+        QCOMPARE(page->userCard()->actionButton()->text(), u"Buy a plan"_s);
+        QTRY_COMPARE(accountState().subscriptionStatus().message,
+            u"You currently do not have a valid subscription package, please purchase after use"_s);
+        QVERIFY(_demo->requestsTo(u"/api/v1/user/info"_s).isEmpty());
+    }
+
+    void failedLoadKeepsTheHeldSubscriptionAndRetries()
+    {
+        auto page = openPage();
+        waitShown(*page);
+        const SubscribeInfo held = *accountState().subscribeInfo();
+
+        _demo->addRule(DemoRule { "GET", u"/api/v1/user/info"_s, 500, R"({"message":"服务器维护中"})"_ba,
+            "application/json", 0, false, false, 1 });
+        awaitTask(page->refresh(), 15000);
+        QCOMPARE(page->pageState(), ProfileFragment::PageState::error);
+        QCOMPARE(page->errorLabel()->text(), u"服务器维护中"_s);
+        QVERIFY(page->retryButton()->isVisibleTo(page.get()));
+        QCOMPARE(accountState().subscribeInfo(), held);
+        QCOMPARE(page->subscribeInfo(), held);
+
+        // Retry shows the loading state at once, then the account.
+        QList<ProfileFragment::PageState> states;
+        connect(page.get(), &ProfileFragment::pageStateChanged, this,
+            [&states](ProfileFragment::PageState state) { states.append(state); });
+        page->retryButton()->click();
+        QCOMPARE(states.value(0), ProfileFragment::PageState::loading);
+        waitShown(*page);
+    }
+
+    void anOlderSlowerLoadNeverWins()
+    {
+        auto page = openPage();
+        waitShown(*page);
+        _demo->addRule(DemoRule { "GET", u"/api/v1/user/info"_s, 200,
+            R"({"status":"success","data":{"email":"stale@karvo.test"}})"_ba, "application/json", 1500, false, false,
+            1 });
+        auto older = page->refresh();
+        auto newer = page->refresh();
+        awaitTask(std::move(newer), 15000);
+        QCOMPARE(page->userInfo()->email, u"demo@karvo.test"_s);
+        awaitTask(std::move(older), 15000);
+        QCOMPARE(page->userInfo()->email, u"demo@karvo.test"_s);
+        QCOMPARE(accountState().userInfo()->email, u"demo@karvo.test"_s);
+        QCOMPARE(page->pageState(), ProfileFragment::PageState::shown);
+    }
+
+    void redeemsAGiftCard_data()
+    {
+        QTest::addColumn<qint64>("exchange");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("service endpoint") << qint64(1) << u"/api/v1/user/redeemgiftcard"_s;
+        QTest::newRow("Xboard endpoint") << qint64(2) << u"/api/v1/user/gift-card/redeem"_s;
+    }
+
+    void redeemsAGiftCard()
+    {
+        QFETCH(qint64, exchange);
+        QFETCH(QString, path);
+        _config = demoConfig(exchange);
+        auto page = openPage();
+        waitShown(*page);
+        GiftCardBox* box = page->supportCard()->giftCardBox();
+        QVERIFY(box->isVisibleTo(page.get()));
+        box->setExpanded(true);
+
+        // Only spaces: nothing is sent.
+        box->codeField()->setText(u"   "_s);
+        box->redeemButton()->click();
+        QTRY_COMPARE(currentSnackBarText(page.get()), u"Please input the gift card code"_s);
+        QVERIFY(_demo->requestsTo(path).isEmpty());
+        clearSnackBars(page.get());
+
+        _demo->clearRequests();
+        box->codeField()->setText(u"  KARVO-GIFT-10 "_s);
+        box->redeemButton()->click();
+        QVERIFY(box->isRedeeming());
+        QVERIFY(!box->redeemButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isRedeeming(), 15000);
+        QCOMPARE(currentSnackBarText(page.get()), u"Redeem gift card successfully"_s);
+        const auto sent = _demo->requestsTo(path);
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent[0].body.contains("\"KARVO-GIFT-10\""));
+        QCOMPARE(box->codeField()->text(), QString());
+        // The page reloads itself and again on the payment pulse.
+        QTRY_COMPARE_WITH_TIMEOUT(_demo->requestsTo(u"/api/v1/user/info"_s).size(), 2, 15000);
+        waitShown(*page);
+
+        // The same card again: the service's refusal, text kept.
+        clearSnackBars(page.get());
+        box->codeField()->setText(u"KARVO-GIFT-10"_s);
+        box->redeemButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!box->isRedeeming(), 15000);
+        QVERIFY(currentSnackBarText(page.get()).contains(u"已使用"_s));
+        QCOMPARE(box->codeField()->text(), u"KARVO-GIFT-10"_s);
+    }
+
+    void giftCardsNeedExchange()
+    {
+        _config = demoConfig(0);
+        auto page = openPage();
+        waitShown(*page);
+        QVERIFY(!page->supportCard()->giftCardBox()->isVisibleTo(page.get()));
+    }
+
+    void planDetailGivesUpAfterThirtySeconds()
+    {
+        auto page = openPage();
+        waitShown(*page);
+        _demo->addRule(
+            DemoRule { "GET", u"/api/v1/user/plan/fetch"_s, 200, std::nullopt, "application/json", 0, true, false, 0 });
+        auto navigation = page->navigateToPlanDetail(2);
+        QCOMPARE(openRoutes(page.get()).size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(_demo->requestsTo(u"/api/v1/user/plan/fetch"_s).size(), 1, 15000);
+        _clock.advance(29'000);
+        QCOMPARE(openRoutes(page.get()).size(), 1);
+        _clock.advance(1'000);
+        awaitTask(std::move(navigation), 5000);
+        QTRY_VERIFY(openRoutes(page.get()).isEmpty());
+        QCOMPARE(currentSnackBarText(page.get()),
+            u"Failed to get plan info: Request timeout, please check your network connection and try again"_s);
+    }
+
+    void planDetailOpensThePresenter()
+    {
+        auto page = openPage();
+        waitShown(*page);
+        std::optional<Plan> shown;
+        setPlanDetailPresenter([&shown](QWidget*, Plan plan) -> QCoro::Task<> {
+            shown = plan;
+            co_return;
+        });
+        page->userCard()->actionButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(shown.has_value(), 15000);
+        QCOMPARE(shown->id, 2);
+        QTRY_VERIFY(openRoutes(page.get()).isEmpty());
+        setPlanDetailPresenter({});
+    }
+
+    void configuredLinksOpenOnlyWebAddresses()
+    {
+        auto launcher = std::make_shared<RecordingLauncher>();
+        shell().setUrlLauncher(launcher);
+        auto page = openPage();
+        waitShown(*page);
+        page->supportCard()->row(SupportEntry::website)->click();
+        QTRY_COMPARE(launcher->launched.size(), 1);
+        QCOMPARE(launcher->launched[0], QUrl(u"https://example.com/karvo"_s));
+
+        _config.reset();
+        awaitTask(page->launchConfiguredLink(LinkType::group), 5000);
+        QCOMPARE(currentSnackBarText(page.get()), u"Cannot get config, please try again later"_s);
+        QCOMPARE(launcher->launched.size(), 1);
+    }
+
+    void customerServiceMessages_data()
+    {
+        QTest::addColumn<QString>("crisp");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QString() << u"No found subscription"_s;
+        QTest::newRow("chatwoot without token")
+            << u"chatwoot://chat.example.com"_s << u"Chatwoot configuration format error"_s;
+        QTest::newRow("salesmartly without page") << u"salesmartly://"_s << u"Salesmartly configuration format error"_s;
+    }
+
+    void customerServiceMessages()
+    {
+        QFETCH(QString, crisp);
+        QFETCH(QString, message);
+        _config->crisp = crisp;
+        auto page = openPage();
+        waitShown(*page);
+        page->handleCustomerServiceTap();
+        QCOMPARE(currentSnackBarText(page.get()), message);
+    }
+
+    void signsOutToTheSignInRoute_data()
+    {
+        QTest::addColumn<bool>("hasSubscriptionProfile");
+        QTest::addColumn<bool>("deletionFails");
+        QTest::newRow("no subscription profile") << false << false;
+        QTest::newRow("profile removed") << true << false;
+        QTest::newRow("removal fails, the rest goes on") << true << true;
+    }
+
+    void signsOutToTheSignInRoute()
+    {
+        QFETCH(bool, hasSubscriptionProfile);
+        QFETCH(bool, deletionFails);
+        awaitTask(preferences().setBool(u"hasLoggedInBefore"_s, true), 5000);
+        awaitTask(preferences().setBool(u"autoLogin"_s, true), 5000);
+        awaitTask(preferences().setString(u"email"_s, u"demo@karvo.test"_s), 5000);
+
+        QList<qint64> deleted;
+        ProfileEnvironment env = environment();
+        env.signOutServices = [&] {
+            SignOutServices services = SignOutServices::live();
+            services.profiles = [hasSubscriptionProfile] {
+                QList<Profile> profiles(hasSubscriptionProfile ? 2 : 1);
+                profiles[0].id = 1;
+                if (hasSubscriptionProfile)
+                    profiles[1].id = 999999;
+                return profiles;
+            };
+            services.deleteProfile = [&deleted, deletionFails](qint64 id) -> QCoro::Task<> {
+                deleted.append(id);
+                if (deletionFails)
+                    throw KarvoError(u"disk full"_s);
+                co_return;
+            };
+            services.updateTray = [] {};
+            return services;
+        };
+        int navigations = 0;
+        setSignedOutNavigator([&navigations] { ++navigations; });
+
+        ProfileFragment page(env);
+        page.resize(900, 1100);
+        page.show();
+        waitShown(page);
+        page.handleLogout();
+        QCOMPARE(openRoutes(&page).size(), 1);
+        auto* confirm = page.window()->findChild<QPushButton*>(u"confirmLogout"_s);
+        QVERIFY(confirm);
+        confirm->click();
+        QTRY_COMPARE_WITH_TIMEOUT(navigations, 1, 15000);
+        QTRY_VERIFY(openRoutes(&page).isEmpty());
+
+        QCOMPARE(deleted, hasSubscriptionProfile ? QList<qint64> { 999999 } : QList<qint64> {});
+        QVERIFY(!apiService().token());
+        QVERIFY(!accountState().userInfo());
+        QVERIFY(!accountState().subscribeInfo());
+        QCOMPARE(awaitTask(preferences().getBool(u"hasLoggedInBefore"_s), 5000), std::optional(false));
+        QCOMPARE(awaitTask(preferences().getBool(u"autoLogin"_s), 5000), std::optional(false));
+        QCOMPARE(awaitTask(preferences().getBool(u"rememberAccount"_s), 5000), std::optional(false));
+        QCOMPARE(awaitTask(preferences().getString(u"email"_s), 5000), std::optional(QString()));
+        setSignedOutNavigator({});
+    }
+};
+
+KARVO_TEST_GUI_MAIN(TestProfileFragment)
+#include "tst_profile_fragment.moc"
