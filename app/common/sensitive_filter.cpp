@@ -175,19 +175,25 @@ QString replaceMatches(const QString& text, const QRegularExpression& pattern,
 
 QString filterSensitiveDomains(const QString& text)
 {
+    // Every pattern needs a dot or a bracket: most lines have neither to look at.
+    if (!text.contains(u'.') && !text.contains(u'['))
+        return text;
     // ASCII classes on purpose: the log lines are mostly Chinese, and a CJK character next to
-    // an address must still count as a word boundary.
-    const QString domain = uR"([a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?(\.[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?)+)"_s;
-    const QStringList dnsPatterns = {
-        uR"(\[DNS\]\s+resolve\s+()"_s + domain + u")"_s,
-        uR"(\[DNS\]\s+()"_s + domain + uR"()\s+-->)"_s,
-        uR"(\[DNS\]\s+cache\s+hit\s+()"_s + domain + u")"_s,
-        uR"(\[DNS\]\s+resolve\s+()"_s + domain + uR"()\s+error)"_s,
+    // an address must still count as a word boundary. Compiled once per thread: the log view
+    // masks every line it shows, the export does it in a worker.
+    static const QString domain
+        = uR"([a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?(\.[a-zA-Z0-9]([a-zA-Z0-9-]*[a-zA-Z0-9])?)+)"_s;
+    thread_local const QList<QRegularExpression> dnsPatterns = {
+        QRegularExpression(uR"(\[DNS\]\s+resolve\s+()"_s + domain + u")"_s),
+        QRegularExpression(uR"(\[DNS\]\s+()"_s + domain + uR"()\s+-->)"_s),
+        QRegularExpression(uR"(\[DNS\]\s+cache\s+hit\s+()"_s + domain + u")"_s),
+        QRegularExpression(uR"(\[DNS\]\s+resolve\s+()"_s + domain + uR"()\s+error)"_s),
     };
+    thread_local const QRegularExpression ipv4(uR"(\b[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\b)"_s);
+    thread_local const QRegularExpression ipv6(uR"(\[([0-9a-fA-F:]+)\])"_s);
 
     QString result = text;
-    for (const QString& source : dnsPatterns) {
-        const QRegularExpression pattern(source);
+    for (const QRegularExpression& pattern : dnsPatterns) {
         result = replaceMatches(result, pattern, [](const QRegularExpressionMatch& match) {
             QString matched = match.captured(0);
             const QString name = match.captured(1);
@@ -197,13 +203,11 @@ QString filterSensitiveDomains(const QString& text)
         });
     }
 
-    const QRegularExpression ipv4(uR"(\b[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\.[0-9]{1,3}\b)"_s);
     result = replaceMatches(result, ipv4, [](const QRegularExpressionMatch& match) {
         const QString address = match.captured(0);
         return isPrivateOrLocalIP(address) ? address : maskIP(address);
     });
 
-    const QRegularExpression ipv6(uR"(\[([0-9a-fA-F:]+)\])"_s);
     result = replaceMatches(result, ipv6, [](const QRegularExpressionMatch& match) {
         const QString address = match.captured(1);
         return address.contains(u':') ? u'[' + maskIPv6(address) + u']' : match.captured(0);

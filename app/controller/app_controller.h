@@ -214,9 +214,9 @@ public:
 
     // ---- LogsControllerExt ----
     void addLog(const Log& log);
-    // Writes the logs to `target`; the save dialog that picks it belongs to the interface.
-    QCoro::Task<bool> exportLogs(
-        std::function<QCoro::Task<bool>(QString tempPath, QString suggestedName)> saveFileWithPath);
+    // Writes the log lines, masked as shown, to the file `pickTarget` names (given the file name
+    // to propose); true when written, false when no place was chosen. A write failure throws.
+    QCoro::Task<bool> exportLogs(std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)> pickTarget);
 
     // ---- ProxiesControllerExt ----
     // Never fails: a failure is logged and leaves no groups.

@@ -5,6 +5,7 @@
 #include "common/debouncer.h"
 #include "common/file_ext.h"
 #include "common/print.h"
+#include "common/sensitive_filter.h"
 #include "common/task.h"
 #include "core/core_controller.h"
 #include "database/database.h"
@@ -177,14 +178,27 @@ void AppController::addLog(const Log& log)
 }
 
 QCoro::Task<bool> AppController::exportLogs(
-    std::function<QCoro::Task<bool>(QString tempPath, QString suggestedName)> saveFileWithPath)
+    std::function<QCoro::Task<std::optional<QString>>(QString suggestedName)> pickTarget)
 {
-    const QString text = co_await encodeLogsTask(ref().app().logs.value().list());
-    const QString tempPath = appPath().tempFilePath();
-    safeWriteAsString(tempPath, text);
-    const bool saved = co_await saveFileWithPath(tempPath, logFile());
-    safeDelete(tempPath); // the picker has copied it when a place was chosen
-    co_return saved;
+    // The lines as they were when asked, masked as the log view shows them: an exported file
+    // gets passed around, so it must not carry more than the screen did.
+    QList<Log> logs = ref().app().logs.value().list();
+    auto pick = pickTarget(logFile(clock()));
+    const std::optional<QString> target = co_await std::move(pick);
+    if (!target || target->isEmpty())
+        co_return false;
+    auto encode = runInWorker(
+        [](QList<Log> input) {
+            for (Log& log : input)
+                log.payload = filterSensitiveDomains(log.payload);
+            return encodeLogs(input);
+        },
+        std::move(logs));
+    const QString text = co_await std::move(encode);
+    // Straight to the chosen place, through a file beside it that replaces it only when
+    // complete: no copy of the logs is left anywhere else, and a failure throws.
+    safeWriteAsString(*target, text);
+    co_return true;
 }
 
 } // namespace karvo

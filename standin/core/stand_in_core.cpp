@@ -40,6 +40,8 @@ StandInCore::StandInCore(QString socketPath, Json faults)
     : _socketPath(std::move(socketPath))
     , _faults(std::move(faults))
 {
+    if (const auto seeded = _faults.find("connections"); seeded != _faults.end() && seeded->is_array())
+        _connections = *seeded;
     connect(&_socket, &QLocalSocket::readyRead, this, &StandInCore::readLines);
     // Without the application there is nothing left to do: the connection closed, could not be
     // made, or did not come in time.
@@ -91,7 +93,8 @@ void StandInCore::handleRequest(const Json& request)
     // A fault with "after": n leaves the first n calls of its method alone.
     const int call = _calls[method]++;
     Json fault = _faults.value(method, Json::object());
-    if (call < fault.value("after", 0))
+    const int after = fault.value("after", 0);
+    if (call < after || (fault.contains("times") && call >= after + fault.at("times").get<int>()))
         fault = Json::object();
 
     if (fault.contains("stderr")) {
@@ -193,9 +196,22 @@ Json StandInCore::dispatch(const std::string& method, const Json& data, const st
         return nullptr;
     }
     if (method == "getConnections")
-        return Json({ { "connections", Json::array() } }).dump();
-    if (method == "closeConnections" || method == "resetConnections" || method == "closeConnection"
-        || method == "resetTraffic")
+        return Json({ { "connections", _connections } }).dump();
+    if (method == "closeConnections") {
+        _connections = Json::array();
+        return true;
+    }
+    if (method == "closeConnection") {
+        const std::string id = data.is_string() ? data.get<std::string>() : std::string();
+        for (auto it = _connections.begin(); it != _connections.end(); ++it) {
+            if (it->value("id", std::string()) == id) {
+                _connections.erase(it);
+                break;
+            }
+        }
+        return true;
+    }
+    if (method == "resetConnections" || method == "resetTraffic")
         return true;
     if (method == "getExternalProviders") {
         Json providers = Json::array();

@@ -26,7 +26,9 @@ namespace karvo::standin {
 //   "drop"          close the connection and end normally
 //   "crash"         end abnormally
 //   "after"         apply the fault only from the call after this many of the method
-// The key "start" takes "stderr" and applies when the core starts.
+//   "times"         apply the fault to this many calls only (counted from "after")
+// The key "start" takes "stderr" and applies when the core starts. The key "connections" is a
+// list of connection records the core reports as open until they are closed.
 class StandInCore : public QObject
 {
 public:
@@ -65,6 +67,7 @@ private:
     Runtime _runtime;
     std::string _testUrl;
     Json _settings = Json::object();
+    Json _connections = Json::array();
 };
 
 } // namespace karvo::standin

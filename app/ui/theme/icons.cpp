@@ -130,7 +130,7 @@ constexpr std::array table {
     IconEntry { 0xE67C, "language title", "translate" },
     IconEntry { 0xE68C, "undo", "undo", true },
     IconEntry { 0xE699, "plan", "verified" },
-    IconEntry { 0xE69D, "follow newest", "vertical_align_bottom" },
+    IconEntry { 0xE69D, "follow newest (shown at the top)", "vertical_align_top" },
     IconEntry { 0xE6BD, "shown", "visibility" },
     IconEntry { 0xE6BE, "masked", "visibility_off" },
     IconEntry { 0xE6C7, "network", "wifi" },

@@ -50,6 +50,12 @@ QCoro::Task<std::optional<QString>> Picker::pickerFile()
     co_return co_await dialog(Mode::open, _downloadDir(), QString());
 }
 
+QCoro::Task<std::optional<QString>> Picker::savePath(QString fileName)
+{
+    const auto dialog = _dialog;
+    co_return co_await dialog(Mode::save, _downloadDir(), std::move(fileName));
+}
+
 QCoro::Task<std::optional<QString>> Picker::saveFile(QString fileName, QByteArray bytes)
 {
     const auto dialog = _dialog;

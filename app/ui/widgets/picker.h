@@ -27,6 +27,8 @@ public:
     static Picker& instance();
 
     QCoro::Task<std::optional<QString>> pickerFile();
+    // Only asks where to save (proposing `fileName`); the caller writes.
+    QCoro::Task<std::optional<QString>> savePath(QString fileName);
     // Writes the bytes to the chosen path.
     QCoro::Task<std::optional<QString>> saveFile(QString fileName, QByteArray bytes);
     // Copies the temporary file at `path` to the chosen path; the temporary file is removed

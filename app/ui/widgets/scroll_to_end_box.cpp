@@ -51,13 +51,14 @@ void ScrollToEndBox::tryToEnd()
             return;
         }
         QScrollBar* bar = _area->verticalScrollBar();
-        if (bar->value() == bar->maximum()) {
+        const int end = _endAtTop ? bar->minimum() : bar->maximum();
+        if (bar->value() == end) {
             _fastScrolling = false;
             return;
         }
         _animation->stop();
         _animation->setStartValue(bar->value());
-        _animation->setEndValue(bar->maximum());
+        _animation->setEndValue(end);
         _animation->start();
     });
 }

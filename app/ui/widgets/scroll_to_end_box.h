@@ -39,6 +39,10 @@ public:
 
     bool isFastScrolling() const { return _fastScrolling; }
 
+    // For a list that shows its newest entry first: the end to keep to is the top.
+    void setEndAtTop(bool endAtTop) { _endAtTop = endAtTop; }
+    bool endAtTop() const { return _endAtTop; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -52,6 +56,7 @@ private:
     QVariantAnimation* _animation;
     bool _enable = false;
     bool _fastScrolling = false;
+    bool _endAtTop = false;
 };
 
 } // namespace karvo

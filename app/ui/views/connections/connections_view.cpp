@@ -1,0 +1,168 @@
+#include "ui/views/connections/connections_view.h"
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/guard.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "core/core_controller.h"
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/views/connections/tracker_info_detail_view.h"
+#include "ui/views/connections/tracker_info_item.h"
+#include "ui/views/stream/stream_list.h"
+#include "ui/views/stream/stream_list_model.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_scaffold.h"
+
+namespace karvo {
+
+namespace {
+constexpr char32_t closeAllIcon = 0xEFAB;
+constexpr char32_t closeIcon = 0xE0E1;
+} // namespace
+
+ConnectionsView::ConnectionsView(QWidget* parent)
+    : ConnectionsView(coreController(), parent)
+{ }
+
+ConnectionsView::ConnectionsView(CoreController& core, QWidget* parent)
+    : QWidget(parent)
+    , _core(core)
+    , _timer(new QTimer(this))
+{
+    _model = new StreamListModel<TrackerInfo>(
+        StreamListModelBase::Order::asListed, [](const TrackerInfo& info) { return info.id; }, this);
+    _model->setDescribe([](const TrackerInfo& info) { return trackerDesc(info); });
+    _item = new TrackerInfoItem(
+        _model,
+        [this](const QString& keyword) {
+            if (CommonScaffold* scaffold = CommonScaffold::of(_list))
+                scaffold->addKeyword(keyword);
+        },
+        this);
+    _item->setTrailing({ closeIcon, QString(), [this](const TrackerInfo& info) { _handleBlockConnection(info.id); } });
+    _list = new StreamList(_model, _item, EmptyIllustration::connection, this);
+    _list->setUniformRows(true);
+    _list->setRowPress(
+        [this](const QModelIndex& index, const QRect& rect, QPoint pos) { return _item->press(index, rect, pos); });
+    connect(_list, &StreamList::activated, this, [this](int row) {
+        if (row < 0 || row >= _model->rowCount())
+            return;
+        runDetached(showTrackerInfoDetail(this, _model->item(row), l10n().details(l10n().connection())),
+            QStringLiteral("connection details"));
+    });
+
+    _closeAll = new IconButton(closeAllIcon, QString(), [this] { closeConnections(); });
+    _scaffold = new CommonScaffold(l10n().connections(), _list, { _closeAll }, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_scaffold);
+
+    AppBarSearchState search;
+    search.onSearch
+        = std::make_shared<const AppBarSearchState::OnSearch>([this](const QString& text) { _onSearch(text); });
+    search.autoAddSearch = true;
+    _scaffold->setSearchState(search);
+    _scaffold->setOnKeywordsUpdate([this](const QStringList& keywords) { _onKeywordsUpdate(keywords); });
+    _scaffold->setLoading(true);
+    onLocaleChanged(this, [this] {
+        _scaffold->setTitle(l10n().connections());
+        _list->setEmptyLabel(l10n().nullTip(l10n().connections()));
+    });
+
+    _timer->setSingleShot(true);
+    _timer->setInterval(pollIntervalMs);
+    connect(_timer, &QTimer::timeout, this, &ConnectionsView::_updateConnectionsTask);
+    render();
+    _updateConnectionsTask();
+}
+
+ConnectionsView::~ConnectionsView()
+{
+    // No poll after the page: the pending one goes with the timer, one in flight finds the
+    // page gone when its reply comes.
+    _timer->stop();
+}
+
+void ConnectionsView::_updateConnectionsTask()
+{
+    // After the frame in progress, as a drawn page would.
+    QTimer::singleShot(0, this, [this] { runDetached(_pollStep(), QStringLiteral("connections poll")); });
+}
+
+QCoro::Task<> ConnectionsView::_pollStep()
+{
+    const auto alive = guard(this);
+    try {
+        co_await _updateConnections();
+    } catch (const std::exception& error) {
+        // The core restarting, no reply, a reply that is not the expected JSON: the page keeps
+        // the last list and asks again at the next tick.
+        commonPrint().log(
+            QStringLiteral("connections poll failed: ") + QString::fromUtf8(error.what()), LogLevel::warning);
+    }
+    if (!alive)
+        co_return;
+    ++_polls;
+    _timer->start();
+}
+
+QCoro::Task<> ConnectionsView::_updateConnections()
+{
+    const auto alive = guard(this);
+    auto task = _core.getConnections();
+    QList<TrackerInfo> connections = co_await std::move(task);
+    if (!alive)
+        co_return;
+    if (!_loaded) {
+        _loaded = true;
+        _scaffold->setLoading(false);
+    }
+    TrackerInfosState next = _state;
+    next.trackerInfos = std::move(connections);
+    setState(std::move(next));
+}
+
+void ConnectionsView::closeConnections()
+{
+    _core.closeConnections();
+    runDetached(_updateConnections(), QStringLiteral("connections refresh"));
+}
+
+void ConnectionsView::_handleBlockConnection(const QString& id)
+{
+    _core.closeConnection(id);
+    runDetached(_updateConnections(), QStringLiteral("connections refresh"));
+}
+
+void ConnectionsView::_onSearch(const QString& query)
+{
+    TrackerInfosState next = _state;
+    next.query = query;
+    setState(std::move(next));
+}
+
+void ConnectionsView::_onKeywordsUpdate(const QStringList& keywords)
+{
+    TrackerInfosState next = _state;
+    next.keywords = keywords;
+    setState(std::move(next));
+}
+
+void ConnectionsView::setState(TrackerInfosState next)
+{
+    if (next == _state)
+        return;
+    _state = std::move(next);
+    render();
+}
+
+void ConnectionsView::render()
+{
+    const QList<TrackerInfo> rows = filteredTrackerInfos(_state);
+    _list->update([&] { _model->setItems(rows); });
+}
+
+} // namespace karvo

@@ -1,0 +1,176 @@
+#include "ui/views/connections/tracker_info_item.h"
+
+#include <cmath>
+
+#include <QAbstractItemView>
+#include <QCursor>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+
+#include "common/clock.h"
+#include "common/date_time_ext.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/views/stream/stream_list_model.h"
+
+namespace karvo {
+
+namespace {
+
+constexpr double padH = 16;
+constexpr double padV = 4;
+constexpr double trailingSize = 28;
+
+double lineHeight(const QFont& font)
+{
+    return QFontMetricsF(font).height();
+}
+
+QPoint cursorIn(const QStyleOptionViewItem& option)
+{
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+        return view->viewport()->mapFromGlobal(QCursor::pos());
+    return { -1, -1 };
+}
+
+} // namespace
+
+QString trackerSourceText(const TrackerInfo& info)
+{
+    const QString traffic = trafficDesc(Traffic { info.upload, info.download });
+    const QString process = progressText(info);
+    return process.isEmpty() ? traffic : process + QStringLiteral(" · ") + traffic;
+}
+
+TrackerInfoItem::TrackerInfoItem(
+    const StreamListModel<TrackerInfo>* model, std::function<void(const QString&)> onKeyword, QObject* parent)
+    : QStyledItemDelegate(parent)
+    , _model(model)
+    , _onKeyword(std::move(onKeyword))
+    , _clock(&Clock::system())
+{ }
+
+double TrackerInfoItem::subTitleHeight()
+{
+    return lineHeight(textTheme().bodySmall) + 20;
+}
+
+int TrackerInfoItem::rowHeight()
+{
+    const TextTheme& t = textTheme();
+    return int(std::ceil(padV + lineHeight(t.bodyLarge) + 6 + lineHeight(t.bodyMedium) + 8 + subTitleHeight() + padV));
+}
+
+QSize TrackerInfoItem::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+{
+    return { option.rect.width() > 0 ? option.rect.width() : 320, rowHeight() };
+}
+
+TrackerInfoItem::Layout TrackerInfoItem::layout(const TrackerInfo& info, const QRect& rect) const
+{
+    const TextTheme& t = textTheme();
+    Layout out;
+    const double left = rect.left() + padH;
+    const double right = rect.right() + 1 - padH;
+    double y = rect.top() + padV;
+
+    const double firstLine = lineHeight(t.bodyLarge);
+    const QString age = lastUpdateTimeDesc(info.start, *_clock);
+    const double ageWidth = QFontMetricsF(t.bodySmall).horizontalAdvance(age) + 1;
+    out.age = QRectF(right - ageWidth, y, ageWidth, firstLine);
+    out.desc = QRectF(left, y, std::max(0.0, out.age.left() - 8 - left), firstLine);
+    y += firstLine + 6;
+
+    const double secondLine = lineHeight(t.bodyMedium);
+    out.source = QRectF(left, y, right - left, secondLine);
+    y += secondLine + 8;
+
+    const double box = subTitleHeight();
+    double chipsRight = right;
+    if (_trailing.icon) {
+        out.trailing = QRectF(right - trailingSize, y + (box - trailingSize) / 2, trailingSize, trailingSize);
+        chipsRight = out.trailing.left() - 8;
+    }
+    const double chipHeight = std::min(box, lineHeight(t.bodySmall) + 12);
+    out.chips
+        = layoutRowChips(info.chains, t.bodySmall, QPointF(left, y + (box - chipHeight) / 2), chipHeight, chipsRight);
+    return out;
+}
+
+void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!index.isValid() || index.row() >= _model->rowCount())
+        return;
+    const TrackerInfo& info = _model->item(index.row());
+    const ColorScheme& s = colorScheme();
+    const TextTheme& t = textTheme();
+    const QRect rect = option.rect;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
+    if (hovered || focused) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(ColorExtension::withAlpha(s.onSurface, focused ? 20 : 10));
+        painter->drawRect(rect);
+    }
+
+    const Layout l = layout(info, rect);
+    painter->setFont(t.bodyLarge);
+    painter->setPen(s.onSurface);
+    painter->drawText(l.desc, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(t.bodyLarge).elidedText(trackerDesc(info), Qt::ElideRight, l.desc.width()));
+    painter->setFont(t.bodySmall);
+    painter->setPen(ColorExtension::opacity60(s.onSurface));
+    painter->drawText(l.age, Qt::AlignRight | Qt::AlignVCenter, lastUpdateTimeDesc(info.start, *_clock));
+
+    painter->setFont(t.bodyMedium);
+    painter->setPen(s.onSurfaceVariant);
+    painter->drawText(l.source, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(t.bodyMedium).elidedText(trackerSourceText(info), Qt::ElideRight, l.source.width()));
+
+    const QPoint cursor = hovered ? cursorIn(option) : QPoint(-1, -1);
+    for (const RowChip& chip : l.chips)
+        paintRowChip(*painter, chip, t.bodySmall, s.onSurfaceVariant, chip.rect.contains(cursor));
+
+    if (_trailing.icon) {
+        if (l.trailing.contains(cursor)) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(ColorExtension::withAlpha(s.onSurfaceVariant, 20));
+            painter->drawEllipse(l.trailing);
+        }
+        const QRectF glyph = l.trailing.adjusted(4, 4, -4, -4);
+        paintIcon(*painter, glyph, _trailing.icon, s.onSurfaceVariant);
+    }
+
+    // The hairline between rows.
+    if (index.row() + 1 < _model->rowCount()) {
+        painter->setPen(QPen(s.outlineVariant, 0));
+        painter->drawLine(QPointF(rect.left(), rect.bottom() + 0.5), QPointF(rect.right() + 1, rect.bottom() + 0.5));
+    }
+    painter->restore();
+}
+
+bool TrackerInfoItem::press(const QModelIndex& index, const QRect& rect, QPoint pos) const
+{
+    if (!index.isValid() || index.row() >= _model->rowCount())
+        return false;
+    const TrackerInfo info = _model->item(index.row());
+    const Layout l = layout(info, rect);
+    if (_trailing.icon && l.trailing.contains(pos)) {
+        if (_trailing.onPressed)
+            _trailing.onPressed(info);
+        return true;
+    }
+    const int chip = rowChipAt(l.chips, pos);
+    if (chip >= 0) {
+        if (_onKeyword)
+            _onKeyword(l.chips.at(chip).label);
+        return true;
+    }
+    return false;
+}
+
+} // namespace karvo

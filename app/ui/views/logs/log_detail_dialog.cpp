@@ -1,0 +1,171 @@
+#include "ui/views/logs/log_detail_dialog.h"
+
+#include <cmath>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "common/sensitive_filter.h"
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/theme/theme.h"
+#include "ui/views/logs/log_item.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_dialog.h"
+
+namespace karvo {
+
+namespace {
+
+double luminance(const QColor& color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+class LevelBadge : public QWidget
+{
+public:
+    LevelBadge(const QString& text, LogBadgeColors colors, QWidget* parent)
+        : QWidget(parent)
+        , _text(text)
+        , _colors(colors)
+    {
+        _font = textTheme().labelSmall;
+        _font.setWeight(QFont::Bold);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics fm(_font);
+        return { fm.horizontalAdvance(_text) + 16, fm.height() + 8 };
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(_colors.fill);
+        painter.drawRoundedRect(QRectF(rect()), 4, 4);
+        painter.setFont(_font);
+        painter.setPen(_colors.text);
+        painter.drawText(rect(), Qt::AlignCenter, _text);
+    }
+
+private:
+    QString _text;
+    LogBadgeColors _colors;
+    QFont _font;
+};
+
+// Selectable text as tall as its content, wrapping long words anywhere.
+class SelectableText : public QTextEdit
+{
+public:
+    explicit SelectableText(QWidget* parent)
+        : QTextEdit(parent)
+    {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        document()->setDocumentMargin(0);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        QTextDocument* doc = document()->clone();
+        doc->setTextWidth(width);
+        const int height = int(std::ceil(doc->size().height()));
+        delete doc;
+        return height;
+    }
+    QSize sizeHint() const override { return { 400, heightForWidth(400) }; }
+    QSize minimumSizeHint() const override { return { 80, 0 }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTextEdit::resizeEvent(event);
+        const int wanted = heightForWidth(width());
+        if (wanted != height())
+            updateGeometry();
+    }
+};
+
+} // namespace
+
+LogBadgeColors logBadgeColors(LogLevel level)
+{
+    const ColorScheme& s = colorScheme();
+    const std::optional<QColor> color = logLevelColor(level);
+    QColor fill = color.value_or(s.primary);
+    fill.setAlphaF(0.15f);
+    const QColor text = color ? (luminance(*color) > 0.5 ? s.onSurface : *color) : s.onSurface;
+    return { fill, text };
+}
+
+LogDetailDialog::LogDetailDialog(const Log& log, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* head = new QHBoxLayout;
+    head->setSpacing(12);
+    head->addWidget(new LevelBadge(logLevelName(log.logLevel).toUpper(), logBadgeColors(log.logLevel), this));
+    auto* time = new QLabel(log.dateTime, this);
+    time->setFont(textTheme().bodySmall);
+    QPalette palette = time->palette();
+    palette.setColor(QPalette::WindowText, colorScheme().onSurfaceVariant);
+    time->setPalette(palette);
+    head->addWidget(time, 1);
+    column->addLayout(head);
+    column->addSpacing(16);
+
+    _text = new SelectableText(this);
+    QFont mono = theme().codeFont(textTheme().bodyLarge.pixelSize() > 0 ? textTheme().bodyLarge.pixelSize() : 16);
+    _text->setFont(mono);
+    _text->setPlainText(filterSensitiveDomains(log.payload));
+    QPalette textPalette = _text->palette();
+    textPalette.setColor(QPalette::Text, colorScheme().onSurface);
+    textPalette.setColor(QPalette::Base, Qt::transparent);
+    _text->setPalette(textPalette);
+    column->addWidget(_text);
+}
+
+QString LogDetailDialog::shownText() const
+{
+    return _text->toPlainText();
+}
+
+QCoro::Task<> showLogDetailDialog(const QWidget* context, Log log)
+{
+    auto* content = new LogDetailDialog(log);
+    auto* confirm = makeButton(l10n().confirm(), QStringLiteral("text"));
+    auto* dialog = new CommonDialog(l10n().details(l10n().log()), content, { confirm }, QMargins(20, 20, 20, 20));
+    QObject::connect(confirm, &QPushButton::clicked, dialog, [dialog] { popRoute(dialog, true); });
+    auto task = showDialog(context, dialog);
+    co_await std::move(task);
+}
+
+} // namespace karvo

@@ -1,0 +1,73 @@
+#include "ui/views/stream/follow_newest_button.h"
+
+#include <QPainter>
+
+#include "ui/theme/icons.h"
+#include "ui/theme/metrics.h"
+#include "ui/theme/theme.h"
+
+namespace karvo {
+
+FabButton::FabButton(char32_t icon, const QString& tooltip, QWidget* parent)
+    : QAbstractButton(parent)
+    , _icon(icon)
+{
+    if (!tooltip.isEmpty()) {
+        setToolTip(tooltip);
+        setAccessibleName(tooltip);
+    }
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setFixedSize(56, 56);
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void FabButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& s = colorScheme();
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    // A soft tone under the button stands in for elevation.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ColorExtension::withAlpha(s.shadow, 40));
+    painter.drawRoundedRect(box.translated(0, 1), metrics::radiusLarge, metrics::radiusLarge);
+    painter.setBrush(s.primaryContainer);
+    painter.drawRoundedRect(box, metrics::radiusLarge, metrics::radiusLarge);
+    if (underMouse() || isDown() || hasFocus()) {
+        painter.setBrush(ColorExtension::withAlpha(s.onPrimaryContainer, isDown() ? 31 : 20));
+        painter.drawRoundedRect(box, metrics::radiusLarge, metrics::radiusLarge);
+    }
+    const QRectF glyph(box.center().x() - 12, box.center().y() - 12, 24, 24);
+    paintIcon(painter, glyph, _icon, s.onPrimaryContainer);
+}
+
+FollowNewestButton::FollowNewestButton(std::function<void()> onPressed, QWidget* parent)
+    : FadeRotationScaleBox(parent)
+    , _onPressed(std::move(onPressed))
+{
+    setFixedSize(56, 56);
+    setFollowing(true);
+}
+
+void FollowNewestButton::setFollowing(bool following)
+{
+    if (_built && following == _following)
+        return;
+    _built = true;
+    _following = following;
+    auto* button = new FabButton(following ? stopIcon : followIcon, QString());
+    connect(button, &QAbstractButton::clicked, this, [this] {
+        if (_onPressed)
+            _onPressed();
+    });
+    setChild(button, following ? QStringLiteral("following") : QStringLiteral("still"));
+}
+
+FabButton* FollowNewestButton::button() const
+{
+    return qobject_cast<FabButton*>(child());
+}
+
+} // namespace karvo

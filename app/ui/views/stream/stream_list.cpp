@@ -1,0 +1,157 @@
+#include "ui/views/stream/stream_list.h"
+
+#include <QKeyEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
+#include <QStackedLayout>
+
+#include "ui/theme/theme.h"
+#include "ui/views/stream/stream_list_model.h"
+#include "ui/widgets/scroll_to_end_box.h"
+
+namespace karvo {
+
+namespace {
+
+// A click opens the row unless a part of it (a chip, a button) takes the press; Enter opens
+// the current row.
+class RowListView : public QListView
+{
+public:
+    using QListView::QListView;
+    std::function<void(int)> onOpen;
+    StreamList::RowPress onPress;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        _pressed = indexAt(event->position().toPoint());
+        QListView::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const QPoint pos = event->position().toPoint();
+        const QPersistentModelIndex index = indexAt(pos);
+        const bool click = event->button() == Qt::LeftButton && index.isValid() && index == _pressed;
+        _pressed = QPersistentModelIndex();
+        QListView::mouseReleaseEvent(event);
+        if (!click)
+            return;
+        if (onPress && onPress(index, visualRect(index), pos))
+            return;
+        if (index.isValid() && onOpen)
+            onOpen(index.row());
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+            if (onOpen)
+                onOpen(currentIndex().row());
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+
+private:
+    QPersistentModelIndex _pressed;
+};
+
+} // namespace
+
+StreamList::StreamList(
+    StreamListModelBase* model, QAbstractItemDelegate* delegate, EmptyIllustration illustration, QWidget* parent)
+    : QWidget(parent)
+    , _model(model)
+{
+    auto* view = new RowListView(this);
+    _view = view;
+    _view->setModel(model);
+    _view->setItemDelegate(delegate);
+    _view->setFrameShape(QFrame::NoFrame);
+    _view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _view->setSelectionMode(QAbstractItemView::SingleSelection);
+    _view->setMouseTracking(true);
+    _view->setLayoutMode(QListView::Batched);
+    _view->setBatchSize(200);
+    _view->viewport()->setAutoFillBackground(false);
+    _view->setAttribute(Qt::WA_MacShowFocusRect, false);
+    _view->verticalScrollBar()->setSingleStep(24);
+    view->onOpen = [this](int row) { Q_EMIT activated(row); };
+
+    _empty = new NullStatus(QString(), new IllustrationView(illustration), this);
+
+    _stack = new QStackedLayout(this);
+    _stack->setContentsMargins(0, 0, 0, 0);
+    _stack->addWidget(_view);
+    _stack->addWidget(_empty);
+
+    _scrollBox = new ScrollToEndBox(
+        _view, [this] { Q_EMIT followCancelled(); }, this);
+    _scrollBox->setEndAtTop(true);
+
+    connect(model, &QAbstractItemModel::modelReset, this, &StreamList::showRowsOrEmpty);
+    connect(model, &QAbstractItemModel::rowsInserted, this, &StreamList::showRowsOrEmpty);
+    connect(model, &QAbstractItemModel::rowsRemoved, this, &StreamList::showRowsOrEmpty);
+    showRowsOrEmpty();
+}
+
+bool StreamList::isEmptyShown() const
+{
+    return _stack->currentWidget() == _empty;
+}
+
+void StreamList::setEmptyLabel(const QString& label)
+{
+    _empty->setLabel(label);
+}
+
+void StreamList::setRowPress(RowPress press)
+{
+    static_cast<RowListView*>(_view)->onPress = std::move(press);
+}
+
+void StreamList::setUniformRows(bool uniform)
+{
+    _view->setUniformItemSizes(uniform);
+}
+
+void StreamList::setFollowNewest(bool follow)
+{
+    _scrollBox->setEnable(follow);
+}
+
+bool StreamList::followNewest() const
+{
+    return _scrollBox->enable();
+}
+
+void StreamList::update(const std::function<void()>& updateModel)
+{
+    QScrollBar* bar = _view->verticalScrollBar();
+    // The row at the top edge and how far it sits from it: put back after the update.
+    QPersistentModelIndex anchor;
+    int anchorTop = 0;
+    if (!followNewest() && bar->value() > bar->minimum()) {
+        anchor = _view->indexAt(QPoint(1, 1));
+        if (anchor.isValid())
+            anchorTop = _view->visualRect(anchor).top();
+    }
+    updateModel();
+    if (anchor.isValid()) {
+        const int moved = _view->visualRect(anchor).top() - anchorTop;
+        if (moved != 0)
+            bar->setValue(bar->value() + moved);
+    }
+}
+
+void StreamList::showRowsOrEmpty()
+{
+    _stack->setCurrentWidget(_model->rowCount() > 0 ? static_cast<QWidget*>(_view) : _empty);
+}
+
+} // namespace karvo

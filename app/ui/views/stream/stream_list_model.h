@@ -1,0 +1,238 @@
+#pragma once
+
+// The rows of a live list (connections, requests, log lines). Each update hands over the whole
+// list; the model tells the view only what changed, so a list of thousands that changes every
+// second costs one repaint of the visible rows, not a rebuild:
+// - with a key (connections, requests): rows removed and inserted by key, changed rows
+//   repainted, a reset only when kept rows changed their order;
+// - without one (log lines): as a window sliding over a stream (oldest gone, newest added);
+//   anything else is a reset.
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QList>
+
+namespace karvo {
+
+class StreamListModelBase : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Display order: the list's own order, or its newest (last) entry first.
+    enum class Order
+    {
+        asListed,
+        newestFirst
+    };
+
+    // Rows added at the top by the latest update (for keeping the reader's place).
+    int insertedAtTop() const { return _insertedAtTop; }
+
+Q_SIGNALS:
+    // After every update that changed something, with the number of rows.
+    void updated(int rows);
+
+protected:
+    int _insertedAtTop = 0;
+};
+
+template <typename T> class StreamListModel : public StreamListModelBase
+{
+public:
+    // Entries with the same key are the same row (a connection by its id); without a key the
+    // list is taken as a window sliding over a stream.
+    using Key = std::function<QString(const T&)>;
+
+    explicit StreamListModel(Order order, Key key = {}, QObject* parent = nullptr)
+        : StreamListModelBase(parent)
+        , _order(order)
+        , _key(std::move(key))
+    { }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(_items.size()); }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        if (role == Qt::AccessibleTextRole || role == Qt::DisplayRole)
+            return _describe ? _describe(item(index.row())) : QVariant();
+        return {};
+    }
+
+    // The text a screen reader (and the view's keyboard search) gets for a row.
+    void setDescribe(std::function<QString(const T&)> describe) { _describe = std::move(describe); }
+
+    // The entry shown in `row`.
+    const T& item(int row) const
+    {
+        return _order == Order::newestFirst ? _items.at(_items.size() - 1 - row) : _items.at(row);
+    }
+    // In the list's own order (oldest first for a stream).
+    const QList<T>& items() const { return _items; }
+
+    void setItems(QList<T> next)
+    {
+        _insertedAtTop = 0;
+        if (next == _items)
+            return;
+        if (!(_key ? updateByKey(next) : updateBySliding(next))) {
+            beginResetModel();
+            _items = std::move(next);
+            endResetModel();
+        }
+        Q_EMIT updated(rowCount());
+    }
+
+private:
+    int toRow(qsizetype listIndex, qsizetype size) const
+    {
+        return int(_order == Order::newestFirst ? size - 1 - listIndex : listIndex);
+    }
+
+    void changedSpan(qsizetype firstIndex, qsizetype lastIndex)
+    {
+        if (firstIndex < 0 || firstIndex > lastIndex)
+            return;
+        const int a = toRow(firstIndex, _items.size());
+        const int b = toRow(lastIndex, _items.size());
+        Q_EMIT dataChanged(index(std::min(a, b)), index(std::max(a, b)));
+    }
+
+    // Rows are matched by key: rows whose key went are removed, new keys inserted where they
+    // stand, kept rows updated. Kept rows that changed their order make it a reset.
+    bool updateByKey(QList<T>& next)
+    {
+        QHash<QString, qsizetype> nextIndex;
+        nextIndex.reserve(next.size());
+        for (qsizetype i = 0; i < next.size(); ++i)
+            nextIndex.insert(_key(next.at(i)), i);
+        qsizetype previous = -1;
+        for (const T& entry : std::as_const(_items)) {
+            const auto found = nextIndex.constFind(_key(entry));
+            if (found == nextIndex.cend())
+                continue;
+            if (*found <= previous)
+                return false;
+            previous = *found;
+        }
+        // Removals, in runs, from the end so earlier indexes stay valid.
+        for (qsizetype i = _items.size() - 1; i >= 0;) {
+            if (nextIndex.contains(_key(_items.at(i)))) {
+                --i;
+                continue;
+            }
+            qsizetype first = i;
+            while (first > 0 && !nextIndex.contains(_key(_items.at(first - 1))))
+                --first;
+            const int a = toRow(first, _items.size());
+            const int b = toRow(i, _items.size());
+            beginRemoveRows({}, std::min(a, b), std::max(a, b));
+            _items.remove(first, i - first + 1);
+            endRemoveRows();
+            i = first - 1;
+        }
+        // Insertions, in runs; what is left of the old list is in the new one's order.
+        qsizetype j = 0;
+        for (qsizetype i = 0; i < next.size();) {
+            if (j < _items.size() && _key(_items.at(j)) == _key(next.at(i))) {
+                ++i;
+                ++j;
+                continue;
+            }
+            qsizetype end = i;
+            while (end < next.size() && !(j < _items.size() && _key(_items.at(j)) == _key(next.at(end))))
+                ++end;
+            const qsizetype count = end - i;
+            const qsizetype newSize = _items.size() + count;
+            const int a = toRow(j, newSize);
+            const int b = toRow(j + count - 1, newSize);
+            beginInsertRows({}, std::min(a, b), std::max(a, b));
+            _items.insert(j, count, next.at(i));
+            for (qsizetype k = 0; k < count; ++k)
+                _items[j + k] = next.at(i + k);
+            endInsertRows();
+            if (_order == Order::newestFirst && j + count == _items.size())
+                _insertedAtTop += int(count);
+            j += count;
+            i = end;
+        }
+        qsizetype first = -1;
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < next.size(); ++i) {
+            if (!(next.at(i) == _items.at(i))) {
+                if (first < 0)
+                    first = i;
+                last = i;
+            }
+        }
+        _items = std::move(next);
+        changedSpan(first, last);
+        return true;
+    }
+
+    // The old list minus some of its oldest entries is the start of the new one, which may
+    // have more at its end.
+    bool updateBySliding(QList<T>& next)
+    {
+        const qsizetype oldSize = _items.size();
+        qsizetype dropped = -1;
+        // Few candidates: the new list's first entry has to match.
+        for (qsizetype d = 0; d <= oldSize; ++d) {
+            const qsizetype kept = oldSize - d;
+            if (kept > next.size())
+                continue;
+            if (kept == 0) {
+                dropped = d;
+                break;
+            }
+            if (!(_items.at(d) == next.at(0)))
+                continue;
+            bool matches = true;
+            for (qsizetype i = 1; i < kept && matches; ++i)
+                matches = _items.at(d + i) == next.at(i);
+            if (matches) {
+                dropped = d;
+                break;
+            }
+        }
+        // Nothing in common: a reset is cheaper and keeps no stale rows.
+        if (dropped < 0 || (dropped == oldSize && oldSize > 0))
+            return false;
+        const qsizetype kept = oldSize - dropped;
+        const qsizetype added = next.size() - kept;
+        if (dropped > 0) {
+            const int a = toRow(0, oldSize);
+            const int b = toRow(dropped - 1, oldSize);
+            beginRemoveRows({}, std::min(a, b), std::max(a, b));
+            _items.remove(0, dropped);
+            endRemoveRows();
+        }
+        if (added > 0) {
+            const qsizetype newSize = next.size();
+            const int a = toRow(kept, newSize);
+            const int b = toRow(newSize - 1, newSize);
+            beginInsertRows({}, std::min(a, b), std::max(a, b));
+            _items.append(next.mid(kept));
+            endInsertRows();
+            if (_order == Order::newestFirst)
+                _insertedAtTop = int(added);
+        }
+        _items = std::move(next);
+        return true;
+    }
+
+    Order _order;
+    Key _key;
+    std::function<QString(const T&)> _describe;
+    QList<T> _items;
+};
+
+} // namespace karvo
