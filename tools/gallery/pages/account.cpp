@@ -1,6 +1,6 @@
 // The account page over a held account (no service needed): a healthy plan, a plan about to
-// run out with most of its traffic used, the lower cards with the gift-card box open, and the
-// error state of a load that failed (nobody is signed in here).
+// run out with most of its traffic used, the lower cards with the gift-card box open, the
+// sign-out confirmation, and the error state of a load that failed (nobody is signed in here).
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -71,7 +71,10 @@ const bool registered = [] {
     gallery::add(
         u"72-account-support"_s, u"Account page: support and sign-out"_s, [] { return accountPage(false); },
         scrollToEnd);
-    gallery::add(u"73-account-error"_s, u"Account page: load failed"_s, [] {
+    gallery::add(
+        u"73-account-logout"_s, u"Account page: sign-out confirmation"_s, [] { return accountPage(false); },
+        [](QWidget* page) { static_cast<ProfileFragment*>(page)->handleLogout(); });
+    gallery::add(u"74-account-error"_s, u"Account page: load failed"_s, [] {
         accountState().clear();
         return new ProfileFragment();
     });

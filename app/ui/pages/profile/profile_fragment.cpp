@@ -74,9 +74,7 @@ public:
         column->addWidget(spinner, 0, Qt::AlignHCenter);
         auto* label = new QLabel(text, this);
         label->setFont(profileFont(14, QFont::Medium));
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, colorScheme().onSurface);
-        label->setPalette(palette);
+        setLabelColor(label, colorScheme().onSurface);
         column->addWidget(label, 0, Qt::AlignHCenter);
         setAttribute(Qt::WA_TranslucentBackground);
     }
@@ -135,13 +133,6 @@ private:
     IconButton* _button;
     bool _refreshing = false;
 };
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
 
 bool hasPlan(const std::optional<qint64>& planId)
 {
@@ -265,10 +256,9 @@ void ProfileFragment::build()
     _frame->addWidget(_scaffold);
 
     auto restyle = [this] {
-        // A selectable label takes its colour from a style sheet, not from its palette.
-        _errorText->setStyleSheet(u"color: %1;"_s.arg(colorScheme().error.name(QColor::HexArgb)));
+        setLabelColor(_errorText, colorScheme().error);
         _errorText->setFont(textTheme().bodyLarge);
-        setTextColor(_emptyView, colorScheme().onSurfaceVariant);
+        setLabelColor(_emptyView, colorScheme().onSurfaceVariant);
         _emptyView->setFont(textTheme().bodyLarge);
         _retry->setIcon(makeIcon(refreshIcon, colorScheme().onPrimary, 18));
     };
@@ -574,7 +564,7 @@ void ProfileFragment::handleLogout()
     auto* message = new QLabel(l10n().logoutConfirm());
     message->setWordWrap(true);
     message->setFont(textTheme().bodyMedium);
-    setTextColor(message, colorScheme().onSurfaceVariant);
+    setLabelColor(message, colorScheme().onSurfaceVariant);
     auto* cancel = makeButton(l10n().cancel(), u"text"_s);
     auto* confirm = makeButton(l10n().confirmLogout(), u"error"_s);
     confirm->setObjectName(u"confirmLogout"_s);

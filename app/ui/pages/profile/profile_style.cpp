@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,6 +25,17 @@ QColor faded(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
     return color;
+}
+
+void setLabelColor(QLabel* label, const QColor& color)
+{
+    const QString sheet = QStringLiteral("color: rgba(%1, %2, %3, %4);")
+                              .arg(color.red())
+                              .arg(color.green())
+                              .arg(color.blue())
+                              .arg(color.alpha());
+    if (label->styleSheet() != sheet)
+        label->setStyleSheet(sheet);
 }
 
 void paintSoftShadow(

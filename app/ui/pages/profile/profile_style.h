@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 
+class QLabel;
 class QPainter;
 class QRectF;
 
@@ -16,6 +17,10 @@ QFont profileFont(double pixelSize, int weight = QFont::Normal, double letterSpa
 
 // `color` at `opacity` (0 to 1).
 QColor faded(QColor color, double opacity);
+
+// Colours a label's text. The application's style sheet re-polishes labels and drops their
+// palette, so the colour goes in a style sheet of the label's own.
+void setLabelColor(QLabel* label, const QColor& color);
 
 // A soft shadow under a rounded rectangle: a few widening, fading outlines, cheap enough
 // for a handful of cards.

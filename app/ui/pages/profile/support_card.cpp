@@ -96,14 +96,6 @@ QString entryTitle(SupportEntry entry)
     return l10n().redeemGiftCard();
 }
 
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
 // The header of the gift-card box: activates on click, Enter and Space.
 class TileButton : public QAbstractButton
 {
@@ -364,13 +356,13 @@ void GiftCardBox::restyle()
     _giftIcon->setColor(scheme.primary);
     _chevron->setColor(faded(scheme.onSurface, 0.5));
     _title->setFont(profileFont(14, QFont::Medium));
-    setTextColor(_title, scheme.onSurfaceVariant);
+    setLabelColor(_title, scheme.onSurfaceVariant);
     _clear->setIcon(makeIcon(clearIcon, scheme.onSurfaceVariant, 18));
     const QColor onButton = _redeeming ? faded(scheme.onSurface, 0.38) : scheme.onPrimary;
     _buttonIcon->setColor(onButton);
     _spinner->setColor(onButton);
     _buttonLabel->setFont(profileFont(14, QFont::DemiBold));
-    setTextColor(_buttonLabel, onButton);
+    setLabelColor(_buttonLabel, onButton);
     update();
 }
 
@@ -480,7 +472,7 @@ SupportCard::SupportCard(QWidget* parent)
     auto restyle = [this] {
         _titleIcon->setColor(colorScheme().primary);
         _title->setFont(profileFont(16, QFont::Bold));
-        setTextColor(_title, colorScheme().onSurface);
+        setLabelColor(_title, colorScheme().onSurface);
     };
     connect(&theme(), &Theme::changed, this, restyle);
     restyle();
@@ -541,7 +533,7 @@ LogoutCard::LogoutCard(std::function<void()> onLogout, QWidget* parent)
     auto restyle = [this] {
         _icon->setColor(colorScheme().error);
         _title->setFont(profileFont(16, QFont::Bold));
-        setTextColor(_title, colorScheme().onSurface);
+        setLabelColor(_title, colorScheme().onSurface);
         _button->setIcon(makeIcon(logoutIcon, colorScheme().onError, 18));
     };
     connect(&theme(), &Theme::changed, this, restyle);

@@ -528,9 +528,7 @@ void UserCard::refresh()
     _personBadge->setColors(scheme.primary, faded(scheme.primary, tint), !dark);
     static_cast<ElidedLabel*>(_email)->setFullText(_showFullEmail ? _model.email : maskEmail(_model.email));
     _email->setFont(profileFont(14, QFont::DemiBold, 0.2));
-    QPalette palette = _email->palette();
-    palette.setColor(QPalette::WindowText, scheme.onSurface);
-    _email->setPalette(palette);
+    setLabelColor(_email, scheme.onSurface);
     _eye->setCodePoint(_showFullEmail ? shownIcon : maskedIcon);
     // No catalog text says "hide": the button is named after what it toggles.
     _eye->setToolTip(l10n().email());
@@ -539,14 +537,12 @@ void UserCard::refresh()
     _planBadge->setColors(scheme.secondary, faded(scheme.secondary, tint), false);
     static_cast<ElidedLabel*>(_plan)->setFullText(_model.planName);
     _plan->setFont(profileFont(12, QFont::Medium));
-    palette.setColor(QPalette::WindowText, scheme.primary);
-    _plan->setPalette(palette);
+    setLabelColor(_plan, scheme.primary);
 
     _expiryIcon->setColor(scheme.onSurfaceVariant);
     _expiryLabel->setText(l10n().expirationTime());
     _expiryLabel->setFont(profileFont(11, QFont::Medium));
-    palette.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
-    _expiryLabel->setPalette(palette);
+    setLabelColor(_expiryLabel, scheme.onSurfaceVariant);
 
     _pill->setFont(profileFont(11, QFont::DemiBold));
     _pill->setText(_model.expiryText);
@@ -567,12 +563,10 @@ void UserCard::refresh()
     _usedIcon->setColor(_model.warning ? scheme.error : scheme.primary);
     _usedLabel->setText(l10n().alreadyTraffic());
     _usedLabel->setFont(profileFont(13, QFont::Medium));
-    palette.setColor(QPalette::WindowText, scheme.onSurface);
-    _usedLabel->setPalette(palette);
+    setLabelColor(_usedLabel, scheme.onSurface);
     _traffic->setText(formatTrafficGb(_model.usedBytes) + u" / "_s + formatTrafficGb(_model.totalBytes));
     _traffic->setFont(profileFont(13, QFont::DemiBold));
-    palette.setColor(QPalette::WindowText, usageTextColor(_model.usage, scheme));
-    _traffic->setPalette(palette);
+    setLabelColor(_traffic, usageTextColor(_model.usage, scheme));
     _bar->setValue(_model.progress, usageBarColor(_model.usage, scheme),
         faded(scheme.surfaceContainerHighest, dark ? 0.5 : 0.4).darker(dark ? 80 : 104));
 
@@ -584,14 +578,12 @@ void UserCard::refresh()
         _devicesIcon->setColor(_model.warning ? scheme.error : scheme.primary);
         _devicesTitle->setText(l10n().Onlinedevices());
         _devicesTitle->setFont(profileFont(13, QFont::Medium));
-        palette.setColor(QPalette::WindowText, scheme.onSurface);
-        _devicesTitle->setPalette(palette);
+        setLabelColor(_devicesTitle, scheme.onSurface);
         const auto [alive, limit] = *_model.devices;
         _devices->setText(
             QString::number(alive) + u" / "_s + (limit == 0 ? l10n().unlimited() : QString::number(limit)));
         _devices->setFont(profileFont(13, QFont::DemiBold));
-        palette.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
-        _devices->setPalette(palette);
+        setLabelColor(_devices, scheme.onSurfaceVariant);
     }
 
     _resetRow->setVisible(_model.resetDays.has_value());
@@ -599,8 +591,7 @@ void UserCard::refresh()
         _resetBadge->setColors(scheme.secondary, faded(scheme.secondary, tint), false);
         _reset->setText(l10n().trafficResetDate(QString::number(*_model.resetDays)));
         _reset->setFont(profileFont(11, QFont::Medium));
-        palette.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
-        _reset->setPalette(palette);
+        setLabelColor(_reset, scheme.onSurfaceVariant);
     }
 
     _action->setVisible(_model.action != AccountAction::none);
