@@ -8,6 +8,13 @@
 #include "ui/pages/profile/profile_fragment.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/null_status.h"
+// The shell's page registry and route table land separately; until they are there the page
+// is put into the application by tests and the gallery only.
+#if __has_include("ui/shell/routes.h") && __has_include("ui/shell/navigation.h")
+#include "ui/shell/navigation.h"
+#include "ui/shell/routes.h"
+#define KARVO_PROFILE_HAS_SHELL 1
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -41,7 +48,14 @@ std::function<void()>& signedOutNavigator()
 
 } // namespace
 
-void registerProfilePages() { }
+void registerProfilePages()
+{
+#ifdef KARVO_PROFILE_HAS_SHELL
+    navigation().setPageBuilder(
+        PageLabel::profile, [](QWidget* parent) -> QWidget* { return new ProfileFragment({}, parent); });
+    setSignedOutNavigator([] { AppRoutes::replaceAllWithNamed(u"/login"_s); });
+#endif
+}
 
 void setPlanDetailPresenter(PlanDetailPresenter presenter)
 {
@@ -67,9 +81,16 @@ void setSupportPage(SupportEntry entry, SupportPageBuilder builder)
 std::optional<SupportPage> buildSupportPage(SupportEntry entry)
 {
     const auto found = supportPages().find(entry);
-    if (found == supportPages().end() || !found->second)
-        return std::nullopt;
-    return found->second();
+    if (found != supportPages().end() && found->second)
+        return found->second();
+#ifdef KARVO_PROFILE_HAS_SHELL
+    // Pages the application already knows by route or as the tools hub.
+    if (entry == SupportEntry::changePassword && AppRoutes::hasRoute(u"/change_password"_s))
+        return SupportPage { AppRoutes::build(u"/change_password"_s), {} };
+    if (entry == SupportEntry::tools && navigation().toolsBuilder())
+        return SupportPage { navigation().toolsBuilder()(nullptr), {} };
+#endif
+    return std::nullopt;
 }
 
 void setChatPageBuilder(ChatPageBuilder builder)
