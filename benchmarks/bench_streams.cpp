@@ -111,11 +111,16 @@ int main(int argc, char** argv)
     feed.start(10);
 
     QList<double> lags;
+    QList<std::pair<double, qint64>> worstTicks; // lag, when (ms since the start)
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QElapsedTimer sinceTick;
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     QObject::connect(&probe, &QTimer::timeout, [&] {
-        lags.append(std::max(0.0, double(sinceTick.nsecsElapsed()) / 1e6 - tickMs));
+        const double lag = std::max(0.0, double(sinceTick.nsecsElapsed()) / 1e6 - tickMs);
+        lags.append(lag);
+        worstTicks.append({ lag, sinceStart.elapsed() });
         sinceTick.restart();
     });
     // The first second builds the pages: measured from the first poll on.
@@ -127,6 +132,10 @@ int main(int argc, char** argv)
     app.exec();
 
     std::sort(lags.begin(), lags.end());
+    std::sort(worstTicks.begin(), worstTicks.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < std::min<qsizetype>(5, worstTicks.size()); ++i)
+        std::printf(
+            "  late by %.1f ms at %lld ms\n", worstTicks[i].first, static_cast<long long>(worstTicks[i].second));
     const double worst = lags.isEmpty() ? 0 : lags.last();
     const double p99 = lags.isEmpty() ? 0 : lags.at(qsizetype(double(lags.size() - 1) * 0.99));
     const double median = lags.isEmpty() ? 0 : lags.at(lags.size() / 2);

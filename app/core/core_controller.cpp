@@ -9,6 +9,7 @@
 #include "common/process_services.h"
 #include "common/string_ext.h"
 #include "common/task.h"
+#include "common/worker.h"
 #include "core/core_service.h"
 #include "platform/app_path.h"
 
@@ -176,11 +177,19 @@ void CoreController::resetTraffic()
 
 QCoro::Task<QList<TrackerInfo>> CoreController::getConnections()
 {
-    const Json reply = json::parse(co_await _interface.getConnections());
-    const auto connections = reply.is_object() ? reply.find("connections") : reply.end();
-    if (connections == reply.end() || connections->is_null())
-        co_return QList<TrackerInfo> {};
-    co_return json::fromJson<QList<TrackerInfo>>(*connections);
+    QString text = co_await _interface.getConnections();
+    // A busy core holds thousands of connections and is asked every second while the page is
+    // open: the reply is decoded on a pool thread, not on the interface's.
+    auto decode = runInWorker(
+        [](QString reply) {
+            const Json json = json::parse(reply);
+            const auto connections = json.is_object() ? json.find("connections") : json.end();
+            if (connections == json.end() || connections->is_null())
+                return QList<TrackerInfo> {};
+            return json::fromJson<QList<TrackerInfo>>(*connections);
+        },
+        std::move(text));
+    co_return co_await std::move(decode);
 }
 
 void CoreController::closeConnections()

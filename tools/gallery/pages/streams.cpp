@@ -23,6 +23,7 @@
 #include "ui/views/stream/stream_list_model.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/picker.h"
+#include "ui/widgets/sheets.h"
 
 using namespace karvo;
 
@@ -53,8 +54,8 @@ Json demoConnection(int i, qint64 nowMs)
                 { "destinationIP", *host && i % 2 ? "" : "142.250." + std::to_string(i % 250) + ".14" },
                 { "destinationPort", i % 5 ? "443" : "53" }, { "sourceIP", "192.168.1.23" },
                 { "sourcePort", std::to_string(50000 + i * 13) }, { "process", processes[i % 6] },
-                { "uid", i % 6 == 1 ? 501 : 0 }, { "dnsMode", "fakeIp" }, { "destinationGeoIP", Json::array({ "US" }) },
-                { "destinationIPASN", "AS15169 Google LLC" } } } };
+                { "uid", i % 6 == 1 ? 501 : 0 }, { "dnsMode", "fake-ip" },
+                { "destinationGeoIP", Json::array({ "US" }) }, { "destinationIPASN", "AS15169 Google LLC" } } } };
 }
 
 // A core that holds demo connections and forgets the ones it is told to close.
@@ -115,7 +116,11 @@ struct Demo
         co_return std::nullopt;
     } };
 
-    Demo() { controller.bind(container); }
+    Demo()
+    {
+        controller.bind(container);
+        installSheetPresenter();
+    }
 
     void fillRequests()
     {
@@ -170,9 +175,8 @@ Demo& demo()
 
 template <typename View> void openFirstRow(QWidget* page)
 {
-    if (auto* view = qobject_cast<View*>(page)) {
-        QTimer::singleShot(150, view, [view] { Q_EMIT view->list()->activated(0); });
-    }
+    if (auto* view = qobject_cast<View*>(page))
+        Q_EMIT view->list()->activated(0);
 }
 
 const bool registeredConnections = gallery::add(QStringLiteral("70-connections"), QStringLiteral("Connections"), [] {
@@ -227,10 +231,7 @@ const bool registeredLogDetail = gallery::add(
         demo().fillLogs();
         return new LogsView(demo().container.app().logs, demo().controller, demo().picker, Clock::system());
     },
-    [](QWidget* page) {
-        if (auto* view = qobject_cast<LogsView*>(page))
-            QTimer::singleShot(150, view, [view] { Q_EMIT view->list()->activated(0); });
-    });
+    [](QWidget* page) { openFirstRow<LogsView>(page); });
 
 const bool registeredLogsEmpty = gallery::add(QStringLiteral("78-logs-empty"), QStringLiteral("Logs: none"), [] {
     demo().container.app().logs.clear();

@@ -76,7 +76,6 @@ ConnectionsView::ConnectionsView(CoreController& core, QWidget* parent)
     _timer->setInterval(pollIntervalMs);
     connect(_timer, &QTimer::timeout, this, &ConnectionsView::_updateConnectionsTask);
     render();
-    _updateConnectionsTask();
 }
 
 ConnectionsView::~ConnectionsView()
@@ -86,8 +85,28 @@ ConnectionsView::~ConnectionsView()
     _timer->stop();
 }
 
+void ConnectionsView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_polling)
+        return;
+    _polling = true;
+    // One poll at a time: a poll still under way from before re-arms the timer itself.
+    if (!_inFlight && !_timer->isActive())
+        _updateConnectionsTask();
+}
+
+void ConnectionsView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A page kept while another is shown does not ask the core every second.
+    _polling = false;
+    _timer->stop();
+}
+
 void ConnectionsView::_updateConnectionsTask()
 {
+    _inFlight = true;
     // After the frame in progress, as a drawn page would.
     QTimer::singleShot(0, this, [this] { runDetached(_pollStep(), QStringLiteral("connections poll")); });
 }
@@ -106,7 +125,9 @@ QCoro::Task<> ConnectionsView::_pollStep()
     if (!alive)
         co_return;
     ++_polls;
-    _timer->start();
+    _inFlight = false;
+    if (_polling)
+        _timer->start();
 }
 
 QCoro::Task<> ConnectionsView::_updateConnections()
@@ -161,7 +182,9 @@ void ConnectionsView::setState(TrackerInfosState next)
 
 void ConnectionsView::render()
 {
-    const QList<TrackerInfo> rows = filteredTrackerInfos(_state);
+    // Without keywords or query every connection is shown: no need to look at each.
+    const QList<TrackerInfo> rows
+        = _state.keywords.isEmpty() && _state.query.isEmpty() ? _state.trackerInfos : filteredTrackerInfos(_state);
     _list->update([&] { _model->setItems(rows); });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The connections the core holds open, polled once a second while the page lives. A poll
+// The connections the core holds open, polled once a second while the page is shown. A poll
 // starts only after the previous one finished, so a slow core never sees two at once; a poll
 // that fails is logged and the next one is still scheduled. Keyword chips (a row's proxy
 // names) and the search text narrow the list without asking the core again.
@@ -48,6 +48,10 @@ public:
     // Closes one connection, then shows what the core still holds.
     void _handleBlockConnection(const QString& id);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void _updateConnectionsTask();
     QCoro::Task<> _pollStep();
@@ -66,6 +70,9 @@ private:
     IconButton* _closeAll;
     QTimer* _timer;
     bool _loaded = false;
+    // Shown, so the next poll is scheduled after each one; and a poll under way.
+    bool _polling = false;
+    bool _inFlight = false;
     int _polls = 0;
 };
 

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "common/sensitive_filter.h"
@@ -68,46 +68,42 @@ private:
     QFont _font;
 };
 
-// Selectable text as tall as its content, wrapping long words anywhere.
-class SelectableText : public QTextEdit
+// Selectable text as tall as its content (the dialog scrolls), wrapping long words anywhere.
+class SelectableText : public QTextBrowser
 {
 public:
     explicit SelectableText(QWidget* parent)
-        : QTextEdit(parent)
+        : QTextBrowser(parent)
     {
-        setReadOnly(true);
+        setOpenLinks(false);
         setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         setFrameShape(QFrame::NoFrame);
+        setStyleSheet(QStringLiteral("QTextBrowser { border: none; padding: 0; background: transparent; }"));
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         viewport()->setAutoFillBackground(false);
-        setAutoFillBackground(false);
         document()->setDocumentMargin(0);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
 
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        QTextDocument* doc = document()->clone();
-        doc->setTextWidth(width);
-        const int height = int(std::ceil(doc->size().height()));
-        delete doc;
-        return height;
-    }
-    QSize sizeHint() const override { return { 400, heightForWidth(400) }; }
-    QSize minimumSizeHint() const override { return { 80, 0 }; }
+    QSize sizeHint() const override { return { 400, height() }; }
+    QSize minimumSizeHint() const override { return { 80, height() }; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override
     {
-        QTextEdit::resizeEvent(event);
-        const int wanted = heightForWidth(width());
+        QTextBrowser::resizeEvent(event);
+        fitHeight();
+    }
+
+public:
+    void fitHeight()
+    {
+        document()->setTextWidth(viewport()->width());
+        const int wanted = int(std::ceil(document()->size().height())) + 2;
         if (wanted != height())
-            updateGeometry();
+            setFixedHeight(wanted);
     }
 };
 
@@ -142,10 +138,14 @@ LogDetailDialog::LogDetailDialog(const Log& log, QWidget* parent)
     column->addLayout(head);
     column->addSpacing(16);
 
-    _text = new SelectableText(this);
+    auto* text = new SelectableText(this);
+    _text = text;
     QFont mono = theme().codeFont(textTheme().bodyLarge.pixelSize() > 0 ? textTheme().bodyLarge.pixelSize() : 16);
+    // Ligatures would turn "-->" and "!=" in a log line into other characters.
+    mono.setStyleStrategy(QFont::PreferNoShaping);
     _text->setFont(mono);
     _text->setPlainText(filterSensitiveDomains(log.payload));
+    text->fitHeight();
     QPalette textPalette = _text->palette();
     textPalette.setColor(QPalette::Text, colorScheme().onSurface);
     textPalette.setColor(QPalette::Base, Qt::transparent);

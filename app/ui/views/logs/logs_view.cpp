@@ -44,14 +44,6 @@ LogsView::LogsView(Logs& logs, AppController& controller, Picker& picker, Clock&
     start();
 }
 
-void LogsView::onReceived(QList<Log> next)
-{
-    // A publish that brings nothing new (the same lines) is not worth a redraw.
-    if (next == received())
-        return;
-    StreamPage::onReceived(std::move(next));
-}
-
 QCoro::Task<bool> LogsView::_handleExport()
 {
     const auto alive = guard(this);

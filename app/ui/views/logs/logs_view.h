@@ -35,9 +35,6 @@ public:
     // True when the lines were written to the chosen file.
     QCoro::Task<bool> _handleExport();
 
-protected:
-    void onReceived(QList<Log> next) override;
-
 private:
     AppController& _controller;
     Picker& _picker;

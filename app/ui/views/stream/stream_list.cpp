@@ -31,6 +31,15 @@ protected:
         QListView::mousePressEvent(event);
     }
 
+    // Chips light up under the pointer: the row is repainted as the pointer moves over it.
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        QListView::mouseMoveEvent(event);
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (index.isValid())
+            viewport()->update(visualRect(index));
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         const QPoint pos = event->position().toPoint();
@@ -76,8 +85,8 @@ StreamList::StreamList(
     _view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _view->setSelectionMode(QAbstractItemView::SingleSelection);
     _view->setMouseTracking(true);
-    _view->setLayoutMode(QListView::Batched);
-    _view->setBatchSize(200);
+    // Rows are as tall as their text at the view's width: lay them out again when it changes.
+    _view->setResizeMode(QListView::Adjust);
     _view->viewport()->setAutoFillBackground(false);
     _view->setAttribute(Qt::WA_MacShowFocusRect, false);
     _view->verticalScrollBar()->setSingleStep(24);

@@ -86,6 +86,7 @@ public:
 
     const State& state() const { return _state; }
     StreamListModel<T>* model() const { return _model; }
+    // The newest list taken from the stream, possibly not on screen yet.
     const QList<T>& received() const { return _received; }
     // The rows on screen, in display order.
     QList<T> shown() const { return _filter(_state); }
@@ -108,14 +109,12 @@ protected:
         _received = _provider.value().list();
         _state.*_itemsOf = _received;
         render();
-        QObject::connect(&_provider, &HolderBase::changed, this, [this] { onReceived(_provider.value().list()); });
+        QObject::connect(&_provider, &HolderBase::changed, this, [this] { onReceived(); });
     }
 
-    virtual void onReceived(QList<T> next)
-    {
-        _received = std::move(next);
-        updateThrottler();
-    }
+    // The stream moved on. Its list is read when the throttled step runs, not at every line:
+    // a copy held here would make the stream's next append copy all its entries.
+    void onReceived() { updateThrottler(); }
 
     void updateThrottler()
     {
@@ -141,7 +140,8 @@ protected:
     // Shows the rows of the current state.
     void render()
     {
-        const QList<T> rows = _filter(_state);
+        // Without keywords or query every entry is shown: no need to look at each.
+        const QList<T> rows = _state.keywords.isEmpty() && _state.query.isEmpty() ? _state.*_itemsOf : _filter(_state);
         list()->update([&] { _model->setItems(rows); });
         list()->scrollBox()->setDataSource(rows);
     }
@@ -149,6 +149,7 @@ protected:
 private:
     void throttledStep()
     {
+        _received = _provider.value().list();
         if (_received == _state.*_itemsOf)
             return;
         // After the events already waiting (the frame), unless the page is gone by then.

@@ -263,6 +263,21 @@ private Q_SLOTS:
         QCOMPARE(_counting->sent, 1);
     }
 
+    // A page kept hidden (another page is shown) stops asking; shown again, it goes on.
+    void pollsOnlyWhileShown()
+    {
+        startCore(withConnections());
+        auto view = openView();
+        QTRY_VERIFY(view->pollCount() >= 1);
+        view->hide();
+        const int sent = _counting->sent;
+        QTest::qWait(ConnectionsView::pollIntervalMs + 500);
+        QCOMPARE(_counting->sent, sent);
+        view->show();
+        QTRY_VERIFY_WITH_TIMEOUT(_counting->sent > sent, 3000);
+        QCOMPARE(_counting->peak, 1);
+    }
+
     // The row's texts and the detail's rows, for the connections above.
     void texts()
     {

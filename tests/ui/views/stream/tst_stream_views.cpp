@@ -154,7 +154,8 @@ private Q_SLOTS:
             pass(2);
         }
         QCOMPARE(redraws.size(), 0);
-        QCOMPARE(view->received().size(), 50);
+        QCOMPARE(requests().value().size(), 50);
+        QCOMPARE(view->model()->rowCount(), 0);
         pass(300 - 100);
         QCOMPARE(redraws.size(), 1);
         QCOMPARE(view->model()->rowCount(), 50);
