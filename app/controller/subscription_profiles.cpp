@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "common/future_ext.h"
 #include "common/print.h"
+#include "common/process_services.h"
 #include "controller/app_controller.h"
 #include "core/core_controller.h"
 #include "l10n/app_localizations.h"
@@ -35,8 +36,9 @@ QString maskSensitive(const QString& text)
 
 SubscriptionProfiles& SubscriptionProfiles::instance()
 {
-    static SubscriptionProfiles profiles(appController(), apiService());
-    return profiles;
+    static SubscriptionProfiles* const profiles
+        = ProcessServices::keep(std::make_unique<SubscriptionProfiles>(appController(), apiService()));
+    return *profiles;
 }
 
 SubscriptionProfiles::SubscriptionProfiles(AppController& controller, ApiService& api)
