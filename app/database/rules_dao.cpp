@@ -65,6 +65,7 @@ QCoro::Task<> RulesDao::putGlobalRule(Rule rule)
 {
     ProfileRuleLink link;
     link.ruleId = rule.id;
+    link.order = rule.order;
     const QVariantList ruleRow = toCompanion(rule).toRow();
     const QVariantList linkRow = toCompanion(link).toRow();
     return _database.write(ruleTables, std::function<void(QSqlDatabase&)>([ruleRow, linkRow](QSqlDatabase& db) {
@@ -91,6 +92,19 @@ QCoro::Task<> RulesDao::orderGlobalRule(qint64 id, QString order)
             u"UPDATE \"profile_rule_mapping\" SET \"order\" = ? "
             "WHERE \"profile_id\" IS NULL AND \"rule_id\" = ? AND \"scene\" IS NULL"_s,
             { order, id });
+    }));
+}
+
+QCoro::Task<> RulesDao::orderGlobalRules(QList<std::pair<qint64, QString>> orders)
+{
+    return _database.write(Table::profileRuleLinks, std::function<void(QSqlDatabase&)>([orders](QSqlDatabase& db) {
+        sql::inTransaction(db, [&] {
+            for (const auto& [id, order] : orders)
+                sql::exec(db,
+                    u"UPDATE \"profile_rule_mapping\" SET \"order\" = ? "
+                    "WHERE \"profile_id\" IS NULL AND \"rule_id\" = ? AND \"scene\" IS NULL"_s,
+                    { order, id });
+        });
     }));
 }
 

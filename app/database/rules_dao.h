@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include <QList>
 
 #include <qcoro/qcorotask.h>
@@ -27,12 +29,15 @@ public:
     // The rules in force for a profile: global ones first, then those added to it, each
     // group by order key descending; rules disabled for the profile left out.
     Query<Rule> allAddedRules(qint64 profileId) const;
-    // Stores the rule and its global link (order key cleared) in one transaction.
+    // Stores the rule and its global link in one transaction; the link takes the rule's order
+    // key, so a rule edited after it was placed by a drag keeps its place.
     QCoro::Task<> putGlobalRule(Rule rule);
     // Deletes the rules, and with them their links.
     QCoro::Task<> delRules(QList<qint64> ids);
     // Sets the order key of the rule's global link; nothing else changes.
     QCoro::Task<> orderGlobalRule(qint64 id, QString order);
+    // The same for several rules in one transaction, so no reader sees half of a move.
+    QCoro::Task<> orderGlobalRules(QList<std::pair<qint64, QString>> orders);
     // Adds to `batch`: rules and links end up exactly as given.
     void restoreWithBatch(Batch& batch, const QList<Rule>& rules, const QList<ProfileRuleLink>& links) const;
 

@@ -119,14 +119,31 @@ void GlobalRules::order(int oldIndex, int newIndex)
     rules.insert(target, moved);
     setValue(rules);
 
-    // The list runs by descending key, so the rule above holds the greater key.
-    const std::optional<QString> above = target - 1 >= 0 ? rules[target - 1].order : std::nullopt;
-    const std::optional<QString> below = target + 1 < rules.size() ? rules[target + 1].order : std::nullopt;
-    const std::optional<QString> key = indexing().generateKeyBetween(below, above);
-    if (!key)
-        throw KarvoError(
-            u"No order key is left between %1 and %2"_s.arg(below.value_or(u"-"_s), above.value_or(u"-"_s)));
-    runDetached(_database.rulesDao().orderGlobalRule(moved.id, *key), u"GlobalRules.order"_s);
+    // The list runs by descending key, and rules without a key follow all keyed ones. A rule
+    // dropped below keyless rules would float back above them with a key of its own, so the
+    // keyless rules from the first one down to the drop place get keys too, in their order.
+    int first = target;
+    for (int i = 0; i < target; ++i) {
+        if (!rules[i].order) {
+            first = i;
+            break;
+        }
+    }
+    std::optional<QString> above = first > 0 ? rules[first - 1].order : std::nullopt;
+    const std::optional<QString> below
+        = first == target && target + 1 < rules.size() ? rules[target + 1].order : std::nullopt;
+    QList<std::pair<qint64, QString>> orders;
+    for (int i = first; i <= target; ++i) {
+        const std::optional<QString> key = indexing().generateKeyBetween(i == target ? below : std::nullopt, above);
+        if (!key)
+            throw KarvoError(
+                u"No order key is left between %1 and %2"_s.arg(below.value_or(u"-"_s), above.value_or(u"-"_s)));
+        rules[i].order = key;
+        orders.append({ rules[i].id, *key });
+        above = key;
+    }
+    setValue(rules);
+    runDetached(_database.rulesDao().orderGlobalRules(std::move(orders)), u"GlobalRules.order"_s);
 }
 
 // ---- AddedRuleStream ---------------------------------------------------------------------
@@ -139,11 +156,32 @@ AddedRuleStream::AddedRuleStream(Database& database, qint64 profileId, QObject* 
 
 // ---- DatabaseProviders -------------------------------------------------------------------
 
+namespace {
+
+DatabaseProviders*& currentProviders()
+{
+    static DatabaseProviders* providers = nullptr;
+    return providers;
+}
+
+} // namespace
+
 DatabaseProviders::DatabaseProviders(Database& database)
     : _database(database)
-{ }
+{
+    currentProviders() = this;
+}
 
-DatabaseProviders::~DatabaseProviders() = default;
+DatabaseProviders::~DatabaseProviders()
+{
+    if (currentProviders() == this)
+        currentProviders() = nullptr;
+}
+
+DatabaseProviders* DatabaseProviders::current()
+{
+    return currentProviders();
+}
 
 Profiles& DatabaseProviders::profilesProvider()
 {

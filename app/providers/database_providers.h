@@ -226,7 +226,9 @@ public:
     void put(const Rule& rule);
     void delAll(const QSet<qint64>& ids);
     // Moves the rule at `oldIndex` to the drop position `newIndex` (a position in the list
-    // before the rule is taken out) and stores a key between its new neighbours'. Throws a
+    // before the rule is taken out) and stores a key between its new neighbours' (rules
+    // without a key between the top keyed ones and the drop place get keys too, so the rule
+    // stays where it was dropped). Throws a
     // KarvoError when no such key exists; the list then shows the move, nothing is stored,
     // and the stored order returns with the next delivery.
     void order(int oldIndex, int newIndex);
@@ -254,6 +256,10 @@ class DatabaseProviders
 public:
     explicit DatabaseProviders(Database& database);
     ~DatabaseProviders();
+
+    // The lists of the running application: the last one made that still exists (pages
+    // opened from anywhere reach the database's lists through it); null when there is none.
+    static DatabaseProviders* current();
 
     Profiles& profilesProvider();
     std::shared_ptr<Scripts> scriptsProvider();

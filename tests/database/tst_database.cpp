@@ -352,10 +352,20 @@ private Q_SLOTS:
         QCOMPARE(read[0].order, std::optional<QString>(u"a1"_s));
         QCOMPARE(read[2].order, std::nullopt);
 
-        // Putting a rule again replaces its line and clears its key.
+        // An edit carries the rule's key: the line changes, the place stays.
+        Rule edited = read[0];
+        edited.value = u"DOMAIN,edited.example,DIRECT"_s;
+        await(rules.putGlobalRule(edited));
+        read = await(_db->get(rules.allGlobalAddedRules()));
+        QCOMPARE(idsOf(read), (QList<qint64> { 2, 1, 3 }));
+        QCOMPARE(read[0], edited);
+
+        // A rule put without a key (a new one) goes among the rules never moved.
+        await(rules.orderGlobalRules({ { 3, u"a2"_s }, { 1, u"Zz"_s } }));
+        QCOMPARE(idsOf(await(_db->get(rules.allGlobalAddedRules()))), (QList<qint64> { 3, 2, 1 }));
         await(rules.putGlobalRule(makeRule(2, u"MATCH,DIRECT"_s)));
         read = await(_db->get(rules.allGlobalAddedRules()));
-        QCOMPARE(idsOf(read), (QList<qint64> { 1, 3, 2 }));
+        QCOMPARE(idsOf(read), (QList<qint64> { 3, 1, 2 }));
         QCOMPARE(read[2].value, u"MATCH,DIRECT"_s);
         QCOMPARE(read[2].order, std::nullopt);
         QCOMPARE(column(u"SELECT id || '|' || ifnull(profile_id, 'null') || '|' || ifnull(scene, 'null') "

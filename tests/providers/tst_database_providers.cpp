@@ -243,9 +243,18 @@ private Q_SLOTS:
             << keyed << 4 << 0 << QList<qint64> { 4, 0, 1, 2, 3 } << QList<qint64> { 4, 0, 1, 2, 3 };
         QTest::newRow("to the end") << keyed << 1 << 5 << QList<qint64> { 0, 2, 3, 4, 1 }
                                     << QList<qint64> { 0, 2, 3, 4, 1 };
-        // Never moved before: the first key handed out is "a0", which sorts above no key.
+        // Never moved before: dropped below rules without keys, those get keys too, so the rule
+        // stays where it was dropped instead of floating back to the top.
         const QList<Rule> unkeyed { makeRule(5), makeRule(6), makeRule(7) };
-        QTest::newRow("no keys yet") << unkeyed << 1 << 3 << QList<qint64> { 7, 5, 6 } << QList<qint64> { 6, 7, 5 };
+        QTest::newRow("no keys yet: down")
+            << unkeyed << 1 << 3 << QList<qint64> { 7, 5, 6 } << QList<qint64> { 7, 5, 6 };
+        QTest::newRow("no keys yet: to the top")
+            << unkeyed << 2 << 0 << QList<qint64> { 5, 7, 6 } << QList<qint64> { 5, 7, 6 };
+        const QList<Rule> mixed { makeRule(1, u"a1"_s), makeRule(2, u"a0"_s), makeRule(5), makeRule(6), makeRule(7) };
+        QTest::newRow("keyed below keyless")
+            << mixed << 0 << 4 << QList<qint64> { 2, 7, 6, 1, 5 } << QList<qint64> { 2, 7, 6, 1, 5 };
+        QTest::newRow("keyless among keyless")
+            << mixed << 4 << 3 << QList<qint64> { 1, 2, 7, 5, 6 } << QList<qint64> { 1, 2, 7, 5, 6 };
     }
 
     void orderMovesAndStoresAKeyBetweenNeighbours()

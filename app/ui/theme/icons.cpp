@@ -114,6 +114,7 @@ constexpr std::array table {
     IconEntry { 0xE590, "network unavailable", "signal_wifi_off" },
     IconEntry { 0xE59C, "buy", "shopping_cart" },
     IconEntry { 0xE5A1, "system proxy", "settings_ethernet" },
+    IconEntry { 0xE5C5, "drop-down menu", "arrow_drop_down" },
     IconEntry { 0xE5F7, "tunnel", "vpn_key" },
     IconEntry { 0xE609, "resources", "storage" },
     IconEntry { 0xE60A, "plans", "storefront" },
