@@ -1,0 +1,217 @@
+#include "ui/pages/editor/find_panel.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QToolButton>
+
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/pages/editor/find_controller.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+
+namespace karvo {
+
+namespace {
+
+constexpr char32_t nextGlyph = 0xE0A0;
+constexpr char32_t previousGlyph = 0xE097;
+
+QToolButton* makeToggle(const QString& text)
+{
+    auto* toggle = new QToolButton;
+    toggle->setText(text);
+    toggle->setCheckable(true);
+    toggle->setFixedSize(28, 28);
+    toggle->setCursor(Qt::PointingHandCursor);
+    toggle->setFocusPolicy(Qt::TabFocus);
+    return toggle;
+}
+
+} // namespace
+
+FindPanel::FindPanel(FindController* controller, bool isMobile, QWidget* parent)
+    : QWidget(parent)
+    , _controller(controller)
+    , _mobile(isMobile)
+    , _input(new QLineEdit)
+    , _inputBox(new QWidget)
+    , _case(makeToggle(QStringLiteral("Aa")))
+    , _regex(makeToggle(QStringLiteral(".*")))
+    , _result(new QLabel)
+    , _next(new IconButton(nextGlyph, QString(), [controller] { controller->nextMatch(); }))
+    , _previous(new IconButton(previousGlyph, QString(), [controller] { controller->previousMatch(); }))
+    , _close(new IconButton(Icons::close, QString(), [controller] { controller->close(); }))
+    , _buttons(new QWidget)
+{
+    setAttribute(Qt::WA_StyledBackground, false);
+    for (IconButton* button : { _next, _previous, _close })
+        button->setGlyphSize(16);
+    _close->setProperty("variant", QStringLiteral("tonal"));
+
+    // The toggles sit over the right end of the field.
+    _input->setMaximumWidth(360);
+    _input->setMinimumWidth(160);
+    _input->setClearButtonEnabled(false);
+    _input->installEventFilter(this);
+    auto* inputStack = new QGridLayout(_inputBox);
+    inputStack->setContentsMargins(0, 0, 0, 0);
+    inputStack->addWidget(_input, 0, 0);
+    auto* toggles = new QHBoxLayout;
+    toggles->setContentsMargins(0, 0, 4, 0);
+    toggles->setSpacing(8);
+    toggles->addStretch(1);
+    toggles->addWidget(_case);
+    toggles->addWidget(_regex);
+    inputStack->addLayout(toggles, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+    _inputBox->setMaximumWidth(360);
+
+    auto* buttonRow = new QHBoxLayout(_buttons);
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(2);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(_next);
+    buttonRow->addWidget(_previous);
+    buttonRow->addSpacing(2);
+    buttonRow->addWidget(_close);
+    applyMinIconButtonTheme(_buttons);
+
+    connect(_input, &QLineEdit::textEdited, controller, &FindController::setPattern);
+    connect(_case, &QToolButton::clicked, controller, [controller] { controller->toggleCaseSensitive(); });
+    connect(_regex, &QToolButton::clicked, controller, [controller] { controller->toggleRegex(); });
+    connect(controller, &FindController::changed, this, &FindPanel::sync);
+    connect(&theme(), &Theme::changed, this, &FindPanel::restyle);
+    onLocaleChanged(this, [this] {
+        _input->setPlaceholderText(l10n().search());
+        _next->setToolTip(l10n().search());
+        sync();
+    });
+    relayout();
+    restyle();
+    sync();
+}
+
+void FindPanel::setMobile(bool isMobile)
+{
+    if (isMobile == _mobile)
+        return;
+    _mobile = isMobile;
+    relayout();
+    updateGeometry();
+}
+
+void FindPanel::relayout()
+{
+    if (_layout) {
+        // Take the parts out; they are kept and put into the new arrangement.
+        for (QWidget* part : { static_cast<QWidget*>(_inputBox), static_cast<QWidget*>(_result), _buttons })
+            part->setParent(nullptr);
+        delete _layout;
+    }
+    if (_mobile) {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(16, 12, 16, 12 + 8);
+        column->setSpacing(4);
+        auto* top = new QHBoxLayout;
+        top->addWidget(_result);
+        top->addWidget(_buttons, 1);
+        column->addLayout(top);
+        column->addWidget(_inputBox, 0, Qt::AlignLeft);
+        _inputBox->setMinimumWidth(0);
+        _layout = column;
+    } else {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 12, 16, 12 + 8);
+        row->setSpacing(0);
+        row->addWidget(_inputBox, 1);
+        row->addSpacing(12);
+        row->addWidget(_result);
+        row->addWidget(_buttons, 1);
+        _layout = row;
+    }
+    for (QWidget* part : { static_cast<QWidget*>(_inputBox), static_cast<QWidget*>(_result), _buttons })
+        part->show();
+}
+
+QSize FindPanel::sizeHint() const
+{
+    if (!_controller->isOpen())
+        return { 0, 0 };
+    return { QWIDGETSIZE_MAX, panelHeight() };
+}
+
+void FindPanel::sync()
+{
+    const bool open = _controller->isOpen();
+    setFixedHeight(open ? panelHeight() : 0);
+    setVisible(open);
+    _result->setText(_controller->resultText().value_or(l10n().none()));
+    _next->setEnabled(_controller->hasResult());
+    _previous->setEnabled(_controller->hasResult());
+    _case->setChecked(_controller->caseSensitive());
+    _regex->setChecked(_controller->regex());
+    if (_input->text() != _controller->pattern())
+        _input->setText(_controller->pattern());
+    restyle();
+}
+
+void FindPanel::restyle()
+{
+    const ColorScheme& s = colorScheme();
+    const TextTheme& t = textTheme();
+    _result->setFont(t.bodyMedium);
+    QFont small = t.bodySmall;
+    for (QToolButton* toggle : { _case, _regex }) {
+        toggle->setFont(small);
+        const bool on = toggle->isChecked();
+        toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 2px;"
+                                             " background: %1; color: %2; }"
+                                             " QToolButton:hover { background: %3; }")
+                                  .arg(on ? s.secondaryContainer.name(QColor::HexArgb) : QStringLiteral("transparent"),
+                                      (on ? s.onSecondaryContainer : s.onSurfaceVariant).name(QColor::HexArgb),
+                                      (on ? s.secondaryContainer : s.surfaceContainerHighest).name(QColor::HexArgb)));
+    }
+    _input->setFont(t.bodyMedium);
+    _input->setStyleSheet(
+        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 0 72px 0 12px;"
+                       " min-height: 36px; background: transparent; color: %2; }"
+                       " QLineEdit:focus { border: 2px solid %3; }")
+            .arg(s.outline.name(QColor::HexArgb), s.onSurface.name(QColor::HexArgb), s.primary.name(QColor::HexArgb)));
+    update();
+}
+
+void FindPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(0, 0, width(), height() - 8), colorScheme().surface);
+}
+
+bool FindPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _input && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // Enter moves on only while there is something to move to; focus stays here.
+            if (_controller->hasResult()) {
+                if (key->modifiers().testFlag(Qt::ShiftModifier))
+                    _controller->previousMatch();
+                else
+                    _controller->nextMatch();
+            }
+            _input->setFocus();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            _controller->close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace karvo

@@ -1,0 +1,85 @@
+#pragma once
+
+// Colouring of YAML, JavaScript and JSON in the code editor. Each language is a small line
+// scanner that hands out typed spans; the highlighter only paints them with the theme's
+// colours. A line's scanner state carries what a line leaves open (a block comment, a
+// template string) into the next one.
+
+#include <optional>
+
+#include <QList>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+#include "enum/enum.h"
+
+namespace karvo {
+
+struct ColorScheme;
+
+enum class TokenKind
+{
+    keyword,
+    literal, // true, false, null and the like
+    number,
+    string,
+    comment,
+    key, // a mapping key
+    property, // a member after "."
+    function, // a name being called
+    punctuation,
+    anchor, // YAML anchors and aliases
+    tag, // YAML tags
+    directive, // YAML document markers and directives
+};
+
+struct Token
+{
+    int start = 0;
+    int length = 0;
+    TokenKind kind = TokenKind::keyword;
+
+    bool operator==(const Token&) const = default;
+};
+
+// Scanner states a line can end in.
+enum class ScanState
+{
+    plain = 0,
+    blockComment = 1,
+    templateString = 2,
+};
+
+struct LineTokens
+{
+    QList<Token> tokens;
+    ScanState endState = ScanState::plain;
+};
+
+LineTokens tokenizeLine(Language language, const QString& line, ScanState startState = ScanState::plain);
+
+// The language of a text among those switched on: the only one, or the one the text looks
+// like (JSON when it starts with "{" or "[", else YAML when offered, else the first).
+std::optional<Language> pickLanguage(const QList<Language>& languages, const QString& text);
+
+// How each kind of span is drawn with the current scheme.
+QTextCharFormat tokenFormat(TokenKind kind, const ColorScheme& scheme);
+
+class SyntaxHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+
+public:
+    explicit SyntaxHighlighter(QTextDocument* document, std::optional<Language> language = std::nullopt);
+
+    std::optional<Language> language() const { return _language; }
+    void setLanguage(std::optional<Language> language);
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    std::optional<Language> _language;
+};
+
+} // namespace karvo
