@@ -64,10 +64,11 @@ ControllerHooks ControllerHooks::withDefaults(ControllerHooks hooks)
         // One change at a time, the last one winning, like the system proxy.
         static LatestQueue dnsQueue(QStringLiteral("system DNS"));
         hooks.updateDns = [](bool restore) -> QCoro::Task<> {
-            co_await dnsQueue.submit([restore]() -> QCoro::Task<bool> {
+            LatestQueue::Job job = [restore]() -> QCoro::Task<bool> {
                 co_await macOS().updateDns(restore);
                 co_return true;
-            });
+            };
+            co_await dnsQueue.submit(std::move(job));
         };
     }
     if (!hooks.systemProxy)

@@ -24,13 +24,17 @@ SerializedProxy::SerializedProxy(ProxyPlatform& inner)
 QCoro::Task<bool> SerializedProxy::startProxy(int port, QStringList bypassDomain)
 {
     ProxyPlatform* inner = &_inner;
-    co_return co_await _queue.submit([inner, port, bypassDomain] { return inner->startProxy(port, bypassDomain); });
+    // Built before the co_await: a temporary with a destructor inside a co_await expression is
+    // destroyed twice by this compiler.
+    LatestQueue::Job job = [inner, port, bypassDomain] { return inner->startProxy(port, bypassDomain); };
+    co_return co_await _queue.submit(std::move(job));
 }
 
 QCoro::Task<bool> SerializedProxy::stopProxy()
 {
     ProxyPlatform* inner = &_inner;
-    co_return co_await _queue.submit([inner] { return inner->stopProxy(); });
+    LatestQueue::Job job = [inner] { return inner->stopProxy(); };
+    co_return co_await _queue.submit(std::move(job));
 }
 
 ProxyPlatform& proxy()

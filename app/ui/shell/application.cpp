@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include "common/task.h"
@@ -21,9 +22,11 @@
 #include "ui/navigation/ui_messages.h"
 #include "ui/navigation/window_metrics.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/shell_layers.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme_binding.h"
 #include "ui/widgets/sheets.h"
+#include "ui/widgets/render.h"
 
 namespace karvo {
 
@@ -39,8 +42,11 @@ public:
 
     QCoro::Task<> show() override
     {
+        render().resume();
         if (_window) {
             _window->show();
+            if (_window->isMinimized())
+                _window->showNormal();
             _window->raise();
             _window->activateWindow();
         }
@@ -49,15 +55,22 @@ public:
 
     QCoro::Task<> hide() override
     {
-        if (_window)
-            _window->hide();
+        if (!_window)
+            co_return;
+        // Without a tray there would be no way back to a hidden window: it is minimised instead.
+        if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+            _window->showMinimized();
+            co_return;
+        }
+        render().pause();
+        _window->hide();
         co_return;
     }
 
     QCoro::Task<> close() override
     {
         if (_window)
-            _window->close();
+            _window->closeForExit();
         co_return;
     }
 
@@ -89,6 +102,7 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
     _window->resize(windowSize(runtime.container->settings().windowSetting.value()).toSize());
     shell().setWindow(std::make_shared<MainWindowShell>(_window.get()));
     _coreManager = std::make_unique<CoreManager>(controller, *runtime.container, coreEventManager());
+    _layers = std::make_unique<ShellLayers>(*_window, controller, *runtime.container, _state);
 
     SettingsProviders& settings = runtime.container->settings();
     _locale = settings.appSetting.value().locale;
@@ -111,6 +125,7 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
 
 Application::~Application()
 {
+    _layers.reset();
     SystemBackBlock::setHooks({}, {});
     globalState().setMessages(std::make_shared<HeadlessAppMessages>());
     setRootWindow(nullptr);

@@ -17,6 +17,7 @@ class AppController;
 class CoreManager;
 class MainWindow;
 class ThemeBinding;
+class ShellLayers;
 struct AppRuntime;
 
 class Application : public QObject
@@ -49,6 +50,7 @@ private:
     ApplicationState _state;
     std::unique_ptr<CoreManager> _coreManager;
     std::unique_ptr<ThemeBinding> _themeBinding;
+    std::unique_ptr<ShellLayers> _layers;
     std::optional<QString> _locale;
 };
 

@@ -9,6 +9,7 @@
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "providers/provider_container.h"
+#include "ui/shell/app_icon_image.h"
 #include "ui/shell/window_geometry.h"
 #include "ui/widgets/render.h"
 
@@ -18,6 +19,7 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Karvo"));
+    setWindowIcon(karvoIcon());
     resize(680, 580);
     setMinimumSize(WindowGeometry::minimumSize);
 }
@@ -77,6 +79,13 @@ void MainWindow::resizeEvent(QResizeEvent* event)
         _controller->updateViewSize(QSizeF(size()));
 }
 
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (_controller && _controller->isBound())
+        _controller->updateViewSize(QSizeF(size()));
+}
+
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
@@ -105,14 +114,20 @@ void MainWindow::changeEvent(QEvent* event)
     }
 }
 
+void MainWindow::closeForExit()
+{
+    _closingForExit = true;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // Closing only asks: the application decides whether to hide or to end.
-    event->ignore();
-    if (!_controller || !_controller->isBound()) {
-        hide();
+    if (_closingForExit || !_controller || !_controller->isBound()) {
+        QMainWindow::closeEvent(event);
         return;
     }
+    // Closing only asks: the application decides whether to hide or to end.
+    event->ignore();
     runDetached(_controller->handleBackOrExit(), QStringLiteral("handleBackOrExit"));
 }
 

@@ -21,12 +21,15 @@ public:
 
     // From now on the window reports to the controller and keeps the window settings.
     void attach(AppController& controller, ProviderContainer& container);
+    // Closes the window for good, as the last step of the exit.
+    void closeForExit();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void saveGeometry();
@@ -35,6 +38,7 @@ private:
     ProviderContainer* _container = nullptr;
     std::optional<bool> _autoLaunch;
     bool _restoring = false;
+    bool _closingForExit = false;
 };
 
 } // namespace karvo

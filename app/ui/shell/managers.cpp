@@ -40,11 +40,13 @@ AppStateManager::AppStateManager(AppController& controller, ProviderContainer& c
 {
     // The settings document: saved, debounced, whenever it differs from before.
     connect(&container.settings().config, &HolderBase::changed, this, [this] {
-        if (!_controller.isExiting())
+        if (_controller.isBound() && !_controller.isExiting())
             _controller.savePreferencesDebounce();
     });
-    connect(&container.derived().needUpdateGroups(), &HolderBase::changed, this,
-        [this] { _controller.updateGroupsDebounce(); });
+    connect(&container.derived().needUpdateGroups(), &HolderBase::changed, this, [this] {
+        if (_controller.isBound())
+            _controller.updateGroupsDebounce();
+    });
     auto& dns = container.derived().autoSetSystemDnsState();
     _dnsState = dns.value();
     connect(&dns, &HolderBase::changed, this, &AppStateManager::onDnsStateChanged);

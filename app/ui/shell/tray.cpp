@@ -9,6 +9,7 @@
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "providers/provider_container.h"
+#include "ui/shell/app_icon_image.h"
 #include "ui/shell/shell_texts.h"
 
 namespace karvo {
@@ -112,7 +113,7 @@ QList<TrayMenuItem> Tray::menuItems(const TrayState& state)
 
 QCoro::Task<> Tray::update(TrayState state, Traffic traffic)
 {
-    _backend->setIcon(QIcon(QStringLiteral(":/assets/images/icon_white.png")));
+    _backend->setIcon(karvoIcon(true));
     _backend->setToolTip(QString::fromLatin1(toolTip));
     _backend->setContextMenu(menuItems(state));
     updateTrayTitle(state.showTrayTitle, traffic);
@@ -141,7 +142,10 @@ TrayManager::TrayManager(AppController& controller, ProviderContainer& container
     : QObject(parent)
 {
     auto& state = container.derived().trayState();
-    connect(&state, &HolderBase::changed, this, [&controller] { controller.updateTray(); });
+    connect(&state, &HolderBase::changed, this, [&controller] {
+        if (controller.isBound())
+            controller.updateTray();
+    });
     auto& title = container.derived().trayTitleState();
     connect(&title, &HolderBase::changed, this, [&title, &tray] {
         const TrayTitleState value = title.value();

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QTest>
 
 #include "await_task.h"
@@ -10,6 +11,7 @@
 #include "providers/provider_container.h"
 #include "proxy/proxy.h"
 #include "test_main.h"
+#include "ui/shell/main_window.h"
 #include "ui/shell/managers.h"
 #include "ui/shell/status_queue.h"
 #include "ui/shell/tray.h"
@@ -308,6 +310,35 @@ private Q_SLOTS:
         QCOMPARE(WindowGeometry::restored(props, screens), expected);
         const WindowProps after = WindowGeometry::moved(WindowGeometry::resized(props, { 700, 500 }), { 5, 6 });
         QCOMPARE(WindowGeometry::restored(after, screens), QRect(5, 6, 700, 500));
+    }
+
+    void windowGeometryIsRestoredAndKept()
+    {
+        rig.container->settings().windowSetting.setValue(WindowProps { 620, 440, 40.0, 30.0 });
+        MainWindow main;
+        main.attach(*rig.controller, *rig.container);
+        QCOMPARE(main.size(), QSize(620, 440));
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.resize(700, 500);
+        QTRY_COMPARE(rig.container->settings().windowSetting.value().width, 700.0);
+        QCOMPARE(rig.container->settings().windowSetting.value().height, 500.0);
+    }
+
+    void closingHidesOrExitsBySetting()
+    {
+        FakeWindow window;
+        shell.setWindow(std::shared_ptr<WindowShell>(&window, [](WindowShell*) {}));
+        MainWindow main;
+        main.attach(*rig.controller, *rig.container);
+        QCloseEvent close;
+        QApplication::sendEvent(&main, &close);
+        QVERIFY(!close.isAccepted());
+        QTRY_COMPARE(window.calls, QStringList { u"hide"_s });
+        // The exit's own close goes through.
+        main.closeForExit();
+        QVERIFY(!main.isVisible());
+        shell.setWindow(std::make_shared<PlaceholderWindow>());
     }
 
     void connectivityChangesReachTheCallback()
