@@ -25,8 +25,8 @@
 #include "ui/shell/shell_layers.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme_binding.h"
-#include "ui/widgets/sheets.h"
 #include "ui/widgets/render.h"
+#include "ui/widgets/sheets.h"
 
 namespace karvo {
 
@@ -102,7 +102,6 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
     _window->resize(windowSize(runtime.container->settings().windowSetting.value()).toSize());
     shell().setWindow(std::make_shared<MainWindowShell>(_window.get()));
     _coreManager = std::make_unique<CoreManager>(controller, *runtime.container, coreEventManager());
-    _layers = std::make_unique<ShellLayers>(*_window, controller, *runtime.container, _state);
 
     SettingsProviders& settings = runtime.container->settings();
     _locale = settings.appSetting.value().locale;
@@ -121,6 +120,8 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
     installSheetPresenter();
     globalState().setMessages(std::make_shared<UiAppMessages>());
     SystemBackBlock::setHooks([&controller] { controller.backBlock(); }, [&controller] { controller.unBackBlock(); });
+    // Last: the layers replace the messages above with the status messages and open the first page.
+    _layers = std::make_unique<ShellLayers>(*_window, controller, *runtime.container, _state);
 }
 
 Application::~Application()

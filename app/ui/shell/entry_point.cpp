@@ -37,7 +37,9 @@
 #include "service/config_service.h"
 #include "startup/app_startup.h"
 #include "ui/shell/application.h"
+#include "ui/shell/feature_pages.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/navigation.h"
 #include "ui/views/startup_error/init_error_screen.h"
 #include "window_ext/window_ext.h"
 
@@ -178,6 +180,9 @@ void EntryPoint::showWindowFirst()
 
 QCoro::Task<> EntryPoint::start()
 {
+    // The pages first: the navigation items the settings produce carry their builders.
+    registerFeaturePages();
+    shell().setNavigation(std::shared_ptr<NavigationShell>(&navigation(), [](NavigationShell*) {}));
     showWindowFirst();
     // Where a failure happened, outermost first: the closest thing to a stack trace we have.
     QStringList trace;

@@ -1,0 +1,134 @@
+#pragma once
+
+// The main screen after sign-in: one top-level page at a time out of the current navigation
+// items, the sidebar (desktop) or the bottom bar (narrow layout) to switch between them, the
+// back routing, and the loading overlay shown while the subscription is being checked.
+// Every page is built the first time it is shown and then kept, with its state.
+
+#include <functional>
+#include <map>
+
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "enum/enum.h"
+#include "models/common.h"
+
+class QVariantAnimation;
+
+namespace karvo {
+
+class AppController;
+class AppSidebar;
+class NavigationDestinations;
+class Navigator;
+class ProviderContainer;
+
+// Shows one page at a time; a change of page may slide the new one in.
+class PageView final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PageView(QWidget* parent = nullptr);
+
+    void addPage(QWidget* page);
+    // `direction` +1 slides in from the end side, -1 from the start side, 0 jumps.
+    void setCurrent(QWidget* page, int direction = 0);
+    QWidget* current() const { return _current; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void place();
+
+    QPointer<QWidget> _current;
+    QPointer<QWidget> _previous;
+    QVariantAnimation* _slide;
+    int _direction = 0;
+    double _offset = 1;
+};
+
+// The dark barrier with the "getting line" card; a tap on the barrier hides it.
+class LoadingOverlay final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    LoadingOverlay(std::function<void()> onTap, QWidget* parent);
+
+    QWidget* card() const { return _card; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> _onTap;
+    QWidget* _card;
+};
+
+class HomePage final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The subscription check of a home page: started after its first frame; it shows and hides
+    // the loading overlay itself and completes when it is over.
+    using SubscriptionCheck = std::function<QCoro::Task<>(HomePage& home)>;
+
+    HomePage(AppController& controller, ProviderContainer& container, QWidget* parent = nullptr);
+    ~HomePage() override;
+
+    // Installed by the subscription feature; without one the home page opens without overlay.
+    static void setSubscriptionCheck(SubscriptionCheck check);
+
+    // The overlay shows from creation until the subscription check clears it.
+    void setLoading(bool loading);
+    bool isLoading() const;
+    LoadingOverlay* loadingOverlay() const { return _overlay; }
+
+    // The page of a label, when it has been built.
+    QWidget* page(PageLabel label) const;
+    // The label of the page on screen.
+    std::optional<PageLabel> currentLabel() const { return _shown; }
+    AppSidebar* sidebar() const { return _sidebar; }
+    NavigationDestinations* bottomBar() const { return _bottomBar; }
+
+    // Back: a page that has pushed a sub-page pops it; at a page's root the application hides
+    // or exits, by the user's setting.
+    QCoro::Task<> handleBack();
+
+Q_SIGNALS:
+    void pageShown(PageLabel label);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void onItemsChanged();
+    void onNavigationStateChanged();
+    void _toPage(PageLabel label, bool noAnimate = false);
+    void selectIndex(int index);
+    void openTools();
+    Navigator* buildPage(const NavigationItem& item);
+
+    AppController& _controller;
+    ProviderContainer& _container;
+    AppSidebar* _sidebar;
+    NavigationDestinations* _bottomBar;
+    QWidget* _bottomArea;
+    PageView* _pages;
+    LoadingOverlay* _overlay;
+    std::map<PageLabel, QPointer<Navigator>> _built;
+    std::optional<PageLabel> _shown;
+    qsizetype _itemCount = -1;
+};
+
+} // namespace karvo

@@ -1,0 +1,332 @@
+#include "ui/shell/navigation_bar.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/shell/app_icon_image.h"
+#include "ui/shell/navigation.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/metrics.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+
+namespace karvo {
+
+namespace {
+
+QColor withAlpha(QColor color, double opacity)
+{
+    color.setAlphaF(float(opacity));
+    return color;
+}
+
+QColor mix(const QColor& a, const QColor& b, double t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+constexpr int railWidth = 88;
+constexpr int railCircle = 48;
+constexpr int barHeight = 65;
+
+} // namespace
+
+NavigationDestination::NavigationDestination(Style style, char32_t icon, QWidget* parent)
+    : QAbstractButton(parent)
+    , _style(style)
+    , _icon(icon)
+    , _animation(new QVariantAnimation(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setCheckable(false);
+    _animation->setDuration(300);
+    _animation->setEasingCurve(QEasingCurve::OutCubic);
+    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        _progress = value.toDouble();
+        update();
+    });
+    connect(&theme(), &Theme::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+void NavigationDestination::setSelected(bool selected)
+{
+    if (_selected == selected)
+        return;
+    _selected = selected;
+    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    _animation->stop();
+    if (!isVisible()) {
+        _progress = selected ? 1 : 0;
+        update();
+        return;
+    }
+    _animation->setStartValue(_progress);
+    _animation->setEndValue(selected ? 1.0 : 0.0);
+    _animation->start();
+}
+
+QSize NavigationDestination::sizeHint() const
+{
+    const QFontMetrics label(theme().textTheme().labelLarge);
+    if (_style == Style::rail)
+        return { railWidth, 8 + railCircle + 4 + label.height() * 2 + 8 };
+    return { 64, barHeight };
+}
+
+void NavigationDestination::enterEvent(QEnterEvent* event)
+{
+    _hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void NavigationDestination::leaveEvent(QEvent* event)
+{
+    _hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void NavigationDestination::paintEvent(QPaintEvent*)
+{
+    const ColorScheme& scheme = theme().colorScheme();
+    const bool dark = theme().isDark();
+    const double t = _progress;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area = rect();
+
+    if (_style == Style::rail) {
+        const QRectF circle(area.center().x() - railCircle / 2.0, 8, railCircle, railCircle);
+        const QColor fill = dark ? withAlpha(scheme.primary, 0.2) : scheme.primaryContainer;
+        if (t > 0) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withAlpha(fill, fill.alphaF() * t));
+            const double grow = 0.6 + 0.4 * t;
+            const QRectF grown(circle.center().x() - circle.width() * grow / 2,
+                circle.center().y() - circle.height() * grow / 2, circle.width() * grow, circle.height() * grow);
+            painter.drawEllipse(grown);
+        }
+        if ((_hovered || hasFocus()) && !_selected) {
+            painter.setPen(hasFocus() ? QPen(scheme.primary, 2) : Qt::NoPen);
+            painter.setBrush(withAlpha(scheme.onSurface, 0.08));
+            painter.drawEllipse(circle.adjusted(2, 2, -2, -2));
+        }
+        // On the pale container of the light theme the glyph takes the container's own
+        // foreground, so it stays legible.
+        const QColor selectedIcon = dark ? withAlpha(scheme.primary, 0.9) : scheme.onPrimaryContainer;
+        const QColor unselectedIcon = withAlpha(scheme.onSurfaceVariant, dark ? 0.6 : 0.65);
+        const double iconSize = 24 + 2 * t;
+        const QRectF iconRect(
+            circle.center().x() - iconSize / 2, circle.center().y() - iconSize / 2, iconSize, iconSize);
+        paintIcon(painter, iconRect, _icon, mix(unselectedIcon, selectedIcon, t), layoutDirection());
+
+        QFont font = theme().textTheme().labelLarge;
+        font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        font.setBold(_selected);
+        painter.setFont(font);
+        const QColor selectedLabel = withAlpha(scheme.primary, dark ? 0.95 : 1.0);
+        const QColor unselectedLabel = withAlpha(scheme.onSurfaceVariant, dark ? 0.65 : 0.8);
+        painter.setPen(mix(unselectedLabel, selectedLabel, t));
+        const QRectF labelRect(2, circle.bottom() + 4, area.width() - 4, area.height() - circle.bottom() - 4);
+        painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+        return;
+    }
+
+    // The bar: a circle with 8 of padding around the glyph, the title under it.
+    const double iconSize = 20 + 2 * t;
+    const double circleSize = iconSize + 16;
+    const QRectF circle(area.center().x() - circleSize / 2, 6 + (38 - circleSize) / 2, circleSize, circleSize);
+    if (t > 0) {
+        const QColor fill = dark ? withAlpha(scheme.primary, 0.15) : withAlpha(scheme.primaryContainer, 0.6);
+        const QColor shadow = withAlpha(scheme.primary, (dark ? 0.12 : 0.2) * t);
+        painter.setPen(Qt::NoPen);
+        for (int i = 3; i > 0; --i) {
+            painter.setBrush(withAlpha(shadow, shadow.alphaF() / (i + 1)));
+            painter.drawEllipse(circle.translated(0, dark ? 1 : 2).adjusted(-i, -i, i, i));
+        }
+        painter.setBrush(withAlpha(fill, fill.alphaF() * t));
+        painter.drawEllipse(circle);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(scheme.primary, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(circle.adjusted(-2, -2, 2, 2));
+    }
+    const QColor selectedIcon = withAlpha(scheme.primary, dark ? 0.9 : 1.0);
+    const QColor unselectedIcon = withAlpha(scheme.onSurfaceVariant, dark ? 0.65 : 0.75);
+    const QRectF iconRect(circle.center().x() - iconSize / 2, circle.center().y() - iconSize / 2, iconSize, iconSize);
+    paintIcon(painter, iconRect, _icon, mix(unselectedIcon, selectedIcon, t), layoutDirection());
+
+    QFont font = theme().textTheme().labelMedium;
+    font.setPixelSize(qRound((_selected ? 12 : 11) * theme().textScale()));
+    font.setBold(_selected);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, _selected ? 0.5 : 0);
+    painter.setFont(font);
+    const QColor selectedLabel = withAlpha(scheme.primary, dark ? 0.95 : 1.0);
+    const QColor unselectedLabel = withAlpha(scheme.onSurfaceVariant, dark ? 0.7 : 0.85);
+    painter.setPen(mix(unselectedLabel, selectedLabel, t));
+    const QRectF labelRect(2, 44, area.width() - 4, area.height() - 46);
+    const QString label = QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(labelRect.width()));
+    painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, label);
+}
+
+NavigationDestinations::NavigationDestinations(
+    NavigationDestination::Style style, std::function<void(int)> onSelected, QWidget* parent)
+    : QWidget(parent)
+    , _style(style)
+    , _onSelected(std::move(onSelected))
+{
+    if (style == NavigationDestination::Style::rail) {
+        _layout = new QVBoxLayout(this);
+        _layout->setSpacing(0);
+    } else {
+        _layout = new QHBoxLayout(this);
+        _layout->setSpacing(0);
+        setFixedHeight(barHeight);
+    }
+    _layout->setContentsMargins(0, 0, 0, 0);
+    onLocaleChanged(this, [this] { retranslate(); });
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void NavigationDestinations::setItems(const QList<NavigationItem>& items, int currentIndex)
+{
+    QList<PageLabel> before, after;
+    for (const NavigationItem& item : _items)
+        before << item.label;
+    for (const NavigationItem& item : items)
+        after << item.label;
+    _items = items;
+    if (before != after) {
+        qDeleteAll(_destinations);
+        _destinations.clear();
+        while (_layout->count() > 0)
+            delete _layout->takeAt(0);
+        if (_style == NavigationDestination::Style::rail)
+            _layout->addStretch(1);
+        for (int i = 0; i < items.size(); ++i) {
+            auto* destination = new NavigationDestination(_style, Navigation::iconOf(items[i]), this);
+            connect(destination, &QAbstractButton::clicked, this, [this, i] {
+                if (_onSelected)
+                    _onSelected(i);
+            });
+            _layout->addWidget(destination, _style == NavigationDestination::Style::bar ? 1 : 0,
+                _style == NavigationDestination::Style::rail ? Qt::AlignHCenter : Qt::Alignment());
+            _destinations.append(destination);
+        }
+        if (_style == NavigationDestination::Style::rail)
+            _layout->addStretch(1);
+        _current = -1;
+        retranslate();
+    }
+    setCurrentIndex(currentIndex);
+}
+
+void NavigationDestinations::setCurrentIndex(int index)
+{
+    _current = index;
+    for (int i = 0; i < _destinations.size(); ++i)
+        _destinations[i]->setSelected(i == index);
+}
+
+void NavigationDestinations::retranslate()
+{
+    for (int i = 0; i < _destinations.size() && i < _items.size(); ++i) {
+        const QString title = Navigation::title(_items[i]);
+        _destinations[i]->setText(title);
+        _destinations[i]->setToolTip(title);
+        _destinations[i]->setAccessibleName(title);
+    }
+}
+
+void NavigationDestinations::paintEvent(QPaintEvent*)
+{
+    if (_style != NavigationDestination::Style::bar)
+        return;
+    const ColorScheme& scheme = theme().colorScheme();
+    const bool dark = theme().isDark();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // An upward shadow, then the rounded surface.
+    const QRectF bar = QRectF(rect()).adjusted(0, 6, 0, 0);
+    for (int i = 5; i > 0; --i) {
+        QPainterPath shade;
+        shade.addRoundedRect(bar.adjusted(0, -2 - i, 0, 0), 16 + i, 16 + i);
+        painter.fillPath(shade, withAlpha(Qt::black, (dark ? 0.3 : 0.08) / 6));
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0, 2, 0, 16), 16, 16);
+    painter.fillPath(path, scheme.surface);
+}
+
+AppIcon::AppIcon(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedSize(50, 50);
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void AppIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath tile;
+    tile.addRoundedRect(QRectF(rect()), 14, 14);
+    painter.fillPath(tile, theme().colorScheme().surfaceContainerHighest);
+    painter.drawPixmap(QRect(8, 7, 34, 34), karvoMark(68));
+}
+
+AppSidebar::AppSidebar(std::function<void(int)> onSelected, std::function<void()> onSettings, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("appSidebar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(22 + 10);
+    layout->addWidget(new AppIcon(this), 0, Qt::AlignHCenter);
+    layout->addSpacing(12);
+
+    _rail = new NavigationDestinations(NavigationDestination::Style::rail, std::move(onSelected));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidget(_rail);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedWidth(railWidth);
+    scroll->viewport()->setAutoFillBackground(false);
+    _rail->setAutoFillBackground(false);
+    layout->addWidget(scroll, 1);
+    layout->addSpacing(16);
+
+    auto* settings = new IconButton(0xE57F, QString(), std::move(onSettings), this);
+    settings->setObjectName(QStringLiteral("settingsButton"));
+    onLocaleChanged(settings, [settings] { settings->setToolTip(l10n().settings()); });
+    layout->addWidget(settings, 0, Qt::AlignHCenter);
+    layout->addSpacing(16);
+    setFixedWidth(railWidth);
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void AppSidebar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), theme().colorScheme().surfaceContainer);
+}
+
+} // namespace karvo
