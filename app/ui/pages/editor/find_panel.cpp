@@ -115,7 +115,7 @@ void FindPanel::relayout()
     }
     if (_mobile) {
         auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(16, 12, 16, 12 + 8);
+        column->setContentsMargins(16, 6, 16, 6 + 8);
         column->setSpacing(4);
         auto* top = new QHBoxLayout;
         top->addWidget(_result);
@@ -126,7 +126,7 @@ void FindPanel::relayout()
         _layout = column;
     } else {
         auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(16, 12, 16, 12 + 8);
+        row->setContentsMargins(16, 6, 16, 6 + 8);
         row->setSpacing(0);
         row->addWidget(_inputBox, 1);
         row->addSpacing(12);
