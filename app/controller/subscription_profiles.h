@@ -16,28 +16,13 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "controller/message_data.h"
 #include "models/profile.h"
 
 namespace karvo {
 
 class AppController;
 class ApiService;
-
-// A line for the proxies sheet's status bar.
-struct MessageData
-{
-    enum Kind
-    {
-        success = 1,
-        error = 2,
-        progress = 3,
-    };
-
-    QString text;
-    int kind = success;
-
-    bool operator==(const MessageData&) const = default;
-};
 
 // URLs and secrets (tokens, passwords) of a text about to be shown or logged, masked.
 QString maskSensitive(const QString& text);

@@ -1,0 +1,543 @@
+#include "ui/views/dashboard/user_subscription_card.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "common/future_ext.h"
+#include "common/guard.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "l10n/app_localizations.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_dialog.h"
+#include "ui/widgets/progress.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+constexpr int planDetailTimeoutMs = 30'000;
+
+QColor alpha(QColor color, double a)
+{
+    color.setAlphaF(a);
+    return color;
+}
+
+QFont sized(QFont font, int pixels, QFont::Weight weight)
+{
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+PlanDetailOpener& planDetailOpener()
+{
+    static PlanDetailOpener opener;
+    return opener;
+}
+
+// The loading dialog of the plan detail request.
+QWidget* planLoadingContent()
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 8, 0, 8);
+    row->setSpacing(16);
+    row->addWidget(new CircularProgressIndicator(28, 3));
+    auto* text = new QLabel(l10n().gettingPlanInfo());
+    text->setFont(sized(textTheme().titleMedium, textTheme().titleMedium.pixelSize(), QFont::Medium));
+    row->addWidget(text, 1);
+    return box;
+}
+
+} // namespace
+
+void setPlanDetailOpener(PlanDetailOpener opener)
+{
+    planDetailOpener() = std::move(opener);
+}
+
+// ---- TintChip ----------------------------------------------------------------------------
+
+TintChip::TintChip(QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void TintChip::setText(const QString& text)
+{
+    _text = text;
+    updateGeometry();
+    update();
+}
+
+void TintChip::setColor(const QColor& color)
+{
+    _color = color;
+    update();
+}
+
+QSize TintChip::sizeHint() const
+{
+    const QFontMetrics metrics(font());
+    return { metrics.horizontalAdvance(_text) + 12, metrics.height() + 4 };
+}
+
+void TintChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(alpha(_color, colorScheme().isDark() ? 0.25 : 0.15));
+    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    painter.setPen(_color);
+    painter.setFont(font());
+    painter.drawText(rect(), Qt::AlignCenter, _text);
+}
+
+// ---- SubscriptionUsageBar ----------------------------------------------------------------------------
+
+SubscriptionUsageBar::SubscriptionUsageBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(4);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SubscriptionUsageBar::setValue(double value)
+{
+    _value = std::clamp(value, 0.0, 1.0);
+    update();
+}
+
+void SubscriptionUsageBar::setColors(const QColor& bar, const QColor& track)
+{
+    _bar = bar;
+    _track = track;
+    update();
+}
+
+void SubscriptionUsageBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath clip;
+    clip.addRoundedRect(QRectF(rect()), 2, 2);
+    painter.setClipPath(clip);
+    painter.fillRect(rect(), _track);
+    if (_value > 0)
+        painter.fillRect(QRectF(0, 0, width() * _value, height()), _bar);
+}
+
+// ---- SubscriptionActionButton -----------------------------------------------------------
+
+SubscriptionActionButton::SubscriptionActionButton(QWidget* parent)
+    : QAbstractButton(parent)
+    , _press(new QVariantAnimation(this))
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _press->setDuration(150);
+    _press->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        _scale = value.toDouble();
+        update();
+    });
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void SubscriptionActionButton::setButton(const SubscriptionButton& button)
+{
+    _button = button;
+    setText(button.label);
+    setAccessibleName(button.label);
+    updateGeometry();
+    update();
+}
+
+QSize SubscriptionActionButton::sizeHint() const
+{
+    QFont font = sized(textTheme().labelLarge, 14, QFont::DemiBold);
+    const QFontMetrics metrics(font);
+    return { metrics.horizontalAdvance(text()) + 16 + 8 + 48, std::max(metrics.height(), 16) + 2 * 10 };
+}
+
+QSize SubscriptionActionButton::minimumSizeHint() const
+{
+    return { 120, sizeHint().height() };
+}
+
+bool SubscriptionActionButton::event(QEvent* event)
+{
+    const auto animateTo = [this](double target) {
+        _press->stop();
+        _press->setStartValue(_scale);
+        _press->setEndValue(target);
+        _press->start();
+    };
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        animateTo(0.95);
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::Leave:
+    case QEvent::FocusOut:
+        if (_scale < 1.0 || _press->state() == QAbstractAnimation::Running)
+            animateTo(1.0);
+        break;
+    case QEvent::Enter:
+    case QEvent::FocusIn:
+        update();
+        break;
+    default:
+        break;
+    }
+    return QAbstractButton::event(event);
+}
+
+void SubscriptionActionButton::paintEvent(QPaintEvent*)
+{
+    const ColorScheme& scheme = colorScheme();
+    const QColor background = _button.urgent ? scheme.errorContainer : scheme.primaryContainer;
+    const QColor foreground = _button.urgent ? scheme.onErrorContainer : scheme.onPrimaryContainer;
+    const QColor shadow = alpha(_button.urgent ? scheme.error : scheme.primary, 0.3);
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.scale(_scale, _scale);
+    painter.translate(-centre);
+
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -3);
+    // A soft tinted shadow stands in for elevation 2.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(alpha(shadow, shadow.alphaF() * 0.6));
+    painter.drawRoundedRect(box.translated(0, 2), 14, 14);
+    painter.setBrush(background);
+    painter.drawRoundedRect(box, 14, 14);
+    if (underMouse() || hasFocus() || isDown()) {
+        painter.setBrush(alpha(foreground, isDown() ? 0.12 : hasFocus() ? 0.12 : 0.08));
+        painter.drawRoundedRect(box, 14, 14);
+    }
+
+    QFont font = sized(textTheme().labelLarge, 14, QFont::DemiBold);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+    const QFontMetrics metrics(font);
+    const int iconSize = 16;
+    const int gap = 8;
+    const int available = int(box.width()) - 32 - iconSize - gap;
+    const QString label = metrics.elidedText(text(), Qt::ElideRight, std::max(available, 0));
+    const int contentWidth = iconSize + gap + metrics.horizontalAdvance(label);
+    const double left = box.center().x() - contentWidth / 2.0;
+    paintIcon(painter, QRectF(left, box.center().y() - iconSize / 2.0, iconSize, iconSize), _button.icon, foreground,
+        layoutDirection());
+    painter.setFont(font);
+    painter.setPen(foreground);
+    painter.drawText(
+        QRectF(left + iconSize + gap, box.top(), contentWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+}
+
+// ---- UserSubscriptionCard ----------------------------------------------------------------
+
+UserSubscriptionCard::UserSubscriptionCard(QWidget* parent)
+    : UserSubscriptionCard(
+        apiService(), [] { return QDateTime::currentDateTime(); }, parent)
+{ }
+
+UserSubscriptionCard::UserSubscriptionCard(ApiService& api, std::function<QDateTime()> now, QWidget* parent)
+    : QWidget(parent)
+    , _api(api)
+    , _now(std::move(now))
+    , _pages(new QStackedLayout(this))
+{
+    _openPlans = [] {
+        if (appController().isBound())
+            appController().toPage(PageLabel::plans);
+    };
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
+    // Loading: a spinner over "Loading..." in a 100-pixel box.
+    auto* loading = new QWidget;
+    loading->setFixedHeight(100);
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->setAlignment(Qt::AlignCenter);
+    loadingColumn->setSpacing(16);
+    _spinner = new CircularProgressIndicator(36, 3);
+    loadingColumn->addWidget(_spinner, 0, Qt::AlignHCenter);
+    _loadingText = new QLabel;
+    _loadingText->setAlignment(Qt::AlignCenter);
+    loadingColumn->addWidget(_loadingText);
+
+    // Error: an icon, the text and a retry button.
+    auto* error = new QWidget;
+    auto* errorColumn = new QVBoxLayout(error);
+    errorColumn->setContentsMargins(8, 6, 8, 6);
+    errorColumn->setSpacing(0);
+    errorColumn->setAlignment(Qt::AlignCenter);
+    _errorIcon = new IconView(Icons::errorOutline, 32);
+    errorColumn->addWidget(_errorIcon, 0, Qt::AlignHCenter);
+    errorColumn->addSpacing(8);
+    _errorText = new QLabel;
+    _errorText->setAlignment(Qt::AlignCenter);
+    _errorText->setWordWrap(true);
+    errorColumn->addWidget(_errorText);
+    errorColumn->addSpacing(12);
+    auto* retry = makeButton(
+        QString(), u"outlined"_s, [this] { runDetached(fetchData(), u"fetchData"_s); }, Icons::refresh);
+    retry->setProperty("compact", true);
+    _retry = retry;
+    errorColumn->addWidget(_retry, 0, Qt::AlignHCenter);
+
+    // Data.
+    auto* data = new QWidget;
+    auto* column = new QVBoxLayout(data);
+    column->setContentsMargins(8, 0, 8, 0);
+    column->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(4);
+    _expiryIcon = new IconView(0xE23E, 12);
+    _expiryLabel = new QLabel;
+    _chip = new TintChip;
+    _usageIcon = new IconView(0xE1B5, 12);
+    _usageCaption = new QLabel;
+    _usage = new QLabel;
+    _expiryLabel->setMinimumWidth(0);
+    _expiryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _usageCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    top->addWidget(_expiryIcon);
+    top->addWidget(_expiryLabel, 1);
+    top->addWidget(_chip);
+    top->addSpacing(12);
+    top->addWidget(_usageIcon);
+    top->addWidget(_usageCaption, 1);
+    top->addWidget(_usage);
+    column->addLayout(top);
+    column->addSpacing(6);
+    _bar = new SubscriptionUsageBar;
+    column->addWidget(_bar);
+    _resetRow = new QWidget;
+    auto* resetLine = new QHBoxLayout(_resetRow);
+    resetLine->setContentsMargins(0, 4, 0, 0);
+    resetLine->setSpacing(4);
+    _resetIcon = new IconView(0xE556, 10);
+    _reset = new QLabel;
+    resetLine->addWidget(_resetIcon);
+    resetLine->addWidget(_reset, 1);
+    column->addWidget(_resetRow);
+    column->addSpacing(8);
+    _action = new SubscriptionActionButton;
+    connect(_action, &QAbstractButton::clicked, this, &UserSubscriptionCard::onAction);
+    column->addWidget(_action);
+
+    _pages->addWidget(loading);
+    _pages->addWidget(error);
+    _pages->addWidget(data);
+
+    onLocaleChanged(this, [this, retry] {
+        _loadingText->setText(l10n().loading());
+        _errorText->setText(l10n().loadUserInfoFailed());
+        retry->setText(l10n().retry());
+        _expiryLabel->setText(l10n().expirationTime());
+        _usageCaption->setText(l10n().alreadyTraffic());
+        render();
+    });
+    connect(&theme(), &Theme::changed, this, &UserSubscriptionCard::restyle);
+    connect(&accountState(), &AccountState::paymentSucceeded, this,
+        [this] { runDetached(refreshData(), u"refreshData"_s); });
+    restyle();
+    setState(State::loading);
+    loadDataIfNeeded();
+}
+
+void UserSubscriptionCard::restyle()
+{
+    const ColorScheme& scheme = colorScheme();
+    const TextTheme& text = textTheme();
+    _loadingText->setFont(sized(text.bodyMedium, 14, QFont::Medium));
+    _loadingText->setStyleSheet(u"color: %1;"_s.arg(scheme.onSurfaceVariant.name()));
+    _spinner->setColor(scheme.primary);
+    _errorIcon->setColor(scheme.error);
+    _errorText->setFont(sized(text.titleSmall, 14, QFont::DemiBold));
+    _errorText->setStyleSheet(u"color: %1;"_s.arg(scheme.onSurface.name()));
+    const QFont caption = sized(text.bodySmall, 11, QFont::Medium);
+    for (QLabel* label : { _expiryLabel, _usageCaption }) {
+        label->setFont(caption);
+        label->setStyleSheet(u"color: %1;"_s.arg(scheme.onSurfaceVariant.name()));
+    }
+    _expiryIcon->setColor(alpha(scheme.onSurfaceVariant, 0.7));
+    _usageIcon->setColor(alpha(scheme.onSurfaceVariant, 0.7));
+    _chip->setFont(sized(text.bodyMedium, 11, QFont::DemiBold));
+    _usage->setFont(sized(text.bodyMedium, 11, QFont::DemiBold));
+    _resetIcon->setColor(alpha(scheme.onSurfaceVariant, 0.6));
+    _reset->setFont(sized(text.bodySmall, 10, QFont::Medium));
+    _reset->setStyleSheet(u"color: %1;"_s.arg(alpha(scheme.onSurfaceVariant, 0.8).name(QColor::HexArgb)));
+    render();
+}
+
+void UserSubscriptionCard::setState(State state)
+{
+    _state = state;
+    _pages->setCurrentIndex(int(state));
+    updateGeometry();
+}
+
+void UserSubscriptionCard::render()
+{
+    _view = userSubscriptionView(_record, _now());
+    const ColorScheme& scheme = colorScheme();
+    _chip->setText(_view.expiryText);
+    _chip->setColor(_view.expiryUrgent ? scheme.error : scheme.primary);
+    const QColor usageColor = _view.usage == SubscriptionUsage::critical ? scheme.error
+        : _view.usage == SubscriptionUsage::high                         ? QColor(0xFB, 0x8C, 0x00)
+                                                                         : scheme.primary;
+    _usage->setText(_view.usageText);
+    _usage->setStyleSheet(u"color: %1;"_s.arg(usageColor.name()));
+    _bar->setValue(_view.progress);
+    _bar->setColors(
+        usageColor, scheme.isDark() ? alpha(scheme.surfaceContainerHighest, 0.6) : alpha(scheme.surfaceContainer, 0.4));
+    _resetRow->setVisible(_view.resetText.has_value());
+    _reset->setText(_view.resetText.value_or(QString()));
+    _action->setVisible(_view.button.has_value());
+    if (_view.button)
+        _action->setButton(*_view.button);
+}
+
+void UserSubscriptionCard::showRecord(const std::optional<SubscribeInfo>& info)
+{
+    _record = info;
+    render();
+}
+
+void UserSubscriptionCard::showSubscription(const std::optional<SubscribeInfo>& info)
+{
+    ++_generation;
+    showRecord(info);
+    setState(State::data);
+}
+
+void UserSubscriptionCard::loadDataIfNeeded()
+{
+    const AccountState& account = accountState();
+    if (account.userInfo() && account.subscribeInfo()) {
+        showRecord(account.subscribeInfo());
+        setState(State::data);
+        updateSubscriptionStatus();
+        return;
+    }
+    runDetached(fetchData(), u"fetchData"_s);
+}
+
+QCoro::Task<> UserSubscriptionCard::refreshData()
+{
+    co_await fetchData();
+}
+
+QCoro::Task<> UserSubscriptionCard::fetchData(bool silent)
+{
+    const auto alive = guard(this);
+    const int generation = ++_generation;
+    if (!silent)
+        setState(State::loading);
+    try {
+        auto userTask = _api.fetchUserInfo();
+        const UserInfoResponse user = co_await std::move(userTask);
+        auto subscribeTask = _api.fetchSubscribeInfo();
+        const SubscribeResponse subscribe = co_await std::move(subscribeTask);
+        // A newer load started meanwhile: it decides, this answer is older.
+        if (!alive || generation != _generation)
+            co_return;
+        accountState().setUserInfo(user.data);
+        accountState().setSubscribeInfo(subscribe.data);
+        showRecord(subscribe.data);
+        if (!silent || _state != State::data)
+            setState(State::data);
+        updateSubscriptionStatus();
+    } catch (...) {
+        if (!alive || generation != _generation)
+            co_return;
+        if (!silent)
+            setState(State::error);
+    }
+}
+
+void UserSubscriptionCard::updateSubscriptionStatus()
+{
+    if (!_record)
+        return;
+    accountState().setSubscriptionStatus(subscriptionStatusOf(*_record, _now().toSecsSinceEpoch()));
+}
+
+void UserSubscriptionCard::onAction()
+{
+    if (!_view.button)
+        return;
+    if (_view.button->action == SubscriptionAction::buyPlan) {
+        if (_openPlans)
+            _openPlans();
+        return;
+    }
+    runDetached(navigateToPlanDetail(_view.planId, _view.button->reset), u"planDetail"_s);
+}
+
+QCoro::Task<> UserSubscriptionCard::navigateToPlanDetail(qint64 planId, bool reset)
+{
+    const auto alive = guard(this);
+    QPointer<QWidget> content = planLoadingContent();
+    auto* dialog = new CommonDialog(QString(), content, {});
+    ModalRoute::Options options;
+    options.dismissible = false;
+    runDetached(showDialog(this, dialog, options), u"planLoading"_s);
+    const auto close = [dialog = QPointer<QWidget>(dialog)] {
+        if (dialog)
+            popRoute(dialog);
+    };
+
+    std::optional<Plan> plan;
+    QString failure;
+    try {
+        auto request = _api.fetchPlanDetail(planId);
+        std::function<void()> onLast = [] {};
+        std::function<Plan()> onTimeout
+            = []() -> Plan { throw ServiceError(appLocalizations().requestTimeout(), ServiceError::Kind::other); };
+        auto limited = withTimeout(std::move(request), std::move(onLast), std::move(onTimeout),
+            std::chrono::milliseconds(planDetailTimeoutMs));
+        plan = co_await std::move(limited);
+    } catch (const ServiceError& error) {
+        failure = planDetailErrorText(error);
+    } catch (...) {
+        failure = errorText(std::current_exception()).remove(u"Exception: "_s);
+    }
+    close();
+    if (!alive)
+        co_return;
+    if (!plan) {
+        showSnackBar(this, l10n().gettingPlanInfoFailed() + u": "_s + failure, std::nullopt, std::chrono::seconds(4));
+        co_return;
+    }
+    if (planDetailOpener())
+        planDetailOpener()(this, *plan, reset);
+    else if (_openPlans)
+        _openPlans();
+}
+
+} // namespace karvo

@@ -1,0 +1,177 @@
+#pragma once
+
+// The account card of the dashboard: when the plan expires, how much of the traffic quota is
+// used, when the traffic resets, and the one action (buy a plan, renew, buy a reset package).
+// It loads the user and subscription records, publishes them to the account state with the
+// subscription status, and reloads after every payment. Loads may overlap: the newest one
+// decides what is shown, however late it finishes.
+
+#include <functional>
+#include <optional>
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "ui/views/dashboard/user_subscription_view.h"
+
+class QLabel;
+class QStackedLayout;
+class QVariantAnimation;
+
+namespace karvo {
+
+class ApiService;
+class CircularProgressIndicator;
+class IconView;
+struct Plan;
+
+// Opens the plan detail page for a plan, offering the traffic reset package when `reset`. The
+// plans feature installs it; without one the card opens the plans page.
+using PlanDetailOpener = std::function<void(QWidget* context, const Plan& plan, bool reset)>;
+void setPlanDetailOpener(PlanDetailOpener opener);
+
+// A small rounded tag with a tinted fill: the expiry date of the card.
+class TintChip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TintChip(QWidget* parent = nullptr);
+    void setText(const QString& text);
+    QString text() const { return _text; }
+    void setColor(const QColor& color);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _text;
+    QColor _color;
+};
+
+// A 4-pixel rounded bar filled to `value` (0 to 1).
+class SubscriptionUsageBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit SubscriptionUsageBar(QWidget* parent = nullptr);
+    void setValue(double value);
+    double value() const { return _value; }
+    void setColors(const QColor& bar, const QColor& track);
+    QSize sizeHint() const override { return { 120, 4 }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double _value = 0;
+    QColor _bar;
+    QColor _track;
+};
+
+// The card's full-width action: a tonal pill with an icon that sinks a little while pressed.
+class SubscriptionActionButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit SubscriptionActionButton(QWidget* parent = nullptr);
+    void setButton(const SubscriptionButton& button);
+    const SubscriptionButton& button() const { return _button; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    SubscriptionButton _button;
+    QVariantAnimation* _press;
+    double _scale = 1.0;
+};
+
+class UserSubscriptionCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class State
+    {
+        loading,
+        error,
+        data,
+    };
+
+    explicit UserSubscriptionCard(QWidget* parent = nullptr);
+    UserSubscriptionCard(ApiService& api, std::function<QDateTime()> now, QWidget* parent = nullptr);
+
+    // Reloads showing the loading view; completes when the load is over.
+    QCoro::Task<> refreshData();
+    // `silent` shows neither the loading nor the error view.
+    QCoro::Task<> fetchData(bool silent = false);
+
+    // Shows a record without loading it (previews and tests); none shows the empty record.
+    void showSubscription(const std::optional<SubscribeInfo>& info);
+
+    State state() const { return _state; }
+    const UserSubscriptionView& view() const { return _view; }
+    SubscriptionActionButton* actionButton() const { return _action; }
+    QWidget* retryButton() const { return _retry; }
+    TintChip* expiryChip() const { return _chip; }
+    QLabel* usageLabel() const { return _usage; }
+    SubscriptionUsageBar* usageBar() const { return _bar; }
+    QLabel* resetLabel() const { return _reset; }
+
+    // Where "Buy a plan" leads; default: the plans page.
+    void setOnOpenPlans(std::function<void()> open) { _openPlans = std::move(open); }
+    // The plan detail flow of the action button; completes when the page is open or the error
+    // shown.
+    QCoro::Task<> navigateToPlanDetail(qint64 planId, bool reset);
+
+private:
+    void loadDataIfNeeded();
+    void setState(State state);
+    void showRecord(const std::optional<SubscribeInfo>& info);
+    void render();
+    void restyle();
+    void updateSubscriptionStatus();
+    void onAction();
+
+    ApiService& _api;
+    std::function<QDateTime()> _now;
+    std::function<void()> _openPlans;
+    State _state = State::loading;
+    std::optional<SubscribeInfo> _record;
+    UserSubscriptionView _view;
+    int _generation = 0;
+
+    QStackedLayout* _pages;
+    // loading
+    CircularProgressIndicator* _spinner;
+    QLabel* _loadingText;
+    // error
+    IconView* _errorIcon;
+    QLabel* _errorText;
+    QWidget* _retry;
+    // data
+    IconView* _expiryIcon;
+    QLabel* _expiryLabel;
+    TintChip* _chip;
+    IconView* _usageIcon;
+    QLabel* _usageCaption;
+    QLabel* _usage;
+    SubscriptionUsageBar* _bar;
+    QWidget* _resetRow;
+    IconView* _resetIcon;
+    QLabel* _reset;
+    SubscriptionActionButton* _action;
+};
+
+} // namespace karvo

@@ -1,0 +1,172 @@
+// The dashboard's cards: the account card in each of its states, the node selector, the mode
+// switch and the connect button, the outbound-mode card, the quick option cards, and the
+// proxies sheet with a status line. Over a demo state of its own (no core, no service).
+
+#include <QTimer>
+
+#include "common/debouncer.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/delay_tester.h"
+#include "controller/global_state.h"
+#include "controller/subscription_profiles.h"
+#include "core/core_controller.h"
+#include "core/core_interface.h"
+#include "gallery_registry.h"
+#include "providers/provider_container.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "ui/views/dashboard/proxy_selector.h"
+#include "ui/views/dashboard/quick_connect.h"
+#include "ui/views/dashboard/quick_option_cards.h"
+#include "ui/views/dashboard/user_subscription_card.h"
+#include "ui/widgets/sheets.h"
+
+using namespace karvo;
+
+namespace {
+
+class AbsentCore final : public CoreHandlerInterface
+{
+public:
+    bool isCompleted() const override { return false; }
+    QCoro::Task<QString> preload() override { co_return QString(); }
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<bool> shutdown(bool) override { co_return true; }
+    QCoro::Task<bool> destroy() override { co_return true; }
+    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds) override { co_return false; }
+    QCoro::Task<std::optional<ActionResult>> invoke(
+        ActionMethod, Json, std::optional<std::chrono::milliseconds>) override
+    {
+        co_return std::nullopt;
+    }
+};
+
+const QString testUrl = QStringLiteral("https://www.gstatic.com/generate_204");
+constexpr qint64 gib = 1073741824LL;
+
+SubscribeInfo record(qint64 planId, std::optional<qint64> expiresInSeconds, qint64 usedGib, qint64 quotaGib,
+    std::optional<qint64> resetDay)
+{
+    SubscribeInfo info;
+    info.plan.id = planId;
+    info.plan.name = QStringLiteral("Standard");
+    if (expiresInSeconds)
+        info.expiredAt = QDateTime::currentSecsSinceEpoch() + *expiresInSeconds;
+    info.u = usedGib * gib / 5;
+    info.d = usedGib * gib - info.u;
+    info.transferEnable = quotaGib * gib;
+    info.resetDay = resetDay;
+    return info;
+}
+
+struct Demo
+{
+    AbsentCore absent;
+    CoreController core { absent };
+    GlobalState state;
+    ProviderContainer container;
+    Debouncer debouncer;
+    AppController controller { core, state, debouncer };
+    DelayTester tester { controller, [](QString url, QString name) -> QCoro::Task<Delay> {
+                            co_return Delay { name, url, 40 + int(qHash(name) % 300) };
+                        } };
+    SubscriptionProfiles profiles { controller, apiService() };
+
+    Demo() { controller.bind(container); }
+
+    void reset(double width)
+    {
+        QList<Proxy> nodes;
+        const char* const places[] = { "🇭🇰 香港", "🇯🇵 日本", "🇸🇬 新加坡", "🇺🇸 美国", "🇩🇪 Deutschland" };
+        for (int i = 0; i < 20; ++i)
+            nodes << Proxy { QString::fromUtf8(places[i % 5])
+                    + QStringLiteral(" %1 | IEPL").arg(i / 5 + 1, 2, 10, QLatin1Char('0')),
+                QStringLiteral("Shadowsocks"), std::nullopt };
+        Group select;
+        select.name = QStringLiteral("🚀 节点选择");
+        select.all = nodes;
+        Group automatic;
+        automatic.name = QStringLiteral("♻️ 自动选择");
+        automatic.type = GroupType::URLTest;
+        automatic.now = nodes[1].name;
+        automatic.all = nodes.mid(0, 8);
+        Profile profile;
+        profile.id = SubscriptionProfiles::profileId;
+        profile.label = QStringLiteral("Karvo");
+        profile.url = QStringLiteral("https://service.example/api/v1/client/subscribe?token=demo");
+        profile.currentGroupName = select.name;
+        profile.selectedMap = { { select.name, nodes[1].name } };
+        container.database().profiles().setValue({ profile });
+        container.settings().currentProfileId.setValue(profile.id);
+        container.app().viewSize.setValue(QSizeF(width, 800));
+        container.app().groups.setValue({ select, automatic });
+        container.app().localIp.setValue(QStringLiteral("192.168.1.23"));
+        container.app().totalTraffic.setValue(Traffic { qint64(734003200), qint64(3435973836) });
+        QMap<QString, std::optional<int>> delays;
+        for (int i = 0; i < nodes.size(); ++i)
+            delays.insert(nodes[i].name, i % 7 == 4 ? -1 : 60 + i * 23);
+        container.app().delayDataSource.setValue({ { testUrl, delays } });
+        accountState().setUserInfo(UserInfo {});
+        accountState().setSubscribeInfo(record(2, 40 * 86400, 23, 100, 12));
+        accountState().setSubscriptionStatus(SubscriptionStatus::validStatus());
+    }
+};
+
+Demo& demo()
+{
+    static Demo* instance = new Demo;
+    return *instance;
+}
+
+UserSubscriptionCard* card(const SubscribeInfo& info)
+{
+    auto* c = new UserSubscriptionCard;
+    c->showSubscription(info);
+    c->setMinimumWidth(300);
+    return c;
+}
+
+const bool registered = gallery::add(QStringLiteral("60-dashboard"), QStringLiteral("Dashboard cards"), [] {
+    demo().reset(1280);
+    auto* controls
+        = new DashboardControls(demo().container, demo().controller, card(record(2, 40 * 86400, 23, 100, 12)),
+            new ProxySelector(demo().container, demo().controller, demo().tester, demo().profiles), true);
+    controls->setMinimumWidth(320);
+    return gallery::scrollPage({
+        gallery::section(QStringLiteral("Control block"), controls),
+        gallery::section(QStringLiteral("Account card"),
+            gallery::column(
+                { card(record(0, std::nullopt, 0, 0, std::nullopt)), card(record(2, 3 * 86400, 40, 100, 12)),
+                    card(record(2, -30 * 3600, 40, 100, 12)), card(record(2, 20 * 86400, 85, 100, 12)),
+                    card(record(2, 20 * 86400, 95, 100, 12)), card(record(2, std::nullopt, 10, 100, std::nullopt)) })),
+        gallery::section(QStringLiteral("Quick options"),
+            gallery::row(
+                { new OutboundModeCard(demo().container, demo().controller), new TrafficUsageCard(demo().container) })),
+        gallery::section(QStringLiteral("Switch cards"),
+            gallery::row({ new SwitchCard(demo().container, demo().controller, QuickOption::tun),
+                new SwitchCard(demo().container, demo().controller, QuickOption::systemProxy),
+                new IntranetIpCard(demo().container) })),
+    });
+});
+
+const bool registeredSheet = gallery::add(
+    QStringLiteral("61-dashboard-sheet"), QStringLiteral("Dashboard: proxies sheet"),
+    [] {
+        demo().reset(1280);
+        auto* selector = new ProxySelector(demo().container, demo().controller, demo().tester, demo().profiles);
+        return gallery::scrollPage({ gallery::section(QStringLiteral("Node selection"), selector) });
+    },
+    [](QWidget* page) {
+        demo().container.app().viewSize.setValue(QSizeF(page->window()->width(), 800));
+        if (auto* selector = page->findChild<ProxySelector*>()) {
+            selector->activate();
+            QTimer::singleShot(0, selector, [selector] {
+                if (selector->sheet())
+                    selector->sheet()->setMessage(
+                        MessageData { QStringLiteral("Node subscription updated successfully"), MessageData::success });
+            });
+        }
+    });
+
+} // namespace
