@@ -1,5 +1,8 @@
 #include "ui/shell/feature_pages.h"
 
+#include "ui/pages/profile/profile_pages.h"
+#include "ui/views/stream/stream_pages.h"
+
 // One include and one call per feature, each from the feature's own folder.
 
 namespace karvo {
@@ -10,6 +13,8 @@ void registerFeaturePages()
     if (registered)
         return;
     registered = true;
+    registerProfilePages();
+    registerStreamPages();
 }
 
 } // namespace karvo

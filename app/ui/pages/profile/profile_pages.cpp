@@ -6,15 +6,10 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/extend.h"
 #include "ui/pages/profile/profile_fragment.h"
-#include "ui/widgets/common_scaffold.h"
-#include "ui/widgets/null_status.h"
-// The shell's page registry and route table land separately; until they are there the page
-// is put into the application by tests and the gallery only.
-#if __has_include("ui/shell/routes.h") && __has_include("ui/shell/navigation.h")
 #include "ui/shell/navigation.h"
 #include "ui/shell/routes.h"
-#define KARVO_PROFILE_HAS_SHELL 1
-#endif
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/null_status.h"
 
 using namespace Qt::StringLiterals;
 
@@ -50,11 +45,9 @@ std::function<void()>& signedOutNavigator()
 
 void registerProfilePages()
 {
-#ifdef KARVO_PROFILE_HAS_SHELL
     navigation().setPageBuilder(
         PageLabel::profile, [](QWidget* parent) -> QWidget* { return new ProfileFragment({}, parent); });
     setSignedOutNavigator([] { AppRoutes::replaceAllWithNamed(u"/login"_s); });
-#endif
 }
 
 void setPlanDetailPresenter(PlanDetailPresenter presenter)
@@ -83,13 +76,11 @@ std::optional<SupportPage> buildSupportPage(SupportEntry entry)
     const auto found = supportPages().find(entry);
     if (found != supportPages().end() && found->second)
         return found->second();
-#ifdef KARVO_PROFILE_HAS_SHELL
     // Pages the application already knows by route or as the tools hub.
     if (entry == SupportEntry::changePassword && AppRoutes::hasRoute(u"/change_password"_s))
         return SupportPage { AppRoutes::build(u"/change_password"_s), {} };
     if (entry == SupportEntry::tools && navigation().toolsBuilder())
         return SupportPage { navigation().toolsBuilder()(nullptr), {} };
-#endif
     return std::nullopt;
 }
 
