@@ -207,7 +207,10 @@ public:
     // At the end of the process: a settings save still waiting for its debounce is written now
     // (the file at once; a changed backup password reaches the keychain if there is time).
     void flushPendingSave();
+    // Removes the settings, the database and the profiles folder, then exits. From its start no
+    // settings save runs any more, so the document stays gone.
     QCoro::Task<> handleClear();
+    bool isCleared() const { return _cleared; }
 
     // ---- BackupControllerExt ----
     QCoro::Task<> shakingStore();
@@ -297,6 +300,7 @@ private:
     bool _exiting = false;
     bool _exitFinished = false;
     bool _systemRestored = false;
+    bool _cleared = false;
 };
 
 inline AppController& appController()

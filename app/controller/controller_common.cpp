@@ -1,6 +1,10 @@
 #include "controller/app_controller.h"
 
-#include <QDirIterator>
+#include <algorithm>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include "common/debouncer.h"
 #include "common/file_ext.h"
@@ -17,6 +21,16 @@
 #include "providers/provider_container.h"
 
 namespace karvo {
+
+namespace {
+// Whether `path` names an entry right inside `folder` (no "..", no deeper level). Links are not
+// resolved: the entry itself is what counts.
+bool isDirectChild(const QString& folder, const QString& path)
+{
+    const QString parent = QFileInfo(QDir::cleanPath(QDir(folder).absoluteFilePath(path))).absolutePath();
+    return !folder.isEmpty() && QDir::cleanPath(QDir(folder).absolutePath()) == QDir::cleanPath(parent);
+}
+} // namespace
 
 // ---- guarded runners -------------------------------------------------------------------------
 
@@ -110,16 +124,18 @@ void AppController::toPage(PageLabel pageLabel)
 
 void AppController::savePreferencesDebounce()
 {
+    if (_cleared)
+        return;
     QPointer<AppController> self(this);
     _debouncer.call(FunctionTag::savePreferences, [self] {
-        if (self)
+        if (self && !self->_cleared)
             runDetached(preferences().saveConfig(self->config()), QStringLiteral("savePreferences"));
     });
 }
 
 void AppController::flushPendingSave()
 {
-    if (!_debouncer.isPending(FunctionTag::savePreferences) || !isBound())
+    if (_cleared || !_debouncer.isPending(FunctionTag::savePreferences) || !isBound())
         return;
     _debouncer.cancel(FunctionTag::savePreferences);
     runDetached(preferences().saveConfig(config()), QStringLiteral("savePreferences"));
@@ -127,17 +143,28 @@ void AppController::flushPendingSave()
 
 QCoro::Task<> AppController::handleClear()
 {
+    // A save still waiting (or one asked for while clearing) would bring the document back.
+    _cleared = true;
+    _debouncer.cancel(FunctionTag::savePreferences);
     co_await preferences().clearPreferences();
     commonPrint().log(QStringLiteral("clear preferences"));
     co_await database().close();
     _hooks.deletePath(appPath().databasePath());
-    QStringList entries;
-    QDirIterator it(
-        appPath().profilesPath(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        entries.append(it.next());
-    for (const QString& entry : entries)
-        co_await _core.deleteFile(entry);
+    // Only the folder's own entries: the core removes a folder with what is inside it. A link is
+    // removed itself, here, and never followed to what it points at.
+    const QString profilesPath = appPath().profilesPath();
+    const QFileInfoList entries
+        = QDir(profilesPath)
+              .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (!isDirectChild(profilesPath, entry.absoluteFilePath()))
+            continue;
+        if (entry.isSymLink()) {
+            QFile::remove(entry.absoluteFilePath());
+            continue;
+        }
+        co_await _core.deleteFile(entry.absoluteFilePath());
+    }
     co_await preferences().clearPreferences();
     runDetached(handleExit(), QStringLiteral("handleExit"));
 }
@@ -154,10 +181,22 @@ QCoro::Task<> AppController::shakingStore()
     const QStringList paths = co_await shakingProfileTask(std::move(ids));
     if (paths.isEmpty())
         co_return;
-    // All at once; every deletion is tried before the first refusal is reported.
+    // All at once; every deletion is tried before the first refusal is reported. Only entries
+    // right inside the three folders qualify; a link is removed itself, never followed.
+    const QStringList folders { appPath().profilesPath(), appPath().getProvidersRootPath(),
+        appPath().scriptsDirPath() };
     std::vector<QCoro::Task<QString>> deletions;
-    for (const QString& path : paths)
+    for (const QString& path : paths) {
+        const bool inside = std::any_of(
+            folders.begin(), folders.end(), [&path](const QString& folder) { return isDirectChild(folder, path); });
+        if (!inside)
+            continue;
+        if (QFileInfo(path).isSymLink()) {
+            QFile::remove(path);
+            continue;
+        }
         deletions.push_back(_core.deleteFile(path));
+    }
     std::optional<QString> firstError;
     for (QCoro::Task<QString>& deletion : deletions) {
         const QString message = co_await std::move(deletion);

@@ -63,7 +63,7 @@ QCoro::Task<> AppController::restoreSystem()
 
 QCoro::Task<> AppController::flushPreferences()
 {
-    if (!_debouncer.isPending(FunctionTag::savePreferences) || !isBound())
+    if (_cleared || !_debouncer.isPending(FunctionTag::savePreferences) || !isBound())
         co_return;
     _debouncer.cancel(FunctionTag::savePreferences);
     const Config document = config();

@@ -33,7 +33,9 @@ QCoro::Task<> AppController::handleBackOrExit()
     if (ref().settings().appSetting.value().minimizeOnExit) {
         // A refused save is reported as false; the window hides all the same.
         const Config document = config();
-        [[maybe_unused]] const bool saved = co_await preferences().saveConfig(document);
+        if (!_cleared) {
+            [[maybe_unused]] const bool saved = co_await preferences().saveConfig(document);
+        }
         co_await _hooks.backApp();
         co_return;
     }

@@ -26,7 +26,15 @@ QCoro::Task<> AppController::autoCheckUpdate()
 {
     if (!ref().settings().appSetting.value().autoCheckUpdate)
         co_return;
-    std::optional<QVariantMap> data = co_await _hooks.checkForUpdate();
+    std::optional<QVariantMap> data;
+    try {
+        data = co_await _hooks.checkForUpdate();
+    } catch (...) {
+        // At start-up a check that could not be made is only logged.
+        commonPrint().log(
+            QStringLiteral("update check failed: ") + errorText(std::current_exception()), LogLevel::warning);
+        co_return;
+    }
     co_await checkUpdateResultHandle(std::move(data), false);
 }
 

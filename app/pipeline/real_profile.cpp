@@ -4,12 +4,12 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "pipeline/config_encrypt.h"
 #include "common/error.h"
 #include "common/print.h"
 #include "common/string_ext.h"
 #include "common/yaml.h"
 #include "models/rule.h"
+#include "pipeline/config_encrypt.h"
 #include "pipeline/task_library.h"
 
 using namespace Qt::StringLiterals;
@@ -237,7 +237,7 @@ private:
         const bool profileDnsEnabled = enable != dns.end() && enable->is_boolean() && enable->get<bool>();
         if (_state.overrideDns || !profileDnsEnabled) {
             Dns section = _patch.dns;
-            if (!profileDnsEnabled)
+            if (!profileDnsEnabled && !section.nameserver.contains(u"system://"_s))
                 section.nameserver.append(u"system://"_s);
             dns = json::toJson(section);
             Json policy = Json::object();

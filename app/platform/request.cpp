@@ -216,53 +216,50 @@ QCoro::Task<HttpResponse> Request::getTextResponseForUrl(const QString& url)
 
 QCoro::Task<std::optional<QVariantMap>> Request::checkForUpdate()
 {
-    try {
-        if (!d->updateManifestSource)
-            co_return std::nullopt;
-        const auto source = d->updateManifestSource;
-        const std::optional<json::Json> manifest = co_await source();
-        if (!manifest || !manifest->is_object())
-            co_return std::nullopt;
+    // Three outcomes: the newer version's information; none when this version is the latest or
+    // the manifest has nothing for this platform; a failure (thrown) when the manifest could not
+    // be had or read, which must never pass for "up to date".
+    if (!d->updateManifestSource)
+        throw KarvoError(appLocalizations().checkError());
+    const auto source = d->updateManifestSource;
+    const std::optional<json::Json> manifest = co_await source();
+    if (!manifest || !manifest->is_object())
+        throw KarvoError(appLocalizations().checkError());
 
-        std::optional<QString> version, body, downloadUrl, downloadUrlAmd;
-        if (manifest->contains("platforms") && (*manifest)["platforms"].is_object()) {
-            const json::Json& platforms = (*manifest)["platforms"];
-            if (platforms.contains("macos") && !platforms["macos"].is_null()) {
-                const json::Json& macos = platforms["macos"];
-                if (!macos.is_object())
-                    co_return std::nullopt;
-                version = textOf(macos, "version");
-                body = textOf(macos, "body");
-                downloadUrl = textOf(macos, "download_url");
-                downloadUrlAmd = textOf(macos, "download_url_amd");
-            }
-            if (!body)
-                body = textOf(*manifest, "body");
-        } else {
-            version = textOf(*manifest, "version");
+    std::optional<QString> version, body, downloadUrl, downloadUrlAmd;
+    if (manifest->contains("platforms") && (*manifest)["platforms"].is_object()) {
+        const json::Json& platforms = (*manifest)["platforms"];
+        if (!platforms.contains("macos") || !platforms["macos"].is_object())
+            co_return std::nullopt;
+        const json::Json& macos = platforms["macos"];
+        version = textOf(macos, "version");
+        body = textOf(macos, "body");
+        downloadUrl = textOf(macos, "download_url");
+        downloadUrlAmd = textOf(macos, "download_url_amd");
+        if (!body)
             body = textOf(*manifest, "body");
-            downloadUrl = textOf(*manifest, "download_url");
-            downloadUrlAmd = textOf(*manifest, "download_url_amd");
-        }
-        if (!version)
-            co_return std::nullopt;
-        if (compareVersions(withoutV(*version), withoutV(d->appVersion())) <= 0)
-            co_return std::nullopt;
-
-        QVariantMap information;
-        information.insert(u"tag_name"_s, *version);
-        information.insert(u"name"_s, *version);
-        information.insert(u"body"_s, body.value_or(appLocalizations().newVersionAvailable()));
-        information.insert(u"html_url"_s, downloadUrl.value_or(QString()));
-        information.insert(u"download_url"_s, downloadUrl ? QVariant(*downloadUrl) : QVariant());
-        information.insert(u"version"_s, *version);
-        if (downloadUrlAmd)
-            information.insert(u"download_url_amd"_s, *downloadUrlAmd);
-        co_return information;
-    } catch (...) {
-        commonPrint().log(QStringLiteral("update check: ") + errorText(std::current_exception()), LogLevel::warning);
-        co_return std::nullopt;
+    } else {
+        version = textOf(*manifest, "version");
+        body = textOf(*manifest, "body");
+        downloadUrl = textOf(*manifest, "download_url");
+        downloadUrlAmd = textOf(*manifest, "download_url_amd");
     }
+    if (!version)
+        co_return std::nullopt;
+    // A version that is no version number fails the check.
+    if (compareVersions(withoutV(*version), withoutV(d->appVersion())) <= 0)
+        co_return std::nullopt;
+
+    QVariantMap information;
+    information.insert(u"tag_name"_s, *version);
+    information.insert(u"name"_s, *version);
+    information.insert(u"body"_s, body.value_or(appLocalizations().newVersionAvailable()));
+    information.insert(u"html_url"_s, downloadUrl.value_or(QString()));
+    information.insert(u"download_url"_s, downloadUrl ? QVariant(*downloadUrl) : QVariant());
+    information.insert(u"version"_s, *version);
+    if (downloadUrlAmd)
+        information.insert(u"download_url_amd"_s, *downloadUrlAmd);
+    co_return information;
 }
 
 } // namespace karvo

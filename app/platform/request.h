@@ -50,7 +50,8 @@ public:
     QCoro::Task<HttpResponse> getFileResponseForUrl(const QString& url);
     // GET as text; errors propagate unchanged.
     QCoro::Task<HttpResponse> getTextResponseForUrl(const QString& url);
-    // The update information map, or none when there is no newer version or anything fails.
+    // The update information map; none when this version is the latest or the manifest has no
+    // entry for this platform. Throws when the manifest cannot be had or read.
     QCoro::Task<std::optional<QVariantMap>> checkForUpdate();
 
     QNetworkAccessManager& network();

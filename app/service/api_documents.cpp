@@ -214,15 +214,22 @@ QCoro::Task<std::optional<Json>> ApiService::fetchUpdateManifest()
 
 QCoro::Task<std::optional<UpdateInfo>> ApiService::checkAppUpdate()
 {
+    const QString kind = _architectureProbe ? co_await _architectureProbe() : co_await macOSArchitecture();
+    std::optional<Json> manifest;
     try {
-        const QString kind = _architectureProbe ? co_await _architectureProbe() : co_await macOSArchitecture();
-        const std::optional<Json> manifest = co_await fetchUpdateManifest();
-        if (!manifest)
-            co_return std::nullopt;
-        co_return extractUpdateInfo(*manifest, kind);
+        manifest = co_await fetchUpdateManifest();
     } catch (...) {
-        co_return std::nullopt;
+        commonPrint().log(QStringLiteral("update manifest: ") + errorText(std::current_exception()), LogLevel::warning);
+        throw KarvoError(appLocalizations().checkError());
     }
+    // No manifest is a check that could not be made, never "up to date".
+    if (!manifest || !manifest->is_object())
+        throw KarvoError(appLocalizations().checkError());
+    // A manifest listing platforms but not this one offers no update.
+    if (manifest->contains("platforms") && (*manifest)["platforms"].is_object()
+        && !((*manifest)["platforms"].contains("macos") && (*manifest)["platforms"]["macos"].is_object()))
+        co_return std::nullopt;
+    co_return extractUpdateInfo(*manifest, kind);
 }
 
 } // namespace karvo

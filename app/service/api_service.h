@@ -208,7 +208,8 @@ public:
 
     // The "more" page's links from an address or a DNS name; none when they cannot be read.
     QCoro::Task<std::optional<MoreLinkConfig>> fetchMoreLinkConfig(QString source);
-    // What the update manifest offers this machine; none when it cannot be read.
+    // What the update manifest offers this machine; none when it lists other platforms only.
+    // Throws when the manifest cannot be had or read.
     QCoro::Task<std::optional<UpdateInfo>> checkAppUpdate();
     // The processor kind the manifest's download addresses are chosen by: "arm" or "amd".
     void setArchitectureProbe(std::function<QCoro::Task<QString>()> probe);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include <QCoreApplication>
@@ -224,8 +225,19 @@ Json StandInCore::dispatch(const std::string& method, const Json& data, const st
         const auto& names = _runtime.providers;
         return std::find(names.begin(), names.end(), name) == names.end() ? std::string() : provider(name).dump();
     }
-    if (method == "updateGeoData")
+    if (method == "updateGeoData") {
+        // The download is pretended: a small file under the geo name appears in the home folder.
+        const Json params = parseText(data);
+        const QString name = QString::fromStdString(params.value("geo-name", std::string()));
+        if (name.isEmpty() || name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.')
+            || _homeDir.isEmpty())
+            return "invalid geo name";
+        QFile file(QDir(_homeDir).filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return "can not write " + name.toStdString();
+        file.write(QByteArray(4096, '\0'));
         return "";
+    }
     if (method == "startLog" || method == "stopLog") {
         _logging = method == "startLog";
         if (_logging)
@@ -239,10 +251,11 @@ Json StandInCore::dispatch(const std::string& method, const Json& data, const st
     if (method == "crash")
         return true;
     if (method == "deleteFile") {
-        const QString path = qtext(data);
-        const QFileInfo info(path);
-        const bool removed = info.isDir() ? QDir(path).removeRecursively() : QFile::remove(path);
-        return removed ? "" : "delete failed";
+        // Like the real core: a link goes itself, a folder with its content, and nothing is
+        // followed through a link.
+        std::error_code error;
+        std::filesystem::remove_all(std::filesystem::path(qtext(data).toStdString()), error);
+        return error ? "delete failed" : "";
     }
     throw std::runtime_error("unsupported method " + method);
 }

@@ -180,6 +180,16 @@ private Q_SLOTS:
         QFile(doomed).open(QIODevice::WriteOnly);
         QCOMPARE(test::awaitTask(_controller->deleteFile(doomed)), QString());
         QVERIFY(!QFile::exists(doomed));
+        // A link goes itself; what it points at stays.
+        QTemporaryDir outside;
+        QFile(outside.filePath(u"keep.txt"_s)).open(QIODevice::WriteOnly);
+        const QString link = _home.filePath(u"linked"_s);
+        QVERIFY(QFile::link(outside.path(), link));
+        QCOMPARE(test::awaitTask(_controller->deleteFile(link)), QString());
+        QVERIFY(!QFileInfo(link).isSymLink());
+        QVERIFY(QFile::exists(outside.filePath(u"keep.txt"_s)));
+        // The pretended download writes the geo file into the home folder.
+        QVERIFY(QFile::exists(QDir(appPath().homeDirPath()).filePath(u"GEOIP.dat"_s)));
 
         QVERIFY(_listener.crashes.isEmpty());
     }

@@ -300,10 +300,12 @@ private Q_SLOTS:
             "{\"version\":\"9.0.0\",\"platforms\":{\"windows\":{\"version\":\"9.0.0\"}}}")
                                         << QVariantMap {};
         QTest::newRow("no version") << QByteArray("{\"body\":\"notes\"}") << QVariantMap {};
-        QTest::newRow("version not numeric") << QByteArray("{\"version\":\"latest\"}") << QVariantMap {};
-        QTest::newRow("malformed json") << QByteArray("{\"version\": \"2.0.0\",") << QVariantMap {};
-        QTest::newRow("not a map") << QByteArray("[\"2.0.0\"]") << QVariantMap {};
-        QTest::newRow("empty reply") << QByteArray() << QVariantMap {};
+        // Failed checks: the map holds "failed".
+        const QVariantMap failed { { u"failed"_s, true } };
+        QTest::newRow("version not numeric") << QByteArray("{\"version\":\"latest\"}") << failed;
+        QTest::newRow("malformed json") << QByteArray("{\"version\": \"2.0.0\",") << failed;
+        QTest::newRow("not a map") << QByteArray("[\"2.0.0\"]") << failed;
+        QTest::newRow("empty reply") << QByteArray() << failed;
     }
 
     void checkForUpdate()
@@ -322,24 +324,28 @@ private Q_SLOTS:
             co_return json::parse(response.body);
         });
 
-        const auto information = awaitTask(request().checkForUpdate());
+        if (expected.contains(u"failed"_s)) {
+            QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(request().checkForUpdate()));
+        } else {
+            const auto information = awaitTask(request().checkForUpdate());
+            if (expected.isEmpty())
+                QVERIFY(!information);
+            else
+                QCOMPARE(information, std::optional(expected));
+        }
         QCOMPARE(server.heads.size(), 1);
-        if (expected.isEmpty())
-            QVERIFY(!information);
-        else
-            QCOMPARE(information, std::optional(expected));
         request().setUpdateManifestSource({});
     }
 
-    void checkForUpdateSurvivesNetworkFailure()
+    void aNetworkFailureIsAFailedCheck()
     {
         request().setUpdateManifestSource([]() -> QCoro::Task<std::optional<json::Json>> {
             co_await request().getTextResponseForUrl(u"http://127.0.0.1:1/update.json"_s);
             co_return std::nullopt;
         });
-        QVERIFY(!awaitTask(request().checkForUpdate()));
+        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(request().checkForUpdate()));
         request().setUpdateManifestSource({});
-        QVERIFY(!awaitTask(request().checkForUpdate()));
+        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(request().checkForUpdate()));
     }
 };
 

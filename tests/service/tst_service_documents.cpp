@@ -103,12 +103,22 @@ private Q_SLOTS:
         }
     }
 
-    void anEmptyUpdateAddressFindsNothing()
+    void anEmptyUpdateAddressIsAFailedCheck()
     {
         DocumentsRig rig;
         rig.useUpdateUrl(QString());
-        QCOMPARE(rig.run(rig.api->checkAppUpdate()), std::nullopt);
+        // Not "up to date": the check could not be made.
+        QVERIFY_THROWS_EXCEPTION(KarvoError, rig.run(rig.api->checkAppUpdate()));
         QVERIFY(rig.demo.requestsTo(u"/sup.json"_s).isEmpty());
+    }
+
+    void aManifestForOtherPlatformsOffersNoUpdate()
+    {
+        DocumentsRig rig;
+        rig.useUpdateUrl(rig.demo.baseUrl() + u"/sup.json"_s);
+        rig.demo.addRule(Rule { "GET", u"/sup.json"_s, 200,
+            R"({"version":"9.0.0","platforms":{"windows":{"version":"9.0.0"}}})"_ba, "text/plain" });
+        QCOMPARE(rig.run(rig.api->checkAppUpdate()), std::nullopt);
     }
 
     void linkDocumentFromAnAddressOrARecord()

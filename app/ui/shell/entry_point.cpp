@@ -234,8 +234,9 @@ void EntryPoint::wireServices()
     InitService::setCheckAvailability([] { return configService().checkAvailability(); });
     request().setUpdateManifestSource([]() -> QCoro::Task<std::optional<json::Json>> {
         const std::optional<UpdateInfo> update = co_await apiService().checkAppUpdate();
+        // Nothing for this platform: a manifest without a version means no update.
         if (!update)
-            co_return std::nullopt;
+            co_return json::Json::object();
         json::Json manifest = json::Json::object();
         manifest["version"] = json::str(update->version);
         manifest["body"] = json::str(update->body);
