@@ -1,0 +1,192 @@
+#include "ui/views/tools/tools_view.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "enum/enum_table.h"
+#include "l10n/app_localization_delegate.h"
+#include "l10n/app_localizations.h"
+#include "providers/provider_container.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/extend.h"
+#include "ui/views/config/advanced_config_view.h"
+#include "ui/views/config/config_view.h"
+#include "ui/views/tools/about_view.h"
+#include "ui/views/tools/application_setting_view.h"
+#include "ui/views/tools/developer_view.h"
+#include "ui/views/tools/theme_view.h"
+#include "ui/views/tools/tools_sections.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/list_item.h"
+#include "ui/widgets/setting_row.h"
+
+namespace karvo {
+
+namespace {
+
+using Texts = RowTexts<std::optional<QString>>;
+
+// The language row: none is "Default", the system's language.
+QWidget* localeItem(Holder<AppSettingProps>& appSetting)
+{
+    QList<std::optional<QString>> options { std::nullopt };
+    for (const Locale& locale : AppLocalizationDelegate::supportedLocales())
+        options << locale.toString();
+    const auto localeText
+        = [](const std::optional<QString>& locale) { return locale ? l10n().byName(*locale) : l10n().defaultText(); };
+    OptionsRowSpec<std::optional<QString>> spec;
+    spec.texts = Texts { [] { return l10n().language(); }, localeText, 0xF14F };
+    spec.options = options;
+    spec.textOf = localeText;
+    return optionsRow(appSetting, lens(&AppSettingProps::locale), spec);
+}
+
+// The icon of a page in the navigation; the item's own when it names a code point.
+char32_t navigationIcon(const NavigationItem& item)
+{
+    QString text = item.icon.trimmed();
+    if (text.startsWith(u"0x", Qt::CaseInsensitive) || text.startsWith(u"U+", Qt::CaseInsensitive))
+        text = text.mid(2);
+    bool ok = false;
+    const uint code = text.toUInt(&ok, 16);
+    if (ok && code > 0)
+        return char32_t(code);
+    switch (item.label) {
+    case PageLabel::dashboard:
+        return 0xF079C;
+    case PageLabel::requests:
+        return 0xF059D;
+    case PageLabel::connections:
+        return 0xE0CB;
+    case PageLabel::resources:
+        return 0xE609;
+    case PageLabel::logs:
+        return 0xE115;
+    case PageLabel::plans:
+        return 0xE60A;
+    case PageLabel::more:
+        return 0xE248;
+    case PageLabel::profile:
+        return 0xE491;
+    default:
+        return 0xE57F;
+    }
+}
+
+QWidget* navigationRow(const NavigationItem& item)
+{
+    OpenDelegate open;
+    if (item.builder && *item.builder)
+        open.widget = [builder = item.builder] { return (*builder)(nullptr); };
+    open.maxWidth = 400;
+    open.blur = false;
+    auto* row = new ListItem(QString(), std::move(open));
+    row->setLeadingIcon(navigationIcon(item));
+    onLocaleChanged(row, [row, item] {
+        row->setTitleText(l10n().byName(enumText(item.label)));
+        if (item.description)
+            row->setSubtitleText(l10n().byName(*item.description));
+    });
+    return row;
+}
+
+} // namespace
+
+ToolsView::ToolsView(QWidget* parent)
+    : ToolsView(appController(), parent)
+{ }
+
+ToolsView::ToolsView(AppController& controller, QWidget* parent)
+    : QWidget(parent)
+    , _controller(controller)
+    , _container(controller.ref())
+    , _more(new QWidget)
+    , _other(new QWidget)
+{
+    auto* moreColumn = new QVBoxLayout(_more);
+    moreColumn->setContentsMargins(0, 0, 0, 0);
+    moreColumn->setSpacing(0);
+    auto* otherColumn = new QVBoxLayout(_other);
+    otherColumn->setContentsMargins(0, 0, 0, 0);
+    otherColumn->setSpacing(0);
+
+    AppController* c = &controller;
+    SettingsProviders& settings = _container.settings();
+    const QList<QWidget*> settingRows {
+        localeItem(settings.appSetting),
+        openPageRow({ [] { return l10n().theme(); }, [] { return l10n().themeDesc(); }, 0xE613,
+            [c] { return static_cast<QWidget*>(new ThemeView(*c)); }, 350 }),
+        openPageRow({ [] { return l10n().basicConfig(); }, [] { return l10n().basicConfigDesc(); }, 0xE21A,
+            [c] { return static_cast<QWidget*>(new ConfigView(*c)); }, 400 }),
+        openPageRow({ [] { return l10n().advancedConfig(); }, [] { return l10n().advancedConfigDesc(); }, 0xE116,
+            [c] { return static_cast<QWidget*>(new AdvancedConfigView(*c)); }, 400 }),
+        openPageRow({ [] { return l10n().application(); }, [] { return l10n().applicationDesc(); }, 0xE57F,
+            [c] { return static_cast<QWidget*>(new ApplicationSettingView(*c)); }, 400 }),
+    };
+
+    QList<QWidget*> children { _more };
+    children << titledSection(settingRows, [] { return l10n().settings(); });
+    children << _other;
+    QScrollArea* list = generateListView(children);
+    list->setObjectName(QStringLiteral("tools"));
+    _scaffold = new CommonScaffold(l10n().tools(), list);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(_scaffold);
+    onLocaleChanged(this, [this] { _scaffold->setTitle(l10n().tools()); });
+
+    _developerMode = settings.appSetting.value().developerMode;
+    rebuildMore();
+    rebuildOther();
+    connect(&settings.appSetting, &HolderBase::changed, this, [this] {
+        const bool developerMode = _container.settings().appSetting.value().developerMode;
+        if (developerMode != _developerMode) {
+            _developerMode = developerMode;
+            rebuildOther();
+        }
+    });
+    connect(&_container.derived().moreToolsSelectorState(), &HolderBase::changed, this, [this] { rebuildMore(); });
+}
+
+void ToolsView::rebuildMore()
+{
+    const QList<NavigationItem> items = _container.derived().moreToolsSelectorState().value().navigationItems;
+    QList<QWidget*> rows;
+    if (!items.isEmpty()) {
+        auto* header = new ListHeader(l10n().more());
+        onLocaleChanged(header, [header] { header->setTitle(l10n().more()); });
+        rows << header;
+        QList<QWidget*> entries;
+        for (const NavigationItem& item : items)
+            entries << navigationRow(item);
+        rows << separated(entries);
+    }
+    replaceChildren(static_cast<QVBoxLayout*>(_more->layout()), rows);
+    _more->setVisible(!rows.isEmpty());
+}
+
+void ToolsView::rebuildOther()
+{
+    AppController* c = &_controller;
+    QList<QWidget*> rows;
+    if (_developerMode) {
+        rows << openPageRow({ [] { return l10n().developerMode(); }, {}, 0xE1C5,
+            [c] { return static_cast<QWidget*>(new DeveloperView(*c)); }, 400 });
+    }
+    rows << openPageRow(
+        { [] { return l10n().about(); }, {}, 0xE4F3, [c] { return static_cast<QWidget*>(new AboutView(*c)); }, 350 });
+    replaceChildren(static_cast<QVBoxLayout*>(_other->layout()), titledSection(rows, [] { return l10n().other(); }));
+}
+
+void openToolsHub(const QWidget* context)
+{
+    ExtendProps props;
+    props.maxWidth = 350;
+    auto task = showExtend(
+        context, [](SheetType) { return static_cast<QWidget*>(new ToolsView); }, props);
+    runDetached(std::move(task), QStringLiteral("tools hub"));
+}
+
+} // namespace karvo

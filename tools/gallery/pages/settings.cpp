@@ -1,0 +1,136 @@
+// The tools hub and the settings pages (theme, application, about, developer, resources, basic
+// and advanced configuration, network, DNS, the port dialog) over a demo state of their own.
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include "common/debouncer.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/global_state.h"
+#include "core/core_controller.h"
+#include "core/core_interface.h"
+#include "gallery_registry.h"
+#include "platform/app_path.h"
+#include "providers/provider_container.h"
+#include "ui/navigation/extend.h"
+#include "ui/navigation/overlay.h"
+#include "ui/views/config/advanced_config_view.h"
+#include "ui/views/config/config_view.h"
+#include "ui/views/config/port_dialog.h"
+#include "ui/views/tools/about_view.h"
+#include "ui/views/tools/application_setting_view.h"
+#include "ui/views/tools/developer_view.h"
+#include "ui/views/tools/resources_view.h"
+#include "ui/views/tools/theme_view.h"
+#include "ui/views/tools/tools_view.h"
+#include "ui/widgets/sheets.h"
+
+using namespace karvo;
+
+namespace {
+
+// A core that answers every command at once with an empty success.
+class QuietCore final : public CoreHandlerInterface
+{
+public:
+    bool isCompleted() const override { return true; }
+    QCoro::Task<QString> preload() override { co_return QString(); }
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<bool> shutdown(bool) override { co_return true; }
+    QCoro::Task<bool> destroy() override { co_return true; }
+    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds) override { co_return true; }
+    QCoro::Task<std::optional<ActionResult>> invoke(
+        ActionMethod method, Json, std::optional<std::chrono::milliseconds>) override
+    {
+        ActionResult result;
+        result.method = method;
+        result.data = Json("");
+        co_return result;
+    }
+};
+
+struct Demo
+{
+    QuietCore quiet;
+    CoreController core { quiet };
+    GlobalState state;
+    ProviderContainer container;
+    Debouncer debouncer;
+    AppController controller { core, state, debouncer };
+
+    Demo()
+    {
+        controller.bind(container);
+        state.setPackageInfo(PackageInfo { QStringLiteral("Karvo"), QStringLiteral("1.4.2") });
+        container.settings().appSetting.update([](AppSettingProps p) {
+            p.developerMode = true;
+            return p;
+        });
+        container.settings().themeSetting.setValue(defaultThemeProps());
+        // Two of the geo files are "downloaded", so the rows show both states.
+        const QString home = appPath().homeDirPath();
+        QDir().mkpath(home);
+        for (const char* name : { "GEOIP.dat", "GEOIP.metadb" }) {
+            QFile file(QDir(home).filePath(QString::fromLatin1(name)));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QByteArray(3'456'789, '\0'));
+        }
+    }
+};
+
+Demo& demo()
+{
+    static Demo* d = new Demo;
+    return *d;
+}
+
+QWidget* backdrop()
+{
+    auto* w = new QWidget;
+    w->setAutoFillBackground(true);
+    return w;
+}
+
+const bool hub = gallery::add(QStringLiteral("80-settings-hub"), QStringLiteral("Tools hub"),
+    [] { return static_cast<QWidget*>(new ToolsView(demo().controller)); });
+const bool hubSheet = gallery::add(
+    QStringLiteral("80-settings-hub-sheet"), QStringLiteral("Tools hub (sheet)"), backdrop, [](QWidget* page) {
+        installSheetPresenter();
+        demo();
+        // The global controller is not this demo's: open the hub of the demo in a sheet.
+        ExtendProps props;
+        props.maxWidth = 350;
+        runDetached(showExtend(
+                        page, [](SheetType) { return static_cast<QWidget*>(new ToolsView(demo().controller)); }, props),
+            QStringLiteral("hub"));
+    });
+const bool themePage = gallery::add(QStringLiteral("81-settings-theme"), QStringLiteral("Theme"),
+    [] { return static_cast<QWidget*>(new ThemeView(demo().controller)); });
+const bool application = gallery::add(QStringLiteral("82-settings-application"), QStringLiteral("Application"),
+    [] { return static_cast<QWidget*>(new ApplicationSettingView(demo().controller)); });
+const bool about = gallery::add(QStringLiteral("83-settings-about"), QStringLiteral("About"),
+    [] { return static_cast<QWidget*>(new AboutView(demo().controller)); });
+const bool developer = gallery::add(QStringLiteral("84-settings-developer"), QStringLiteral("Developer"),
+    [] { return static_cast<QWidget*>(new DeveloperView(demo().controller)); });
+const bool resources = gallery::add(QStringLiteral("85-settings-resources"), QStringLiteral("Resources"),
+    [] { return static_cast<QWidget*>(new ResourcesView(demo().controller)); });
+const bool config = gallery::add(QStringLiteral("86-settings-config"), QStringLiteral("Basic configuration"),
+    [] { return static_cast<QWidget*>(new ConfigView(demo().controller)); });
+const bool port = gallery::add(
+    QStringLiteral("87-settings-port"), QStringLiteral("Port dialog"),
+    [] { return static_cast<QWidget*>(new ConfigView(demo().controller)); },
+    [](QWidget* page) {
+        auto* dialog = new PortDialog(demo().controller);
+        dialog->handleMore();
+        runDetached(showDialog(page, dialog), QStringLiteral("ports"));
+    });
+const bool advanced = gallery::add(QStringLiteral("88-settings-advanced"), QStringLiteral("Advanced configuration"),
+    [] { return static_cast<QWidget*>(new AdvancedConfigView(demo().controller)); });
+const bool network = gallery::add(QStringLiteral("89-settings-network"), QStringLiteral("Network"),
+    [] { return buildNetworkPage(demo().controller); });
+const bool dns = gallery::add(
+    QStringLiteral("90-settings-dns"), QStringLiteral("DNS"), [] { return buildDnsPage(demo().controller); });
+
+} // namespace
