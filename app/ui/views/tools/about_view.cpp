@@ -76,7 +76,7 @@ public:
         , _version(new QLabel)
         , _description(new QLabel)
     {
-        setMinimumHeight(200);
+        setMinimumHeight(200 + 32); // the card, inside its 16 of margin
         setCursor(Qt::PointingHandCursor);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(20 + 16, 20 + 16, 20 + 16, 20 + 16);

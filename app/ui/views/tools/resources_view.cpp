@@ -130,7 +130,6 @@ void GeoDataListItem::buildSubtitle()
     urlText->setObjectName(QStringLiteral("url"));
     urlText->setFont(body);
     urlText->setWordWrap(true);
-    urlText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Long addresses break anywhere rather than widen the page.
     urlText->setText(QString(*_shownUrl).replace(u'/', QStringLiteral("/\u200B")));
     QPalette pal = urlText->palette();

@@ -372,6 +372,10 @@ void PrimaryColorItem::rebuild()
         auto* swatch
             = new ColorSchemeBox(toColor(color), theme.primaryColor == color, [this, color] { select(color); });
         swatch->setAccessibleName(color ? hex(*toColor(color)) : l10n().defaultText());
+        if (color) {
+            swatch->setProperty("argb", QVariant::fromValue(*color));
+            swatch->installEventFilter(this);
+        }
         auto* detector = new EffectGestureDetector(
             swatch,
             [this, color] {
@@ -436,6 +440,19 @@ void PrimaryColorItem::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeCells();
+}
+
+bool PrimaryColorItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const QVariant argb = watched->property("argb");
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && argb.isValid()) {
+            enterDeleteMode(argb.toLongLong());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PrimaryColorItem::placeCells()

@@ -55,6 +55,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The Delete key on a focused colour is the long press of the keyboard.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();

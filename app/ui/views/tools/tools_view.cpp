@@ -46,6 +46,10 @@ QWidget* localeItem(Holder<AppSettingProps>& appSetting)
 // The icon of a page in the navigation; the item's own when it names a code point.
 char32_t navigationIcon(const NavigationItem& item)
 {
+    // The navigation names its icons by the glyph's own code point.
+    const QList<uint> ucs4 = item.icon.toUcs4();
+    if (ucs4.size() == 1 && ucs4.first() >= 0xE000)
+        return char32_t(ucs4.first());
     QString text = item.icon.trimmed();
     if (text.startsWith(u"0x", Qt::CaseInsensitive) || text.startsWith(u"U+", Qt::CaseInsensitive))
         text = text.mid(2);
