@@ -93,6 +93,9 @@ ApiService::ApiService(Preferences& preferences)
     options.maxRawBytes = qint64(maxResponseCharacters) * 8;
     _http = std::make_unique<service::HttpClient>(std::move(options));
     updateBaseUrl();
+    // The log sink must outlive the client, whose destructor takes the token out of it: a
+    // process-wide client is destroyed at exit, in the reverse order of construction.
+    commonPrint();
 }
 
 ApiService::~ApiService()

@@ -1,0 +1,200 @@
+#include "ui/pages/common/load_state.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/progress.h"
+
+namespace karvo {
+
+LoadState loadStateOf(bool loading, const std::optional<QString>& error, bool empty)
+{
+    if (loading)
+        return LoadState::loading;
+    if (error)
+        return LoadState::error;
+    return empty ? LoadState::empty : LoadState::data;
+}
+
+namespace {
+
+// A face whose content sits in the middle, no wider than a comfortable reading width.
+QWidget* centredFace(QWidget* content)
+{
+    auto* face = new QWidget;
+    auto* layout = new QVBoxLayout(face);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->addStretch(1);
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    content->setMaximumWidth(440);
+    return face;
+}
+
+} // namespace
+
+LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
+    : QWidget(parent)
+    , _stack(new QStackedLayout(this))
+{
+    _stack->setContentsMargins(0, 0, 0, 0);
+
+    auto* spinner = new CircularProgressIndicator(40, 4);
+    _loadingFace = centredFace(spinner);
+    _loadingFace->setObjectName(QStringLiteral("loadingFace"));
+
+    _errorIcon = new IconView(Icons::errorOutline, 48);
+    _errorIcon->setColor(colorScheme().error);
+    connect(&theme(), &Theme::changed, _errorIcon, [this] { _errorIcon->setColor(colorScheme().error); });
+    _errorLabel = new ThemedLabel(QString(), fontRole(&TextTheme::bodyLarge), colorRole(&ColorScheme::error));
+    _errorLabel->setAlignment(Qt::AlignCenter);
+    _errorLabel->setWordWrap(true);
+    _errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _retry = new BusyButton(
+        QString(), QStringLiteral("filled"),
+        [this] {
+            if (_onRetry)
+                _onRetry();
+        },
+        Icons::refresh);
+    _retry->setObjectName(QStringLiteral("retryButton"));
+    auto* errorColumn = new QWidget;
+    auto* errorLayout = new QVBoxLayout(errorColumn);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    errorLayout->setSpacing(0);
+    errorLayout->addWidget(_errorIcon, 0, Qt::AlignHCenter);
+    errorLayout->addSpacing(16);
+    errorLayout->addWidget(_errorLabel);
+    errorLayout->addSpacing(16);
+    errorLayout->addWidget(_retry, 0, Qt::AlignHCenter);
+    _errorFace = centredFace(errorColumn);
+    _errorFace->setObjectName(QStringLiteral("errorFace"));
+
+    _emptyIconBox = new SurfaceBox(colorRole(&ColorScheme::surfaceContainer, 0.5), 20);
+    _emptyIcon = new IconView(0, 48);
+    _emptyIcon->setColor(ColorExtension::opacity60(colorScheme().onSurfaceVariant));
+    connect(&theme(), &Theme::changed, _emptyIcon,
+        [this] { _emptyIcon->setColor(ColorExtension::opacity60(colorScheme().onSurfaceVariant)); });
+    auto* iconLayout = new QVBoxLayout(_emptyIconBox);
+    iconLayout->setContentsMargins(20, 20, 20, 20);
+    iconLayout->addWidget(_emptyIcon);
+    _emptyTitle = new ThemedLabel(
+        QString(), fontRole(&TextTheme::titleMedium, QFont::DemiBold), colorRole(&ColorScheme::onSurfaceVariant));
+    _emptyTitle->setAlignment(Qt::AlignCenter);
+    _emptyTitle->setWordWrap(true);
+    _emptyDetail
+        = new ThemedLabel(QString(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurfaceVariant, 0.7));
+    _emptyDetail->setAlignment(Qt::AlignCenter);
+    _emptyDetail->setWordWrap(true);
+    _emptyDetail->hide();
+    _emptyIconBox->hide();
+    auto* emptyColumn = new QWidget;
+    auto* emptyLayout = new QVBoxLayout(emptyColumn);
+    emptyLayout->setContentsMargins(0, 0, 0, 0);
+    emptyLayout->setSpacing(0);
+    emptyLayout->addWidget(_emptyIconBox, 0, Qt::AlignHCenter);
+    emptyLayout->addSpacing(20);
+    emptyLayout->addWidget(_emptyTitle);
+    emptyLayout->addSpacing(8);
+    emptyLayout->addWidget(_emptyDetail);
+    _emptyFace = centredFace(emptyColumn);
+    _emptyFace->setObjectName(QStringLiteral("emptyFace"));
+
+    _dataHolder = new QWidget;
+    auto* holderLayout = new QVBoxLayout(_dataHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+
+    _stack->addWidget(_loadingFace);
+    _stack->addWidget(_errorFace);
+    _stack->addWidget(_emptyFace);
+    _stack->addWidget(_dataHolder);
+    setDataWidget(data);
+    _retry->hide();
+    onLocaleChanged(this, [this] { _retry->setLabel(appLocalizations().retry()); });
+    show(LoadState::loading);
+}
+
+void LoadStateView::setDataWidget(QWidget* data)
+{
+    if (_data == data)
+        return;
+    delete _data;
+    _data = data;
+    if (_data)
+        _dataHolder->layout()->addWidget(_data);
+}
+
+void LoadStateView::setEmpty(const QString& title, char32_t icon, const QString& detail)
+{
+    _emptyTitle->setText(title);
+    _emptyIcon->setCodePoint(icon);
+    _emptyIconBox->setVisible(icon != 0);
+    _emptyDetail->setText(detail);
+    _emptyDetail->setVisible(!detail.isEmpty());
+}
+
+void LoadStateView::setEmptyWidget(QWidget* widget)
+{
+    if (_customEmpty) {
+        _stack->removeWidget(_customEmpty);
+        delete _customEmpty;
+    }
+    _customEmpty = widget;
+    if (_customEmpty)
+        _stack->addWidget(_customEmpty);
+    show(_state, errorText());
+}
+
+void LoadStateView::setOnRetry(std::function<void()> onRetry)
+{
+    _onRetry = std::move(onRetry);
+    _retry->setVisible(bool(_onRetry));
+}
+
+void LoadStateView::setErrorIcon(char32_t icon)
+{
+    _errorIcon->setCodePoint(icon);
+    _errorIcon->setVisible(icon != 0);
+}
+
+void LoadStateView::show(LoadState state, const QString& error)
+{
+    _state = state;
+    if (state == LoadState::error)
+        _errorLabel->setText(error);
+    switch (state) {
+    case LoadState::loading:
+        _stack->setCurrentWidget(_loadingFace);
+        break;
+    case LoadState::error:
+        _stack->setCurrentWidget(_errorFace);
+        break;
+    case LoadState::empty:
+        _stack->setCurrentWidget(_customEmpty ? _customEmpty : _emptyFace);
+        break;
+    case LoadState::data:
+        _stack->setCurrentWidget(_dataHolder);
+        break;
+    }
+}
+
+void LoadStateView::select(bool loading, const std::optional<QString>& error, bool empty)
+{
+    show(loadStateOf(loading, error, empty), error.value_or(QString()));
+}
+
+QString LoadStateView::errorText() const
+{
+    return _state == LoadState::error ? _errorLabel->text() : QString();
+}
+
+QString LoadStateView::emptyTitle() const
+{
+    return _emptyTitle->text();
+}
+
+} // namespace karvo

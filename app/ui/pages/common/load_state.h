@@ -1,0 +1,85 @@
+#pragma once
+
+// The four faces of a page that shows service data: a spinner while loading, the failure
+// with a Retry button, an empty state, or the data. Pages keep their loading flag, error
+// text and data, and let `loadStateOf` pick the face in that order.
+
+#include <functional>
+#include <optional>
+
+#include <QWidget>
+
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace karvo {
+
+class BusyButton;
+class IconView;
+class ThemedLabel;
+class SurfaceBox;
+
+enum class LoadState
+{
+    loading,
+    error,
+    empty,
+    data,
+};
+
+// Loading wins over an error, an error over an empty list, an empty list over the data.
+LoadState loadStateOf(bool loading, const std::optional<QString>& error, bool empty);
+
+class LoadStateView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Takes ownership of `data`, the widget of the data face.
+    explicit LoadStateView(QWidget* data = nullptr, QWidget* parent = nullptr);
+
+    void setDataWidget(QWidget* data);
+    QWidget* dataWidget() const { return _data; }
+
+    // The empty face: an icon in a tinted box (none: no icon), a title and an optional line
+    // below it. A widget of the page's own replaces this face entirely.
+    void setEmpty(const QString& title, char32_t icon = 0, const QString& detail = {});
+    void setEmptyWidget(QWidget* widget);
+    // The Retry button's action; without one the button is hidden.
+    void setOnRetry(std::function<void()> onRetry);
+    // The error face's icon (0 for none; the default is the outlined error mark).
+    void setErrorIcon(char32_t icon);
+
+    void show(LoadState state, const QString& error = {});
+    void showLoading() { show(LoadState::loading); }
+    void showError(const QString& text) { show(LoadState::error, text); }
+    void showEmpty() { show(LoadState::empty); }
+    void showData() { show(LoadState::data); }
+    // Applies `loadStateOf` to the page's fields.
+    void select(bool loading, const std::optional<QString>& error, bool empty);
+
+    LoadState state() const { return _state; }
+    QString errorText() const;
+    QString emptyTitle() const;
+    BusyButton* retryButton() const { return _retry; }
+
+private:
+    QStackedLayout* _stack;
+    QWidget* _loadingFace;
+    QWidget* _errorFace;
+    QWidget* _emptyFace;
+    QWidget* _customEmpty = nullptr;
+    QWidget* _data = nullptr;
+    QWidget* _dataHolder;
+    IconView* _errorIcon;
+    ThemedLabel* _errorLabel;
+    BusyButton* _retry;
+    SurfaceBox* _emptyIconBox;
+    IconView* _emptyIcon;
+    ThemedLabel* _emptyTitle;
+    ThemedLabel* _emptyDetail;
+    std::function<void()> _onRetry;
+    LoadState _state = LoadState::loading;
+};
+
+} // namespace karvo

@@ -1,0 +1,854 @@
+#include "ui/pages/invite/invite_code_page.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include "common/guard.h"
+#include "common/json.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "platform/service_host.h"
+#include "service/api_service.h"
+#include "service/config_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/common/qr_code.h"
+#include "ui/pages/invite/commission_list.h"
+#include "ui/pages/invite/invite_logic.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_dialog.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/picker.h"
+#include "ui/widgets/progress.h"
+#include "ui/widgets/text_field.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace karvo {
+
+namespace {
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+// The card of the invite page: white (light) or the surface (dark), hairline border.
+SurfaceBox* pageCard()
+{
+    auto* card = new SurfaceBox(
+        [](const ColorScheme& s) {
+            return theme().isDark() ? withOpacity(s.surfaceContainerLow, 0.95) : QColor(Qt::white);
+        },
+        14);
+    card->setBorder([](const ColorScheme& s) {
+        return theme().isDark() ? withOpacity(Qt::white, 0.08) : withOpacity(s.outline, 0.12);
+    });
+    return card;
+}
+
+QWidget* badge(char32_t icon, int size, ColorRole ink)
+{
+    auto* circle = new SurfaceBox([ink](const ColorScheme& s) { return withOpacity(ink(s), 0.12); }, (size + 12) / 2.0);
+    circle->setFixedSize(size + 12, size + 12);
+    auto* layout = new QVBoxLayout(circle);
+    layout->setContentsMargins(6, 6, 6, 6);
+    auto* glyph = new IconView(icon, size);
+    const auto recolour = [glyph, ink] { glyph->setColor(ink(colorScheme())); };
+    recolour();
+    QObject::connect(&theme(), &Theme::changed, glyph, recolour);
+    layout->addWidget(glyph);
+    return circle;
+}
+
+QWidget* cardHeader(char32_t icon, const QString& title, double px)
+{
+    return rowOf({ badge(icon, 14, colorRole(&ColorScheme::primary)),
+                     new ThemedLabel(title, fontRole(&TextTheme::titleMedium, QFont::Bold, px),
+                         colorRole(&ColorScheme::onSurface)) },
+        8);
+}
+
+// A tinted statistic or balance tile: badge, label, value.
+QWidget* tile(
+    char32_t icon, const QString& label, const QString& value, QColor ColorScheme::*role, const QString& name = {})
+{
+    auto* box = new SurfaceBox(
+        [role](const ColorScheme& s) { return withOpacity(s.*role, theme().isDark() ? 0.12 : 0.06); }, 10);
+    box->setBorder([role](const ColorScheme& s) { return withOpacity(s.*role, theme().isDark() ? 0.25 : 0.15); });
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(10, 10, 10, 10);
+    layout->setSpacing(8);
+    layout->addWidget(badge(icon, 12, colorRole(role)), 0, Qt::AlignVCenter);
+    auto* labelText = new ThemedLabel(
+        label, fontRole(&TextTheme::bodySmall, QFont::Medium, 11), colorRole(&ColorScheme::onSurfaceVariant));
+    labelText->setElided(true);
+    auto* valueText = new ThemedLabel(value, fontRole(&TextTheme::titleMedium, QFont::Bold, 15), colorRole(role));
+    valueText->setElided(true);
+    valueText->setObjectName(name);
+    layout->addWidget(columnOf({ labelText, valueText }, 2), 1);
+    return box;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+// A round icon button for a code item.
+IconButton* roundAction(
+    char32_t icon, const QString& tooltip, QColor ColorScheme::*role, std::function<void()> onPressed)
+{
+    auto* button = new IconButton(icon, tooltip, std::move(onPressed));
+    button->setGlyphSize(16);
+    button->setColor(colorScheme().*role);
+    QObject::connect(&theme(), &Theme::changed, button, [button, role] { button->setColor(colorScheme().*role); });
+    return button;
+}
+
+} // namespace
+
+InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
+    : QWidget(parent)
+    , _picker(filePicker ? filePicker : &picker())
+    , _state(new LoadStateView)
+    , _recordsModel(new CommissionListModel(this))
+{
+    setObjectName(u"inviteCodePage"_s);
+    auto* content = new QWidget;
+    _contentColumn = new QVBoxLayout(content);
+    _contentColumn->setContentsMargins(12, 12, 12, 24);
+    _contentColumn->setSpacing(8);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(content);
+    _state->setDataWidget(scroll);
+    _state->setOnRetry([this] { runDetached(fetchData(), u"invite"_s); });
+
+    // The refresh action: usable before the records tab was ever opened.
+    _refresh = new IconButton(Icons::refresh, QString(), [this] {
+        runDetached(fetchData(), u"invite"_s);
+        if (_commissionData)
+            runDetached(fetchCommissionRecords(), u"commission"_s);
+    });
+    _refresh->setObjectName(u"inviteRefresh"_s);
+    auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    onLocaleChanged(this, [this, scaffold] {
+        scaffold->setTitle(appLocalizations().inviteCodeManagement());
+        _refresh->setToolTip(appLocalizations().refresh());
+        rebuildContent();
+    });
+    runDetached(fetchData(), u"invite"_s);
+}
+
+QCoro::Task<> InviteCodePage::fetchData()
+{
+    const auto alive = guard(this);
+    const int generation = _loads.next();
+    _isLoading = true;
+    _error.reset();
+    refreshView();
+    try {
+        auto codes = apiService().fetchInviteCodes();
+        InviteCodeResponse invite = co_await std::move(codes);
+        if (!alive)
+            co_return;
+        auto user = apiService().fetchUserInfo();
+        UserInfoResponse info = co_await std::move(user);
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _inviteData = std::move(invite);
+        _userInfo = info.data;
+    } catch (const KarvoError& error) {
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _error = error.message();
+    }
+    _isLoading = false;
+    rebuildContent();
+    refreshView();
+}
+
+QCoro::Task<> InviteCodePage::fetchCommissionRecords()
+{
+    const auto alive = guard(this);
+    const int generation = _recordLoads.next();
+    _isLoadingRecords = true;
+    _recordsError.reset();
+    refreshRecords();
+    try {
+        auto task = apiService().fetchCommissionDetails();
+        CommissionRecordsResponse records = co_await std::move(task);
+        if (!alive || !_recordLoads.isCurrent(generation))
+            co_return;
+        _commissionData = std::move(records);
+        _recordsModel->setRecords(_commissionData->data);
+    } catch (const KarvoError& error) {
+        if (!alive || !_recordLoads.isCurrent(generation))
+            co_return;
+        _recordsError = error.message();
+    }
+    _isLoadingRecords = false;
+    refreshRecords();
+}
+
+void InviteCodePage::refreshView()
+{
+    _state->select(_isLoading, _error, false);
+    _refresh->setEnabled(!_isLoading);
+}
+
+void InviteCodePage::setCurrentTab(int index)
+{
+    _currentTab = index;
+    if (_tabs)
+        _tabs->setCurrentIndex(index);
+    // The records load on the first visit of their tab.
+    if (index == 1 && !_commissionData && _recordLoads.current() == 0)
+        runDetached(fetchCommissionRecords(), u"commission"_s);
+}
+
+void InviteCodePage::rebuildContent()
+{
+    clearLayout(_contentColumn);
+    _transferButton = nullptr;
+    _withdrawButton = nullptr;
+    _tabs = nullptr;
+    _recordsState = nullptr;
+    if (!_inviteData)
+        return;
+    if (_userInfo)
+        _contentColumn->addWidget(buildBalanceCard());
+    _contentColumn->addWidget(buildStatisticsCard());
+    _contentColumn->addWidget(buildTabCard());
+    _contentColumn->addStretch(1);
+    refreshBalanceButtons();
+    refreshRecords();
+}
+
+void InviteCodePage::refreshBalanceButtons()
+{
+    const bool hasCommission = _userInfo && _userInfo->commissionBalance != 0;
+    if (_transferButton) {
+        _transferButton->setBusy(_transferBusy);
+        if (!_transferBusy)
+            _transferButton->setEnabled(hasCommission);
+    }
+    if (_withdrawButton) {
+        _withdrawButton->setBusy(_withdrawBusy);
+        if (!_withdrawBusy)
+            _withdrawButton->setEnabled(hasCommission);
+    }
+}
+
+QWidget* InviteCodePage::buildBalanceCard()
+{
+    const AppLocalizations& l = appLocalizations();
+    auto* card = pageCard();
+    card->setObjectName(u"balanceCard"_s);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(10);
+    column->addWidget(cardHeader(0xE041, l.accountInfo(), 16));
+    auto* tiles = new QHBoxLayout;
+    tiles->setSpacing(8);
+    tiles->addWidget(
+        tile(0xE040, l.balance(), formatMoney(_userInfo->balance), &ColorScheme::primary, u"balance"_s), 1);
+    tiles->addWidget(tile(0xE3F7, l.commissionBalance(), formatMoney(_userInfo->commissionBalance),
+                         &ColorScheme::secondary, u"commissionBalance"_s),
+        1);
+    column->addLayout(tiles);
+    _transferButton = new BusyButton(
+        l.transfer(), u"outlined"_s, [this] { runDetached(handleTransferButtonClick(), u"transfer"_s); }, 0xE625);
+    _transferButton->setObjectName(u"transferButton"_s);
+    _withdrawButton = new BusyButton(
+        l.withdraw(), u"filled"_s, [this] { runDetached(handleWithdrawButtonClick(), u"withdraw"_s); }, 0xE040);
+    _withdrawButton->setObjectName(u"withdrawButton"_s);
+    for (BusyButton* button : { _transferButton, _withdrawButton }) {
+        button->setSpinnerSize(14);
+        button->setMinimumHeight(40);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
+    buttons->addWidget(_transferButton, 1);
+    buttons->addWidget(_withdrawButton, 1);
+    column->addLayout(buttons);
+    return card;
+}
+
+QWidget* InviteCodePage::buildStatisticsCard()
+{
+    const AppLocalizations& l = appLocalizations();
+    const QList<qint64>& stat = _inviteData->stat;
+    // A short list shows a dash where a figure is missing, never a figure from elsewhere.
+    const auto money = [&stat](int position) {
+        const auto value = statAt(stat, position);
+        return value ? formatMoney(*value) : u"—"_s;
+    };
+    const auto count = statAt(stat, 0);
+    const auto rate = statAt(stat, 3);
+    auto* card = pageCard();
+    card->setObjectName(u"statisticsCard"_s);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(14, 14, 14, 14);
+    column->setSpacing(8);
+    column->addWidget(cardHeader(0xE083, l.inviteStatistics(), 15));
+    auto* grid = new QGridLayout;
+    grid->setSpacing(8);
+    grid->addWidget(tile(0xE486, l.inviteCount(), count ? QString::number(*count) : u"—"_s, &ColorScheme::primary,
+                        u"inviteCount"_s),
+        0, 0);
+    grid->addWidget(tile(0xF0547, l.commissionRate(), rate ? QString::number(*rate) + u"%"_s : u"—"_s,
+                        &ColorScheme::secondary, u"commissionRate"_s),
+        0, 1);
+    grid->addWidget(tile(0xE041, l.totalCommission(), money(1), &ColorScheme::tertiary, u"totalCommission"_s), 1, 0);
+    grid->addWidget(tile(0xE485, l.pendingCommission(), money(2), &ColorScheme::error, u"pendingCommission"_s), 1, 1);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    column->addLayout(grid);
+    return card;
+}
+
+QWidget* InviteCodePage::buildTabCard()
+{
+    const AppLocalizations& l = appLocalizations();
+    auto* card = pageCard();
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(0, 4, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(8, 0, 8, 0);
+    bar->setSpacing(0);
+    const std::pair<QString, char32_t> tabs[2] = { { l.inviteCodeList(), 0xE176 }, { l.commissionRecords(), 0xE50C } };
+    QList<QPushButton*> buttons;
+    for (int i = 0; i < 2; ++i) {
+        auto* button = makeButton(
+            tabs[i].first, u"text"_s,
+            [this, i] {
+                setCurrentTab(i);
+                rebuildContent();
+            },
+            tabs[i].second);
+        button->setObjectName(i == 0 ? u"codesTab"_s : u"recordsTab"_s);
+        button->setCheckable(true);
+        button->setChecked(i == _currentTab);
+        button->setMinimumHeight(44);
+        QFont font = textTheme().labelLarge;
+        font.setWeight(i == _currentTab ? QFont::DemiBold : QFont::Normal);
+        button->setFont(font);
+        buttons.append(button);
+        bar->addWidget(button, 1);
+    }
+    column->addLayout(bar);
+    // The underline of the chosen tab.
+    auto* underline = new QWidget;
+    underline->setFixedHeight(3);
+    auto* underlineRow = new QHBoxLayout(underline);
+    underlineRow->setContentsMargins(8, 0, 8, 0);
+    underlineRow->setSpacing(0);
+    for (int i = 0; i < 2; ++i) {
+        auto* segment
+            = new SurfaceBox(i == _currentTab ? colorRole(&ColorScheme::primary) : fixedColor(Qt::transparent), 1.5);
+        underlineRow->addWidget(segment, 1);
+    }
+    column->addWidget(underline);
+    auto* divider = new SurfaceBox(colorRole(&ColorScheme::outlineVariant, 0.3), 0);
+    divider->setFixedHeight(1);
+    column->addWidget(divider);
+    _tabs = new QStackedWidget;
+    _tabs->setFixedHeight(380);
+    _tabs->addWidget(buildCodeTab());
+    _tabs->addWidget(buildRecordsTab());
+    _tabs->setCurrentIndex(_currentTab);
+    column->addWidget(_tabs);
+    return card;
+}
+
+QWidget* InviteCodePage::buildCodeTab()
+{
+    const AppLocalizations& l = appLocalizations();
+    const QList<InviteCode>& codes = _inviteData->codes;
+    auto* tab = new QWidget;
+    auto* column = new QVBoxLayout(tab);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    auto* header = new QHBoxLayout;
+    header->setSpacing(7);
+    header->addWidget(badge(0xE380, 12, colorRole(&ColorScheme::primary)));
+    header->addWidget(new ThemedLabel(l.inviteCodeList() + u" ("_s + QString::number(codes.size()) + u")"_s,
+        fontRole(&TextTheme::bodyMedium, QFont::DemiBold, 13), colorRole(&ColorScheme::onSurface)));
+    header->addStretch(1);
+    if (codes.size() < 10) {
+        auto* create = makeButton(
+            l.createInviteCode(), u"filled"_s, [this] { runDetached(createInviteCode(), u"create invite code"_s); },
+            Icons::add);
+        create->setObjectName(u"createInviteCode"_s);
+        create->setProperty("compact", true);
+        create->setEnabled(!_isLoading);
+        header->addWidget(create);
+    }
+    column->addLayout(header);
+    if (codes.isEmpty()) {
+        auto* empty = new LoadStateView;
+        empty->setEmpty(l.noInviteCode(), 0xE177);
+        empty->showEmpty();
+        column->addWidget(empty, 1);
+        return tab;
+    }
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    for (const InviteCode& code : codes) {
+        auto* item = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerLow), 10);
+        item->setBorder(colorRole(&ColorScheme::outlineVariant, 0.6));
+        item->setObjectName(u"code_"_s + code.code);
+        auto* row = new QHBoxLayout(item);
+        row->setContentsMargins(10, 8, 8, 8);
+        row->setSpacing(8);
+        row->addWidget(badge(0xE380, 14, colorRole(&ColorScheme::primary)));
+        auto* codeText = new ThemedLabel(
+            code.code,
+            [](const TextTheme&) {
+                QFont font = theme().codeFont(13);
+                font.setWeight(QFont::DemiBold);
+                font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+                return font;
+            },
+            colorRole(&ColorScheme::onSurface));
+        codeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        auto* date = new ThemedLabel(formatDateTime(code.createdAt), fontRole(&TextTheme::bodySmall, std::nullopt, 10),
+            colorRole(&ColorScheme::onSurfaceVariant));
+        row->addWidget(columnOf({ codeText, date }, 2), 1);
+        const QString value = code.code;
+        row->addWidget(roundAction(0xE4F5, l.qrcode(), &ColorScheme::secondary,
+            [this, value] { runDetached(showQrCodeDialog(value), u"invite qr"_s); }));
+        row->addWidget(roundAction(0xE190, l.copy(), &ColorScheme::primary, [this, value] { copyInviteCode(value); }));
+        rows->addWidget(item);
+    }
+    rows->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+    return tab;
+}
+
+QWidget* InviteCodePage::buildRecordsTab()
+{
+    auto* list = new CommissionListView;
+    list->setModel(_recordsModel);
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(8);
+    auto* header = new ThemedLabel(
+        QString(), fontRole(&TextTheme::bodyMedium, QFont::DemiBold, 13), colorRole(&ColorScheme::onSurface));
+    header->setObjectName(u"recordsHeader"_s);
+    column->addWidget(rowOf({ badge(0xE50D, 12, colorRole(&ColorScheme::secondary)), header }, 7));
+    column->addWidget(list, 1);
+    _recordsState = new LoadStateView(body);
+    _recordsState->setOnRetry([this] { runDetached(fetchCommissionRecords(), u"commission"_s); });
+    _recordsState->setEmpty(appLocalizations().noCommissionRecords(), 0xE50C);
+    return _recordsState;
+}
+
+void InviteCodePage::refreshRecords()
+{
+    if (!_recordsState)
+        return;
+    const bool empty = !_commissionData || _commissionData->data.isEmpty();
+    _recordsState->select(_isLoadingRecords && _recordLoads.current() > 0, _recordsError, empty);
+    if (auto* header = _recordsState->findChild<ThemedLabel*>(u"recordsHeader"_s))
+        header->setText(appLocalizations().commissionRecords() + u" ("_s
+            + QString::number(_commissionData ? _commissionData->data.size() : 0) + u")"_s);
+}
+
+QCoro::Task<> InviteCodePage::createInviteCode()
+{
+    const AppLocalizations& l = appLocalizations();
+    if (!_createThrottle.tryAccept()) {
+        showSnackBar(this, l.createInviteCodeBusy());
+        co_return;
+    }
+    const auto alive = guard(this);
+    _isLoading = true;
+    _error.reset();
+    refreshView();
+    try {
+        auto create = apiService().createInviteCode();
+        co_await std::move(create);
+        if (!alive)
+            co_return;
+        co_await fetchData();
+        if (!alive)
+            co_return;
+        showSnackBar(this, l.createInviteCodeSuccess());
+    } catch (const KarvoError& error) {
+        if (!alive)
+            co_return;
+        _error = error.message();
+        _isLoading = false;
+        refreshView();
+        showSnackBar(this, l.createInviteCodeFailed() + u": "_s + error.message());
+    }
+}
+
+void InviteCodePage::copyInviteCode(const QString& code)
+{
+    const AppLocalizations& l = appLocalizations();
+    const std::optional<RemoteConfig> config = ConfigService::remoteConfig();
+    if (!config) {
+        showSnackBar(this, l.copyInviteCodeFailed() + u": "_s + l.cannotGetConfigError());
+        return;
+    }
+    const QString text = config->inviteLink.isEmpty()
+        ? code
+        : generateInviteLink(code, config->inviteLink, selectedServiceBaseUrl().value_or(QString()));
+    QGuiApplication::clipboard()->setText(text);
+    showSnackBar(this, l.copyInviteCodeSuccess());
+}
+
+QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
+{
+    const AppLocalizations& l = appLocalizations();
+    const std::optional<RemoteConfig> config = ConfigService::remoteConfig();
+    const QString link = generateInviteLink(
+        code, config ? std::optional(config->inviteLink) : std::nullopt, selectedServiceBaseUrl().value_or(QString()));
+    const bool dark = theme().isDark();
+
+    // The picture: a 232-point box with the code, saved at three times its size.
+    auto* frame = new SurfaceBox(
+        [dark](const ColorScheme& s) { return dark ? s.surfaceContainerHighest : QColor(Qt::white); }, 12);
+    frame->setBorder(colorRole(&ColorScheme::outline, 0.2));
+    frame->setFixedSize(232, 232);
+    frame->setObjectName(u"inviteQrFrame"_s);
+    auto* frameLayout = new QVBoxLayout(frame);
+    frameLayout->setContentsMargins(16, 16, 16, 16);
+    auto* qr = new QrCodeView(link);
+    qr->setObjectName(u"inviteQr"_s);
+    qr->setColors(
+        dark ? QColor(Qt::white) : QColor(Qt::black), dark ? colorScheme().surfaceContainerHighest : QColor(Qt::white));
+    frameLayout->addWidget(qr);
+    auto* hint = new ThemedLabel(
+        l.scanQrCodeOrSaveImage(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setWordWrap(true);
+    auto* content = new QWidget;
+    content->setFixedWidth(300);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(frame, 0, Qt::AlignHCenter);
+    column->addWidget(hint);
+
+    QPointer<QWidget> contentGuard(content);
+    auto* cancel = makeButton(l.cancel(), u"text"_s, [content] { popRoute(content); });
+    auto* save = makeButton(
+        l.save(), u"filled"_s, [content] { popRoute(content, true); }, 0xE550);
+    save->setObjectName(u"saveQr"_s);
+    save->setEnabled(qr->isValid());
+    auto* dialog = new CommonDialog(l.qrcode(), content, { cancel, save });
+    dialog->setObjectName(u"inviteQrDialog"_s);
+    // The picture is taken before the dialog goes (its answer arrives as it closes).
+    QByteArray png;
+    QObject::connect(save, &QPushButton::pressed, frame, [frame, &png] {
+        QImage image(frame->size() * 3, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(3.0);
+        image.fill(Qt::transparent);
+        frame->render(&image);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    });
+    const auto alive = guard(this);
+    auto shown = showDialog(this, dialog);
+    const QVariant answer = co_await std::move(shown);
+    if (!alive || !answer.isValid() || png.isEmpty())
+        co_return;
+    try {
+        auto saving = _picker->saveFile(inviteQrFileName(code), png);
+        const std::optional<QString> path = co_await std::move(saving);
+        if (!alive)
+            co_return;
+        showSnackBar(this, l.save() + (path ? u"成功"_s : u"失败"_s));
+    } catch (const std::exception& error) {
+        if (!alive)
+            co_return;
+        showSnackBar(this, l.save() + u"失败: "_s + QString::fromUtf8(error.what()));
+    }
+}
+
+// ---- withdraw and transfer ------------------------------------------------------------------
+
+QCoro::Task<> InviteCodePage::handleWithdrawButtonClick()
+{
+    if (_withdrawThrottle.remaining()) {
+        showSnackBar(this, appLocalizations().operationTooFrequent(), std::nullopt, 1000ms);
+        co_return;
+    }
+    if (_withdrawBusy)
+        co_return;
+    const auto alive = guard(this);
+    _withdrawThrottle.markNow();
+    _withdrawBusy = true;
+    refreshBalanceButtons();
+    co_await showWithdrawDialog();
+    if (!alive)
+        co_return;
+    _withdrawBusy = false;
+    refreshBalanceButtons();
+}
+
+QCoro::Task<> InviteCodePage::showWithdrawDialog()
+{
+    const AppLocalizations& l = appLocalizations();
+    const auto alive = guard(this);
+    QStringList methods;
+    try {
+        auto task = apiService().fetchWithdrawConfig();
+        const json::Json config = co_await std::move(task);
+        if (!alive)
+            co_return;
+        const auto it = config.is_object() ? config.find("withdraw_methods") : config.end();
+        if (!config.is_object() || it == config.end() || !it->is_array())
+            throw KarvoError(l.getWithdrawConfigFailedFormatError());
+        for (const json::Json& method : *it)
+            methods.append(
+                method.is_string() ? json::qstr(method.get<std::string>()) : QString::fromUtf8(json::dump(method)));
+    } catch (const KarvoError& error) {
+        if (alive)
+            showSnackBar(this, l.getWithdrawConfigFailed() + u":"_s + error.message());
+        co_return;
+    }
+    if (methods.isEmpty()) {
+        showSnackBar(this, l.disableWithdraw());
+        co_return;
+    }
+
+    auto* content = new QWidget;
+    content->setMinimumWidth(320);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new ThemedLabel(
+        l.currentCommissionBalance() + u":"_s + formatMoney(_userInfo ? _userInfo->commissionBalance : 0),
+        fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurface)));
+    auto* methodLabel = new ThemedLabel(
+        l.collectionMethod(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
+    auto* methodBox = new QComboBox;
+    methodBox->setObjectName(u"withdrawMethod"_s);
+    methodBox->addItems(methods);
+    methodBox->setMinimumHeight(40);
+    column->addWidget(columnOf({ methodLabel, methodBox }, 4));
+    auto* account = new TextField;
+    account->setObjectName(u"withdrawAccount"_s);
+    account->setLabel(l.collectionAccount());
+    auto accountError = std::make_shared<std::optional<QString>>();
+    account->setValidator([accountError](const QString&) { return *accountError; });
+    column->addWidget(account);
+    auto* spinner = new CircularProgressIndicator(24, 2.5);
+    spinner->hide();
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+
+    auto* cancel = new BusyButton(l.cancel(), u"text"_s, [content] { popRoute(content); });
+    auto* confirm = new BusyButton(l.confirmWithdraw(), u"filled"_s, {});
+    confirm->setObjectName(u"confirmWithdraw"_s);
+    auto* dialog = new CommonDialog(l.withdraw(), content, { cancel, confirm });
+    dialog->setObjectName(u"withdrawDialog"_s);
+    const auto clearError = [accountError, account] {
+        if (*accountError) {
+            accountError->reset();
+            account->validate();
+        }
+    };
+    QObject::connect(methodBox, &QComboBox::currentIndexChanged, content, clearError);
+    QObject::connect(account, &TextField::textEdited, content, clearError);
+
+    // One submit at a time; the dialog cannot be dismissed while it runs (Cancel is disabled,
+    // and the dialog is opened without a dismissing scrim).
+    auto submitting = std::make_shared<bool>(false);
+    QPointer<InviteCodePage> page(this);
+    QObject::connect(confirm, &QPushButton::clicked, content,
+        [page, content, account, methodBox, accountError, submitting, spinner, cancel, confirm] {
+            if (*submitting || !page)
+                return;
+            const QString text = account->text().trimmed();
+            if (text.isEmpty()) {
+                *accountError = appLocalizations().pleaseInputCollectionAccount();
+                account->validate();
+                return;
+            }
+            *submitting = true;
+            spinner->show();
+            cancel->setEnabled(false);
+            confirm->setEnabled(false);
+            runDetached(
+                [](QPointer<InviteCodePage> page, QPointer<QWidget> content, QString text, QString method,
+                    std::shared_ptr<bool> submitting, QPointer<QWidget> spinner, QPointer<QWidget> cancel,
+                    QPointer<QWidget> confirm) -> QCoro::Task<> {
+                    bool ok = false;
+                    std::optional<QString> failure;
+                    try {
+                        auto task = apiService().submitWithdraw(text, method);
+                        ok = co_await std::move(task);
+                    } catch (const KarvoError& error) {
+                        failure = error.message();
+                    }
+                    if (!page)
+                        co_return;
+                    const AppLocalizations& l = appLocalizations();
+                    if (ok) {
+                        // Whatever became of the dialog, the page shows the new balances.
+                        if (content)
+                            popRoute(content);
+                        showSnackBar(page, l.withdrawSubmit());
+                        runDetached(page->fetchData(), u"invite"_s);
+                        co_return;
+                    }
+                    *submitting = false;
+                    if (spinner)
+                        spinner->hide();
+                    if (cancel)
+                        cancel->setEnabled(true);
+                    if (confirm)
+                        confirm->setEnabled(true);
+                    showSnackBar(page, failure ? l.withdrawFailed() + u":"_s + *failure : l.withdrawFailed());
+                }(page, content, text, methodBox->currentText(), submitting, spinner, cancel, confirm),
+                u"withdraw"_s);
+        });
+    auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
+    co_await std::move(shown);
+}
+
+QCoro::Task<> InviteCodePage::handleTransferButtonClick()
+{
+    if (_transferThrottle.remaining()) {
+        showSnackBar(this, appLocalizations().operationTooFrequent(), std::nullopt, 1000ms);
+        co_return;
+    }
+    if (_transferBusy)
+        co_return;
+    const auto alive = guard(this);
+    _transferThrottle.markNow();
+    _transferBusy = true;
+    refreshBalanceButtons();
+    co_await showTransferDialog();
+    if (!alive)
+        co_return;
+    _transferBusy = false;
+    refreshBalanceButtons();
+}
+
+QCoro::Task<> InviteCodePage::showTransferDialog()
+{
+    const AppLocalizations& l = appLocalizations();
+    const qint64 balance = _userInfo ? _userInfo->commissionBalance : 0;
+    auto* content = new QWidget;
+    content->setMinimumWidth(320);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    column->addWidget(new ThemedLabel(l.currentCommissionBalance() + u":"_s + formatMoney(balance),
+        fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurface)));
+    auto* amount = new TextField;
+    amount->setObjectName(u"transferAmount"_s);
+    amount->setLabel(l.amountToTransfer() + u" ("_s + ApiService::currencySymbol() + u")"_s);
+    column->addWidget(amount);
+    auto* spinner = new CircularProgressIndicator(24, 2.5);
+    spinner->hide();
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+    auto* cancel = new BusyButton(l.cancel(), u"text"_s, [content] { popRoute(content); });
+    auto* confirm = new BusyButton(l.confirmTransfer(), u"filled"_s, {});
+    confirm->setObjectName(u"confirmTransfer"_s);
+    auto* dialog = new CommonDialog(l.transferToBalance(), content, { cancel, confirm });
+    dialog->setObjectName(u"transferDialog"_s);
+
+    auto submitting = std::make_shared<bool>(false);
+    QPointer<InviteCodePage> page(this);
+    QObject::connect(confirm, &QPushButton::clicked, content,
+        [page, content, amount, balance, submitting, spinner, cancel, confirm] {
+            if (*submitting || !page)
+                return;
+            const AppLocalizations& l = appLocalizations();
+            const TransferAmount checked = checkTransferAmount(amount->text(), balance);
+            if (checked.check == TransferCheck::notAnAmount) {
+                showSnackBar(content, l.pleaseInputAmount());
+                return;
+            }
+            if (checked.check == TransferCheck::aboveBalance) {
+                showSnackBar(content, l.amountMoreThanBalance());
+                return;
+            }
+            *submitting = true;
+            spinner->show();
+            cancel->setEnabled(false);
+            confirm->setEnabled(false);
+            runDetached(
+                [](QPointer<InviteCodePage> page, QPointer<QWidget> content, qint64 cents,
+                    std::shared_ptr<bool> submitting, QPointer<QWidget> spinner, QPointer<QWidget> cancel,
+                    QPointer<QWidget> confirm) -> QCoro::Task<> {
+                    bool ok = false;
+                    std::optional<QString> failure;
+                    try {
+                        auto task = apiService().transferCommission(cents);
+                        ok = co_await std::move(task);
+                    } catch (const KarvoError& error) {
+                        failure = error.message();
+                    }
+                    if (!page)
+                        co_return;
+                    const AppLocalizations& l = appLocalizations();
+                    if (ok) {
+                        if (content)
+                            popRoute(content);
+                        showSnackBar(page, l.transferSuccess());
+                        runDetached(page->fetchData(), u"invite"_s);
+                        co_return;
+                    }
+                    *submitting = false;
+                    if (spinner)
+                        spinner->hide();
+                    if (cancel)
+                        cancel->setEnabled(true);
+                    if (confirm)
+                        confirm->setEnabled(true);
+                    showSnackBar(page, failure ? l.transferFailed() + u": "_s + *failure : l.transferFailed());
+                }(page, content, checked.cents, submitting, spinner, cancel, confirm),
+                u"transfer"_s);
+        });
+    auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
+    co_await std::move(shown);
+}
+
+} // namespace karvo

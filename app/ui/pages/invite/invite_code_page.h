@@ -1,0 +1,98 @@
+#pragma once
+
+// Invitations and commission: the balances with transfer and withdraw, the invitation
+// statistics, the invite codes (create, copy, show and save as a QR code) and the
+// commission records.
+
+#include <optional>
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/account_records.h"
+#include "service/invite_records.h"
+#include "ui/pages/common/page_format.h"
+
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace karvo {
+
+class BusyButton;
+class CircularProgressIndicator;
+class CommissionListModel;
+class IconButton;
+class LoadStateView;
+class Picker;
+
+class InviteCodePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `filePicker` saves QR pictures (tests pass one with a fake dialog).
+    explicit InviteCodePage(Picker* filePicker = nullptr, QWidget* parent = nullptr);
+
+    QCoro::Task<> fetchData();
+    QCoro::Task<> fetchCommissionRecords();
+    QCoro::Task<> createInviteCode();
+    void copyInviteCode(const QString& code);
+    QCoro::Task<> showQrCodeDialog(QString code);
+    QCoro::Task<> handleWithdrawButtonClick();
+    QCoro::Task<> handleTransferButtonClick();
+    void setCurrentTab(int index);
+
+    // For tests and screenshots.
+    bool isLoading() const { return _isLoading; }
+    std::optional<QString> error() const { return _error; }
+    const std::optional<InviteCodeResponse>& inviteData() const { return _inviteData; }
+    const std::optional<UserInfo>& userInfo() const { return _userInfo; }
+    bool isLoadingRecords() const { return _isLoadingRecords; }
+    const std::optional<CommissionRecordsResponse>& commissionData() const { return _commissionData; }
+    bool withdrawBusy() const { return _withdrawBusy; }
+    bool transferBusy() const { return _transferBusy; }
+    IconButton* refreshButton() const { return _refresh; }
+    LoadStateView* stateView() const { return _state; }
+
+private:
+    void refreshView();
+    void rebuildContent();
+    void refreshRecords();
+    void refreshBalanceButtons();
+    QWidget* buildBalanceCard();
+    QWidget* buildStatisticsCard();
+    QWidget* buildTabCard();
+    QWidget* buildCodeTab();
+    QWidget* buildRecordsTab();
+    QCoro::Task<> showWithdrawDialog();
+    QCoro::Task<> showTransferDialog();
+
+    Picker* _picker;
+    bool _isLoading = true;
+    std::optional<QString> _error;
+    std::optional<InviteCodeResponse> _inviteData;
+    std::optional<UserInfo> _userInfo;
+    PressThrottle _createThrottle { std::chrono::milliseconds(3000) };
+    bool _isLoadingRecords = true;
+    std::optional<QString> _recordsError;
+    std::optional<CommissionRecordsResponse> _commissionData;
+    PressThrottle _withdrawThrottle { std::chrono::milliseconds(2000) };
+    PressThrottle _transferThrottle { std::chrono::milliseconds(2000) };
+    bool _withdrawBusy = false;
+    bool _transferBusy = false;
+    int _currentTab = 0;
+    LoadGeneration _loads;
+    LoadGeneration _recordLoads;
+
+    LoadStateView* _state;
+    QVBoxLayout* _contentColumn;
+    IconButton* _refresh;
+    BusyButton* _transferButton = nullptr;
+    BusyButton* _withdrawButton = nullptr;
+    QStackedWidget* _tabs = nullptr;
+    LoadStateView* _recordsState = nullptr;
+    CommissionListModel* _recordsModel;
+};
+
+} // namespace karvo

@@ -1,0 +1,180 @@
+#include "ui/pages/orders/orders_fragment.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/orders/order_list.h"
+#include "ui/pages/plans/payment_page.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/progress.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace karvo {
+
+OrdersFragment::OrdersFragment(QWidget* parent)
+    : QWidget(parent)
+    , _state(new LoadStateView)
+    , _model(new OrderListModel(this))
+    , _list(new OrderListView)
+{
+    setObjectName(u"ordersFragment"_s);
+    _list->setModel(_model);
+    _state->setDataWidget(_list);
+    _state->setOnRetry([this] { runDetached(fetchOrders(), u"orders"_s); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_state);
+
+    OrderCardDelegate* delegate = _list->cardDelegate();
+    connect(delegate, &OrderCardDelegate::tradeNoClicked, this, &OrdersFragment::copyTradeNo);
+    connect(delegate, &OrderCardDelegate::cancelClicked, this,
+        [this](const Order& order) { runDetached(cancelOrder(order), u"cancel order"_s); });
+    connect(delegate, &OrderCardDelegate::payClicked, this, &OrdersFragment::payOrder);
+    onLocaleChanged(this, [this] {
+        _state->setEmpty(appLocalizations().noOrderRecord(), 0xF2EF);
+        _list->viewport()->update();
+    });
+    runDetached(fetchOrders(), u"orders"_s);
+}
+
+QCoro::Task<> OrdersFragment::fetchOrders()
+{
+    const auto alive = guard(this);
+    const int generation = _loads.next();
+    _isLoading = true;
+    _errorMessage.reset();
+    refreshView();
+    try {
+        auto task = apiService().fetchOrders();
+        OrderResponse response = co_await std::move(task);
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _orders = std::move(response.data);
+        _model->setOrders(_orders);
+    } catch (const KarvoError& error) {
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _errorMessage
+            = joinFailure(appLocalizations().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(error.message()));
+    }
+    _isLoading = false;
+    refreshView();
+}
+
+QCoro::Task<> OrdersFragment::handleRefresh()
+{
+    if (_isRefreshing)
+        co_return;
+    const auto alive = guard(this);
+    _isRefreshing = true;
+    co_await fetchOrders();
+    if (!alive)
+        co_return;
+    co_await QCoro::sleepFor(500ms);
+    if (!alive)
+        co_return;
+    _isRefreshing = false;
+}
+
+QCoro::Task<> OrdersFragment::cancelOrder(Order order)
+{
+    if (_cancellingOrders.contains(order.tradeNo))
+        co_return;
+    const auto alive = guard(this);
+    _cancellingOrders.insert(order.tradeNo);
+    _model->setCancelling(_cancellingOrders);
+    bool cancelled = false;
+    std::optional<QString> failure;
+    try {
+        auto task = apiService().cancelOrder(order.tradeNo);
+        cancelled = co_await std::move(task);
+    } catch (const KarvoError& error) {
+        failure = error.message();
+    }
+    if (!alive)
+        co_return;
+    _cancellingOrders.remove(order.tradeNo);
+    _model->setCancelling(_cancellingOrders);
+    const AppLocalizations& l = appLocalizations();
+    if (failure) {
+        showSnackBar(this, l.orderCancelFailed() + u": "_s + withoutExceptionPrefix(*failure));
+    } else if (cancelled) {
+        showSnackBar(this, l.orderCancelSuccess());
+        runDetached(fetchOrders(), u"orders"_s);
+    } else {
+        showSnackBar(this, l.orderCancelFailed());
+    }
+}
+
+void OrdersFragment::payOrder(const Order& order)
+{
+    if (_cancellingOrders.contains(order.tradeNo))
+        return;
+    Navigator* navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    const qint64 original = order.totalAmount + order.discountAmount.value_or(0);
+    runDetached(
+        navigator->push(new PaymentPage(order.tradeNo, std::nullopt, original, order.totalAmount)), u"payment"_s);
+}
+
+void OrdersFragment::copyTradeNo(const Order& order)
+{
+    QGuiApplication::clipboard()->setText(order.tradeNo);
+    showSnackBar(this, appLocalizations().copyTradeNo(), std::nullopt, 1000ms);
+}
+
+void OrdersFragment::refreshView()
+{
+    _state->select(_isLoading, _errorMessage, _orders.isEmpty());
+}
+
+QWidget* makeOrdersPage()
+{
+    auto* fragment = new OrdersFragment;
+    auto* spinner = new CircularProgressIndicator(20, 2);
+    spinner->hide();
+    QPointer<OrdersFragment> list(fragment);
+    auto* refresh = new IconButton(Icons::refresh, QString());
+    refresh->setObjectName(u"ordersRefresh"_s);
+    QObject::connect(refresh, &QAbstractButton::clicked, fragment, [list, refresh, spinner] {
+        if (!list || list->isRefreshing())
+            return;
+        refresh->hide();
+        spinner->show();
+        runDetached(
+            [](QPointer<OrdersFragment> list, QPointer<IconButton> refresh,
+                QPointer<CircularProgressIndicator> spinner) -> QCoro::Task<> {
+                co_await list->handleRefresh();
+                if (refresh)
+                    refresh->show();
+                if (spinner)
+                    spinner->hide();
+            }(list, refresh, spinner),
+            u"orders refresh"_s);
+    });
+    auto* scaffold = new CommonScaffold(QString(), fragment, { rowOf({ spinner, refresh }) });
+    onLocaleChanged(scaffold, [scaffold, refresh] {
+        scaffold->setTitle(appLocalizations().orders());
+        refresh->setToolTip(appLocalizations().refresh());
+    });
+    return scaffold;
+}
+
+} // namespace karvo

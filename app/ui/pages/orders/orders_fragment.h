@@ -1,0 +1,63 @@
+#pragma once
+
+// The user's orders as the service lists them: status, period, amount, trade number (tap to
+// copy), times, and for an order that waits, Cancel and Pay.
+
+#include <optional>
+
+#include <QSet>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/account_records.h"
+#include "ui/pages/common/page_format.h"
+
+namespace karvo {
+
+class LoadStateView;
+class OrderListModel;
+class OrderListView;
+
+class OrdersFragment : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit OrdersFragment(QWidget* parent = nullptr);
+
+    QCoro::Task<> fetchOrders();
+    // The refresh action of the page around the list: one at a time, held 500 ms after the load.
+    QCoro::Task<> handleRefresh();
+    QCoro::Task<> cancelOrder(Order order);
+    void payOrder(const Order& order);
+    void copyTradeNo(const Order& order);
+
+    // For tests.
+    const QList<Order>& orders() const { return _orders; }
+    bool isLoading() const { return _isLoading; }
+    std::optional<QString> errorMessage() const { return _errorMessage; }
+    bool isCancelling(const QString& tradeNo) const { return _cancellingOrders.contains(tradeNo); }
+    bool isRefreshing() const { return _isRefreshing; }
+    LoadStateView* stateView() const { return _state; }
+    OrderListView* listView() const { return _list; }
+
+private:
+    void refreshView();
+
+    QList<Order> _orders;
+    bool _isLoading = true;
+    std::optional<QString> _errorMessage;
+    QSet<QString> _cancellingOrders;
+    bool _isRefreshing = false;
+    LoadGeneration _loads;
+
+    LoadStateView* _state;
+    OrderListModel* _model;
+    OrderListView* _list;
+};
+
+// The order list in a page of its own: "Orders" with a refresh action (the account page shows it).
+QWidget* makeOrdersPage();
+
+} // namespace karvo

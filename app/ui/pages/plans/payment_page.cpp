@@ -1,0 +1,722 @@
+#include "ui/pages/plans/payment_page.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/shell.h"
+#include "l10n/app_localizations.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "ui/common/links.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/network_image.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/plans/payment_dialogs.h"
+#include "ui/pages/plans/plan_logic.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/progress.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace karvo {
+
+namespace {
+
+const QColor materialGreen = QColor(0x4CAF50);
+const QColor materialRed = QColor(0xF44336);
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+QWidget* infoRow(const QString& label, const QString& value, FontRole labelFont, ColorRole labelColor,
+    FontRole valueFont, ColorRole valueColor, bool strike = false, const QString& name = {})
+{
+    auto* left = new ThemedLabel(label, std::move(labelFont), std::move(labelColor));
+    left->setWordWrap(true);
+    auto* right = new ThemedLabel(value, std::move(valueFont), std::move(valueColor));
+    right->setStrikeOut(strike);
+    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    right->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    right->setObjectName(name);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 0);
+    return row;
+}
+
+// One payment method: icon, name, fee text, and the check mark when chosen.
+class MethodCard : public QAbstractButton
+{
+public:
+    MethodCard(const PaymentMethod& method, bool selected, QWidget* parent = nullptr)
+        : QAbstractButton(parent)
+        , _selected(selected)
+    {
+        setObjectName(u"method_"_s + QString::number(method.id));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(method.name);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(12);
+        auto* icon = new NetworkImageView(method.icon.value_or(QString()), QSize(32, 32), 0xE481);
+        row->addWidget(icon, 0, Qt::AlignVCenter);
+        auto* name = new ThemedLabel(
+            method.name, fontRole(&TextTheme::titleSmall, QFont::Bold), colorRole(&ColorScheme::onSurface));
+        name->setElided(true);
+        QList<QWidget*> texts { name };
+        if (hasHandlingFee(method)) {
+            auto* fee = new ThemedLabel(
+                handlingFeeText(method), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurface, 0.7));
+            fee->setObjectName(u"feeText"_s);
+            texts.append(fee);
+        }
+        row->addWidget(columnOf(texts, 4), 1);
+        if (selected) {
+            auto* mark = new IconView(Icons::checkCircle, 24);
+            mark->setColor(colorScheme().primary);
+            row->addWidget(mark, 0, Qt::AlignVCenter);
+        }
+        for (QWidget* child : findChildren<QWidget*>())
+            child->setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+    }
+    QSize sizeHint() const override { return layout()->sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme& scheme = colorScheme();
+        const double width = _selected ? 2 : 1;
+        const QRectF box = QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2);
+        QPainterPath path;
+        path.addRoundedRect(box, 12, 12);
+        QColor fill = _selected ? withOpacity(scheme.primaryContainer, 0.5) : scheme.surfaceContainerLow;
+        painter.fillPath(path, fill);
+        if (underMouse() && !_selected)
+            painter.fillPath(path, withOpacity(scheme.onSurface, 0.04));
+        painter.setPen(QPen(_selected ? scheme.primary : withOpacity(scheme.outline, 0.3), width));
+        painter.drawPath(path);
+        if (hasFocus()) {
+            painter.setPen(QPen(scheme.primary, 2));
+            painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 10, 10);
+        }
+    }
+    void enterEvent(QEnterEvent* event) override
+    {
+        QAbstractButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        update();
+    }
+
+private:
+    bool _selected;
+};
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+} // namespace
+
+PaymentPage::PaymentPage(
+    QString tradeNo, std::optional<QString> couponCode, qint64 originalPrice, qint64 discountedPrice, QWidget* parent)
+    : QWidget(parent)
+    , _tradeNo(std::move(tradeNo))
+    , _couponCode(std::move(couponCode))
+    , _originalPrice(originalPrice)
+    , _discountedPrice(discountedPrice)
+    , _state(new LoadStateView)
+{
+    setObjectName(u"paymentPage"_s);
+    auto* loaded = new QWidget;
+    _loadedColumn = new QVBoxLayout(loaded);
+    _loadedColumn->setContentsMargins(16, 16, 16, 16);
+    _loadedColumn->setSpacing(0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->setWidget(loaded);
+    _state->setDataWidget(scroll);
+    _state->setOnRetry([this] {
+        _isLoading = true;
+        _errorMessage.reset();
+        refreshView();
+        runDetached(fetchOrderDetail(), u"order detail"_s);
+        runDetached(fetchPaymentMethods(), u"payment methods"_s);
+    });
+
+    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(refreshData(), u"payment refresh"_s); });
+    _refresh->setObjectName(u"paymentRefresh"_s);
+    _spinner = new CircularProgressIndicator(20, 2);
+    _spinner->setColor(colorScheme().onSurface);
+    _spinner->hide();
+    auto* scaffold = new CommonScaffold(QString(), _state, { rowOf({ _spinner, _refresh }) });
+    // Only the loaded view asks before leaving: an order that waits for payment may be cancelled.
+    auto* scope = new CommonPopScope(scaffold, [this](QWidget*) -> QCoro::Task<bool> {
+        if (_state->state() != LoadState::data)
+            co_return true;
+        auto ask = handleBackPressed();
+        co_return co_await std::move(ask);
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scope);
+    onLocaleChanged(this, [this, scaffold] {
+        scaffold->setTitle(appLocalizations().orderPayment());
+        _refresh->setToolTip(appLocalizations().refresh());
+        rebuildLoaded();
+    });
+    refreshView();
+    runDetached(fetchOrderDetail(), u"order detail"_s);
+    runDetached(fetchPaymentMethods(), u"payment methods"_s);
+}
+
+QCoro::Task<> PaymentPage::fetchOrderDetail()
+{
+    const auto alive = guard(this);
+    const int generation = _detailLoads.next();
+    try {
+        auto task = apiService().fetchOrderDetail(_tradeNo);
+        OrderDetail detail = co_await std::move(task);
+        if (!alive || !_detailLoads.isCurrent(generation))
+            co_return;
+        _orderDetail = std::move(detail);
+    } catch (const KarvoError& error) {
+        if (!alive || !_detailLoads.isCurrent(generation))
+            co_return;
+        _errorMessage
+            = joinFailure(appLocalizations().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(error.message()));
+    }
+    rebuildLoaded();
+    refreshView();
+}
+
+QCoro::Task<> PaymentPage::fetchPaymentMethods()
+{
+    const auto alive = guard(this);
+    try {
+        auto task = apiService().fetchPaymentMethods();
+        QList<PaymentMethod> methods = co_await std::move(task);
+        if (!alive)
+            co_return;
+        _isLoading = false;
+        if (methods.isEmpty())
+            showSnackBar(this, appLocalizations().noPaymentMethod(), std::nullopt, 2000ms);
+        else
+            _paymentMethods = std::move(methods);
+    } catch (const KarvoError& error) {
+        if (!alive)
+            co_return;
+        _errorMessage = joinFailure(
+            appLocalizations().failedGetPaymentMethod(), u": "_s, withoutExceptionPrefix(error.message()));
+        _isLoading = false;
+    }
+    // A chosen method that the new list no longer offers is forgotten.
+    if (_selectedPaymentMethod) {
+        const auto it = std::find_if(_paymentMethods.begin(), _paymentMethods.end(),
+            [this](const PaymentMethod& m) { return m.id == _selectedPaymentMethod->id; });
+        if (it == _paymentMethods.end())
+            _selectedPaymentMethod.reset();
+        else
+            _selectedPaymentMethod = *it;
+    }
+    rebuildLoaded();
+    refreshView();
+}
+
+void PaymentPage::refreshView()
+{
+    _state->select(_isLoading, _errorMessage, false);
+    refreshAction();
+}
+
+void PaymentPage::refreshAction()
+{
+    _refresh->setVisible(!_isRefreshing);
+    _spinner->setVisible(_isRefreshing);
+}
+
+qint64 PaymentPage::finalAmount() const
+{
+    return finalPayAmount(_orderDetail, _discountedPrice, _selectedPaymentMethod);
+}
+
+void PaymentPage::selectPaymentMethod(qint64 id)
+{
+    for (const PaymentMethod& method : std::as_const(_paymentMethods)) {
+        if (method.id == id) {
+            _selectedPaymentMethod = method;
+            if (!_orderDetail)
+                runDetached(fetchOrderDetail(), u"order detail"_s);
+            rebuildLoaded();
+            return;
+        }
+    }
+}
+
+void PaymentPage::rebuildLoaded()
+{
+    clearLayout(_loadedColumn);
+    _payButton = nullptr;
+    _loadedColumn->addWidget(buildOrderInfo());
+    _loadedColumn->addSpacing(24);
+    _loadedColumn->addWidget(buildPaymentMethods());
+    _loadedColumn->addSpacing(32);
+    const AppLocalizations& l = appLocalizations();
+    const QString label
+        = _paymentMethods.isEmpty() ? l.noPaymentMethod() : l.immediatelyPay() + u' ' + formatAbsMoney(finalAmount());
+    _payButton = new BusyButton(label, u"filled"_s, [this] { runDetached(submitPayment(), u"checkout"_s); });
+    _payButton->setObjectName(u"payButton"_s);
+    _payButton->setFixedHeight(50);
+    _payButton->setEnabled(_selectedPaymentMethod.has_value() && !_paymentMethods.isEmpty());
+    _loadedColumn->addWidget(_payButton);
+    _loadedColumn->addSpacing(16);
+    _loadedColumn->addWidget(buildInstructions());
+    _loadedColumn->addStretch(1);
+}
+
+QWidget* PaymentPage::buildOrderInfo()
+{
+    const AppLocalizations& l = appLocalizations();
+    auto* card = new SurfaceBox(colorRole(&ColorScheme::primaryContainer), 12);
+    card->setObjectName(u"orderInfo"_s);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    column->addWidget(new ThemedLabel(
+        l.orderInfo(), fontRole(&TextTheme::titleMedium, QFont::Bold), colorRole(&ColorScheme::onPrimaryContainer)));
+    column->addSpacing(12);
+    const FontRole body = fontRole(&TextTheme::bodyMedium);
+    const FontRole bold = fontRole(&TextTheme::bodyMedium, QFont::Bold);
+    const ColorRole labelColor = colorRole(&ColorScheme::onPrimaryContainer, 0.8);
+    const ColorRole valueColor = colorRole(&ColorScheme::onPrimaryContainer);
+    column->addWidget(infoRow(l.tradeNo(), _tradeNo, body, labelColor, bold, valueColor, false, u"tradeNo"_s));
+    if (_couponCode) {
+        column->addSpacing(8);
+        column->addWidget(infoRow(l.couponCode(), *_couponCode, body, labelColor, bold, valueColor));
+    }
+    column->addSpacing(8);
+    const bool struck = _originalPrice != _discountedPrice;
+    column->addWidget(infoRow(l.originalPrice(), formatAbsMoney(_originalPrice), body, labelColor, struck ? body : bold,
+        struck ? colorRole(&ColorScheme::onPrimaryContainer, 0.7) : valueColor, struck, u"originalPrice"_s));
+    if (_orderDetail) {
+        const std::pair<QString, std::optional<qint64>> deductions[] = {
+            { l.oldPlanDeduction() + u':', _orderDetail->surplusAmount },
+            { l.couponDeduction(), _orderDetail->discountAmount },
+            { l.balanceDeduction(), _orderDetail->balanceAmount },
+        };
+        for (const auto& [label, amount] : deductions) {
+            if (amount && *amount > 0) {
+                column->addSpacing(8);
+                column->addWidget(infoRow(
+                    label, u"-"_s + formatAbsMoney(*amount), body, labelColor, bold, fixedColor(materialGreen)));
+            }
+        }
+        if (_orderDetail->handlingAmount && *_orderDetail->handlingAmount > 0) {
+            column->addSpacing(8);
+            column->addWidget(infoRow(l.handlingAmount(), u"+"_s + formatAbsMoney(*_orderDetail->handlingAmount), body,
+                labelColor, body, colorRole(&ColorScheme::error)));
+        }
+    }
+    if (shouldShowFinalAmount(_originalPrice, _discountedPrice, _orderDetail)) {
+        column->addSpacing(8);
+        column->addWidget(infoRow(l.amountToPay() + u':', formatAbsMoney(finalAmount()), body, valueColor,
+            fontRole(&TextTheme::titleSmall, QFont::Bold), colorRole(&ColorScheme::primary), false, u"finalAmount"_s));
+    }
+    if (_orderDetail) {
+        column->addSpacing(8);
+        ColorRole statusColor = valueColor;
+        switch (_orderDetail->status) {
+        case 0:
+            statusColor = colorRole(&ColorScheme::primary);
+            break;
+        case 2:
+            statusColor = fixedColor(materialRed);
+            break;
+        case 3:
+            statusColor = fixedColor(materialGreen);
+            break;
+        default:
+            break;
+        }
+        column->addWidget(infoRow(
+            l.status(), _orderDetail->statusText(), body, labelColor, body, statusColor, false, u"orderStatus"_s));
+    }
+    return card;
+}
+
+QWidget* PaymentPage::buildPaymentMethods()
+{
+    const AppLocalizations& l = appLocalizations();
+    auto* section = new QWidget;
+    auto* column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new ThemedLabel(
+        l.selectPaymentMethod(), fontRole(&TextTheme::titleMedium, QFont::Bold), colorRole(&ColorScheme::onSurface)));
+    column->addSpacing(12);
+    if (_paymentMethods.isEmpty()) {
+        auto* box = new SurfaceBox(colorRole(&ColorScheme::errorContainer, 0.5), 12);
+        box->setObjectName(u"noPaymentMethod"_s);
+        auto* row = new QHBoxLayout(box);
+        row->setContentsMargins(16, 16, 16, 16);
+        row->setSpacing(12);
+        auto* icon = new IconView(Icons::info, 24);
+        icon->setColor(colorScheme().error);
+        row->addWidget(icon);
+        row->addWidget(
+            new ThemedLabel(l.noPaymentMethod(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::error)), 1);
+        column->addWidget(box);
+        return section;
+    }
+    for (int i = 0; i < _paymentMethods.size(); ++i) {
+        const PaymentMethod& method = _paymentMethods.at(i);
+        auto* card = new MethodCard(method, _selectedPaymentMethod && _selectedPaymentMethod->id == method.id);
+        const qint64 id = method.id;
+        connect(card, &QAbstractButton::clicked, this, [this, id] { selectPaymentMethod(id); });
+        if (i > 0)
+            column->addSpacing(8);
+        column->addWidget(card);
+    }
+    return section;
+}
+
+QWidget* PaymentPage::buildInstructions()
+{
+    const AppLocalizations& l = appLocalizations();
+    auto* box = new SurfaceBox(
+        [](const ColorScheme&) { return theme().isDark() ? withOpacity(QColor(0x424242), 0.5) : QColor(0xF5F5F5); }, 8);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(0);
+    auto* icon = new IconView(Icons::info, 16);
+    icon->setColor(withOpacity(colorScheme().onSurface, 0.7));
+    column->addWidget(rowOf({ icon,
+                                new ThemedLabel(l.paymentInstructions(), fontRole(&TextTheme::bodyMedium, QFont::Bold),
+                                    colorRole(&ColorScheme::onSurface)) },
+        8));
+    column->addSpacing(8);
+    for (const QString& line : { l.paymentInstructions1(), l.paymentInstructions2(), l.paymentInstructions3() }) {
+        auto* text = new ThemedLabel(line, fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurface, 0.7));
+        text->setWordWrap(true);
+        column->addWidget(text);
+        column->addSpacing(4);
+    }
+    return box;
+}
+
+QCoro::Task<> PaymentPage::submitPayment()
+{
+    if (_isSubmitting || _isLoading)
+        co_return;
+    if (!_selectedPaymentMethod) {
+        showSnackBar(this, appLocalizations().selectPaymentMethod());
+        co_return;
+    }
+    const auto alive = guard(this);
+    // Nothing else may start a checkout while the question is open.
+    _isSubmitting = true;
+    if (_payButton)
+        _payButton->setBusy(true);
+    if (_orderDetail && _orderDetail->type == 3) {
+        const AppLocalizations& l = appLocalizations();
+        const bool surplus = _orderDetail->surplusAmount && *_orderDetail->surplusAmount > 0;
+        auto ask = showWarningConfirm(this, WarningDialogKind::changePlan, l.changePlanConfirmTitle(),
+            surplus ? l.changePlanConfirm() : l.changePlanConfirmDesc(), l.confirmChangePlan(), l.cancel());
+        const bool confirmed = co_await std::move(ask);
+        if (!alive)
+            co_return;
+        if (!confirmed) {
+            _isSubmitting = false;
+            if (_payButton)
+                _payButton->setBusy(false);
+            co_return;
+        }
+    }
+    _isLoading = true;
+    refreshView();
+    const qint64 methodId = _selectedPaymentMethod->id;
+    PaymentSubmission answer;
+    QString failure;
+    bool failed = false;
+    try {
+        auto task = apiService().submitPayment(_tradeNo, methodId);
+        answer = co_await std::move(task);
+    } catch (const KarvoError& error) {
+        failed = true;
+        failure = error.message();
+    }
+    if (!alive)
+        co_return;
+    _isLoading = false;
+    _isSubmitting = false;
+    rebuildLoaded();
+    refreshView();
+    if (failed) {
+        showSnackBar(this, appLocalizations().paymentFailed() + u": "_s + withoutExceptionPrefix(failure));
+        co_return;
+    }
+    switch (checkoutKind(answer.type, answer.data)) {
+    case CheckoutKind::paid:
+        handleDirectPaymentSuccess();
+        break;
+    case CheckoutKind::qrCode:
+        showPaymentDialog(answer.data);
+        break;
+    case CheckoutKind::external: {
+        auto open = handleExternalPayment(answer.data);
+        co_await std::move(open);
+        break;
+    }
+    }
+}
+
+namespace {
+
+// The home page shows the dashboard next; without a running application (tests, the
+// gallery) there is no home page to switch.
+void showDashboard()
+{
+    try {
+        appController().toPage(PageLabel::dashboard);
+    } catch (const KarvoError&) { }
+}
+
+} // namespace
+
+void PaymentPage::handleDirectPaymentSuccess()
+{
+    showSnackBar(this, appLocalizations().paymentSuccess());
+    accountState().notifyPaymentSuccess();
+    showDashboard();
+    QPointer<PaymentPage> self(this);
+    QTimer::singleShot(1000ms, this, [self] {
+        if (!self)
+            return;
+        self->returnToFirstRoute();
+    });
+}
+
+void PaymentPage::showPaymentDialog(std::optional<QString> qrCodeData)
+{
+    // The dialog lives in the window's overlay, not in the page: every callback checks that
+    // the page is still there.
+    QPointer<PaymentPage> self(this);
+    PaymentDialog::Callbacks callbacks;
+    callbacks.onCheckStatus = [self](QString tradeNo) -> QCoro::Task<int> {
+        if (!self)
+            co_return -1;
+        auto check = self->checkOrderStatus(std::move(tradeNo));
+        co_return co_await std::move(check);
+    };
+    callbacks.onPaymentSuccess = [self] {
+        if (self)
+            self->onPaymentSuccess();
+    };
+    callbacks.onCancelOrder = [self]() -> QCoro::Task<bool> {
+        if (!self)
+            co_return false;
+        auto cancel = self->onCancelOrder();
+        co_return co_await std::move(cancel);
+    };
+    auto* dialog = new PaymentDialog(_tradeNo, std::move(qrCodeData), std::move(callbacks));
+    runDetached(showDialog(this, dialog, ModalRoute::Options { .dismissible = false }), u"payment dialog"_s);
+}
+
+QCoro::Task<> PaymentPage::handleExternalPayment(QString address)
+{
+    const AppLocalizations& l = appLocalizations();
+    showSnackBar(this, l.redirectingToPayment());
+    // Only a web address leaves the application; anything else (a file, a script, an app
+    // scheme) is reported like an address that cannot be opened.
+    const QUrl url = allowedLink(address);
+    if (!url.isValid() || !shell().urlLauncher().canLaunch(url) || !shell().urlLauncher().launch(url)) {
+        showSnackBar(this, l.openPaymentPageFailed() + u' ' + address);
+        co_return;
+    }
+    showPaymentDialog(std::nullopt);
+}
+
+void PaymentPage::onPaymentSuccess()
+{
+    accountState().notifyPaymentSuccess();
+    showDashboard();
+    returnToFirstRoute();
+}
+
+void PaymentPage::returnToFirstRoute()
+{
+    Navigator* navigator = Navigator::of(this);
+    showSuccessMessage();
+    if (navigator) {
+        while (navigator->canPop())
+            navigator->pop();
+    }
+}
+
+void PaymentPage::showSuccessMessage()
+{
+    QTimer::singleShot(500ms, [] { showSnackBar(nullptr, appLocalizations().buySuccess()); });
+}
+
+QCoro::Task<int> PaymentPage::checkOrderStatus(QString tradeNo)
+{
+    if (_isSubmitting)
+        co_return -1;
+    const auto alive = guard(this);
+    _isLoading = true;
+    refreshView();
+    try {
+        auto task = apiService().checkOrderStatus(tradeNo);
+        const qint64 status = co_await std::move(task);
+        if (!alive)
+            co_return -1;
+        _isLoading = false;
+        refreshView();
+        co_return int(status);
+    } catch (const KarvoError& error) {
+        if (!alive)
+            co_return -1;
+        _isLoading = false;
+        refreshView();
+        showSnackBar(
+            this, appLocalizations().checkOrderStatusFailed() + u": "_s + withoutExceptionPrefix(error.message()));
+        co_return -1;
+    }
+}
+
+QCoro::Task<bool> PaymentPage::onCancelOrder()
+{
+    const auto alive = guard(this);
+    _isLoading = true;
+    refreshView();
+    try {
+        auto task = apiService().cancelOrder(_tradeNo);
+        const bool cancelled = co_await std::move(task);
+        if (!alive)
+            co_return false;
+        _isLoading = false;
+        refreshView();
+        if (!cancelled) {
+            showSnackBar(this, appLocalizations().orderCancelFailed());
+            co_return false;
+        }
+        showSnackBar(this, appLocalizations().orderCanceled());
+        QPointer<PaymentPage> self(this);
+        QTimer::singleShot(300ms, this, [self] {
+            if (self)
+                popRoute(self, false);
+        });
+        co_return true;
+    } catch (const KarvoError& error) {
+        if (!alive)
+            co_return false;
+        _isLoading = false;
+        refreshView();
+        showSnackBar(this, appLocalizations().cancelOrderFailed() + u": "_s + withoutExceptionPrefix(error.message()));
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> PaymentPage::handleBackPressed()
+{
+    if (_isLoading || _isSubmitting)
+        co_return false;
+    if (!_orderDetail || _orderDetail->status != 0)
+        co_return true;
+    const auto alive = guard(this);
+    auto ask = showCancelOrderConfirm(this);
+    const bool confirmed = co_await std::move(ask);
+    if (!alive || !confirmed)
+        co_return false;
+    auto cancel = cancelOrderSilently();
+    co_return co_await std::move(cancel);
+}
+
+QCoro::Task<bool> PaymentPage::cancelOrderSilently()
+{
+    const auto alive = guard(this);
+    try {
+        auto task = apiService().cancelOrder(_tradeNo);
+        const bool cancelled = co_await std::move(task);
+        if (!alive)
+            co_return false;
+        showSnackBar(this, cancelled ? appLocalizations().orderCanceled() : appLocalizations().orderCancelFailed());
+        co_return cancelled;
+    } catch (const KarvoError& error) {
+        if (!alive)
+            co_return false;
+        showSnackBar(this, appLocalizations().cancelOrderFailed() + u": "_s + withoutExceptionPrefix(error.message()));
+        co_return false;
+    }
+}
+
+QCoro::Task<> PaymentPage::refreshData()
+{
+    if (_isRefreshing || _isSubmitting)
+        co_return;
+    if (const auto left = _refreshThrottle.remaining()) {
+        showSnackBar(this, appLocalizations().pleaseWaitSeconds(int(left->count() / 1000)), std::nullopt, 1000ms);
+        co_return;
+    }
+    const auto alive = guard(this);
+    _isRefreshing = true;
+    _errorMessage.reset();
+    refreshView();
+    auto detail = fetchOrderDetail();
+    auto methods = fetchPaymentMethods();
+    co_await std::move(detail);
+    co_await std::move(methods);
+    if (!alive)
+        co_return;
+    _isRefreshing = false;
+    _refreshThrottle.markNow();
+    refreshView();
+    // The loads report their own failures; a refresh that failed never claims success.
+    if (_errorMessage) {
+        showSnackBar(this, appLocalizations().refreshFailed(*_errorMessage), std::nullopt, 2000ms);
+        co_return;
+    }
+    showSnackBar(this, appLocalizations().refreshSuccess(), std::nullopt, 1000ms);
+}
+
+} // namespace karvo

@@ -1,0 +1,184 @@
+#include "ui/pages/plans/plan_card.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "l10n/app_localizations.h"
+#include "ui/pages/common/page_format.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/common/rich_text_view.h"
+#include "ui/pages/plans/plan_logic.h"
+#include "ui/theme/icons.h"
+
+namespace karvo {
+
+namespace {
+
+// The card's body colour, also the colour its frame is painted in.
+ColorRole bodyFill()
+{
+    return [](const ColorScheme& scheme) {
+        return theme().isDark() ? scheme.surfaceContainerHighest : scheme.surfaceContainerLowest;
+    };
+}
+
+QWidget* featureItem(char32_t icon, const QString& label, const QString& value)
+{
+    auto* iconBox = new SurfaceBox(colorRole(&ColorScheme::primary, 0.1), 8);
+    iconBox->setFixedSize(36, 36);
+    auto* iconLayout = new QVBoxLayout(iconBox);
+    iconLayout->setContentsMargins(8, 8, 8, 8);
+    auto* glyph = new IconView(icon, 20);
+    glyph->setColor(colorScheme().primary);
+    QObject::connect(&theme(), &Theme::changed, glyph, [glyph] { glyph->setColor(colorScheme().primary); });
+    iconLayout->addWidget(glyph);
+
+    auto* labelText = new ThemedLabel(label, fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurface, 0.7));
+    labelText->setElided(true);
+    auto* valueText
+        = new ThemedLabel(value, fontRole(&TextTheme::titleMedium, QFont::Bold), colorRole(&ColorScheme::onSurface));
+    valueText->setElided(true);
+    auto* texts = columnOf({ labelText, valueText }, 2);
+    auto* item = new QWidget;
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(iconBox, 0, Qt::AlignVCenter);
+    row->addWidget(texts, 1);
+    return item;
+}
+
+} // namespace
+
+PlanCard::PlanCard(const Plan& plan, bool narrow, std::function<void(qint64)> onBuy, QWidget* parent)
+    : QWidget(parent)
+    , _plan(plan)
+{
+    setObjectName(QStringLiteral("planCard"));
+    const AppLocalizations& l = appLocalizations();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // Header band.
+    auto* header = new SurfaceBox(colorRole(&ColorScheme::primaryContainer), 16);
+    header->setCornerRadii(16, 0);
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(20, 16, 20, 16);
+    headerRow->setSpacing(8);
+    auto* name = new ThemedLabel(
+        plan.name, fontRole(&TextTheme::titleMedium, QFont::Bold), colorRole(&ColorScheme::onPrimaryContainer));
+    name->setWordWrap(true);
+    name->setObjectName(QStringLiteral("planName"));
+    headerRow->addWidget(name, 1, Qt::AlignVCenter);
+    if (const auto price = planPriceInfo(plan)) {
+        auto* priceText = new ThemedLabel(
+            price->price, fontRole(&TextTheme::titleLarge, QFont::Bold), colorRole(&ColorScheme::onPrimaryContainer));
+        priceText->setObjectName(QStringLiteral("planPrice"));
+        auto* period = new ThemedLabel(
+            price->period, fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onPrimaryContainer, 0.8));
+        period->setObjectName(QStringLiteral("planPeriod"));
+        headerRow->addWidget(priceText, 0, Qt::AlignBaseline);
+        headerRow->addSpacing(-4);
+        headerRow->addWidget(period, 0, Qt::AlignBaseline);
+    }
+    layout->addWidget(header);
+
+    // Body.
+    auto* body = new SurfaceBox(bodyFill(), 16);
+    body->setCornerRadii(0, 16);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    auto* features = new QHBoxLayout;
+    features->setSpacing(10);
+    features->addWidget(featureItem(0xE1B5, l.trafficLimit(), formatPlanTraffic(plan.transferEnable)), 1);
+    features->addWidget(featureItem(0xE1CB, l.deviceLimit(),
+                            plan.deviceLimit ? QString::number(*plan.deviceLimit) : l.subjectToPackageDescription()),
+        1);
+    column->addLayout(features);
+    column->addSpacing(10);
+    if (plan.content && !plan.content->isEmpty()) {
+        auto* box = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerHighest, 0.6), 12);
+        box->setBorder(colorRole(&ColorScheme::outline, 0.1), 1);
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->setContentsMargins(12, 12, 12, 12);
+        boxLayout->setSpacing(6);
+        boxLayout->addWidget(new ThemedLabel(l.planContent(), fontRole(&TextTheme::labelLarge, QFont::Bold, 13),
+            colorRole(&ColorScheme::onSurfaceVariant)));
+        boxLayout->addWidget(buildContent(*plan.content, narrow));
+        column->addWidget(box, 1);
+        column->addSpacing(16);
+    } else {
+        column->addSpacing(60);
+    }
+    _buy = new BusyButton(l.buy(), QStringLiteral("filled"), [this] {
+        if (_onBuy)
+            _onBuy(_plan.id);
+    });
+    _buy->setObjectName(QStringLiteral("buyButton"));
+    _buy->setFixedHeight(44);
+    _buy->setStyleSheet(QStringLiteral("QPushButton { border-radius: 10px; font-size: %1px; font-weight: bold; }")
+                            .arg(qRound(16 * theme().textScale())));
+    column->addWidget(_buy);
+    layout->addWidget(body, 1);
+    _onBuy = std::move(onBuy);
+}
+
+QWidget* PlanCard::buildContent(const QString& content, bool narrow)
+{
+    const int fontSize = narrow ? 13 : 14;
+    if (const auto features = planFeatures(content)) {
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(2);
+        for (const PlanFeature& feature : *features) {
+            auto* mark = new IconView(feature.supported ? 0xE159 : 0xEF28, 14);
+            const bool supported = feature.supported;
+            const auto recolour
+                = [mark, supported] { mark->setColor(supported ? colorScheme().primary : colorScheme().error); };
+            recolour();
+            connect(&theme(), &Theme::changed, mark, recolour);
+            auto* text = new ThemedLabel(feature.feature, fontRole(&TextTheme::bodySmall, std::nullopt, fontSize),
+                colorRole(&ColorScheme::onSurfaceVariant));
+            text->setWordWrap(true);
+            text->setObjectName(supported ? QStringLiteral("featureSupported") : QStringLiteral("featureUnsupported"));
+            auto* row = new QHBoxLayout;
+            row->setSpacing(6);
+            row->addWidget(mark, 0, Qt::AlignTop);
+            row->addWidget(text, 1);
+            rows->addLayout(row);
+        }
+        return list;
+    }
+    auto* html = new RichTextView;
+    html->setObjectName(QStringLiteral("planHtml"));
+    RichTextStyle style;
+    style.fontPixelSize = fontSize;
+    html->setRichTextStyle(style);
+    html->setFitContentHeight(true);
+    html->setHtmlContent(content);
+    return html;
+}
+
+void PlanCard::setLoading(bool loading)
+{
+    _buy->setBusy(loading);
+}
+
+void PlanCard::paintEvent(QPaintEvent*)
+{
+    // A hairline around the card in place of a shadow.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor line = colorScheme().outlineVariant;
+    line.setAlphaF(0.6);
+    painter.setPen(QPen(line, 1));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+}
+
+} // namespace karvo

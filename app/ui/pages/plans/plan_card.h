@@ -1,0 +1,38 @@
+#pragma once
+
+// One plan of the plans tab: a header band with name and first price, the traffic and
+// device limits, the description (feature list or rich text) and the buy button.
+
+#include <functional>
+
+#include <QWidget>
+
+#include "service/account_records.h"
+
+namespace karvo {
+
+class BusyButton;
+
+class PlanCard : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PlanCard(const Plan& plan, bool narrow, std::function<void(qint64)> onBuy, QWidget* parent = nullptr);
+
+    const Plan& plan() const { return _plan; }
+    void setLoading(bool loading);
+    BusyButton* buyButton() const { return _buy; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* buildContent(const QString& content, bool narrow);
+
+    Plan _plan;
+    BusyButton* _buy;
+    std::function<void(qint64)> _onBuy;
+};
+
+} // namespace karvo

@@ -1,0 +1,757 @@
+#include "ui/pages/plans/plan_detail_page.h"
+
+#include <QAbstractButton>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/plans/payment_page.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_dialog.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/progress.h"
+#include "ui/widgets/text_field.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace karvo {
+
+namespace {
+
+qint64 nowSeconds()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+QColor blend(const QColor& base, const QColor& over)
+{
+    const double a = over.alphaF();
+    return QColor::fromRgbF(base.redF() * (1 - a) + over.redF() * a, base.greenF() * (1 - a) + over.greenF() * a,
+        base.blueF() * (1 - a) + over.blueF() * a, 1.0);
+}
+
+QFont sized(QFont font, double px, QFont::Weight weight)
+{
+    font.setPixelSize(qMax(1, qRound(px * theme().textScale())));
+    font.setWeight(weight);
+    return font;
+}
+
+// One billing period: label, trailing mark, and the price (with the struck original under a
+// coupon). Painted by itself; Space and Enter choose it like a click.
+class PriceCard : public QAbstractButton
+{
+public:
+    PriceCard(const PriceOption& option, bool selected, std::optional<qint64> shownPrice, QWidget* parent = nullptr)
+        : QAbstractButton(parent)
+        , _option(option)
+        , _selected(selected)
+        , _shownPrice(shownPrice)
+    {
+        setObjectName(u"priceCard_"_s + option.type);
+        setCursor(option.isLoading ? Qt::ArrowCursor : Qt::PointingHandCursor);
+        setFocusPolicy(option.isLoading ? Qt::NoFocus : Qt::StrongFocus);
+        setEnabled(!option.isLoading);
+        setCheckable(false);
+        setAccessibleName(option.label);
+        if (option.isLoading) {
+            _spinner = new CircularProgressIndicator(16, 2, this);
+            _spinner->setColor(colorScheme().secondary);
+        }
+        connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+    }
+
+    const PriceOption& option() const { return _option; }
+    QSize sizeHint() const override { return { 120, 72 }; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (_spinner)
+            _spinner->move(width() - 12 - 16, 6);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme& scheme = colorScheme();
+        const bool reset = _option.type == u"reset_price"_s;
+        QColor fill = theme().isDark() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLow;
+        if (_selected)
+            fill = scheme.primaryContainer;
+        else if (reset)
+            fill = blend(fill, withOpacity(scheme.secondaryContainer, 0.3));
+        if (underMouse() && !_selected && isEnabled())
+            fill = blend(fill, withOpacity(scheme.onSurface, 0.05));
+        QPainterPath card;
+        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+        painter.fillPath(card, fill);
+        painter.setPen(QPen(_selected ? scheme.primary : withOpacity(scheme.outlineVariant, 0.8), _selected ? 1.5 : 1));
+        painter.drawPath(card);
+        if (hasFocus()) {
+            painter.setPen(QPen(scheme.primary, 2));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 11, 11);
+        }
+
+        const QRect inner = rect().adjusted(12, 6, -12, -6);
+        int y = inner.top();
+        // Label and trailing mark.
+        const QFont labelFont = sized(textTheme().titleSmall, 13, QFont::Bold);
+        const QFontMetrics labelMetrics(labelFont);
+        const QColor labelColor = _selected ? scheme.onPrimaryContainer : reset ? scheme.secondary : scheme.onSurface;
+        const int markSpace = 20;
+        painter.setFont(labelFont);
+        painter.setPen(labelColor);
+        painter.drawText(QRect(inner.left(), y, inner.width() - markSpace, labelMetrics.height()),
+            Qt::AlignLeft | Qt::AlignVCenter,
+            labelMetrics.elidedText(_option.label, Qt::ElideRight, inner.width() - markSpace));
+        const QRectF mark(inner.right() - 16, y + (labelMetrics.height() - 16) / 2.0, 16, 16);
+        if (_selected)
+            paintIcon(painter, mark, 0xE646, scheme.onPrimaryContainer);
+        else if (!_option.isLoading && reset)
+            paintIcon(painter, mark, Icons::refresh, scheme.secondary);
+        y += labelMetrics.height();
+
+        if (reset) {
+            const QFont small = sized(textTheme().bodySmall, 9, QFont::DemiBold);
+            const QFontMetrics metrics(small);
+            y += 1;
+            painter.setFont(small);
+            painter.setPen(_selected ? scheme.onPrimaryContainer : scheme.secondary);
+            const QString text
+                = _option.isLoading ? appLocalizations().checkingEligibility() : appLocalizations().resetTraffic();
+            painter.drawText(QRect(inner.left(), y, inner.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                metrics.elidedText(text, Qt::ElideRight, inner.width()));
+            y += metrics.height();
+        }
+
+        if (_option.isLoading) {
+            const QFont small = sized(textTheme().bodySmall, 10, QFont::Normal);
+            painter.setFont(small);
+            painter.setPen(withOpacity(scheme.onSurface, 0.6));
+            painter.drawText(QRect(inner.left(), y + 4, inner.width(), QFontMetrics(small).height()),
+                Qt::AlignHCenter | Qt::AlignVCenter, u"验证中..."_s);
+            return;
+        }
+        // The price, and the struck original under a coupon.
+        y += 2;
+        const qint64 shown = _shownPrice.value_or(_option.price);
+        QFont priceFont = sized(textTheme().bodyMedium, 13, QFont::Bold);
+        const QFontMetrics priceMetrics(priceFont);
+        painter.setFont(priceFont);
+        painter.setPen(scheme.primary);
+        const QString priceText = formatPrice(shown);
+        const int priceWidth = qMin(inner.width(), priceMetrics.horizontalAdvance(priceText));
+        painter.drawText(QRect(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            priceMetrics.elidedText(priceText, Qt::ElideRight, inner.width()));
+        if (shown != _option.price) {
+            QFont struck = sized(textTheme().bodySmall, 11, QFont::Normal);
+            struck.setStrikeOut(true);
+            const QFontMetrics struckMetrics(struck);
+            painter.setFont(struck);
+            painter.setPen(scheme.error);
+            const int left = inner.left() + priceWidth + 4;
+            const int baseline = y + priceMetrics.ascent();
+            painter.drawText(QPoint(left, baseline),
+                struckMetrics.elidedText(formatPrice(_option.price), Qt::ElideRight, qMax(0, inner.right() - left)));
+        }
+    }
+
+    void enterEvent(QEnterEvent* event) override
+    {
+        QAbstractButton::enterEvent(event);
+        update();
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        QAbstractButton::leaveEvent(event);
+        update();
+    }
+
+private:
+    PriceOption _option;
+    bool _selected;
+    std::optional<qint64> _shownPrice;
+    CircularProgressIndicator* _spinner = nullptr;
+};
+
+ThemedLabel* sectionTitle(const QString& text)
+{
+    return new ThemedLabel(text, fontRole(&TextTheme::titleMedium, QFont::Bold), colorRole(&ColorScheme::onSurface));
+}
+
+// A label / value row of the summary.
+QWidget* summaryRow(const QString& label, const QString& value, FontRole font, ColorRole labelColor,
+    ColorRole valueColor, bool strike = false, const QString& name = {})
+{
+    auto* left = new ThemedLabel(label, font, std::move(labelColor));
+    auto* right = new ThemedLabel(value, font, std::move(valueColor));
+    right->setStrikeOut(strike);
+    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    right->setObjectName(name);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(left, 1);
+    layout->addWidget(right, 0);
+    return row;
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+} // namespace
+
+// ---- the subscription ------------------------------------------------------------------------
+
+QCoro::Task<> reloadSubscribeInfo()
+{
+    try {
+        auto task = apiService().fetchSubscribeInfo();
+        const SubscribeResponse response = co_await std::move(task);
+        accountState().setSubscribeInfo(response.data);
+    } catch (...) {
+        accountState().clearSubscribeInfo();
+        throw;
+    }
+}
+
+// ---- PlanDetailPage --------------------------------------------------------------------------
+
+PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selectResetOption, QWidget* parent)
+    : QWidget(parent)
+    , _plan(planDetail)
+    , _selectResetOption(selectResetOption.value_or(false))
+{
+    setObjectName(u"planDetailPage"_s);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* content = new QWidget;
+    content->setAutoFillBackground(false);
+    _column = new QVBoxLayout(content);
+    _column->setContentsMargins(16, 16, 16, 16);
+    _column->setSpacing(0);
+
+    // Header.
+    auto* header = new SurfaceBox(colorRole(&ColorScheme::primaryContainer), 16);
+    auto* headerColumn = new QVBoxLayout(header);
+    headerColumn->setContentsMargins(20, 16, 20, 16);
+    headerColumn->setSpacing(8);
+    _headerName = new ThemedLabel(
+        _plan.name, fontRole(&TextTheme::titleLarge, QFont::Bold), colorRole(&ColorScheme::onPrimaryContainer));
+    _headerName->setWordWrap(true);
+    _headerLine = new ThemedLabel(
+        QString(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onPrimaryContainer, 0.9));
+    _headerLine->setWordWrap(true);
+    headerColumn->addWidget(_headerName);
+    headerColumn->addWidget(_headerLine);
+    _column->addWidget(header);
+
+    _column->addSpacing(12);
+    _periodTitle = sectionTitle(QString());
+    _column->addWidget(_periodTitle);
+    _column->addSpacing(12);
+    _optionHolder = new QVBoxLayout;
+    _optionHolder->setContentsMargins(0, 0, 0, 0);
+    _column->addLayout(_optionHolder);
+    _noticeHolder = new QVBoxLayout;
+    _noticeHolder->setContentsMargins(0, 0, 0, 0);
+    _column->addLayout(_noticeHolder);
+    _column->addSpacing(12);
+    _couponTitle = sectionTitle(QString());
+    _column->addWidget(_couponTitle);
+    _column->addSpacing(12);
+
+    // Coupon row.
+    _couponField = new TextField;
+    _couponField->setObjectName(u"couponField"_s);
+    _couponField->setValidator([this](const QString&) { return _couponError; });
+    connect(_couponField, &TextField::submitted, this, [this] {
+        if (!_isCheckingCoupon)
+            runDetached(checkCoupon(), u"coupon"_s);
+    });
+    _checkButton = new BusyButton(QString(), u"filled"_s, [this] { runDetached(checkCoupon(), u"coupon"_s); });
+    _checkButton->setObjectName(u"checkCoupon"_s);
+    _checkButton->setFixedHeight(48);
+    _checkButton->setMinimumWidth(96);
+    auto* couponRow = new QHBoxLayout;
+    couponRow->setSpacing(12);
+    couponRow->addWidget(_couponField, 1, Qt::AlignTop);
+    couponRow->addWidget(_checkButton, 0, Qt::AlignTop);
+    _column->addLayout(couponRow);
+    _couponHolder = new QVBoxLayout;
+    _couponHolder->setContentsMargins(0, 0, 0, 0);
+    _column->addLayout(_couponHolder);
+    _column->addSpacing(12);
+    _summaryHolder = new QVBoxLayout;
+    _summaryHolder->setContentsMargins(0, 0, 0, 0);
+    _column->addLayout(_summaryHolder);
+    _column->addSpacing(16);
+    _column->addStretch(1);
+
+    _scroll = new QScrollArea;
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->viewport()->setAutoFillBackground(false);
+    _scroll->setWidget(content);
+    outer->addWidget(_scroll, 1);
+
+    // The buy bar, pinned below.
+    auto* bar = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerLow), 0);
+    bar->setBorder(colorRole(&ColorScheme::outlineVariant, 0.5), 0.5);
+    auto* barLayout = new QVBoxLayout(bar);
+    barLayout->setContentsMargins(16, 8, 16, 16);
+    _buyButton = new BusyButton(QString(), u"filled"_s, [this] { runDetached(handleBuyNow(), u"order"_s); });
+    _buyButton->setObjectName(u"buyNow"_s);
+    _buyButton->setFixedHeight(50);
+    _buyButton->setSpinnerSize(24);
+    barLayout->addWidget(_buyButton);
+    outer->addWidget(bar);
+
+    onLocaleChanged(this, [this] {
+        const AppLocalizations& l = appLocalizations();
+        _headerLine->setText(l.traffic() + u':' + QString::number(_plan.transferEnable.value_or(0)) + u"GB  |  "_s
+            + l.device() + u':'
+            + (_plan.deviceLimit ? QString::number(*_plan.deviceLimit) : l.subjectToPackageDescription()));
+        _periodTitle->setText(l.selectPricePeriod());
+        _couponTitle->setText(l.useCoupon());
+        _couponField->setHint(l.couponCodeInput());
+        _checkButton->setLabel(l.check());
+        _buyButton->setLabel(l.buyNow());
+        rebuild();
+    });
+    // The reset option depends on the subscription: show it as soon as it is known.
+    connect(&accountState(), &AccountState::subscribeInfoChanged, this, [this] { rebuild(); });
+    if (!accountState().subscribeInfo()) {
+        const auto alive = guard(this);
+        runDetached(
+            []() -> QCoro::Task<> {
+                try {
+                    co_await reloadSubscribeInfo();
+                } catch (...) { }
+            }(),
+            u"subscription"_s);
+    }
+    refreshButtons();
+}
+
+QList<PriceOption> PlanDetailPage::options() const
+{
+    return priceOptions(_plan, accountState().subscribeInfo(), nowSeconds());
+}
+
+qint64 PlanDetailPage::discountedPrice(qint64 price) const
+{
+    return _appliedCoupon ? _appliedCoupon->calculateDiscountedPrice(price) : price;
+}
+
+void PlanDetailPage::selectOption(const QString& periodKey)
+{
+    for (const PriceOption& option : options()) {
+        if (option.type == periodKey && !option.isLoading) {
+            _selectedOption = option;
+            rebuild();
+            return;
+        }
+    }
+}
+
+void PlanDetailPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = isNarrowWidth(event->size().width());
+    if (narrow != _narrow) {
+        _narrow = narrow;
+        rebuildOptions();
+    }
+}
+
+void PlanDetailPage::rebuild()
+{
+    if (!_selectedOption) {
+        // The first look preselects an option (the reset one when the caller asked for it).
+        _selectedOption = preselectedOption(options(), _selectResetOption);
+    }
+    rebuildOptions();
+    rebuildSelection();
+    refreshButtons();
+}
+
+void PlanDetailPage::rebuildOptions()
+{
+    clearLayout(_optionHolder);
+    const QList<PriceOption> all = options();
+    auto* grid = new QWidget;
+    auto* layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    const int columns = _narrow ? 2 : 3;
+    for (int i = 0; i < all.size(); ++i) {
+        const PriceOption& option = all.at(i);
+        const bool selected = _selectedOption && _selectedOption->type == option.type;
+        auto* card = new PriceCard(option, selected, discountedPrice(option.price));
+        card->setFixedHeight(_narrow ? 70 : 75);
+        connect(card, &QAbstractButton::clicked, this, [this, option] {
+            if (option.isLoading)
+                return;
+            _selectedOption = option;
+            rebuildOptions();
+            rebuildSelection();
+            refreshButtons();
+        });
+        layout->addWidget(card, i / columns, i % columns);
+    }
+    for (int c = 0; c < columns; ++c)
+        layout->setColumnStretch(c, 1);
+    _optionHolder->addWidget(grid);
+    _optionGrid = grid;
+}
+
+void PlanDetailPage::rebuildSelection()
+{
+    clearLayout(_noticeHolder);
+    clearLayout(_couponHolder);
+    clearLayout(_summaryHolder);
+    if (_selectedOption) {
+        if (QWidget* notice = buildNotice(_selectedOption->type)) {
+            _noticeHolder->addSpacing(16);
+            _noticeHolder->addWidget(notice);
+        }
+    }
+    if (_appliedCoupon) {
+        _couponHolder->addSpacing(16);
+        _couponHolder->addWidget(buildAppliedCoupon(*_appliedCoupon));
+    }
+    if (_selectedOption)
+        _summaryHolder->addWidget(buildSummary(*_selectedOption));
+}
+
+void PlanDetailPage::refreshButtons()
+{
+    _checkButton->setBusy(_isCheckingCoupon);
+    _buyButton->setBusy(_isSubmitting);
+    if (!_isSubmitting)
+        _buyButton->setEnabled(_selectedOption.has_value());
+    _couponField->validate();
+}
+
+QWidget* PlanDetailPage::buildNotice(const QString& periodKey)
+{
+    const AppLocalizations& l = appLocalizations();
+    QString text;
+    QColor ColorScheme::*accent = nullptr;
+    if (periodKey == u"reset_price"_s) {
+        text = l.resetPackageNotice();
+        accent = &ColorScheme::primary;
+    } else if (periodKey != u"onetime_price"_s && periodKey.endsWith(u"_price"_s)) {
+        text = l.renewalTrafficNotice();
+        accent = &ColorScheme::secondary;
+    }
+    if (!accent)
+        return nullptr;
+    auto* box = new SurfaceBox(
+        [accent](const ColorScheme& scheme) { return withOpacity(scheme.*accent, theme().isDark() ? 0.15 : 0.08); },
+        12);
+    box->setBorder(
+        [accent](const ColorScheme& scheme) { return withOpacity(scheme.*accent, theme().isDark() ? 0.3 : 0.2); }, 1);
+    box->setObjectName(u"planNotice"_s);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    auto* icon = new IconView(Icons::info, 20);
+    icon->setColor(colorScheme().*accent);
+    row->addWidget(icon, 0, Qt::AlignTop);
+    auto* label = new ThemedLabel(text, fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurface, 0.85));
+    label->setWordWrap(true);
+    row->addWidget(label, 1);
+    return box;
+}
+
+QWidget* PlanDetailPage::buildAppliedCoupon(const Coupon& coupon)
+{
+    auto* box = new SurfaceBox(
+        [](const ColorScheme& scheme) { return withOpacity(scheme.primaryContainer, theme().isDark() ? 0.3 : 0.5); },
+        8);
+    box->setBorder(
+        [](const ColorScheme& scheme) { return withOpacity(scheme.primary, theme().isDark() ? 0.4 : 0.3); }, 1);
+    box->setObjectName(u"appliedCoupon"_s);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->setSpacing(12);
+    auto* icon = new IconView(0xE39C, 24);
+    icon->setColor(colorScheme().primary);
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* name = new ThemedLabel(
+        coupon.name, fontRole(&TextTheme::titleSmall, QFont::Bold), colorRole(&ColorScheme::onSurfaceVariant));
+    auto* sale = new ThemedLabel(appLocalizations().sale() + u':' + coupon.getDiscountDescription(),
+        fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::primary));
+    row->addWidget(columnOf({ name, sale }, 4), 1);
+    return box;
+}
+
+QWidget* PlanDetailPage::buildSummary(const PriceOption& option)
+{
+    const AppLocalizations& l = appLocalizations();
+    auto* card = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerLow), 12);
+    card->setBorder(colorRole(&ColorScheme::outlineVariant, 0.6), 1);
+    card->setObjectName(u"summaryCard"_s);
+    auto* column = new QVBoxLayout(card);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    column->addWidget(sectionTitle(l.paymentTotal()));
+    column->addSpacing(12);
+    const FontRole body = fontRole(&TextTheme::bodyMedium);
+    const FontRole bodyBold = fontRole(&TextTheme::bodyMedium, QFont::Bold);
+    const ColorRole onSurface = colorRole(&ColorScheme::onSurface);
+    column->addWidget(summaryRow(l.packagePeriod() + u':', option.label, body, onSurface, onSurface));
+    column->addSpacing(8);
+    if (_appliedCoupon) {
+        column->addWidget(summaryRow(l.originalPrice() + u':', formatPrice(option.price), body, onSurface,
+            colorRole(&ColorScheme::onSurface, 0.7), true, u"summaryOriginal"_s));
+        column->addSpacing(8);
+        column->addWidget(summaryRow(l.sale() + u':', _appliedCoupon->getDiscountDescription(), bodyBold, onSurface,
+            colorRole(&ColorScheme::error)));
+        column->addSpacing(8);
+        column->addWidget(summaryRow(l.saleBack() + u':', formatPrice(discountedPrice(option.price)), bodyBold,
+            onSurface, colorRole(&ColorScheme::primary)));
+    } else {
+        column->addWidget(summaryRow(l.originalPrice() + u':', formatPrice(option.price), bodyBold, onSurface,
+            onSurface, false, u"summaryOriginal"_s));
+    }
+    auto* divider = new SurfaceBox(colorRole(&ColorScheme::outlineVariant), 0);
+    divider->setFixedHeight(1);
+    column->addSpacing(12);
+    column->addWidget(divider);
+    column->addSpacing(12);
+    const FontRole title = fontRole(&TextTheme::titleMedium, QFont::Bold);
+    column->addWidget(summaryRow(l.amountToPay() + u':', formatPrice(discountedPrice(option.price)), title,
+        colorRole(&ColorScheme::primary), colorRole(&ColorScheme::primary), false, u"amountToPay"_s));
+    return card;
+}
+
+QCoro::Task<> PlanDetailPage::checkCoupon()
+{
+    const QString code = _couponField->text().trimmed();
+    if (code.isEmpty()) {
+        _couponError = appLocalizations().couponCodeInput();
+        refreshButtons();
+        co_return;
+    }
+    if (_isCheckingCoupon)
+        co_return;
+    const auto alive = guard(this);
+    _isCheckingCoupon = true;
+    _couponError.reset();
+    _appliedCoupon.reset();
+    rebuildOptions();
+    rebuildSelection();
+    refreshButtons();
+    std::optional<Coupon> coupon;
+    try {
+        auto task = apiService().checkCoupon(code, _plan.id);
+        const json::Json answer = co_await std::move(task);
+        if (!alive)
+            co_return;
+        coupon = Coupon::fromJson(answer);
+    } catch (const KarvoError&) {
+        coupon.reset();
+    }
+    if (!alive)
+        co_return;
+    _isCheckingCoupon = false;
+    if (coupon)
+        _appliedCoupon = coupon;
+    else
+        _couponError = appLocalizations().checkCouponFailed();
+    rebuildOptions();
+    rebuildSelection();
+    refreshButtons();
+}
+
+QCoro::Task<> PlanDetailPage::handleBuyNow()
+{
+    if (!_selectedOption || _isSubmitting)
+        co_return;
+    const auto alive = guard(this);
+    _isSubmitting = true;
+    refreshButtons();
+    const PriceOption option = *_selectedOption;
+    const qint64 discounted = discountedPrice(option.price);
+    const std::optional<QString> couponCode
+        = _appliedCoupon ? std::optional<QString>(_appliedCoupon->code) : std::nullopt;
+    QString tradeNo;
+    QString failure;
+    try {
+        auto task = apiService().createOrder(_plan.id, option.type, couponCode);
+        tradeNo = co_await std::move(task);
+    } catch (const KarvoError& error) {
+        failure = error.message();
+    }
+    if (!alive)
+        co_return;
+    _isSubmitting = false;
+    refreshButtons();
+    if (!failure.isEmpty() || tradeNo.isEmpty()) {
+        showSnackBar(this, failure.isEmpty() ? appLocalizations().createOrderFailed() : failure);
+        co_return;
+    }
+    if (Navigator* navigator = Navigator::of(this)) {
+        auto push = navigator->push(new PaymentPage(tradeNo, couponCode, option.price, discounted));
+        co_await std::move(push);
+    }
+}
+
+QCoro::Task<> PlanDetailPage::refreshData()
+{
+    if (_isRefreshing || _isSubmitting || _isCheckingCoupon)
+        co_return;
+    if (const auto left = _refreshThrottle.remaining()) {
+        showSnackBar(this, appLocalizations().pleaseWaitSeconds(int(left->count() / 1000)), std::nullopt, 1000ms);
+        co_return;
+    }
+    const auto alive = guard(this);
+    _isRefreshing = true;
+    _appliedCoupon.reset();
+    _couponError.reset();
+    _couponField->setText(QString());
+    rebuild();
+    QString failure;
+    bool failed = false;
+    try {
+        co_await reloadSubscribeInfo();
+    } catch (const KarvoError& error) {
+        failed = true;
+        failure = error.message();
+    }
+    if (!alive)
+        co_return;
+    _isRefreshing = false;
+    rebuild();
+    // A reload that failed is reported as such, never as a success.
+    if (failed) {
+        showSnackBar(this, appLocalizations().refreshFailed(withoutExceptionPrefix(failure)), std::nullopt, 2000ms);
+        co_return;
+    }
+    _refreshThrottle.markNow();
+    showSnackBar(this, appLocalizations().refreshSuccess(), std::nullopt, 1000ms);
+}
+
+// ---- PlanDetailScaffold ----------------------------------------------------------------------
+
+PlanDetailScaffold::PlanDetailScaffold(const Plan& planDetail, std::optional<bool> selectResetOption, QWidget* parent)
+    : QWidget(parent)
+    , _page(new PlanDetailPage(planDetail, selectResetOption))
+{
+    setObjectName(u"planDetailScaffold"_s);
+    _refresh = new IconButton(Icons::refresh, QString(), [this] { handleRefresh(); });
+    _spinner = new CircularProgressIndicator(20, 2);
+    _spinner->setColor(colorScheme().onSurface);
+    _spinner->hide();
+    auto* action = rowOf({ _spinner, _refresh });
+    auto* scaffold = new CommonScaffold(QString(), _page, { action });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    onLocaleChanged(this, [this, scaffold] {
+        scaffold->setTitle(appLocalizations().planDetail());
+        _refresh->setToolTip(appLocalizations().refresh());
+    });
+}
+
+void PlanDetailScaffold::handleRefresh()
+{
+    if (_isRefreshing)
+        return;
+    _isRefreshing = true;
+    refreshAction();
+    runDetached(_page->refreshData(), u"plan refresh"_s);
+    // The action rests for 1.5 s after every press, whatever the refresh does.
+    QTimer::singleShot(1500ms, this, [this] {
+        _isRefreshing = false;
+        refreshAction();
+    });
+}
+
+void PlanDetailScaffold::refreshAction()
+{
+    _refresh->setVisible(!_isRefreshing);
+    _spinner->setVisible(_isRefreshing);
+}
+
+QWidget* makePlanDetailScaffold(const Plan& planDetail, std::optional<bool> selectResetOption)
+{
+    return new PlanDetailScaffold(planDetail, selectResetOption);
+}
+
+QCoro::Task<> openPlanDetail(QWidget* context, qint64 planId, std::optional<bool> selectResetOption)
+{
+    const auto alive = guard(context);
+    // A modal spinner while the detail comes; it closes itself after 30 s at the latest.
+    auto* spinnerBox = new QWidget;
+    auto* spinnerLayout = new QVBoxLayout(spinnerBox);
+    spinnerLayout->setContentsMargins(24, 24, 24, 24);
+    spinnerLayout->addWidget(new CircularProgressIndicator(40, 4), 0, Qt::AlignCenter);
+    QPointer<QWidget> dialog = spinnerBox;
+    runDetached(showDialog(context, spinnerBox, ModalRoute::Options { .dismissible = false }), u"loading"_s);
+    auto timedOut = std::make_shared<bool>(false);
+    QTimer::singleShot(30s, spinnerBox, [spinnerBox, timedOut] {
+        *timedOut = true;
+        popRoute(spinnerBox);
+    });
+    std::optional<Plan> detail;
+    QString failure;
+    try {
+        auto task = apiService().fetchPlanDetail(planId);
+        detail = co_await std::move(task);
+    } catch (const KarvoError& error) {
+        failure = error.message();
+    }
+    if (dialog)
+        popRoute(dialog);
+    if (!alive || *timedOut)
+        co_return;
+    if (!detail) {
+        showSnackBar(context, appLocalizations().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
+        co_return;
+    }
+    if (Navigator* navigator = Navigator::of(context)) {
+        auto push = navigator->push(makePlanDetailScaffold(*detail, selectResetOption));
+        co_await std::move(push);
+    }
+}
+
+} // namespace karvo

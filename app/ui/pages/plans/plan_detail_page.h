@@ -1,0 +1,128 @@
+#pragma once
+
+// Where a purchase starts: one plan with its billing periods as price cards, a notice for
+// the chosen kind of purchase, a coupon check, the price summary, and "Buy now", which
+// creates the order and opens the payment page.
+
+#include <optional>
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/account_records.h"
+#include "ui/pages/common/page_format.h"
+#include "ui/pages/plans/plan_logic.h"
+
+class QGridLayout;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace karvo {
+
+class BusyButton;
+class CircularProgressIndicator;
+class IconButton;
+class SurfaceBox;
+class TextField;
+class ThemedLabel;
+
+class PlanDetailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PlanDetailPage(
+        const Plan& planDetail, std::optional<bool> selectResetOption = std::nullopt, QWidget* parent = nullptr);
+
+    QCoro::Task<> checkCoupon();
+    QCoro::Task<> handleBuyNow();
+    // Reloads the subscription (the reset option depends on it); throttled to once per 1.5 s.
+    QCoro::Task<> refreshData();
+
+    // For tests and screenshots.
+    const Plan& plan() const { return _plan; }
+    QList<PriceOption> options() const;
+    const std::optional<PriceOption>& selectedOption() const { return _selectedOption; }
+    void selectOption(const QString& periodKey);
+    const std::optional<Coupon>& appliedCoupon() const { return _appliedCoupon; }
+    std::optional<QString> couponError() const { return _couponError; }
+    TextField* couponField() const { return _couponField; }
+    BusyButton* checkButton() const { return _checkButton; }
+    BusyButton* buyButton() const { return _buyButton; }
+    bool isSubmitting() const { return _isSubmitting; }
+    bool isRefreshing() const { return _isRefreshing; }
+    qint64 discountedPrice(qint64 price) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void rebuildOptions();
+    void rebuildSelection();
+    void refreshButtons();
+    QWidget* buildPriceCard(const PriceOption& option);
+    QWidget* buildNotice(const QString& periodKey);
+    QWidget* buildSummary(const PriceOption& option);
+    QWidget* buildAppliedCoupon(const Coupon& coupon);
+
+    Plan _plan;
+    bool _selectResetOption;
+    std::optional<PriceOption> _selectedOption;
+    std::optional<Coupon> _appliedCoupon;
+    std::optional<QString> _couponError;
+    bool _isCheckingCoupon = false;
+    bool _isSubmitting = false;
+    bool _isRefreshing = false;
+    PressThrottle _refreshThrottle { std::chrono::milliseconds(1500) };
+    bool _narrow = false;
+
+    QScrollArea* _scroll;
+    QVBoxLayout* _column;
+    ThemedLabel* _headerName;
+    ThemedLabel* _headerLine;
+    ThemedLabel* _periodTitle;
+    ThemedLabel* _couponTitle;
+    QWidget* _optionGrid = nullptr;
+    QVBoxLayout* _optionHolder;
+    QVBoxLayout* _noticeHolder;
+    QVBoxLayout* _couponHolder;
+    QVBoxLayout* _summaryHolder;
+    TextField* _couponField;
+    BusyButton* _checkButton;
+    BusyButton* _buyButton;
+};
+
+// The plan detail as a page of its own: app bar "Plan detail" with a refresh action.
+class PlanDetailScaffold : public QWidget
+{
+    Q_OBJECT
+
+public:
+    PlanDetailScaffold(
+        const Plan& planDetail, std::optional<bool> selectResetOption = std::nullopt, QWidget* parent = nullptr);
+    PlanDetailPage* page() const { return _page; }
+    void handleRefresh();
+    bool isRefreshing() const { return _isRefreshing; }
+
+private:
+    void refreshAction();
+
+    PlanDetailPage* _page;
+    IconButton* _refresh;
+    CircularProgressIndicator* _spinner;
+    bool _isRefreshing = false;
+};
+
+// What the account page and the dashboard push to show a plan.
+QWidget* makePlanDetailScaffold(const Plan& planDetail, std::optional<bool> selectResetOption = std::nullopt);
+// Fetches the plan's detail under a loading dialog (at most 30 s) and pushes its page; a
+// failure shows "Failed to get plan info:" and the reason.
+QCoro::Task<> openPlanDetail(QWidget* context, qint64 planId, std::optional<bool> selectResetOption = std::nullopt);
+
+// The subscription reload the shop pages use: the account state's subscription becomes the
+// service's answer, or none when the call fails (which is rethrown).
+QCoro::Task<> reloadSubscribeInfo();
+
+} // namespace karvo

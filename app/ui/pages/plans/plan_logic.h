@@ -1,0 +1,117 @@
+#pragma once
+
+// The rules of the shop pages that need no widgets: which tab lists a plan, the price a
+// card shows, the period options of a plan, the coupon arithmetic, reset eligibility, and
+// the amount and fee texts of the payment page.
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+
+#include "service/account_records.h"
+#include "service/order_detail.h"
+#include "service/record_base.h"
+
+namespace karvo {
+
+// ---- plans tab -----------------------------------------------------------------------------
+
+enum class PlanTab
+{
+    all,
+    periodic,
+    oneTime,
+};
+
+bool isPeriodicPlan(const Plan& plan);
+bool isOnetimePlan(const Plan& plan);
+QList<Plan> filterPlans(const QList<Plan>& plans, PlanTab tab);
+
+// The price and period text of a card: the first price set, in the order month … reset.
+struct PlanPriceInfo
+{
+    QString price;
+    QString period;
+    bool operator==(const PlanPriceInfo&) const = default;
+};
+std::optional<PlanPriceInfo> planPriceInfo(const Plan& plan);
+
+// A description that is a JSON list is a feature list; anything else is HTML.
+struct PlanFeature
+{
+    QString feature;
+    bool supported = false;
+    bool operator==(const PlanFeature&) const = default;
+};
+std::optional<QList<PlanFeature>> planFeatures(const QString& content);
+
+// ---- plan detail ---------------------------------------------------------------------------
+
+// The lenient integer of the shop's records: integers stay, fractions are cut toward zero,
+// booleans are 1 and 0, decimal texts are parsed; anything else is none.
+std::optional<qint64> safeIntConversion(const json::Json& value);
+
+struct PriceOption
+{
+    QString label;
+    qint64 price = 0;
+    int months = 0;
+    QString type; // the period key: "month_price" … "reset_price"
+    bool isLoading = false; // the reset option while the subscription is not known yet
+    bool operator==(const PriceOption&) const = default;
+};
+
+// The eight period keys in their order, with the catalog label of each.
+QList<std::pair<QString, QString>> periodKeys();
+
+// Whether the reset package is offered: the subscription is this plan's, not expired, the
+// plan renews, and at least 80 % of the traffic is used.
+bool shouldShowResetPackage(const Plan& plan, const std::optional<SubscribeInfo>& subscription, qint64 nowSeconds);
+QList<PriceOption> priceOptions(const Plan& plan, const std::optional<SubscribeInfo>& subscription, qint64 nowSeconds);
+// The option to preselect: the reset option when asked for and offered, else the first.
+std::optional<PriceOption> preselectedOption(const QList<PriceOption>& options, bool selectResetOption);
+
+struct Coupon
+{
+    std::optional<qint64> id;
+    QString code;
+    QString name;
+    qint64 type = 0; // 1 fixed amount off, 2 percentage off
+    qint64 value = 0; // cents (type 1) or percent (type 2)
+    std::optional<qint64> show;
+    std::optional<qint64> limitUse;
+    std::optional<qint64> limitUseWithUser;
+    QStringList limitPlanIds;
+    std::optional<QString> limitPeriod;
+    std::optional<qint64> startedAt, endedAt, createdAt, updatedAt;
+
+    // Throws KarvoError when the object cannot be read ("limit_plan_ids" not a list).
+    static Coupon fromJson(const json::Json& json);
+    qint64 calculateDiscountedPrice(qint64 price) const;
+    QString getDiscountDescription() const;
+    bool operator==(const Coupon&) const = default;
+};
+
+// ---- payment -------------------------------------------------------------------------------
+
+// The amount to pay: the order's total (or the given amount before the detail came) plus the
+// method's percent and fixed fees.
+qint64 finalPayAmount(
+    const std::optional<OrderDetail>& detail, qint64 discountedPrice, const std::optional<PaymentMethod>& method);
+// "Handling amount:2.5% + ¥1.00", or "Handling amount:Not available".
+QString handlingFeeText(const PaymentMethod& method);
+bool hasHandlingFee(const PaymentMethod& method);
+// Whether the order card shows the "Amount to pay" row.
+bool shouldShowFinalAmount(qint64 originalPrice, qint64 discountedPrice, const std::optional<OrderDetail>& detail);
+
+// What a checkout answer asks for.
+enum class CheckoutKind
+{
+    paid,
+    qrCode,
+    external,
+};
+CheckoutKind checkoutKind(int type, const QString& data);
+
+} // namespace karvo

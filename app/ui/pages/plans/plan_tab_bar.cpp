@@ -1,0 +1,199 @@
+#include "ui/pages/plans/plan_tab_bar.h"
+
+#include <QEasingCurve>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVariantAnimation>
+
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+
+namespace karvo {
+
+namespace {
+
+constexpr char32_t tabIcons[3] = { 0xF55C, 0xF00F7, 0xF719 };
+constexpr int barHeight = 40;
+
+QColor alpha(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+} // namespace
+
+PlanTabBar::PlanTabBar(QWidget* parent)
+    : QWidget(parent)
+    , _slide(new QVariantAnimation(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    _slide->setDuration(200);
+    _slide->setEasingCurve(QEasingCurve(QEasingCurve::OutCubic));
+    connect(_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        _highlight = value.toDouble();
+        update();
+    });
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+    onLocaleChanged(this, [this] {
+        const AppLocalizations& l = appLocalizations();
+        _labels = { l.all(), l.periodic(), l.oneTimePrice() };
+        setAccessibleName(_labels.join(u" / "));
+        update();
+    });
+}
+
+void PlanTabBar::setCurrentIndex(int index)
+{
+    index = qBound(0, index, 2);
+    if (index == _current)
+        return;
+    _current = index;
+    _slide->stop();
+    _slide->setStartValue(_highlight);
+    _slide->setEndValue(double(index));
+    _slide->start();
+    update();
+    Q_EMIT currentChanged(index);
+}
+
+void PlanTabBar::setNarrow(bool narrow)
+{
+    if (_narrow == narrow)
+        return;
+    _narrow = narrow;
+    updateGeometry();
+    update();
+}
+
+QSize PlanTabBar::sizeHint() const
+{
+    return { 400, barHeight };
+}
+
+QSize PlanTabBar::minimumSizeHint() const
+{
+    return { 240, barHeight };
+}
+
+QRectF PlanTabBar::barRect() const
+{
+    // As wide as the page when narrow; at most 400 and centred when wide.
+    const double width = _narrow ? this->width() : qMin(400, this->width());
+    return { (this->width() - width) / 2.0, 0, width, double(barHeight) };
+}
+
+QRect PlanTabBar::segmentRect(int index) const
+{
+    const QRectF bar = barRect();
+    const double segment = bar.width() / 3.0;
+    return QRectF(bar.left() + index * segment, bar.top(), segment, bar.height()).toRect();
+}
+
+int PlanTabBar::segmentAt(QPoint point) const
+{
+    for (int i = 0; i < 3; ++i) {
+        if (segmentRect(i).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+void PlanTabBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& scheme = colorScheme();
+    const bool dark = theme().isDark();
+    const QRectF bar = barRect().adjusted(0.5, 0.5, -0.5, -0.5);
+
+    QPainterPath barPath;
+    barPath.addRoundedRect(bar, 12, 12);
+    painter.fillPath(barPath, dark ? scheme.surfaceContainerHighest : scheme.surfaceContainerLowest);
+    painter.setPen(QPen(dark ? alpha(scheme.outlineVariant, 0.3) : alpha(scheme.outline, 0.2), 1));
+    painter.drawPath(barPath);
+
+    const double segment = bar.width() / 3.0;
+    const QRectF highlight(bar.left() + _highlight * segment + 3, bar.top() + 3, segment - 6, bar.height() - 6);
+    QPainterPath highlightPath;
+    highlightPath.addRoundedRect(highlight, 9, 9);
+    painter.fillPath(highlightPath, scheme.primaryContainer);
+    painter.setPen(QPen(alpha(scheme.outlineVariant, 0.3), 1));
+    painter.drawPath(highlightPath);
+
+    const int iconSize = _narrow ? 16 : 18;
+    const int gap = _narrow ? 6 : 8;
+    for (int i = 0; i < 3 && i < _labels.size(); ++i) {
+        const QRect cell = segmentRect(i);
+        const bool selected = i == _current;
+        if (!selected && i == _hover) {
+            QPainterPath hoverPath;
+            hoverPath.addRoundedRect(QRectF(cell).adjusted(3, 3, -3, -3), 9, 9);
+            painter.fillPath(hoverPath, alpha(scheme.onSurface, 0.06));
+        }
+        QFont font = textTheme().bodyMedium;
+        font.setPixelSize(qRound((_narrow ? 13 : 14) * theme().textScale()));
+        font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
+        font.setLetterSpacing(QFont::AbsoluteSpacing, selected ? 0.2 : 0);
+        const QFontMetrics metrics(font);
+        const int available = cell.width() - iconSize - gap - 12;
+        const QString label = metrics.elidedText(_labels.at(i), Qt::ElideRight, qMax(0, available));
+        const int contentWidth = iconSize + gap + metrics.horizontalAdvance(label);
+        const int left = cell.left() + (cell.width() - contentWidth) / 2;
+        const QColor iconColor = selected ? scheme.onPrimaryContainer : alpha(scheme.onSurfaceVariant, 0.7);
+        const QColor textColor = selected ? scheme.onPrimaryContainer : alpha(scheme.onSurface, 0.8);
+        paintIcon(
+            painter, QRectF(left, cell.center().y() - iconSize / 2.0 + 1, iconSize, iconSize), tabIcons[i], iconColor);
+        painter.setFont(font);
+        painter.setPen(textColor);
+        painter.drawText(QRect(left + iconSize + gap, cell.top(), contentWidth, cell.height()),
+            Qt::AlignLeft | Qt::AlignVCenter, label);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(scheme.primary, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(highlight.adjusted(-1, -1, 1, 1), 10, 10);
+    }
+}
+
+void PlanTabBar::mousePressEvent(QMouseEvent* event)
+{
+    const int index = segmentAt(event->position().toPoint());
+    if (index >= 0)
+        setCurrentIndex(index);
+}
+
+void PlanTabBar::mouseMoveEvent(QMouseEvent* event)
+{
+    const int hover = segmentAt(event->position().toPoint());
+    if (hover != _hover) {
+        _hover = hover;
+        update();
+    }
+}
+
+void PlanTabBar::leaveEvent(QEvent*)
+{
+    _hover = -1;
+    update();
+}
+
+void PlanTabBar::keyPressEvent(QKeyEvent* event)
+{
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    if (event->key() == Qt::Key_Left)
+        setCurrentIndex(_current + (rtl ? 1 : -1));
+    else if (event->key() == Qt::Key_Right)
+        setCurrentIndex(_current + (rtl ? -1 : 1));
+    else
+        QWidget::keyPressEvent(event);
+}
+
+} // namespace karvo

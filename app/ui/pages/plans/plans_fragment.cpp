@@ -1,0 +1,254 @@
+#include "ui/pages/plans/plans_fragment.h"
+
+#include <QGridLayout>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/plans/plan_card.h"
+#include "ui/pages/plans/plan_detail_page.h"
+#include "ui/pages/plans/plan_logic.h"
+#include "ui/pages/plans/plan_tab_bar.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/progress.h"
+
+using namespace std::chrono_literals;
+
+namespace karvo {
+
+namespace {
+
+QScrollArea* scrollAreaFor(QWidget* content)
+{
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setWidget(content);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return area;
+}
+
+} // namespace
+
+PlansFragment::PlansFragment(QWidget* parent)
+    : QWidget(parent)
+    , _state(new LoadStateView)
+    , _tabBar(new PlanTabBar)
+    , _pages(new QStackedWidget)
+{
+    setObjectName(QStringLiteral("plansFragment"));
+    _refresh = new IconButton(
+        Icons::refresh, QString(), [this] { runDetached(handleRefresh(), QStringLiteral("plans refresh")); });
+    _refresh->setObjectName(QStringLiteral("plansRefresh"));
+    _refreshSpinner = new CircularProgressIndicator(20, 2);
+    _refreshSpinner->setColor(colorScheme().onSurface);
+    _refreshSpinner->hide();
+    auto* action = new QWidget;
+    auto* actionRow = new QHBoxLayout(action);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    actionRow->addWidget(_refreshSpinner);
+    actionRow->addWidget(_refresh);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 8, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(_tabBar);
+    column->addWidget(_pages, 1);
+    _state->setDataWidget(content);
+    _state->setOnRetry([this] { runDetached(fetchPlans(), QStringLiteral("plans")); });
+
+    _scaffold = new CommonScaffold(QString(), _state, { action });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_scaffold);
+
+    connect(_tabBar, &PlanTabBar::currentChanged, this, [this](int index) {
+        _currentIndex = index;
+        _pages->setCurrentIndex(index);
+    });
+    onLocaleChanged(this, [this] {
+        const AppLocalizations& l = appLocalizations();
+        _scaffold->setTitle(l.plans());
+        _refresh->setToolTip(l.refresh());
+        _state->setEmpty(l.noPlanUse());
+        rebuildPages();
+    });
+    connect(&theme(), &Theme::changed, this, [this] { _refreshSpinner->setColor(colorScheme().onSurface); });
+    runDetached(fetchPlans(), QStringLiteral("plans"));
+}
+
+QCoro::Task<> PlansFragment::fetchPlans()
+{
+    const auto alive = guard(this);
+    const int generation = _loads.next();
+    _isLoading = true;
+    _errorMessage.reset();
+    refreshView();
+    try {
+        auto task = apiService().fetchPlans();
+        const PlanResponse response = co_await std::move(task);
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _plans = response.data;
+        _isLoading = false;
+        rebuildPages();
+    } catch (const KarvoError& error) {
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _errorMessage = appLocalizations().getPlanDetailFailed() + error.message();
+        _isLoading = false;
+    }
+    refreshView();
+}
+
+QCoro::Task<> PlansFragment::handleRefresh()
+{
+    if (_isRefreshing)
+        co_return;
+    const auto alive = guard(this);
+    _isRefreshing = true;
+    refreshAction();
+    co_await fetchPlans();
+    if (!alive)
+        co_return;
+    co_await QCoro::sleepFor(500ms);
+    if (!alive)
+        co_return;
+    _isRefreshing = false;
+    refreshAction();
+}
+
+QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
+{
+    if (_loadingPlans.contains(planId))
+        co_return;
+    const auto alive = guard(this);
+    _loadingPlans.insert(planId);
+    for (PlanCard* card : std::as_const(_cards)) {
+        if (card->plan().id == planId)
+            card->setLoading(true);
+    }
+    std::optional<Plan> detail;
+    QString failure;
+    try {
+        auto task = apiService().fetchPlanDetail(planId);
+        detail = co_await std::move(task);
+    } catch (const KarvoError& error) {
+        failure = error.message();
+    }
+    if (!alive)
+        co_return;
+    _loadingPlans.remove(planId);
+    for (PlanCard* card : std::as_const(_cards)) {
+        if (card->plan().id == planId)
+            card->setLoading(false);
+    }
+    if (!detail) {
+        showSnackBar(this, appLocalizations().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
+        co_return;
+    }
+    if (Navigator* navigator = Navigator::of(this)) {
+        auto push = navigator->push(makePlanDetailScaffold(*detail));
+        co_await std::move(push);
+    }
+}
+
+void PlansFragment::setCurrentIndex(int index)
+{
+    _tabBar->setCurrentIndex(index);
+}
+
+QList<PlanCard*> PlansFragment::visibleCards() const
+{
+    QList<PlanCard*> shown;
+    if (QWidget* page = _pages->currentWidget()) {
+        for (PlanCard* card : page->findChildren<PlanCard*>())
+            shown.append(card);
+    }
+    return shown;
+}
+
+void PlansFragment::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _narrow = isNarrowWidth(event->size().width());
+    _tabBar->setNarrow(_narrow);
+    _tabBar->parentWidget()->layout()->setContentsMargins(_narrow ? 12 : 8, 8, _narrow ? 12 : 8, 0);
+    if (_narrow != _builtNarrow)
+        rebuildPages();
+}
+
+void PlansFragment::refreshView()
+{
+    _state->select(_isLoading, _errorMessage, _plans.isEmpty());
+}
+
+void PlansFragment::refreshAction()
+{
+    _refresh->setEnabled(!_isRefreshing);
+    _refresh->setVisible(!_isRefreshing);
+    _refreshSpinner->setVisible(_isRefreshing);
+}
+
+void PlansFragment::rebuildPages()
+{
+    _builtNarrow = _narrow;
+    _cards.clear();
+    while (_pages->count() > 0) {
+        QWidget* page = _pages->widget(0);
+        _pages->removeWidget(page);
+        page->deleteLater();
+    }
+    for (int i = 0; i < 3; ++i)
+        _pages->addWidget(buildTabPage(i));
+    _pages->setCurrentIndex(_currentIndex);
+}
+
+QWidget* PlansFragment::buildTabPage(int index)
+{
+    const QList<Plan> plans = filterPlans(_plans, PlanTab(index));
+    if (plans.isEmpty()) {
+        auto* empty = new LoadStateView;
+        const AppLocalizations& l = appLocalizations();
+        empty->setEmpty(l.noPlanUse(), 0xF013C, l.switchCategory());
+        empty->showEmpty();
+        return empty;
+    }
+    auto* content = new QWidget;
+    auto* grid = new QGridLayout(content);
+    const int side = _narrow ? 8 : 16;
+    grid->setContentsMargins(side, 0, side, 8);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(_narrow ? 6 : 8);
+    const int columns = _narrow ? 1 : 2;
+    for (int i = 0; i < plans.size(); ++i) {
+        auto* card = new PlanCard(plans.at(i), _narrow,
+            [this](qint64 id) { runDetached(fetchAndShowPlanDetail(id), QStringLiteral("plan detail")); });
+        card->setLoading(_loadingPlans.contains(plans.at(i).id));
+        _cards.append(card);
+        grid->addWidget(card, i / columns, i % columns, Qt::AlignTop);
+    }
+    for (int c = 0; c < columns; ++c)
+        grid->setColumnStretch(c, 1);
+    grid->setRowStretch((plans.size() + columns - 1) / columns, 1);
+    return scrollAreaFor(content);
+}
+
+} // namespace karvo

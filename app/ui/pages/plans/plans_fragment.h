@@ -1,0 +1,83 @@
+#pragma once
+
+// The plans tab: the plans the service sells as cards in three tabs (all, periodic,
+// one-time). A card's buy button fetches the plan's detail and opens the plan detail page.
+
+#include <optional>
+
+#include <QList>
+#include <QSet>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/account_records.h"
+#include "ui/pages/common/page_format.h"
+
+class QScrollArea;
+class QStackedWidget;
+
+namespace karvo {
+
+class CommonScaffold;
+class IconButton;
+class CircularProgressIndicator;
+class LoadStateView;
+class PlanCard;
+class PlanTabBar;
+
+class PlansFragment : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PlansFragment(QWidget* parent = nullptr);
+
+    // Loads the plans; the newest of overlapping loads decides what is shown.
+    QCoro::Task<> fetchPlans();
+    // The app bar's refresh: one at a time, held 500 ms after the load.
+    QCoro::Task<> handleRefresh();
+    QCoro::Task<> fetchAndShowPlanDetail(qint64 planId);
+
+    // For tests and screenshots.
+    int currentIndex() const { return _currentIndex; }
+    void setCurrentIndex(int index);
+    const QList<Plan>& plans() const { return _plans; }
+    bool isLoading() const { return _isLoading; }
+    std::optional<QString> errorMessage() const { return _errorMessage; }
+    bool isRefreshing() const { return _isRefreshing; }
+    bool isLoadingPlan(qint64 id) const { return _loadingPlans.contains(id); }
+    QList<PlanCard*> visibleCards() const;
+    LoadStateView* stateView() const { return _state; }
+    PlanTabBar* tabBar() const { return _tabBar; }
+    IconButton* refreshButton() const { return _refresh; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refreshView();
+    void rebuildPages();
+    void refreshAction();
+    QWidget* buildTabPage(int index);
+
+    CommonScaffold* _scaffold;
+    LoadStateView* _state;
+    PlanTabBar* _tabBar;
+    QStackedWidget* _pages;
+    IconButton* _refresh;
+    CircularProgressIndicator* _refreshSpinner;
+    QList<PlanCard*> _cards;
+
+    QList<Plan> _plans;
+    bool _isLoading = true;
+    std::optional<QString> _errorMessage;
+    QSet<qint64> _loadingPlans;
+    bool _isRefreshing = false;
+    int _currentIndex = 0;
+    bool _narrow = false;
+    bool _builtNarrow = false;
+    LoadGeneration _loads;
+};
+
+} // namespace karvo

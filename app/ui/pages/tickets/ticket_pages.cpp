@@ -1,0 +1,531 @@
+#include "ui/pages/tickets/ticket_pages.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/tickets/ticket_views.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_dialog.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/progress.h"
+#include "ui/widgets/sheets.h"
+#include "ui/widgets/text_field.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace karvo {
+
+namespace {
+
+// The create-ticket form. It sends the ticket itself and closes only when the service took
+// it, so a refused ticket keeps what the user typed.
+class CreateTicketForm : public QWidget
+{
+public:
+    CreateTicketForm()
+    {
+        const AppLocalizations& l = appLocalizations();
+        setMinimumWidth(340);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(16);
+        subject = new TextField;
+        subject->setObjectName(u"ticketSubject"_s);
+        subject->setLabel(l.ticketTitle());
+        subject->setValidator([](const QString& text) -> std::optional<QString> {
+            if (text.trimmed().isEmpty())
+                return appLocalizations().pleaseInputTicketTitle();
+            return std::nullopt;
+        });
+        level = new QComboBox;
+        level->setObjectName(u"ticketLevel"_s);
+        level->addItem(l.low(), 0);
+        level->addItem(l.medium(), 1);
+        level->addItem(l.high(), 2);
+        level->setMinimumHeight(40);
+        message = new TextField(QString(), 3, 3);
+        message->setObjectName(u"ticketMessage"_s);
+        message->setLabel(l.ticketContent());
+        message->setValidator([](const QString& text) -> std::optional<QString> {
+            if (text.trimmed().isEmpty())
+                return appLocalizations().pleaseInputTicketContent();
+            return std::nullopt;
+        });
+        column->addWidget(subject);
+        column->addWidget(columnOf(
+            { new ThemedLabel(l.priority(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant)),
+                level },
+            4));
+        column->addWidget(message);
+    }
+
+    TextField* subject;
+    QComboBox* level;
+    TextField* message;
+};
+
+QWidget* chip(ThemedLabel* label)
+{
+    label->setContentsMargins(8, 4, 8, 4);
+    return label;
+}
+
+} // namespace
+
+// ---- the list ------------------------------------------------------------------------------------
+
+TicketListPage::TicketListPage(QWidget* parent)
+    : QWidget(parent)
+    , _state(new LoadStateView)
+    , _model(new TicketListModel(this))
+    , _list(new TicketListView)
+{
+    setObjectName(u"ticketListPage"_s);
+    _list->setModel(_model);
+    _state->setDataWidget(_list);
+    _state->setOnRetry([this] { runDetached(fetchTickets(), u"tickets"_s); });
+    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(fetchTickets(), u"tickets"_s); });
+    _refresh->setObjectName(u"ticketsRefresh"_s);
+    _spinner = new CircularProgressIndicator(20, 2);
+    _spinner->hide();
+    auto* scaffold = new CommonScaffold(QString(), _state, { rowOf({ _spinner, _refresh }) });
+    _fab = new BusyButton(
+        QString(), u"filled"_s, [this] { runDetached(createTicket(), u"create ticket"_s); }, Icons::add);
+    _fab->setObjectName(u"createTicket"_s);
+    _fab->setMinimumSize(120, 48);
+    _fab->setSpinnerSize(18);
+    scaffold->setFloatingActionButton(_fab);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+
+    connect(_list->cardDelegate(), &TicketCardDelegate::openClicked, this,
+        [this](const Ticket& ticket) { runDetached(openTicket(ticket), u"ticket"_s); });
+    connect(_list->cardDelegate(), &TicketCardDelegate::closeClicked, this,
+        [this](const Ticket& ticket) { runDetached(closeTicket(ticket), u"close ticket"_s); });
+    onLocaleChanged(this, [this, scaffold] {
+        const AppLocalizations& l = appLocalizations();
+        scaffold->setTitle(l.myTickets());
+        _refresh->setToolTip(l.refresh());
+        _fab->setLabel(l.createTicket());
+        _state->setEmpty(l.noTicket(), 0xE620);
+        _list->viewport()->update();
+    });
+    runDetached(fetchTickets(), u"tickets"_s);
+}
+
+QCoro::Task<> TicketListPage::fetchTickets()
+{
+    if (_isRefreshing)
+        co_return;
+    const auto alive = guard(this);
+    const int generation = _loads.next();
+    _error.reset();
+    if (!_isLoading)
+        _isRefreshing = true;
+    refreshView();
+    try {
+        auto task = apiService().fetchTickets();
+        QList<Ticket> tickets = co_await std::move(task);
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _tickets = std::move(tickets);
+        _model->setTickets(_tickets);
+    } catch (const KarvoError& error) {
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _error = error.message();
+    }
+    _isLoading = false;
+    _isRefreshing = false;
+    refreshView();
+}
+
+void TicketListPage::refreshView()
+{
+    _state->select(_isLoading, _error, _tickets.isEmpty());
+    _refresh->setVisible(!_isRefreshing);
+    _spinner->setVisible(_isRefreshing);
+}
+
+void TicketListPage::refreshFab()
+{
+    _fab->setBusy(_isCreating);
+}
+
+QCoro::Task<> TicketListPage::createTicket()
+{
+    if (_isCreating)
+        co_return;
+    const auto alive = guard(this);
+    _isCreating = true;
+    refreshFab();
+    if (!_requests.tryAccept()) {
+        _isCreating = false;
+        refreshFab();
+        co_return;
+    }
+    const AppLocalizations& l = appLocalizations();
+    auto* form = new CreateTicketForm;
+    auto* cancel = new BusyButton(l.cancel(), u"text"_s, [form] { popRoute(form, false); });
+    auto* create = new BusyButton(l.create(), u"filled"_s, {});
+    create->setObjectName(u"confirmCreateTicket"_s);
+    QPointer<CreateTicketForm> formGuard(form);
+    QObject::connect(create, &QPushButton::clicked, form, [form, cancel, create] {
+        const bool subjectOk = form->subject->validate();
+        const bool messageOk = form->message->validate();
+        if (!subjectOk || !messageOk || create->isBusy())
+            return;
+        create->setBusy(true);
+        cancel->setEnabled(false);
+        runDetached(
+            [](QPointer<CreateTicketForm> form, QString subject, qint64 level, QString message,
+                QPointer<BusyButton> cancel, QPointer<BusyButton> create) -> QCoro::Task<> {
+                std::optional<QString> failure;
+                bool created = false;
+                try {
+                    auto task = apiService().createTicket(subject, level, message);
+                    created = co_await std::move(task);
+                } catch (const KarvoError& error) {
+                    failure = error.message();
+                }
+                if (!form)
+                    co_return;
+                if (created) {
+                    popRoute(form, true);
+                    co_return;
+                }
+                // Refused or failed: say so, and keep what was typed.
+                if (create)
+                    create->setBusy(false);
+                if (cancel)
+                    cancel->setEnabled(true);
+                showSnackBar(form, failure.value_or(appLocalizations().createTicketFailed()));
+            }(form, form->subject->text().trimmed(), form->level->currentData().toLongLong(),
+                                                                              form->message->text().trimmed(), cancel,
+                                                                              create),
+            u"create ticket"_s);
+    });
+    auto* dialog = new CommonDialog(l.createTicket(), form, { cancel, create });
+    dialog->setObjectName(u"createTicketDialog"_s);
+    auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
+    const QVariant answer = co_await std::move(shown);
+    if (!alive)
+        co_return;
+    if (answer.toBool()) {
+        co_await fetchTickets();
+        if (!alive)
+            co_return;
+        showSnackBar(this, l.ticketCreatedSuccessfully());
+    }
+    _isCreating = false;
+    refreshFab();
+}
+
+QCoro::Task<> TicketListPage::closeTicket(Ticket ticket)
+{
+    if (_isClosing || !_requests.tryAccept())
+        co_return;
+    const auto alive = guard(this);
+    const AppLocalizations& l = appLocalizations();
+    auto* text = new ThemedLabel(
+        l.confirmCloseTicket(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurfaceVariant));
+    text->setWordWrap(true);
+    text->setMinimumWidth(280);
+    auto* cancel = makeButton(l.cancel(), u"text"_s, [text] { popRoute(text, false); });
+    auto* confirm = makeButton(l.confirm(), u"filled"_s, [text] { popRoute(text, true); });
+    confirm->setObjectName(u"confirmCloseTicket"_s);
+    auto shown = showDialog(this, new CommonDialog(l.closeTicket(), text, { cancel, confirm }));
+    const QVariant answer = co_await std::move(shown);
+    if (!alive || !answer.toBool())
+        co_return;
+    _isClosing = true;
+    _model->setClosing(true);
+    std::optional<QString> failure;
+    bool closed = false;
+    try {
+        auto task = apiService().closeTicket(ticket.id);
+        closed = co_await std::move(task);
+    } catch (const KarvoError& error) {
+        failure = error.message();
+    }
+    if (!alive)
+        co_return;
+    if (closed) {
+        co_await fetchTickets();
+        if (!alive)
+            co_return;
+        showSnackBar(this, l.ticketClosed());
+    } else {
+        // A refusal is a failure too: nothing is shown as done.
+        showSnackBar(this, failure.value_or(l.closeTicketFailed()));
+    }
+    _isClosing = false;
+    _model->setClosing(false);
+}
+
+QCoro::Task<> TicketListPage::openTicket(Ticket ticket)
+{
+    const auto alive = guard(this);
+    const qint64 id = ticket.id;
+    auto shown = showExtend(
+        this, [id](SheetType type) { return new TicketDetailPage(id, type); }, ExtendProps { .maxWidth = 600 });
+    co_await std::move(shown);
+    if (!alive)
+        co_return;
+    co_await fetchTickets();
+}
+
+// ---- one ticket ----------------------------------------------------------------------------------
+
+TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* parent)
+    : QWidget(parent)
+    , _ticketId(ticketId)
+    , _state(new LoadStateView)
+    , _messages(new MessageListModel(this))
+{
+    setObjectName(u"ticketDetailPage"_s);
+    const AppLocalizations& l = appLocalizations();
+
+    // Information card.
+    auto* info = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerLow), 12);
+    info->setBorder(colorRole(&ColorScheme::outlineVariant, 0.7));
+    _infoCard = info;
+    auto* infoColumn = new QVBoxLayout(info);
+    infoColumn->setContentsMargins(16, 16, 16, 16);
+    infoColumn->setSpacing(8);
+    _subject
+        = new ThemedLabel(QString(), fontRole(&TextTheme::titleLarge, QFont::Bold), colorRole(&ColorScheme::onSurface));
+    _subject->setWordWrap(true);
+    _statusChip
+        = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
+    _statusChip->setObjectName(u"statusChip"_s);
+    _statusChip->setAutoFillBackground(true);
+    auto* top = new QHBoxLayout;
+    top->addWidget(_subject, 1);
+    top->addWidget(chip(_statusChip), 0, Qt::AlignTop);
+    infoColumn->addLayout(top);
+    _priorityChip
+        = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
+    _priorityChip->setAutoFillBackground(true);
+    _created = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
+    _created->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _created->setObjectName(u"ticketCreated"_s);
+    auto* bottom = new QHBoxLayout;
+    bottom->setSpacing(8);
+    bottom->addWidget(chip(_priorityChip));
+    bottom->addWidget(_created, 1);
+    infoColumn->addLayout(bottom);
+
+    auto* list = new QListView;
+    list->setModel(_messages);
+    list->setItemDelegate(new MessageBubbleDelegate(list));
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    list->setFrameShape(QFrame::NoFrame);
+    list->setResizeMode(QListView::Adjust);
+    list->setWordWrap(true);
+    list->viewport()->setAutoFillBackground(false);
+    connect(&theme(), &Theme::changed, list->viewport(), qOverload<>(&QWidget::update));
+    _messageList = list;
+    _noMessages
+        = new ThemedLabel(l.noTicket(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurfaceVariant));
+    _noMessages->setAlignment(Qt::AlignCenter);
+    _noMessages->setContentsMargins(16, 16, 16, 16);
+
+    // Reply bar.
+    auto* bar = new SurfaceBox(colorRole(&ColorScheme::surface), 0);
+    bar->setBorder(colorRole(&ColorScheme::outlineVariant, 0.5), 0.5);
+    _replyBar = bar;
+    auto* barRow = new QHBoxLayout(bar);
+    barRow->setContentsMargins(16, 16, 16, 16);
+    barRow->setSpacing(16);
+    _replyField = new TextField;
+    _replyField->setObjectName(u"replyField"_s);
+    _replyField->setHint(l.inputReplyContent());
+    connect(_replyField, &TextField::submitted, this, [this] { runDetached(submitReply(), u"reply"_s); });
+    _send = new BusyButton(l.send(), u"filled"_s, [this] { runDetached(submitReply(), u"reply"_s); });
+    _send->setObjectName(u"sendReply"_s);
+    _send->setMinimumHeight(48);
+    barRow->addWidget(_replyField, 1, Qt::AlignVCenter);
+    barRow->addWidget(_send, 0, Qt::AlignVCenter);
+
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* top16 = new QVBoxLayout;
+    top16->setContentsMargins(16, 16, 16, 8);
+    top16->addWidget(info);
+    column->addLayout(top16);
+    column->addWidget(_noMessages);
+    column->addWidget(list, 1);
+    column->addWidget(bar);
+    _state->setDataWidget(body);
+    _state->setOnRetry([this] { runDetached(fetchTicketDetail(), u"ticket"_s); });
+
+    auto* refresh
+        = new IconButton(Icons::refresh, l.refresh(), [this] { runDetached(fetchTicketDetail(), u"ticket"_s); });
+    _closeAction
+        = new IconButton(Icons::close, l.closeTicket(), [this] { runDetached(closeTicket(), u"close ticket"_s); });
+    _closeAction->setObjectName(u"closeTicketAction"_s);
+    _closeAction->hide();
+    const QList<QWidget*> actions { _closeAction, refresh };
+    QWidget* frame = type == SheetType::page
+        ? static_cast<QWidget*>(new CommonScaffold(l.ticketDetail(), _state, actions))
+        : new AdaptiveSheetScaffold(type, l.ticketDetail(), _state, actions);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    connect(&theme(), &Theme::changed, this, [this] { refreshView(); });
+    refreshView();
+    runDetached(fetchTicketDetail(), u"ticket"_s);
+}
+
+void TicketDetailPage::refreshView()
+{
+    _state->select(_isLoading, _error, false);
+    const bool open = _ticket && _ticket->status == 0;
+    _closeAction->setVisible(open);
+    _replyBar->setVisible(open);
+    _send->setBusy(_isSubmitting);
+    if (!_ticket)
+        return;
+    const ColorScheme& s = colorScheme();
+    const auto paintChip = [](ThemedLabel* label, QColor back, QColor ink) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, back);
+        label->setPalette(palette);
+        label->setColorRole(fixedColor(ink));
+    };
+    _subject->setText(_ticket->subject);
+    _statusChip->setText(_ticket->statusText());
+    if (_ticket->status == 0)
+        paintChip(_statusChip, s.primaryContainer, s.onPrimaryContainer);
+    else
+        paintChip(_statusChip, s.surfaceContainer, s.onSurfaceVariant);
+    _priorityChip->setText(appLocalizations().priority() + u":"_s + _ticket->levelText());
+    if (_ticket->level == 2)
+        paintChip(_priorityChip, s.errorContainer, s.onErrorContainer);
+    else if (_ticket->level == 1)
+        paintChip(_priorityChip, s.secondaryContainer, s.onSecondaryContainer);
+    else
+        paintChip(_priorityChip, s.surfaceContainer, s.onSurfaceVariant);
+    _created->setText(ticketTimeText(_ticket->createdAt));
+    const bool hasMessages = _ticket->messages && !_ticket->messages->isEmpty();
+    _noMessages->setVisible(!hasMessages);
+    _messageList->setVisible(hasMessages);
+}
+
+QCoro::Task<> TicketDetailPage::fetchTicketDetail()
+{
+    const auto alive = guard(this);
+    const int generation = _loads.next();
+    _isLoading = true;
+    _error.reset();
+    refreshView();
+    QString failure;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        try {
+            auto task = apiService().fetchTicketDetail(_ticketId);
+            Ticket ticket = co_await std::move(task);
+            if (!alive || !_loads.isCurrent(generation))
+                co_return;
+            _ticket = std::move(ticket);
+            _messages->setMessages(_ticket->messages.value_or(QList<TicketMessage>()));
+            _isLoading = false;
+            refreshView();
+            co_return;
+        } catch (const KarvoError& error) {
+            failure = error.message();
+        }
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        if (attempt < 3) {
+            co_await QCoro::sleepFor(_retryPause);
+            if (!alive || !_loads.isCurrent(generation))
+                co_return;
+        }
+    }
+    _error = withoutExceptionPrefix(failure);
+    _isLoading = false;
+    refreshView();
+}
+
+QCoro::Task<> TicketDetailPage::submitReply()
+{
+    if (_isSubmitting || !_requests.tryAccept())
+        co_return;
+    const QString text = _replyField->text().trimmed();
+    if (text.isEmpty())
+        co_return;
+    const auto alive = guard(this);
+    _isSubmitting = true;
+    refreshView();
+    std::optional<QString> failure;
+    bool sent = false;
+    try {
+        auto task = apiService().replyTicket(_ticketId, text);
+        sent = co_await std::move(task);
+    } catch (const KarvoError& error) {
+        failure = error.message();
+    }
+    if (!alive)
+        co_return;
+    _isSubmitting = false;
+    refreshView();
+    if (!sent) {
+        // Refused or failed: the text stays for another try.
+        showSnackBar(this,
+            appLocalizations().replyFailed() + u":"_s
+                + withoutExceptionPrefix(failure.value_or(appLocalizations().replyTicketFailed())));
+        co_return;
+    }
+    _replyField->setText(QString());
+    co_await fetchTicketDetail();
+}
+
+QCoro::Task<> TicketDetailPage::closeTicket()
+{
+    if (!_requests.tryAccept())
+        co_return;
+    const auto alive = guard(this);
+    std::optional<QString> failure;
+    bool closed = false;
+    try {
+        auto task = apiService().closeTicket(_ticketId);
+        closed = co_await std::move(task);
+    } catch (const KarvoError& error) {
+        failure = error.message();
+    }
+    if (!alive)
+        co_return;
+    if (!closed) {
+        showSnackBar(this,
+            appLocalizations().failedToCloseTicket() + u":"_s
+                + withoutExceptionPrefix(failure.value_or(appLocalizations().closeTicketFailed())));
+        co_return;
+    }
+    showSnackBar(this, appLocalizations().ticketClosed());
+    popRoute(this, true);
+}
+
+} // namespace karvo

@@ -1,0 +1,122 @@
+#pragma once
+
+// Support tickets: the list (create, close, open) and one ticket's conversation (reply,
+// close).
+
+#include <optional>
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/ticket.h"
+#include "ui/navigation/extend.h"
+#include "ui/pages/common/page_format.h"
+
+class QPushButton;
+
+namespace karvo {
+
+class BusyButton;
+class CircularProgressIndicator;
+class IconButton;
+class LoadStateView;
+class MessageListModel;
+class TextField;
+class ThemedLabel;
+class TicketListModel;
+class TicketListView;
+
+class TicketListPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TicketListPage(QWidget* parent = nullptr);
+
+    QCoro::Task<> fetchTickets();
+    QCoro::Task<> createTicket();
+    QCoro::Task<> closeTicket(Ticket ticket);
+    QCoro::Task<> openTicket(Ticket ticket);
+
+    const QList<Ticket>& tickets() const { return _tickets; }
+    bool isLoading() const { return _isLoading; }
+    bool isCreating() const { return _isCreating; }
+    bool isClosing() const { return _isClosing; }
+    bool isRefreshing() const { return _isRefreshing; }
+    std::optional<QString> errorText() const { return _error; }
+    LoadStateView* stateView() const { return _state; }
+    TicketListView* listView() const { return _list; }
+    BusyButton* createButton() const { return _fab; }
+
+private:
+    void refreshView();
+    void refreshFab();
+
+    QList<Ticket> _tickets;
+    bool _isLoading = true;
+    std::optional<QString> _error;
+    bool _isCreating = false;
+    bool _isClosing = false;
+    bool _isRefreshing = false;
+    PressThrottle _requests { std::chrono::milliseconds(2000) };
+    LoadGeneration _loads;
+
+    LoadStateView* _state;
+    TicketListModel* _model;
+    TicketListView* _list;
+    IconButton* _refresh;
+    CircularProgressIndicator* _spinner;
+    BusyButton* _fab;
+};
+
+class TicketDetailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TicketDetailPage(qint64 ticketId, SheetType type = SheetType::page, QWidget* parent = nullptr);
+
+    QCoro::Task<> fetchTicketDetail();
+    QCoro::Task<> submitReply();
+    QCoro::Task<> closeTicket();
+
+    const std::optional<Ticket>& ticket() const { return _ticket; }
+    bool isLoading() const { return _isLoading; }
+    bool isSubmitting() const { return _isSubmitting; }
+    std::optional<QString> errorText() const { return _error; }
+    TextField* replyField() const { return _replyField; }
+    LoadStateView* stateView() const { return _state; }
+    QWidget* replyBar() const { return _replyBar; }
+    IconButton* closeAction() const { return _closeAction; }
+    // The wait between fetch attempts (tests shorten it).
+    void setRetryPause(std::chrono::milliseconds pause) { _retryPause = pause; }
+
+private:
+    void refreshView();
+
+    qint64 _ticketId;
+    std::optional<Ticket> _ticket;
+    bool _isLoading = true;
+    std::optional<QString> _error;
+    bool _isSubmitting = false;
+    PressThrottle _requests { std::chrono::milliseconds(2000) };
+    LoadGeneration _loads;
+    std::chrono::milliseconds _retryPause { 1000 };
+
+    LoadStateView* _state;
+    MessageListModel* _messages;
+    QWidget* _infoCard;
+    ThemedLabel* _subject;
+    ThemedLabel* _statusChip;
+    ThemedLabel* _priorityChip;
+    ThemedLabel* _created;
+    ThemedLabel* _noMessages;
+    QWidget* _messageList;
+    QWidget* _replyBar;
+    TextField* _replyField;
+    BusyButton* _send;
+    IconButton* _closeAction;
+};
+
+} // namespace karvo

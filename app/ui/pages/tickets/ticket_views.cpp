@@ -1,0 +1,394 @@
+#include "ui/pages/tickets/ticket_views.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "l10n/app_localizations.h"
+#include "ui/pages/common/page_format.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/common_card.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+QColor alpha(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+QFont bold(QFont font, QFont::Weight weight = QFont::Bold)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+int line(const QFont& font)
+{
+    return QFontMetrics(font).height();
+}
+
+// The header colours of a priority.
+std::pair<QColor, QColor> levelColors(qint64 level)
+{
+    const ColorScheme& s = colorScheme();
+    switch (level) {
+    case 1:
+        return { s.secondaryContainer, s.onSecondaryContainer };
+    case 2:
+        return { s.errorContainer, s.onErrorContainer };
+    default:
+        return { s.primaryContainer, s.onPrimaryContainer };
+    }
+}
+
+int headerHeight()
+{
+    return 8 + qMax(20, line(textTheme().bodyMedium)) + 8;
+}
+
+int subjectRowHeight()
+{
+    return qMax(qMax(line(bold(textTheme().titleMedium)), 36), line(textTheme().bodySmall) + 12);
+}
+
+bool hasPreview(const Ticket& ticket)
+{
+    return ticket.messages && !ticket.messages->isEmpty();
+}
+
+int cardHeight(const Ticket& ticket)
+{
+    int height = headerHeight() + 16 + subjectRowHeight();
+    if (hasPreview(ticket))
+        height += 8 + 2 * line(textTheme().bodyMedium);
+    return height + 16;
+}
+
+struct TicketLayout
+{
+    QRect card, header, subject, trailing, preview;
+};
+
+TicketLayout layoutTicket(const Ticket& ticket, const QRect& rect, bool first)
+{
+    TicketLayout l;
+    const int top = rect.top() + (first ? 16 : 0);
+    l.card = QRect(rect.left() + 16, top, rect.width() - 32, cardHeight(ticket));
+    l.header = QRect(l.card.left(), l.card.top(), l.card.width(), headerHeight());
+    const QRect inner = QRect(l.card.left(), l.header.bottom() + 1, l.card.width(), l.card.height() - headerHeight())
+                            .adjusted(16, 16, -16, -16);
+    const QRect row(inner.left(), inner.top(), inner.width(), subjectRowHeight());
+    int trailingWidth;
+    if (ticket.status == 0) {
+        trailingWidth = 12 + 20 + 8
+            + QFontMetrics(textTheme().labelLarge).horizontalAdvance(appLocalizations().closeTicket()) + 12;
+        l.trailing = QRect(row.right() - trailingWidth + 1, row.center().y() - 18, trailingWidth, 36);
+    } else {
+        trailingWidth = 12 + 16 + 4 + QFontMetrics(textTheme().bodySmall).horizontalAdvance(ticket.statusText()) + 12;
+        const int chipHeight = line(textTheme().bodySmall) + 12;
+        l.trailing
+            = QRect(row.right() - trailingWidth + 1, row.center().y() - chipHeight / 2, trailingWidth, chipHeight);
+    }
+    l.subject = QRect(row.left(), row.top(), l.trailing.left() - 8 - row.left(), row.height());
+    if (hasPreview(ticket))
+        l.preview = QRect(inner.left(), row.bottom() + 1 + 8, inner.width(), 2 * line(textTheme().bodyMedium));
+    return l;
+}
+
+} // namespace
+
+QString ticketTimeText(qint64 seconds)
+{
+    if (seconds <= 0)
+        return appLocalizations().unknownTime();
+    return formatDateTime(seconds);
+}
+
+// ---- tickets ---------------------------------------------------------------------------------
+
+void TicketListModel::setTickets(QList<Ticket> tickets)
+{
+    beginResetModel();
+    _tickets = std::move(tickets);
+    endResetModel();
+}
+
+void TicketListModel::setClosing(bool closing)
+{
+    _closing = closing;
+    if (!_tickets.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(_tickets.size()) - 1), { ClosingRole });
+}
+
+int TicketListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_tickets.size());
+}
+
+QVariant TicketListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= _tickets.size())
+        return {};
+    const Ticket& ticket = _tickets.at(index.row());
+    switch (role) {
+    case TicketRole:
+        return QVariant::fromValue(ticket);
+    case ClosingRole:
+        return _closing;
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return ticket.subject + u", "_s + ticket.statusText();
+    default:
+        return {};
+    }
+}
+
+QSize TicketCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
+    const bool first = index.row() == 0;
+    const bool last = index.row() == index.model()->rowCount() - 1;
+    return { option.rect.width(), cardHeight(ticket) + (first ? 16 : 0) + (last ? 16 + 72 : 12) };
+}
+
+QRect TicketCardDelegate::closeRect(const Ticket& ticket, const QRect& rect, bool first) const
+{
+    return ticket.status == 0 ? layoutTicket(ticket, rect, first).trailing : QRect();
+}
+
+void TicketCardDelegate::setHover(const QModelIndex& index, QPoint point)
+{
+    _hoverIndex = index;
+    _hover = point;
+}
+
+void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
+    const bool closing = index.data(TicketListModel::ClosingRole).toBool();
+    const TicketLayout l = layoutTicket(ticket, option.rect, index.row() == 0);
+    const ColorScheme& s = colorScheme();
+    const bool hovered = _hoverIndex == index;
+    const auto [headerBack, headerInk] = levelColors(ticket.level);
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath card;
+    card.addRoundedRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter->fillPath(card, theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow);
+    if (hovered && !l.trailing.contains(_hover))
+        painter->fillPath(card, alpha(s.onSurface, 0.04));
+    painter->fillPath(roundedPath(QRectF(l.header).adjusted(0.5, 0.5, -0.5, 0), 12, 0), alpha(headerBack, 0.5));
+    painter->setPen(QPen(alpha(s.outlineVariant, 0.7), 1));
+    painter->drawPath(card);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(s.primary, 2));
+        painter->drawRoundedRect(QRectF(l.card).adjusted(1, 1, -1, -1), 11, 11);
+    }
+
+    // Header: priority and date.
+    const QRect header = l.header.adjusted(16, 8, -16, -8);
+    paintIcon(*painter, QRectF(header.left(), header.center().y() - 10 + 1, 20, 20), 0xE620, headerInk);
+    const QString date = ticketTimeText(ticket.createdAt);
+    painter->setFont(textTheme().bodySmall);
+    const int dateWidth = painter->fontMetrics().horizontalAdvance(date) + 2;
+    painter->setPen(alpha(headerInk, 0.8));
+    painter->drawText(QRect(header.right() - dateWidth + 1, header.top(), dateWidth, header.height()),
+        Qt::AlignRight | Qt::AlignVCenter, date);
+    painter->setFont(textTheme().bodyMedium);
+    painter->setPen(headerInk);
+    const QRect priority(header.left() + 28, header.top(), header.width() - 28 - dateWidth - 8, header.height());
+    painter->drawText(priority, Qt::AlignLeft | Qt::AlignVCenter,
+        painter->fontMetrics().elidedText(
+            appLocalizations().priority() + u":"_s + ticket.levelText(), Qt::ElideRight, priority.width()));
+
+    // Subject and the close button or status chip.
+    const QFont subjectFont = bold(textTheme().titleMedium);
+    painter->setFont(subjectFont);
+    painter->setPen(s.onSurface);
+    painter->drawText(l.subject, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(subjectFont).elidedText(ticket.subject, Qt::ElideRight, l.subject.width()));
+    if (ticket.status == 0) {
+        if (closing) {
+            painter->setPen(QPen(s.primary, 2));
+            painter->drawArc(QRectF(l.trailing.right() - 20, l.trailing.center().y() - 10, 20, 20), 90 * 16, -270 * 16);
+        } else {
+            QPainterPath button;
+            button.addRoundedRect(QRectF(l.trailing), 18, 18);
+            if (hovered && l.trailing.contains(_hover))
+                painter->fillPath(button, alpha(s.primary, 0.08));
+            paintIcon(
+                *painter, QRectF(l.trailing.left() + 12, l.trailing.center().y() - 10 + 1, 20, 20), 0xE15A, s.primary);
+            painter->setFont(textTheme().labelLarge);
+            painter->setPen(s.primary);
+            painter->drawText(l.trailing.adjusted(12 + 20 + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                appLocalizations().closeTicket());
+        }
+    } else {
+        QPainterPath chip;
+        chip.addRoundedRect(QRectF(l.trailing), l.trailing.height() / 2.0, l.trailing.height() / 2.0);
+        painter->fillPath(chip, s.surfaceContainer);
+        paintIcon(*painter, QRectF(l.trailing.left() + 12, l.trailing.center().y() - 8 + 1, 16, 16), 0xE159,
+            s.onSurfaceVariant);
+        painter->setFont(textTheme().bodySmall);
+        painter->setPen(s.onSurfaceVariant);
+        painter->drawText(
+            l.trailing.adjusted(12 + 16 + 4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, ticket.statusText());
+    }
+    if (hasPreview(ticket)) {
+        painter->setFont(textTheme().bodyMedium);
+        painter->setPen(s.onSurfaceVariant);
+        const QString last = ticket.messages->last().message.simplified();
+        const QString shown = painter->fontMetrics().elidedText(last, Qt::ElideRight, l.preview.width() * 2 - 24);
+        painter->drawText(l.preview, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+    }
+    painter->restore();
+}
+
+bool TicketCardDelegate::editorEvent(
+    QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
+    const TicketLayout l = layoutTicket(ticket, option.rect, index.row() == 0);
+    const QPoint point = mouse->position().toPoint();
+    if (ticket.status == 0 && l.trailing.contains(point)) {
+        if (!index.data(TicketListModel::ClosingRole).toBool())
+            Q_EMIT closeClicked(ticket);
+        return true;
+    }
+    if (l.card.contains(point)) {
+        Q_EMIT openClicked(ticket);
+        return true;
+    }
+    return false;
+}
+
+TicketListView::TicketListView(QWidget* parent)
+    : QListView(parent)
+    , _delegate(new TicketCardDelegate(this))
+{
+    setItemDelegate(_delegate);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setResizeMode(QListView::Adjust);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(u"QListView::item:selected { background: transparent; }"_s);
+    connect(&theme(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
+}
+
+QPoint TicketListView::closeCenter(int row) const
+{
+    const QModelIndex index = model()->index(row, 0);
+    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
+    return _delegate->closeRect(ticket, visualRect(index), row == 0).center();
+}
+
+void TicketListView::mouseMoveEvent(QMouseEvent* event)
+{
+    QListView::mouseMoveEvent(event);
+    _delegate->setHover(indexAt(event->position().toPoint()), event->position().toPoint());
+    viewport()->update();
+}
+
+void TicketListView::leaveEvent(QEvent* event)
+{
+    QListView::leaveEvent(event);
+    _delegate->setHover({}, { -1, -1 });
+    viewport()->update();
+}
+
+void TicketListView::keyPressEvent(QKeyEvent* event)
+{
+    // Enter opens the ticket under the keyboard focus.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        Q_EMIT _delegate->openClicked(currentIndex().data(TicketListModel::TicketRole).value<Ticket>());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+// ---- conversation ----------------------------------------------------------------------------
+
+void MessageListModel::setMessages(QList<TicketMessage> messages)
+{
+    beginResetModel();
+    _messages = std::move(messages);
+    endResetModel();
+}
+
+int MessageListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_messages.size());
+}
+
+QVariant MessageListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= _messages.size())
+        return {};
+    const TicketMessage& message = _messages.at(index.row());
+    if (role == MessageRole)
+        return QVariant::fromValue(message);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return message.message;
+    return {};
+}
+
+namespace {
+
+QRect bubbleText(const TicketMessage& message, int width)
+{
+    const int maxText = qMax(80, int(width * 0.78) - 24);
+    return QFontMetrics(textTheme().bodyMedium)
+        .boundingRect(QRect(0, 0, maxText, 100000), Qt::TextWordWrap | Qt::TextExpandTabs, message.message);
+}
+
+} // namespace
+
+QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const TicketMessage message = index.data(MessageListModel::MessageRole).value<TicketMessage>();
+    const int width = option.rect.width() > 0 ? option.rect.width() : 400;
+    const QRect text = bubbleText(message, width - 32);
+    return { width, 12 + text.height() + 16 + 4 + line(textTheme().bodySmall) + 12 };
+}
+
+void MessageBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const TicketMessage message = index.data(MessageListModel::MessageRole).value<TicketMessage>();
+    const ColorScheme& s = colorScheme();
+    const QRect area = option.rect.adjusted(16, 12, -16, -12);
+    const QRect text = bubbleText(message, area.width());
+    const int bubbleWidth = text.width() + 24;
+    const int left = message.isMe ? area.right() - bubbleWidth + 1 : area.left();
+    const QRect bubble(left, area.top(), bubbleWidth, text.height() + 16);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(bubble), 8, 8);
+    painter->fillPath(path, message.isMe ? s.primaryContainer : s.surfaceContainer);
+    painter->setFont(textTheme().bodyMedium);
+    painter->setPen(message.isMe ? s.onPrimaryContainer : s.onSurfaceVariant);
+    painter->drawText(bubble.adjusted(12, 8, -12, -8), Qt::TextWordWrap | Qt::TextExpandTabs, message.message);
+    painter->setFont(textTheme().bodySmall);
+    painter->setPen(s.onSurfaceVariant);
+    const QRect time(area.left(), bubble.bottom() + 1 + 4, area.width(), line(textTheme().bodySmall));
+    painter->drawText(
+        time, (message.isMe ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, ticketTimeText(message.createdAt));
+    painter->restore();
+}
+
+} // namespace karvo

@@ -1,0 +1,108 @@
+#pragma once
+
+// The painted lists of the ticket pages: ticket cards (priority band, subject, close button
+// or status chip, last message) and the bubbles of a conversation.
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include "service/ticket.h"
+
+namespace karvo {
+
+// "Unknown time" for 0 or less, "Time error" beyond the calendar, else "yyyy-MM-dd HH:mm".
+QString ticketTimeText(qint64 seconds);
+
+class TicketListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        TicketRole = Qt::UserRole + 1,
+        ClosingRole,
+    };
+    using QAbstractListModel::QAbstractListModel;
+    void setTickets(QList<Ticket> tickets);
+    void setClosing(bool closing);
+    const QList<Ticket>& tickets() const { return _tickets; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<Ticket> _tickets;
+    bool _closing = false;
+};
+
+class TicketCardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+    // The close button of a card drawn in the row `rect` (empty for a ticket that is not open).
+    QRect closeRect(const Ticket& ticket, const QRect& rect, bool first) const;
+    void setHover(const QModelIndex& index, QPoint point);
+
+Q_SIGNALS:
+    void openClicked(const Ticket& ticket);
+    void closeClicked(const Ticket& ticket);
+
+private:
+    QModelIndex _hoverIndex;
+    QPoint _hover { -1, -1 };
+};
+
+class TicketListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit TicketListView(QWidget* parent = nullptr);
+    TicketCardDelegate* cardDelegate() const { return _delegate; }
+    QPoint closeCenter(int row) const;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TicketCardDelegate* _delegate;
+};
+
+class MessageListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        MessageRole = Qt::UserRole + 1,
+    };
+    using QAbstractListModel::QAbstractListModel;
+    void setMessages(QList<TicketMessage> messages);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<TicketMessage> _messages;
+};
+
+class MessageBubbleDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+} // namespace karvo

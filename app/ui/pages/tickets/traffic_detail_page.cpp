@@ -1,0 +1,250 @@
+#include "ui/pages/tickets/traffic_detail_page.h"
+
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotimer.h>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_card.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/progress.h"
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace karvo {
+
+namespace {
+
+QColor alpha(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+QFont styled(QFont font, std::optional<double> px, QFont::Weight weight)
+{
+    if (px)
+        font.setPixelSize(qMax(1, qRound(*px * theme().textScale())));
+    font.setWeight(weight);
+    return font;
+}
+
+int headerHeight()
+{
+    return 10 + qMax(18, QFontMetrics(styled(textTheme().titleMedium, std::nullopt, QFont::DemiBold)).height()) + 10;
+}
+
+int statsHeight()
+{
+    const int top = qMax(18, QFontMetrics(styled(textTheme().bodySmall, 12, QFont::Normal)).height());
+    const int value = QFontMetrics(styled(textTheme().titleMedium, 15, QFont::DemiBold)).height();
+    return 16 + qMax(50, top + 8 + value) + 16;
+}
+
+} // namespace
+
+void TrafficLogModel::setLogs(QList<TrafficLog> logs)
+{
+    beginResetModel();
+    _logs = std::move(logs);
+    endResetModel();
+}
+
+int TrafficLogModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_logs.size());
+}
+
+QVariant TrafficLogModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= _logs.size())
+        return {};
+    const TrafficLog& log = _logs.at(index.row());
+    if (role == LogRole)
+        return QVariant::fromValue(log);
+    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+        return formatDate(log.recordAt) + u", "_s + formatBytes(log.u + log.d);
+    return {};
+}
+
+QSize TrafficLogDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool first = index.row() == 0;
+    const bool last = index.row() == index.model()->rowCount() - 1;
+    return { option.rect.width(), (first ? 16 : 0) + headerHeight() + statsHeight() + (last ? 16 : 12) };
+}
+
+void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const TrafficLog log = index.data(TrafficLogModel::LogRole).value<TrafficLog>();
+    const ColorScheme& s = colorScheme();
+    const bool dark = theme().isDark();
+    const int top = option.rect.top() + (index.row() == 0 ? 16 : 0);
+    const QRect card(option.rect.left() + 16, top, option.rect.width() - 32, headerHeight() + statsHeight());
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    QPainterPath cardPath;
+    cardPath.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    painter->fillPath(cardPath, dark ? s.surfaceContainerHigh : s.surfaceContainerLow);
+    const QRect header(card.left(), card.top(), card.width(), headerHeight());
+    painter->fillPath(
+        roundedPath(QRectF(header).adjusted(0.5, 0.5, -0.5, 0), 12, 0), alpha(s.primaryContainer, dark ? 0.3 : 0.5));
+    painter->setPen(QPen(alpha(s.outlineVariant, 0.7), 1));
+    painter->drawPath(cardPath);
+
+    // Header: date and rate badge.
+    const QRect inner = header.adjusted(16, 10, -16, -10);
+    paintIcon(*painter, QRectF(inner.left(), inner.center().y() - 9 + 1, 18, 18), 0xEF11, s.onPrimaryContainer);
+    const QFont badgeFont = styled(textTheme().bodySmall, std::nullopt, QFont::DemiBold);
+    const QString rate = appLocalizations().magnification() + u":"_s + log.serverRate + u"x"_s;
+    const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(rate) + 20;
+    const int badgeHeight = QFontMetrics(badgeFont).height() + 8;
+    const QRect badge(inner.right() - badgeWidth + 1, inner.center().y() - badgeHeight / 2, badgeWidth, badgeHeight);
+    QPainterPath badgePath;
+    badgePath.addRoundedRect(QRectF(badge), 12, 12);
+    painter->fillPath(badgePath, alpha(s.primary, 0.15));
+    painter->setFont(badgeFont);
+    painter->setPen(s.onPrimaryContainer);
+    painter->drawText(badge, Qt::AlignCenter, rate);
+    painter->setFont(styled(textTheme().titleMedium, std::nullopt, QFont::DemiBold));
+    const QRect date(inner.left() + 26, inner.top(), badge.left() - 8 - (inner.left() + 26), inner.height());
+    painter->drawText(date, Qt::AlignLeft | Qt::AlignVCenter,
+        painter->fontMetrics().elidedText(formatDate(log.recordAt), Qt::ElideRight, date.width()));
+
+    // Upload, download, total.
+    const QRect stats = QRect(card.left(), header.bottom() + 1, card.width(), statsHeight()).adjusted(16, 16, -16, -16);
+    const int column = (stats.width() - 2) / 3;
+    const struct
+    {
+        char32_t icon;
+        QString label;
+        qint64 bytes;
+        QColor color;
+    } items[3] = {
+        { 0xF479, appLocalizations().upload(), log.u, s.primary },
+        { 0xEFF2, appLocalizations().download(), log.d, s.secondary },
+        { 0xEFA4, appLocalizations().total(), log.u + log.d, s.tertiary },
+    };
+    const QFont labelFont = styled(textTheme().bodySmall, 12, QFont::Normal);
+    const QFont valueFont = styled(textTheme().titleMedium, 15, QFont::DemiBold);
+    const int labelHeight = qMax(18, QFontMetrics(labelFont).height());
+    const int contentHeight = labelHeight + 8 + QFontMetrics(valueFont).height();
+    const int contentTop = stats.top() + (stats.height() - contentHeight) / 2;
+    for (int i = 0; i < 3; ++i) {
+        const QRect cell(stats.left() + i * (column + 1), stats.top(), column, stats.height());
+        if (i > 0)
+            painter->fillRect(QRect(cell.left() - 1, stats.center().y() - 25, 1, 50), s.surfaceContainerHighest);
+        const QFontMetrics labelMetrics(labelFont);
+        const QString label = labelMetrics.elidedText(items[i].label, Qt::ElideRight, cell.width() - 30);
+        const int rowWidth = 18 + 6 + labelMetrics.horizontalAdvance(label);
+        const int left = cell.left() + (cell.width() - rowWidth) / 2;
+        paintIcon(
+            *painter, QRectF(left, contentTop + (labelHeight - 18) / 2.0 + 1, 18, 18), items[i].icon, items[i].color);
+        painter->setFont(labelFont);
+        painter->setPen(s.onSurfaceVariant);
+        painter->drawText(QRect(left + 24, contentTop, rowWidth, labelHeight), Qt::AlignLeft | Qt::AlignVCenter, label);
+        painter->setFont(valueFont);
+        painter->setPen(items[i].color);
+        painter->drawText(
+            QRect(cell.left(), contentTop + labelHeight + 8, cell.width(), QFontMetrics(valueFont).height()),
+            Qt::AlignCenter, formatBytes(items[i].bytes));
+    }
+    painter->restore();
+}
+
+TrafficDetailPage::TrafficDetailPage(QWidget* parent)
+    : QWidget(parent)
+    , _state(new LoadStateView)
+    , _model(new TrafficLogModel(this))
+    , _list(new QListView)
+{
+    setObjectName(u"trafficDetailPage"_s);
+    _list->setModel(_model);
+    _list->setItemDelegate(new TrafficLogDelegate(_list));
+    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _list->setSelectionMode(QAbstractItemView::NoSelection);
+    _list->setFrameShape(QFrame::NoFrame);
+    _list->setResizeMode(QListView::Adjust);
+    _list->viewport()->setAutoFillBackground(false);
+    connect(&theme(), &Theme::changed, _list->viewport(), qOverload<>(&QWidget::update));
+    _state->setDataWidget(_list);
+    _state->setOnRetry([this] { runDetached(fetchTrafficLogs(), u"traffic"_s); });
+
+    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(handleRefresh(), u"traffic"_s); });
+    _refresh->setObjectName(u"trafficRefresh"_s);
+    _spinner = new CircularProgressIndicator(20, 2);
+    _spinner->hide();
+    auto* scaffold = new CommonScaffold(QString(), _state, { rowOf({ _spinner, _refresh }) });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    onLocaleChanged(this, [this, scaffold] {
+        const AppLocalizations& l = appLocalizations();
+        scaffold->setTitle(l.trafficDetail());
+        _refresh->setToolTip(l.refresh());
+        _state->setEmpty(l.noTrafficRecord(), 0xEFA4);
+        _list->viewport()->update();
+    });
+    runDetached(fetchTrafficLogs(), u"traffic"_s);
+}
+
+QCoro::Task<> TrafficDetailPage::fetchTrafficLogs()
+{
+    const auto alive = guard(this);
+    const int generation = _loads.next();
+    _isLoading = true;
+    _errorMessage.reset();
+    refreshView();
+    try {
+        auto task = apiService().fetchTrafficLogs();
+        QList<TrafficLog> logs = co_await std::move(task);
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _trafficLogs = std::move(logs);
+        _model->setLogs(_trafficLogs);
+    } catch (const KarvoError& error) {
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _errorMessage = error.message();
+    }
+    _isLoading = false;
+    refreshView();
+}
+
+QCoro::Task<> TrafficDetailPage::handleRefresh()
+{
+    if (_isRefreshing)
+        co_return;
+    const auto alive = guard(this);
+    _isRefreshing = true;
+    _refresh->hide();
+    _spinner->show();
+    co_await fetchTrafficLogs();
+    if (!alive)
+        co_return;
+    co_await QCoro::sleepFor(500ms);
+    if (!alive)
+        co_return;
+    _isRefreshing = false;
+    _refresh->show();
+    _spinner->hide();
+}
+
+void TrafficDetailPage::refreshView()
+{
+    _state->select(_isLoading, _errorMessage, _trafficLogs.isEmpty());
+}
+
+} // namespace karvo

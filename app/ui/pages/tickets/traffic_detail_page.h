@@ -1,0 +1,84 @@
+#pragma once
+
+// The user's traffic log: one card per record with its date, the server's rate, and the
+// upload, download and total of that record.
+
+#include <optional>
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/account_records.h"
+#include "ui/pages/common/page_format.h"
+
+class QListView;
+
+namespace karvo {
+
+class CircularProgressIndicator;
+class IconButton;
+class LoadStateView;
+
+class TrafficLogModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        LogRole = Qt::UserRole + 1,
+    };
+    using QAbstractListModel::QAbstractListModel;
+    void setLogs(QList<TrafficLog> logs);
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<TrafficLog> _logs;
+};
+
+class TrafficLogDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+class TrafficDetailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TrafficDetailPage(QWidget* parent = nullptr);
+
+    QCoro::Task<> fetchTrafficLogs();
+    QCoro::Task<> handleRefresh();
+
+    const QList<TrafficLog>& trafficLogs() const { return _trafficLogs; }
+    bool isLoading() const { return _isLoading; }
+    std::optional<QString> errorMessage() const { return _errorMessage; }
+    LoadStateView* stateView() const { return _state; }
+    QListView* listView() const { return _list; }
+
+private:
+    void refreshView();
+
+    QList<TrafficLog> _trafficLogs;
+    bool _isLoading = true;
+    std::optional<QString> _errorMessage;
+    bool _isRefreshing = false;
+    LoadGeneration _loads;
+    LoadStateView* _state;
+    TrafficLogModel* _model;
+    QListView* _list;
+    IconButton* _refresh;
+    CircularProgressIndicator* _spinner;
+};
+
+} // namespace karvo

@@ -1,0 +1,355 @@
+#include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "await_task.h"
+#include "common/error.h"
+#include "controller/shell.h"
+#include "l10n/app_localizations.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "test_main.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/network_image.h"
+#include "ui/pages/common/page_format.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/common/rich_text_view.h"
+#include "ui/theme/theme.h"
+
+using namespace karvo;
+using namespace std::chrono_literals;
+
+namespace {
+
+class RecordingLauncher final : public UrlLauncher
+{
+public:
+    bool canLaunch(const QUrl&) const override { return true; }
+    bool launch(const QUrl& url) override
+    {
+        launched.append(url);
+        return true;
+    }
+    QList<QUrl> launched;
+};
+
+// A 2×1 red PNG.
+QByteArray pngBytes()
+{
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+class TestPageHelpers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AppLocalizations::load(Locale { QStringLiteral("en"), std::nullopt, std::nullopt });
+        ApiService::resetCurrencySymbol();
+    }
+
+    void money_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("money");
+        QTest::addColumn<QString>("absolute");
+        QTest::newRow("zero") << qint64(0) << u"¥0.00"_qs << u"¥0.00"_qs;
+        QTest::newRow("cents") << qint64(1990) << u"¥19.90"_qs << u"¥19.90"_qs;
+        QTest::newRow("one cent") << qint64(1) << u"¥0.01"_qs << u"¥0.01"_qs;
+        QTest::newRow("negative") << qint64(-500) << u"-¥5.00"_qs << u"¥5.00"_qs;
+        QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << u"-¥92233720368547758.08"_qs
+                                << u"¥92233720368547758.08"_qs;
+    }
+
+    void money()
+    {
+        QFETCH(qint64, cents);
+        QFETCH(QString, money);
+        QFETCH(QString, absolute);
+        QCOMPARE(formatMoney(cents), money);
+        QCOMPARE(formatPrice(cents), money);
+        QCOMPARE(formatAbsMoney(cents), absolute);
+        QCOMPARE(formatPrice(std::nullopt), u"Not available"_qs);
+    }
+
+    void times_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("dateTime");
+        QTest::addColumn<QString>("withSeconds");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("epoch") << qint64(0) << u"1970-01-01 00:00"_qs << u"1970-01-01 00:00:00"_qs << u"1970-01-01"_qs;
+        QTest::newRow("ordinary") << qint64(1717200000) << u"2024-06-01 00:00"_qs << u"2024-06-01 00:00:00"_qs
+                                  << u"2024-06-01"_qs;
+        QTest::newRow("seconds kept") << qint64(1717200059) << u"2024-06-01 00:00"_qs << u"2024-06-01 00:00:59"_qs
+                                      << u"2024-06-01"_qs;
+        QTest::newRow("before the epoch")
+            << qint64(-86400) << u"1969-12-31 00:00"_qs << u"1969-12-31 00:00:00"_qs << u"1969-12-31"_qs;
+        QTest::newRow("far future") << std::numeric_limits<qint64>::max() << u"Time error"_qs << u"Time error"_qs
+                                    << u"Time error"_qs;
+        QTest::newRow("far past") << std::numeric_limits<qint64>::min() << u"Time error"_qs << u"Time error"_qs
+                                  << u"Time error"_qs;
+        QTest::newRow("milliseconds by mistake")
+            << qint64(1717200000000000LL) << u"Time error"_qs << u"Time error"_qs << u"Time error"_qs;
+    }
+
+    void times()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, dateTime);
+        QFETCH(QString, withSeconds);
+        QFETCH(QString, date);
+        QCOMPARE(formatDateTime(seconds), dateTime);
+        QCOMPARE(formatDateTimeSeconds(seconds), withSeconds);
+        QCOMPARE(formatDate(seconds), date);
+    }
+
+    void traffic_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("stepped");
+        QTest::addColumn<QString>("gigabytes");
+        QTest::newRow("0") << qint64(0) << u"0 B"_qs << u"0.00 GB"_qs;
+        QTest::newRow("1023") << qint64(1023) << u"1023 B"_qs << u"0.00 GB"_qs;
+        QTest::newRow("1024") << qint64(1024) << u"1.00 KB"_qs << u"0.00 GB"_qs;
+        QTest::newRow("1536+512") << qint64(2048) << u"2.00 KB"_qs << u"0.00 GB"_qs;
+        QTest::newRow("1048575") << qint64(1048575) << u"1024.00 KB"_qs << u"0.00 GB"_qs;
+        QTest::newRow("1048576") << qint64(1048576) << u"1.00 MB"_qs << u"0.00 GB"_qs;
+        QTest::newRow("1073741824") << qint64(1073741824) << u"1.00 GB"_qs << u"1.00 GB"_qs;
+        QTest::newRow("2 TB") << qint64(2199023255552) << u"2048.00 GB"_qs << u"2048.00 GB"_qs;
+        QTest::newRow("negative") << qint64(-5) << u"-5 B"_qs << u"-0.00 GB"_qs;
+    }
+
+    void traffic()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, stepped);
+        QFETCH(QString, gigabytes);
+        QCOMPARE(formatBytes(bytes), stepped);
+        QCOMPARE(formatTrafficGb(bytes), gigabytes);
+    }
+
+    void planTraffic()
+    {
+        QCOMPARE(formatPlanTraffic(std::nullopt), u"Unlimited"_qs);
+        QCOMPARE(formatPlanTraffic(0), u"Unlimited"_qs);
+        QCOMPARE(formatPlanTraffic(100), u"100 GB"_qs);
+    }
+
+    void exceptionPrefix()
+    {
+        QCOMPARE(withoutExceptionPrefix(u"Exception: Exception: boom"_qs), u"boom"_qs);
+        QCOMPARE(withoutExceptionPrefix(u"a Exception: b"_qs), u"a b"_qs);
+        QCOMPARE(withoutExceptionPrefix(u"Exception:no blank"_qs), u"Exception:no blank"_qs);
+    }
+
+    void throttleWindow()
+    {
+        auto now = std::chrono::steady_clock::time_point(100s);
+        setPageClockForTests([&now] { return now; });
+        PressThrottle throttle(1500ms);
+        QVERIFY(!throttle.remaining());
+        QVERIFY(throttle.tryAccept());
+        now += 400ms;
+        QCOMPARE(throttle.remaining(), std::optional(1100ms));
+        QVERIFY(!throttle.tryAccept()); // a refused press does not move the window
+        now += 1099ms;
+        QVERIFY(!throttle.tryAccept());
+        now += 1ms;
+        QVERIFY(throttle.tryAccept());
+        setPageClockForTests({});
+    }
+
+    void generations()
+    {
+        LoadGeneration loads;
+        const int first = loads.next();
+        const int second = loads.next();
+        QVERIFY(!loads.isCurrent(first));
+        QVERIFY(loads.isCurrent(second));
+    }
+
+    void loadStateOrder_data()
+    {
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("failed");
+        QTest::addColumn<bool>("empty");
+        QTest::addColumn<LoadState>("state");
+        QTest::newRow("loading beats all") << true << true << true << LoadState::loading;
+        QTest::newRow("error beats empty") << false << true << true << LoadState::error;
+        QTest::newRow("error beats data") << false << true << false << LoadState::error;
+        QTest::newRow("empty") << false << false << true << LoadState::empty;
+        QTest::newRow("data") << false << false << false << LoadState::data;
+    }
+
+    void loadStateOrder()
+    {
+        QFETCH(bool, loading);
+        QFETCH(bool, failed);
+        QFETCH(bool, empty);
+        QFETCH(LoadState, state);
+        const std::optional<QString> error = failed ? std::optional(u"boom"_qs) : std::nullopt;
+        QCOMPARE(loadStateOf(loading, error, empty), state);
+        LoadStateView view(new QLabel(u"data"_qs));
+        view.select(loading, error, empty);
+        QCOMPARE(view.state(), state);
+        QCOMPARE(view.errorText(), state == LoadState::error ? u"boom"_qs : QString());
+    }
+
+    void retryRunsTheAction()
+    {
+        LoadStateView view(new QLabel(u"data"_qs));
+        int retries = 0;
+        view.setOnRetry([&retries] { ++retries; });
+        view.resize(400, 300);
+        view.showError(u"failed"_qs);
+        view.QWidget::show();
+        QCOMPARE(view.retryButton()->text(), u"Retry"_qs);
+        QTest::mouseClick(view.retryButton(), Qt::LeftButton);
+        QCOMPARE(retries, 1);
+    }
+
+    void busyButtonHidesItsLabel()
+    {
+        int presses = 0;
+        BusyButton button(u"Buy"_qs, u"filled"_qs, [&presses] { ++presses; });
+        button.show();
+        button.setBusy(true);
+        QVERIFY(!button.isEnabled());
+        QVERIFY(button.text().isEmpty());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(presses, 0);
+        button.setBusy(false);
+        QCOMPARE(button.text(), u"Buy"_qs);
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+    }
+
+    void networkImages()
+    {
+        NetworkImageLoader loader;
+        QList<QUrl> fetched;
+        loader.setFetcherForTests([&fetched](QUrl url) -> QCoro::Task<QByteArray> {
+            fetched.append(url);
+            if (url.path() == u"/broken.png")
+                throw KarvoError(u"404"_qs);
+            if (url.path() == u"/garbage.png")
+                co_return QByteArray("not a picture");
+            co_return pngBytes();
+        });
+        const QUrl good(u"https://img.example/a.png"_qs);
+        auto image = test::awaitTask(loader.load(good));
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(2, 1));
+        QCOMPARE(loader.status(good), NetworkImageLoader::Status::loaded);
+        QVERIFY(test::awaitTask(loader.load(good))); // from the cache
+        QCOMPARE(fetched.size(), 1);
+
+        QVERIFY(!test::awaitTask(loader.load(QUrl(u"https://img.example/broken.png"_qs))));
+        QVERIFY(!test::awaitTask(loader.load(QUrl(u"https://img.example/garbage.png"_qs))));
+        QCOMPARE(loader.status(QUrl(u"https://img.example/broken.png"_qs)), NetworkImageLoader::Status::failed);
+        // Only web addresses are fetched.
+        QVERIFY(!test::awaitTask(loader.load(QUrl(u"file:///etc/hosts"_qs))));
+        QCOMPARE(fetched.size(), 3);
+    }
+
+    void svgIsDrawn()
+    {
+        const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="20">)"
+                               R"(<rect width="10" height="20" fill="blue"/></svg>)";
+        const auto image = NetworkImageLoader::decode(svg, 64);
+        QVERIFY(image);
+        QCOMPARE(image->size(), QSize(32, 64));
+    }
+
+    void markdownGetsTheStyleTable()
+    {
+        RichTextView view;
+        view.resize(300, 200);
+        view.setMarkdownContent(u"Plain **bold** and [a link](https://example.com)\n\n- one\n- two"_qs);
+        const ColorScheme& scheme = colorScheme();
+        bool sawBold = false, sawLink = false, sawPlain = false;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                const QString text = it.fragment().text();
+                if (text == u"bold"_qs) {
+                    sawBold = true;
+                    QCOMPARE(format.foreground().color(), scheme.primary);
+                } else if (text == u"a link"_qs) {
+                    sawLink = true;
+                    QVERIFY(format.fontUnderline());
+                    QCOMPARE(format.foreground().color(), scheme.primary);
+                } else if (text.startsWith(u"Plain"_qs)) {
+                    sawPlain = true;
+                    QCOMPARE(format.foreground().color(), scheme.onSurfaceVariant);
+                }
+            }
+        }
+        QVERIFY(sawBold && sawLink && sawPlain);
+        QCOMPARE(view.document()->blockCount(), 3);
+    }
+
+    void htmlIsReadWithTheStyleSheet()
+    {
+        RichTextView view;
+        view.setHtmlContent(u"<p>Hi <strong>there</strong></p><ul><li>x</li></ul>"_qs);
+        QVERIFY(view.styleSheet().contains(ColorExtension::hex(colorScheme().primary)));
+        QCOMPARE(view.toPlainText().trimmed().left(8), u"Hi there"_qs);
+    }
+
+    void fitsItsContentHeight()
+    {
+        RichTextView view;
+        view.setFitContentHeight(true);
+        view.resize(200, 10);
+        view.setHtmlContent(u"<p>one</p>"_qs);
+        const int oneLine = view.height();
+        view.setHtmlContent(u"<p>one</p><p>two</p><p>three</p><p>four</p>"_qs);
+        QVERIFY(view.height() > oneLine * 2);
+    }
+
+    void linksGoThroughTheAllowList()
+    {
+        auto launcher = std::make_shared<RecordingLauncher>();
+        shell().setUrlLauncher(launcher);
+        RichTextView view;
+        QSignalSpy opened(&view, &RichTextView::linkOpened);
+        Q_EMIT view.anchorClicked(QUrl(u"https://example.com/x"_qs));
+        Q_EMIT view.anchorClicked(QUrl(u"javascript:alert(1)"_qs));
+        Q_EMIT view.anchorClicked(QUrl(u"file:///etc/passwd"_qs));
+        QCOMPARE(launcher->launched, QList<QUrl> { QUrl(u"https://example.com/x"_qs) });
+        QCOMPARE(opened.size(), 3);
+        QCOMPARE(opened.at(0).at(1).toBool(), true);
+        QCOMPARE(opened.at(1).at(1).toBool(), false);
+    }
+
+    void paymentPulseFiresEveryTime()
+    {
+        AccountState& notifier = accountState();
+        const bool start = notifier.paymentSuccess();
+        QSignalSpy pulses(&notifier, &AccountState::paymentSucceeded);
+        notifier.notifyPaymentSuccess();
+        QCOMPARE(notifier.paymentSuccess(), !start);
+        notifier.notifyPaymentSuccess();
+        QCOMPARE(notifier.paymentSuccess(), start);
+        QCOMPARE(pulses.size(), 2);
+    }
+};
+
+KARVO_TEST_GUI_MAIN(TestPageHelpers)
+#include "tst_page_helpers.moc"

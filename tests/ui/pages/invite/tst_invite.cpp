@@ -1,0 +1,256 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "page_test_rig.h"
+#include "service/config_service.h"
+#include "service/service_settings.h"
+#include "test_main.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_format.h"
+#include "ui/pages/invite/invite_code_page.h"
+#include "ui/pages/invite/invite_logic.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/picker.h"
+#include "ui/widgets/text_field.h"
+
+using namespace karvo;
+using namespace karvo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QPushButton* button(const PageRig& rig, const QString& name)
+{
+    return rig.inDialog(name);
+}
+
+} // namespace
+
+class TestInvite : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        _rig = std::make_unique<PageRig>();
+        _now = std::chrono::steady_clock::time_point(1000s);
+        setPageClockForTests([this] { return _now; });
+    }
+    void cleanup()
+    {
+        _rig.reset();
+        setPageClockForTests({});
+    }
+
+    void inviteLinks_data()
+    {
+        QTest::addColumn<std::optional<QString>>("prefix");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("link");
+        using S = std::optional<QString>;
+        QTest::newRow("prefix") << S(u"https://k.example/#/register?code="_qs) << u"https://api.example/api/v1"_qs
+                                << u"https://k.example/#/register?code=AB12"_qs;
+        QTest::newRow("host and port") << S(QString()) << u"https://h.example:8443/api/v1"_qs
+                                       << u"https://h.example:8443/#/register?code=AB12"_qs;
+        QTest::newRow("no port") << S() << u"http://127.0.0.1/api/v1"_qs << u"http://127.0.0.1/#/register?code=AB12"_qs;
+        QTest::newRow("no base") << S() << QString() << u"AB12"_qs;
+    }
+
+    void inviteLinks()
+    {
+        QFETCH(std::optional<QString>, prefix);
+        QFETCH(QString, base);
+        QFETCH(QString, link);
+        QCOMPARE(generateInviteLink(u"AB12"_qs, prefix, base), link);
+    }
+
+    void safeFileNames_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << u"KRV8X2"_qs << u"invite_code_KRV8X2.png"_qs;
+        QTest::newRow("separators") << u"../../.ssh/key"_qs << u"invite_code_sshkey.png"_qs;
+        QTest::newRow("windows separators") << u"..\\a:b"_qs << u"invite_code_ab.png"_qs;
+        QTest::newRow("spaces and controls") << u"a b\n\tc"_qs << u"invite_code_abc.png"_qs;
+        QTest::newRow("nothing left") << u"/..."_qs << u"invite_code_.png"_qs;
+    }
+
+    void safeFileNames()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QCOMPARE(inviteQrFileName(code), name);
+    }
+
+    void transferAmounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<TransferCheck>("check");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("123 of 123.45") << u"123"_qs << TransferCheck::ok << qint64(12300);
+        QTest::newRow("124 of 123.45") << u"124"_qs << TransferCheck::aboveBalance << qint64(0);
+        QTest::newRow("spaces and sign") << u" +5 "_qs << TransferCheck::ok << qint64(500);
+        QTest::newRow("zero") << u"0"_qs << TransferCheck::notAnAmount << qint64(0);
+        QTest::newRow("negative") << u"-5"_qs << TransferCheck::notAnAmount << qint64(0);
+        QTest::newRow("decimal") << u"1.5"_qs << TransferCheck::notAnAmount << qint64(0);
+        QTest::newRow("empty") << QString() << TransferCheck::notAnAmount << qint64(0);
+        QTest::newRow("overflows cents") << u"92233720368547759"_qs << TransferCheck::notAnAmount << qint64(0);
+    }
+
+    void transferAmounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(TransferCheck, check);
+        QFETCH(qint64, cents);
+        const TransferAmount amount = checkTransferAmount(text, 12345);
+        QCOMPARE(amount.check, check);
+        QCOMPARE(amount.cents, cents);
+    }
+
+    void shortStatistics()
+    {
+        QCOMPARE(statAt({ 5, 100 }, 1), std::optional<qint64>(100));
+        QCOMPARE(statAt({ 5, 100 }, 3), std::optional<qint64>());
+        QCOMPARE(statAt({}, 0), std::optional<qint64>());
+    }
+
+    void pageShowsBalancesAndStatistics()
+    {
+        PageRig& rig = *_rig;
+        rig.demo.fixture(u"invite"_qs)["stat"] = nlohmann::ordered_json::array({ 5, 12850 }); // a short list
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->stateView()->state(), LoadState::data);
+        QCOMPARE(page->userInfo()->commissionBalance, 12850);
+        // Usable before the records tab was opened.
+        QVERIFY(page->refreshButton()->isEnabled());
+        QVERIFY(!page->commissionData());
+        page->setCurrentTab(1);
+        QTRY_VERIFY(page->commissionData());
+        QVERIFY(!page->commissionData()->data.isEmpty());
+    }
+
+    void createIsThrottled()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage);
+        QTRY_VERIFY(!page->isLoading());
+        const qsizetype before = page->inviteData()->codes.size();
+        awaitTask(page->createInviteCode());
+        QCOMPARE(page->inviteData()->codes.size(), before + 1);
+        _now += 1s;
+        clearSnackBars(rig.window.get());
+        awaitTask(page->createInviteCode());
+        QCOMPARE(rig.snackText(), u"Do not create invitation codes frequently"_qs);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/invite/save"_qs).size(), 1);
+        _now += 3s;
+        awaitTask(page->createInviteCode());
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/invite/save"_qs).size(), 2);
+    }
+
+    void qrCodeIsSavedAsPng()
+    {
+        PageRig& rig = *_rig;
+        setServiceSettings(ServiceSettings::forBase(rig.demo.baseUrl()));
+        awaitTask(configService().fetchConfig());
+        QTemporaryDir dir;
+        QString askedName;
+        Picker fakePicker(
+            [&](Picker::Mode, QString, QString fileName) -> QCoro::Task<std::optional<QString>> {
+                askedName = fileName;
+                co_return dir.filePath(fileName);
+            },
+            [&dir] { return dir.path(); });
+        auto* page = rig.show(new InviteCodePage(&fakePicker));
+        QTRY_VERIFY(!page->isLoading());
+        runDetached(page->showQrCodeDialog(u"KRV8X2"_qs), u"qr"_qs);
+        QTRY_VERIFY(button(rig, u"saveQr"_qs));
+        QTest::mouseClick(button(rig, u"saveQr"_qs), Qt::LeftButton);
+        QTRY_COMPARE(rig.snackText(), u"Save成功"_qs);
+        QCOMPARE(askedName, u"invite_code_KRV8X2.png"_qs);
+        const QImage saved(dir.filePath(askedName));
+        QCOMPARE(saved.size(), QSize(696, 696));
+        const QString zbar = QStandardPaths::findExecutable(u"zbarimg"_qs);
+        if (zbar.isEmpty())
+            QSKIP("zbarimg (zbar-tools) is not installed");
+        QProcess process;
+        process.start(zbar, { u"--raw"_qs, u"-q"_qs, dir.filePath(askedName) });
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
+            rig.demo.baseUrl() + u"/#/register?code=KRV8X2"_qs);
+    }
+
+    void withdrawIsSubmittedOnce()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage);
+        QTRY_VERIFY(!page->isLoading());
+        runDetached(page->handleWithdrawButtonClick(), u"withdraw"_qs);
+        QTRY_VERIFY(rig.inDialog<TextField>(u"withdrawAccount"_qs));
+        QVERIFY(page->withdrawBusy());
+        // A second press while the dialog is open does nothing.
+        _now += 3s;
+        awaitTask(page->handleWithdrawButtonClick());
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/comm/config"_qs).size(), 1);
+
+        auto* account = rig.inDialog<TextField>(u"withdrawAccount"_qs);
+        QTest::mouseClick(button(rig, u"confirmWithdraw"_qs), Qt::LeftButton);
+        QCOMPARE(account->errorText(), std::optional(u"Please input the collection account"_qs));
+        account->setText(u"  alice@pay.example "_qs);
+        rig.answer("POST", u"/api/v1/user/ticket/withdraw"_qs, 200, R"({"status":"success","data":true})", 1, 400);
+        QTest::mouseClick(button(rig, u"confirmWithdraw"_qs), Qt::LeftButton);
+        QTest::mouseClick(button(rig, u"confirmWithdraw"_qs), Qt::LeftButton);
+        // Escape cannot take the dialog away while the request runs.
+        QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+        QTRY_COMPARE(rig.snackText(), u"The withdrawal application has been submitted, please wait for review"_qs);
+        const auto requests = rig.demo.requestsTo(u"/api/v1/user/ticket/withdraw"_qs);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().formValue(u"withdraw_account"_qs), u"alice@pay.example"_qs);
+        QCOMPARE(requests.first().formValue(u"withdraw_method"_qs), u"支付宝"_qs);
+        QTRY_VERIFY(!page->withdrawBusy());
+        QTRY_VERIFY(rig.demo.requestsTo(u"/api/v1/user/info"_qs).size() >= 2); // the balances reload
+    }
+
+    void transferIsCheckedAndSubmittedOnce()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage);
+        QTRY_VERIFY(!page->isLoading());
+        runDetached(page->handleTransferButtonClick(), u"transfer"_qs);
+        QTRY_VERIFY(rig.inDialog<TextField>(u"transferAmount"_qs));
+        auto* amount = rig.inDialog<TextField>(u"transferAmount"_qs);
+        amount->setText(u"129"_qs); // the balance is ¥128.50
+        QTest::mouseClick(button(rig, u"confirmTransfer"_qs), Qt::LeftButton);
+        QCOMPARE(rig.snackText(), u"Amount to transfer cannot be greater than the current commission balance"_qs);
+        QVERIFY(rig.demo.requestsTo(u"/api/v1/user/transfer"_qs).isEmpty());
+        amount->setText(u"128"_qs);
+        QTest::mouseClick(button(rig, u"confirmTransfer"_qs), Qt::LeftButton);
+        QTest::mouseClick(button(rig, u"confirmTransfer"_qs), Qt::LeftButton);
+        QTRY_COMPARE(rig.snackText(), u"Transfer success"_qs);
+        const auto requests = rig.demo.requestsTo(u"/api/v1/user/transfer"_qs);
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests.first().formValue(u"transfer_amount"_qs), u"12800"_qs);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->userInfo()->commissionBalance, 50);
+        QVERIFY(!page->transferBusy());
+        // Within 2 s of the accepted press, another is refused.
+        _now += 1s;
+        clearSnackBars(rig.window.get());
+        awaitTask(page->handleTransferButtonClick());
+        QCOMPARE(rig.snackText(), u"Operation too frequent, please try again later"_qs);
+    }
+
+private:
+    std::unique_ptr<PageRig> _rig;
+    std::chrono::steady_clock::time_point _now;
+};
+
+KARVO_TEST_GUI_MAIN(TestInvite)
+#include "tst_invite.moc"

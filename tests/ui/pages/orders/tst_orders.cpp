@@ -1,0 +1,119 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include "page_test_rig.h"
+#include "test_main.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/orders/order_list.h"
+#include "ui/pages/orders/orders_fragment.h"
+#include "ui/pages/plans/payment_page.h"
+
+using namespace karvo;
+using namespace karvo::test;
+using Hit = OrderCardDelegate::Hit;
+
+class TestOrders : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { _rig = std::make_unique<PageRig>(); }
+    void cleanup() { _rig.reset(); }
+
+    void texts()
+    {
+        AppLocalizations::load(Locale { QStringLiteral("en"), std::nullopt, std::nullopt });
+        QCOMPARE(orderStatusText(0), u"Waiting payment"_qs);
+        QCOMPARE(orderStatusText(3), u"Completed"_qs);
+        QCOMPARE(orderStatusText(-1), u"Unknown"_qs);
+        QCOMPARE(orderStatusText(9), u"Unknown"_qs);
+        QCOMPARE(orderPeriodText(u"half_year_price"_qs), u"Half-yearly"_qs);
+        QCOMPARE(orderPeriodText(u"reset_price"_qs), u"Reset-traffic"_qs);
+        QCOMPARE(orderPeriodText(QString()), u"Unknown period"_qs);
+        QCOMPARE(orderPeriodText(u"weekly"_qs), u"Unknown period"_qs);
+    }
+
+    void listCancelAndCopy()
+    {
+        PageRig& rig = *_rig;
+        const QString waiting = awaitTask(apiService().createOrder(2, u"month_price"_qs));
+        auto* orders = rig.show(new OrdersFragment, QSize(600, 800));
+        QTRY_VERIFY(!orders->isLoading());
+        QCOMPARE(orders->stateView()->state(), LoadState::data);
+        QCOMPARE(orders->orders().first().tradeNo, waiting); // the service's order, newest first
+        OrderListView* list = orders->listView();
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partCenter(0, Hit::tradeNo));
+        QCOMPARE(QGuiApplication::clipboard()->text(), waiting);
+        QCOMPARE(rig.snackText(), u"Order number copied to clipboard"_qs);
+
+        clearSnackBars(rig.window.get());
+        // Two presses, one request; Pay waits while the cancel runs.
+        rig.answer("POST", u"/api/v1/user/order/cancel"_qs, 200, R"({"status":"success","data":true})", 1, 300);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partCenter(0, Hit::cancel));
+        QVERIFY(orders->isCancelling(waiting));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partCenter(0, Hit::cancel));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partCenter(0, Hit::pay));
+        QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(orders));
+        QTRY_COMPARE(rig.snackText(), u"Order canceled successfully"_qs);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/order/cancel"_qs).size(), 1);
+        QTRY_VERIFY(!orders->isLoading());
+        QVERIFY(!orders->isCancelling(waiting));
+    }
+
+    void refusedCancelKeepsTheList()
+    {
+        PageRig& rig = *_rig;
+        awaitTask(apiService().createOrder(2, u"month_price"_qs));
+        auto* orders = rig.show(new OrdersFragment);
+        QTRY_VERIFY(!orders->isLoading());
+        rig.answer("POST", u"/api/v1/user/order/cancel"_qs, 200, R"({"status":"success","data":false})");
+        const int fetches = rig.demo.requestsTo(u"/api/v1/user/order/fetch"_qs).size();
+        awaitTask(orders->cancelOrder(orders->orders().first()));
+        QCOMPARE(rig.snackText(), u"Order cancel failed, please try again later"_qs);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/order/fetch"_qs).size(), fetches);
+    }
+
+    void payOpensThePaymentPage()
+    {
+        PageRig& rig = *_rig;
+        const QString waiting = awaitTask(apiService().createOrder(1, u"year_price"_qs, u"SAVE5"_qs));
+        auto* orders = rig.show(new OrdersFragment);
+        QTRY_VERIFY(!orders->isLoading());
+        const Order order = orders->orders().first();
+        QTest::mouseClick(
+            orders->listView()->viewport(), Qt::LeftButton, {}, orders->listView()->partCenter(0, Hit::pay));
+        QTRY_VERIFY(qobject_cast<PaymentPage*>(rig.navigator->currentPage()));
+        QCOMPARE(qobject_cast<PaymentPage*>(rig.navigator->currentPage())->tradeNo(), waiting);
+        Q_UNUSED(order);
+    }
+
+    void failedLoadShowsTheError()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/order/fetch"_qs, 200, R"({"status":"fail","message":"Exception: 维护中"})");
+        auto* orders = rig.show(new OrdersFragment);
+        QTRY_VERIFY(!orders->isLoading());
+        QCOMPARE(orders->stateView()->state(), LoadState::error);
+        QCOMPARE(orders->errorMessage(), std::optional(u"Failed to get order info: 维护中"_qs));
+        awaitTask(orders->fetchOrders());
+        QCOMPARE(orders->stateView()->state(), LoadState::data);
+    }
+
+    void emptyList()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/order/fetch"_qs, 200, R"({"status":"success","data":[]})");
+        auto* orders = rig.show(new OrdersFragment);
+        QTRY_VERIFY(!orders->isLoading());
+        QCOMPARE(orders->stateView()->state(), LoadState::empty);
+        QCOMPARE(orders->stateView()->emptyTitle(), u"No order record"_qs);
+    }
+
+private:
+    std::unique_ptr<PageRig> _rig;
+};
+
+KARVO_TEST_GUI_MAIN(TestOrders)
+#include "tst_orders.moc"

@@ -1,0 +1,205 @@
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+
+#include "page_test_rig.h"
+#include "test_main.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_format.h"
+#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_views.h"
+#include "ui/pages/tickets/traffic_detail_page.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/text_field.h"
+
+using namespace karvo;
+using namespace karvo::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+QPushButton* button(const PageRig& rig, const QString& name)
+{
+    return rig.inDialog(name);
+}
+
+} // namespace
+
+class TestTickets : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        _rig = std::make_unique<PageRig>();
+        _now = std::chrono::steady_clock::time_point(1000s);
+        setPageClockForTests([this] { return _now; });
+    }
+    void cleanup()
+    {
+        _rig.reset();
+        setPageClockForTests({});
+    }
+
+    void ticketTimes()
+    {
+        QCOMPARE(ticketTimeText(0), u"Unknown time"_qs);
+        QCOMPARE(ticketTimeText(-5), u"Unknown time"_qs);
+        QCOMPARE(ticketTimeText(1725000000), u"2024-08-30 06:40"_qs);
+        QCOMPARE(ticketTimeText(std::numeric_limits<qint64>::max()), u"Time error"_qs);
+    }
+
+    void createCloseAndRefusals()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new TicketListPage);
+        QTRY_VERIFY(!page->isLoading());
+        const qsizetype before = page->tickets().size();
+        QVERIFY(before > 0);
+
+        // A refused ticket keeps what was typed and says so.
+        rig.answer("POST", u"/api/v1/user/ticket/save"_qs, 200, R"({"status":"success","data":false})");
+        runDetached(page->createTicket(), u"create"_qs);
+        QTRY_VERIFY(rig.inDialog<TextField>(u"ticketSubject"_qs));
+        auto* subject = rig.inDialog<TextField>(u"ticketSubject"_qs);
+        auto* message = rig.inDialog<TextField>(u"ticketMessage"_qs);
+        QTest::mouseClick(button(rig, u"confirmCreateTicket"_qs), Qt::LeftButton);
+        QCOMPARE(subject->errorText(), std::optional(u"Please input the ticket title"_qs));
+        QVERIFY(rig.demo.requestsTo(u"/api/v1/user/ticket/save"_qs).isEmpty());
+        subject->setText(u"  Slow at night "_qs);
+        message->setText(u"Speed drops after 8 pm."_qs);
+        rig.inDialog<QComboBox>(u"ticketLevel"_qs)->setCurrentIndex(2);
+        QTest::mouseClick(button(rig, u"confirmCreateTicket"_qs), Qt::LeftButton);
+        QTRY_COMPARE(rig.snackText(), u"Failed to create ticket"_qs);
+        QVERIFY(rig.inDialog<TextField>(u"ticketSubject"_qs));
+        QCOMPARE(subject->text(), u"  Slow at night "_qs);
+        QVERIFY(page->isCreating());
+
+        // Accepted: the dialog closes, the list grows.
+        clearSnackBars(rig.window.get());
+        QTest::mouseClick(button(rig, u"confirmCreateTicket"_qs), Qt::LeftButton);
+        QTRY_COMPARE(rig.snackText(), u"Ticket created successfully"_qs);
+        QCOMPARE(page->tickets().size(), before + 1);
+        QVERIFY(!page->isCreating());
+        const auto saves = rig.demo.requestsTo(u"/api/v1/user/ticket/save"_qs);
+        QCOMPARE(saves.size(), 2);
+        QCOMPARE(saves.last().formValue(u"subject"_qs), u"Slow at night"_qs);
+        QCOMPARE(saves.last().formValue(u"level"_qs), u"2"_qs);
+
+        // Close the new ticket: a refusal is reported, then a success.
+        const Ticket fresh = page->tickets().first();
+        QCOMPARE(fresh.status, 0);
+        rig.answer("POST", u"/api/v1/user/ticket/close"_qs, 200, R"({"status":"success","data":false})");
+        _now += 3s;
+        runDetached(page->closeTicket(fresh), u"close"_qs);
+        QTRY_VERIFY(button(rig, u"confirmCloseTicket"_qs));
+        QTest::mouseClick(button(rig, u"confirmCloseTicket"_qs), Qt::LeftButton);
+        clearSnackBars(rig.window.get());
+        QTRY_COMPARE(rig.snackText(), u"Failed to close ticket"_qs);
+        QTRY_VERIFY(!page->isClosing());
+        QCOMPARE(page->tickets().first().status, 0);
+
+        clearSnackBars(rig.window.get());
+        _now += 1s; // inside the shared 2-second window: ignored
+        awaitTask(page->closeTicket(fresh));
+        QVERIFY(openRoutes(rig.window.get()).isEmpty());
+        _now += 2s;
+        runDetached(page->closeTicket(fresh), u"close"_qs);
+        QTRY_VERIFY(button(rig, u"confirmCloseTicket"_qs));
+        QTest::mouseClick(button(rig, u"confirmCloseTicket"_qs), Qt::LeftButton);
+        QTRY_COMPARE(rig.snackText(), u"Ticket closed"_qs);
+        QCOMPARE(page->tickets().first().status, 1);
+    }
+
+    void failedListShowsTheError()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/ticket/fetch"_qs, 200, R"({"status":"fail","message":"工单系统维护"})");
+        auto* page = rig.show(new TicketListPage);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QCOMPARE(page->errorText(), std::optional(u"工单系统维护"_qs));
+        awaitTask(page->fetchTickets());
+        QCOMPARE(page->stateView()->state(), LoadState::data);
+    }
+
+    void detailReplyAndClose()
+    {
+        PageRig& rig = *_rig;
+        auto* detail = rig.show(new TicketDetailPage(42));
+        QTRY_VERIFY(!detail->isLoading());
+        QVERIFY(detail->ticket());
+        QCOMPARE(detail->ticket()->messages->size(), 2);
+        QVERIFY(detail->replyBar()->isVisible());
+
+        // Refused: the text stays, nothing is shown as sent.
+        rig.answer("POST", u"/api/v1/user/ticket/reply"_qs, 200, R"({"status":"success","data":false})");
+        detail->replyField()->setText(u"Still slow"_qs);
+        awaitTask(detail->submitReply());
+        QCOMPARE(detail->replyField()->text(), u"Still slow"_qs);
+        QVERIFY(rig.snackText().startsWith(u"Failed to reply:"_qs));
+        QCOMPARE(detail->ticket()->messages->size(), 2);
+
+        _now += 1s; // the view's 2-second window
+        awaitTask(detail->submitReply());
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/reply"_qs).size(), 1);
+
+        _now += 2s;
+        awaitTask(detail->submitReply());
+        QCOMPARE(detail->replyField()->text(), QString());
+        QCOMPARE(detail->ticket()->messages->size(), 3);
+        QVERIFY(detail->ticket()->messages->last().isMe);
+
+        // Closing: a refusal keeps the view open.
+        rig.answer("POST", u"/api/v1/user/ticket/close"_qs, 200, R"({"status":"success","data":false})");
+        _now += 3s;
+        clearSnackBars(rig.window.get());
+        awaitTask(detail->closeTicket());
+        QVERIFY(rig.snackText().startsWith(u"Failed to close ticket:"_qs));
+    }
+
+    void detailRetriesThreeTimes()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/ticket/fetch"_qs, 200, R"({"status":"fail","message":"Exception: busy"})", 3);
+        auto* detail = new TicketDetailPage(42);
+        detail->setRetryPause(10ms);
+        rig.show(detail);
+        QTRY_VERIFY(!detail->isLoading());
+        QCOMPARE(detail->stateView()->state(), LoadState::error);
+        QCOMPARE(detail->errorText(), std::optional(u"busy"_qs));
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/fetch"_qs).size(), 3);
+        awaitTask(detail->fetchTicketDetail());
+        QCOMPARE(detail->stateView()->state(), LoadState::data);
+    }
+
+    void trafficCards()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new TrafficDetailPage);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->trafficLogs().size(), 3);
+        QCOMPARE(page->stateView()->state(), LoadState::data);
+        const QModelIndex first = page->listView()->model()->index(0, 0);
+        QCOMPARE(first.data().toString(), u"2024-12-31, 1.10 GB"_qs);
+        QVERIFY(page->listView()->visualRect(first).height() > 100);
+
+        rig.answer("GET", u"/api/v1/user/stat/getTrafficLog"_qs, 200, R"({"status":"success","data":[]})");
+        awaitTask(page->handleRefresh());
+        QCOMPARE(page->stateView()->state(), LoadState::empty);
+        QCOMPARE(page->stateView()->emptyTitle(), u"No traffic record"_qs);
+
+        rig.answer("GET", u"/api/v1/user/stat/getTrafficLog"_qs, 200, R"({"status":"fail","message":"stats offline"})");
+        awaitTask(page->fetchTrafficLogs());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QVERIFY(page->errorMessage()->contains(u"stats offline"_qs));
+    }
+
+private:
+    std::unique_ptr<PageRig> _rig;
+    std::chrono::steady_clock::time_point _now;
+};
+
+KARVO_TEST_GUI_MAIN(TestTickets)
+#include "tst_tickets.moc"
