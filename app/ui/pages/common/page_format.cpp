@@ -64,11 +64,6 @@ QString formatDate(qint64 seconds)
     return orTimeError(formatUnixSeconds(seconds, datePattern));
 }
 
-QString formatTrafficGb(qint64 bytes)
-{
-    return QString::number(double(bytes) / 1073741824.0, 'f', 2) + u" GB"_s;
-}
-
 QString formatBytes(qint64 bytes)
 {
     if (bytes < 1024)

@@ -39,8 +39,8 @@ QString formatDate(qint64 seconds);
 
 // ---- traffic -----------------------------------------------------------------------------
 
-// Bytes as gigabytes with two decimals: "12.50 GB" (the account and the subscription card).
-QString formatTrafficGb(qint64 bytes);
+// (Bytes as gigabytes with two decimals, "12.50 GB", is formatTrafficGb of
+// ui/pages/profile/account_page_model.h.)
 // Bytes in steps of 1024 from " B" up to " GB" (no larger unit): "1023 B", "1.00 KB".
 QString formatBytes(qint64 bytes);
 // A plan's allowance in whole gigabytes: none or 0 is "Unlimited", else "100 GB".

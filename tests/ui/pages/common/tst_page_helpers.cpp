@@ -18,6 +18,7 @@
 #include "ui/pages/common/page_format.h"
 #include "ui/pages/common/page_widgets.h"
 #include "ui/pages/common/rich_text_view.h"
+#include "ui/pages/profile/account_page_model.h"
 #include "ui/theme/theme.h"
 
 using namespace karvo;

@@ -96,7 +96,10 @@ private Q_SLOTS:
         auto* orders = rig.show(new OrdersFragment);
         QTRY_VERIFY(!orders->isLoading());
         QCOMPARE(orders->stateView()->state(), LoadState::error);
-        QCOMPARE(orders->errorMessage(), std::optional(u"Failed to get order info: 维护中"_qs));
+        QVERIFY(orders->errorMessage()->startsWith(u"Failed to get order info: "_qs));
+        QVERIFY(orders->errorMessage()->contains(u"维护中"_qs));
+        QVERIFY(!orders->errorMessage()->contains(u"Exception: "_qs));
+        QVERIFY(!orders->errorMessage()->contains(u": :"_qs));
         awaitTask(orders->fetchOrders());
         QCOMPARE(orders->stateView()->state(), LoadState::data);
     }

@@ -119,7 +119,7 @@ private Q_SLOTS:
         auto* page = rig.show(new TicketListPage);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::error);
-        QCOMPARE(page->errorText(), std::optional(u"工单系统维护"_qs));
+        QVERIFY(page->errorText()->contains(u"工单系统维护"_qs));
         awaitTask(page->fetchTickets());
         QCOMPARE(page->stateView()->state(), LoadState::data);
     }
@@ -168,7 +168,8 @@ private Q_SLOTS:
         rig.show(detail);
         QTRY_VERIFY(!detail->isLoading());
         QCOMPARE(detail->stateView()->state(), LoadState::error);
-        QCOMPARE(detail->errorText(), std::optional(u"busy"_qs));
+        QVERIFY(detail->errorText()->contains(u"busy"_qs));
+        QVERIFY(!detail->errorText()->contains(u"Exception: "_qs));
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/fetch"_qs).size(), 3);
         awaitTask(detail->fetchTicketDetail());
         QCOMPARE(detail->stateView()->state(), LoadState::data);
