@@ -2,6 +2,7 @@
 
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/views/stream/stream_pages.h"
+#include "ui/views/tools/settings_pages.h"
 
 // One include and one call per feature, each from the feature's own folder.
 
@@ -15,6 +16,7 @@ void registerFeaturePages()
     registered = true;
     registerProfilePages();
     registerStreamPages();
+    registerSettingsPages();
 }
 
 } // namespace karvo
