@@ -6,14 +6,18 @@
 #include "ui/pages/invite/invite_code_page.h"
 #include "ui/pages/orders/orders_fragment.h"
 #include "ui/pages/plans/plan_detail_page.h"
+#include "ui/pages/plans/plans_fragment.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/tickets/ticket_pages.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
+#include "ui/shell/navigation.h"
 
 namespace karvo {
 
 void registerShopPages()
 {
+    navigation().setPageBuilder(
+        PageLabel::plans, [](QWidget* parent) -> QWidget* { return new PlansFragment(parent); });
     setPlanDetailPresenter([](QWidget* context, Plan plan) -> QCoro::Task<> {
         Navigator* navigator = Navigator::of(context);
         if (!navigator)
