@@ -1,0 +1,260 @@
+#include "controller/auth_forms.h"
+
+#include <algorithm>
+
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "common/json.h"
+#include "l10n/app_localizations.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo::auth {
+
+namespace {
+
+const AppLocalizations& texts()
+{
+    return appLocalizations();
+}
+
+std::optional<QString> emptyGives(const QString& text, QString message)
+{
+    if (text.isEmpty())
+        return message;
+    return std::nullopt;
+}
+
+bool isNumberOne(const json::Json& value)
+{
+    if (value.is_number_integer() || value.is_number_unsigned())
+        return value.get<qint64>() == 1;
+    if (value.is_number_float())
+        return value.get<double>() == 1.0;
+    return false;
+}
+
+std::optional<QString> codeFromQuery(const QString& query)
+{
+    const QString code = QUrlQuery(query).queryItemValue(u"code"_s, QUrl::FullyDecoded);
+    if (code.isEmpty())
+        return std::nullopt;
+    return code;
+}
+
+} // namespace
+
+QString userText(QString text)
+{
+    return text.remove(u"Exception: "_s);
+}
+
+std::optional<QString> validateLoginEmail(const QString& text)
+{
+    return emptyGives(text, texts().pleaseInputEmail());
+}
+
+std::optional<QString> validateLoginPassword(const QString& text)
+{
+    return emptyGives(text, texts().pleaseInputPassword());
+}
+
+int retryDelaySeconds(int retryCount)
+{
+    const int shift = std::clamp(retryCount, 0, 4);
+    return std::clamp(2 << shift, 2, 32);
+}
+
+RegistrationSettings registrationSettingsFrom(const json::Json& data)
+{
+    RegistrationSettings settings;
+    if (!data.is_object())
+        return settings;
+    if (const auto it = data.find("is_email_verify"); it != data.end())
+        settings.isEmailVerify = isNumberOne(*it);
+    if (const auto it = data.find("is_invite_force"); it != data.end())
+        settings.isInviteForce = isNumberOne(*it);
+    if (const auto it = data.find("email_whitelist_suffix"); it != data.end() && it->is_array()) {
+        for (const json::Json& element : *it) {
+            QString text;
+            if (element.is_string())
+                text = json::qstr(element.get<std::string>());
+            else if (!element.is_null())
+                text = QString::fromStdString(element.dump());
+            if (!text.isEmpty())
+                settings.emailSuffixes << text;
+        }
+    }
+    return settings;
+}
+
+ComposedEmail composeEmail(
+    const QString& fieldText, const QStringList& suffixes, const std::optional<QString>& selectedSuffix)
+{
+    if (!suffixes.isEmpty() && selectedSuffix) {
+        const qsizetype at = fieldText.indexOf(u'@');
+        const QString prefix = (at < 0 ? fieldText : fieldText.left(at)).trimmed();
+        return { prefix, prefix + *selectedSuffix };
+    }
+    const QString trimmed = fieldText.trimmed();
+    return { trimmed, trimmed };
+}
+
+std::optional<QString> validateRegisterEmail(const QString& fieldText, bool hasSuffixes)
+{
+    if (fieldText.isEmpty())
+        return texts().emailInput();
+    if (hasSuffixes) {
+        const qsizetype at = fieldText.indexOf(u'@');
+        if ((at < 0 ? fieldText : fieldText.left(at)).isEmpty())
+            return texts().emailInput();
+        if (fieldText.count(u'@') > 1)
+            return texts().emailInputError();
+        return std::nullopt;
+    }
+    static const QRegularExpression pattern(u"^[a-zA-Z0-9._%+-]+@[a-zA-Z0-9.-]+\\.[a-zA-Z]{2,}$"_s);
+    if (!pattern.match(fieldText).hasMatch())
+        return texts().pleaseInputEmail();
+    return std::nullopt;
+}
+
+std::optional<QString> validateRegisterPassword(const QString& text)
+{
+    if (text.isEmpty())
+        return texts().pleaseInputPassword();
+    if (text.size() < 8)
+        return texts().passwordInputMustBeAtLeast8Characters();
+    return std::nullopt;
+}
+
+std::optional<QString> validateInviteCode(const QString& text, bool isInviteForce)
+{
+    if (isInviteForce && text.isEmpty())
+        return texts().inviteCodeInputRequiredDesc();
+    return std::nullopt;
+}
+
+std::optional<QString> validateEmailCode(const QString& text)
+{
+    return emptyGives(text, texts().pleaseInputEmailCode());
+}
+
+std::optional<QString> extractInviteCode(const QString& text)
+{
+    if (text.contains(u'#')) {
+        const QStringList parts = text.split(u'#');
+        if (parts.size() >= 2 && parts[1].contains(u'?')) {
+            const QString& second = parts[1];
+            const qsizetype first = second.indexOf(u'?');
+            const qsizetype next = second.indexOf(u'?', first + 1);
+            const QString query = next < 0 ? second.mid(first + 1) : second.mid(first + 1, next - first - 1);
+            if (auto code = codeFromQuery(query))
+                return code;
+        }
+    }
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return std::nullopt;
+    return codeFromQuery(url.query(QUrl::FullyEncoded));
+}
+
+std::optional<QString> validateResetEmail(const QString& text)
+{
+    return emptyGives(text, texts().pleaseInputEmail());
+}
+
+std::optional<QString> validateResetCode(const QString& text)
+{
+    return emptyGives(text, texts().pleaseInputEmailCode());
+}
+
+std::optional<QString> validateResetPassword(const QString& text)
+{
+    // The field's own label: this page has no "please input" text for it.
+    return emptyGives(text, texts().newPassword());
+}
+
+std::optional<QString> validateCurrentPassword(const QString& text)
+{
+    return emptyGives(text, texts().pleaseInputCurrentPassword());
+}
+
+std::optional<QString> validateNewPassword(const QString& text)
+{
+    if (text.isEmpty())
+        return texts().pleaseInputNewPassword();
+    if (text.size() < 6)
+        return texts().passwordLengthCannotBeLessThan6();
+    return std::nullopt;
+}
+
+std::optional<QString> validateConfirmPassword(const QString& text, const QString& newPassword)
+{
+    if (text.isEmpty())
+        return texts().confirmNewPassword();
+    if (text != newPassword)
+        return texts().inputNewPasswordAgainError();
+    return std::nullopt;
+}
+
+QString CustomerServiceChoice::notice() const
+{
+    switch (kind) {
+    case Kind::configLoading:
+        return texts().configLoading();
+    case Kind::notFound:
+        return texts().noFoundSubscription();
+    case Kind::chatwootFormatError:
+        return texts().chatwootConfigFormatError();
+    case Kind::salesmartlyFormatError:
+        return texts().salesmartlyConfigFormatError();
+    default:
+        return {};
+    }
+}
+
+CustomerServiceChoice chooseCustomerService(bool configLoaded, const std::optional<QString>& crisp)
+{
+    using Kind = CustomerServiceChoice::Kind;
+    if (!configLoaded)
+        return { Kind::configLoading, {}, {}, {} };
+    if (!crisp || crisp->isEmpty())
+        return { Kind::notFound, {}, {}, {} };
+    const QString lower = crisp->toLower();
+    static const QString chatwoot = u"chatwoot://"_s;
+    static const QString salesmartly = u"salesmartly://"_s;
+    if (lower.startsWith(chatwoot)) {
+        const QString rest = crisp->mid(chatwoot.size());
+        const QString restLower = rest.toLower();
+        if (restLower.startsWith(u"http://"_s) || restLower.startsWith(u"https://"_s)) {
+            // A server written with its own scheme: read it as an address rather than cutting
+            // it at the scheme's "//".
+            const QUrl url(rest, QUrl::StrictMode);
+            QString token = url.path(QUrl::FullyEncoded);
+            while (token.startsWith(u'/'))
+                token.remove(0, 1);
+            if (!url.isValid() || url.host().isEmpty() || token.isEmpty())
+                return { Kind::chatwootFormatError, {}, {}, {} };
+            const QString host = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+                                     .toString(QUrl::FullyEncoded);
+            return { Kind::chatwoot, host, token, {} };
+        }
+        const QStringList parts = rest.split(u'/');
+        if (parts.size() < 2)
+            return { Kind::chatwootFormatError, {}, {}, {} };
+        const QString& first = parts.first();
+        const QString host = first.startsWith(u"http"_s) ? first : u"https://"_s + first;
+        return { Kind::chatwoot, host, parts.mid(1).join(u'/'), {} };
+    }
+    if (lower.startsWith(salesmartly)) {
+        const QString address = crisp->mid(salesmartly.size());
+        if (address.isEmpty())
+            return { Kind::salesmartlyFormatError, {}, {}, {} };
+        return { Kind::salesmartly, {}, {}, address };
+    }
+    return { Kind::crisp, {}, {}, {} };
+}
+
+} // namespace karvo::auth

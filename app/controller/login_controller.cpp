@@ -1,0 +1,427 @@
+#include "controller/login_controller.h"
+
+#include <QTimer>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "controller/auth_forms.h"
+#include "l10n/app_localizations.h"
+#include "platform/preferences.h"
+#include "platform/service_host.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "service/config_service.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+bool hasText(const std::optional<QString>& value)
+{
+    return value && !value->isEmpty();
+}
+
+// The service looked at the token and said no. A time-out or a lost connection says nothing
+// about the token, so the saved sign-in stays for the next start.
+bool tokenRefused(const ServiceError& error)
+{
+    return error.kind() == ServiceError::Kind::server || error.kind() == ServiceError::Kind::notLoggedIn;
+}
+
+} // namespace
+
+LoginController::Services LoginController::Services::global()
+{
+    Services s;
+    s.api = &apiService();
+    s.config = &configService();
+    s.preferences = &karvo::preferences();
+    s.clock = &Clock::system();
+    return s;
+}
+
+LoginController::LoginController(Services services, QObject* parent)
+    : QObject(parent)
+    , _s(std::move(services))
+{
+    if (!_s.clock)
+        _s.clock = &Clock::system();
+    if (!_s.selectedBaseUrl)
+        _s.selectedBaseUrl = [] { return selectedServiceBaseUrl(); };
+}
+
+LoginController::~LoginController()
+{
+    deactivate();
+}
+
+void LoginController::deactivate()
+{
+    _isActive = false;
+    cancelAutoRetry();
+}
+
+void LoginController::update(const std::function<void()>& change)
+{
+    if (!_isActive)
+        return;
+    change();
+    Q_EMIT changed();
+}
+
+// ---- state --------------------------------------------------------------------------------
+
+QString LoginController::retryCountdownText() const
+{
+    if (!_isAutoRetrying || !_retryCountdown)
+        return {};
+    return u"%1秒后重试 (%2/%3)"_s.arg(*_retryCountdown).arg(_retryCount).arg(maxRetries);
+}
+
+QString LoginController::configErrorMessage() const
+{
+    const std::optional<QString> code = _s.config ? _s.config->lastError() : std::nullopt;
+    const AppLocalizations& l = appLocalizations();
+    if (code == u"CONFIG_ERROR"_s)
+        return l.cannotGetConfig();
+    if (code == u"API_HOST_ERROR"_s)
+        return l.cannotConnectApiHost();
+    return l.cannotGetConfigError();
+}
+
+char32_t LoginController::configErrorIcon() const
+{
+    const std::optional<QString> code = _s.config ? _s.config->lastError() : std::nullopt;
+    if (code == u"CONFIG_ERROR"_s)
+        return 0xE590;
+    if (code == u"API_HOST_ERROR"_s)
+        return 0xE173;
+    return 0xE238;
+}
+
+LoginController::ButtonState LoginController::buttonState() const
+{
+    if (_isLoading || _isAutoLoggingIn)
+        return ButtonState::loading;
+    if (_isLoadingConfig && !_configLoaded)
+        return ButtonState::loadingConfig;
+    return ButtonState::action;
+}
+
+void LoginController::setAutoLoginOption(bool on)
+{
+    update([&] {
+        _autoLoginOption = on;
+        if (on)
+            _rememberAccountOption = false;
+    });
+}
+
+void LoginController::setRememberAccountOption(bool on)
+{
+    update([&] {
+        _rememberAccountOption = on;
+        if (on)
+            _autoLoginOption = false;
+    });
+}
+
+// ---- start-up -----------------------------------------------------------------------------
+
+QCoro::Task<> LoginController::initializeApp()
+{
+    const auto alive = guard(this);
+    try {
+        // The token first: the automatic sign-in that the saved data may start needs it.
+        co_await _s.api->loadSavedToken();
+        if (!alive)
+            co_return;
+        co_await loadSavedCredentials();
+        if (!alive)
+            co_return;
+        co_await loadOssConfig();
+    } catch (const std::exception& error) {
+        if (!alive || !_isActive)
+            co_return;
+        const QString text = dynamic_cast<const KarvoError*>(&error) ? static_cast<const KarvoError&>(error).message()
+                                                                     : QString::fromUtf8(error.what());
+        update([&] {
+            _errorMessage = u"初始化失败: "_s + text;
+            _autoLoginAttempted = true;
+        });
+    }
+}
+
+QCoro::Task<> LoginController::loadSavedCredentials()
+{
+    if (!_isActive)
+        co_return;
+    const auto alive = guard(this);
+    try {
+        Preferences& p = *_s.preferences;
+        const bool autoLogin = (co_await p.getBool(u"autoLogin"_s)).value_or(false);
+        const bool rememberAccount = (co_await p.getBool(u"rememberAccount"_s)).value_or(false);
+        const QString email = (co_await p.getString(u"email"_s)).value_or(QString());
+        const QString password = (co_await p.getString(u"password"_s)).value_or(QString());
+        const bool hasLoggedInBefore = (co_await p.getBool(u"hasLoggedInBefore"_s)).value_or(false);
+        if (!alive || !_isActive)
+            co_return;
+
+        QString shownEmail;
+        QString shownPassword;
+        update([&] {
+            if (!email.isEmpty()) {
+                _email = shownEmail = email;
+                if (autoLogin) {
+                    _autoLoginOption = true;
+                    _rememberAccountOption = false;
+                } else if (rememberAccount || hasLoggedInBefore) {
+                    _rememberAccountOption = true;
+                    _autoLoginOption = false;
+                }
+            } else if (hasLoggedInBefore) {
+                _rememberAccountOption = true;
+                _autoLoginOption = false;
+            }
+            if (!password.isEmpty() && (autoLogin || rememberAccount || hasLoggedInBefore))
+                _password = shownPassword = password;
+            _credentialsLoaded = true;
+            if (!(autoLogin && !email.isEmpty() && !password.isEmpty()))
+                _autoLoginAttempted = true;
+        });
+        Q_EMIT credentialsRestored(_email, _password);
+
+        if (hasText(_s.selectedBaseUrl()))
+            runDetachedAutoLogin();
+    } catch (...) {
+        if (alive && _isActive)
+            update([&] { _autoLoginAttempted = true; });
+    }
+}
+
+void LoginController::runDetachedAutoLogin()
+{
+    runDetached(checkAndAttemptAutoLogin(), u"checkAndAttemptAutoLogin"_s);
+}
+
+QCoro::Task<> LoginController::loadOssConfig(bool isManualRetry)
+{
+    if (_isLoadingConfig || !_isActive)
+        co_return;
+    const auto alive = guard(this);
+    update([&] {
+        if (isManualRetry) {
+            _retryCount = 0;
+            _isAutoRetrying = false;
+            _retryCountdown.reset();
+        }
+        _isLoadingConfig = true;
+        _configLoaded = false;
+        _errorMessage.reset();
+    });
+    try {
+        const bool available = co_await _s.config->checkAvailability();
+        if (!alive || !_isActive)
+            co_return;
+        if (available) {
+            update([&] {
+                _showConfigRetry = false;
+                _configLoaded = true;
+                _retryCount = 0;
+                _isAutoRetrying = false;
+                _retryCountdown.reset();
+            });
+            runDetachedAutoLogin();
+        } else {
+            update([&] {
+                _errorMessage = configErrorMessage();
+                _showConfigRetry = true;
+                _configLoaded = false;
+            });
+            scheduleRetry();
+        }
+    } catch (const KarvoError& error) {
+        if (!alive || !_isActive)
+            co_return;
+        update([&] {
+            _errorMessage = error.message();
+            _showConfigRetry = true;
+            _configLoaded = false;
+        });
+        scheduleRetry();
+    }
+    if (alive && _isActive)
+        update([&] { _isLoadingConfig = false; });
+}
+
+void LoginController::retryNow()
+{
+    if (_isLoadingConfig)
+        return;
+    if (_isAutoRetrying)
+        cancelAutoRetry();
+    runDetached(loadOssConfig(true), u"loadOssConfig"_s);
+}
+
+// ---- automatic retry ----------------------------------------------------------------------
+
+QString LoginController::currentErrorMessage() const
+{
+    return _errorMessage.value_or(appLocalizations().loadingFailed());
+}
+
+void LoginController::scheduleRetry()
+{
+    if (!_isActive || _isAutoRetrying)
+        return;
+    if (_retryCount >= maxRetries) {
+        update([&] {
+            _isAutoRetrying = false;
+            _retryCountdown.reset();
+            _errorMessage = currentErrorMessage() + u'\n' + appLocalizations().maxRetriesReached();
+        });
+        return;
+    }
+    const int delay = auth::retryDelaySeconds(_retryCount);
+    update([&] {
+        ++_retryCount;
+        _isAutoRetrying = true;
+        _retryCountdown = delay;
+    });
+    _retryTimer = _s.clock->callLater(1000, this, [this] { onRetryTick(); });
+}
+
+void LoginController::onRetryTick()
+{
+    _retryTimer.reset();
+    if (!_isActive || !_isAutoRetrying)
+        return;
+    const int left = _retryCountdown.value_or(1) - 1;
+    if (left > 0) {
+        update([&] { _retryCountdown = left; });
+        _retryTimer = _s.clock->callLater(1000, this, [this] { onRetryTick(); });
+        return;
+    }
+    update([&] {
+        _retryCountdown.reset();
+        _isAutoRetrying = false;
+    });
+    runDetached(loadOssConfig(), u"loadOssConfig"_s);
+}
+
+void LoginController::cancelAutoRetry()
+{
+    if (_retryTimer) {
+        _s.clock->cancel(*_retryTimer);
+        _retryTimer.reset();
+    }
+    _isAutoRetrying = false;
+    _retryCountdown.reset();
+    if (_isActive)
+        Q_EMIT changed();
+}
+
+// ---- sign-in ------------------------------------------------------------------------------
+
+QCoro::Task<> LoginController::login()
+{
+    // One sign-in at a time, and none while the automatic one runs.
+    if (_isAutoLoggingIn || _isLoading || !_isActive)
+        co_return;
+    const bool valid = _validateForm ? _validateForm()
+                                     : !auth::validateLoginEmail(_email) && !auth::validateLoginPassword(_password);
+    if (!valid)
+        co_return;
+    const auto alive = guard(this);
+    update([&] {
+        _isLoading = true;
+        _errorMessage.reset();
+    });
+    const QString email = _email;
+    const QString password = _password;
+    try {
+        if (!hasText(_s.selectedBaseUrl())) {
+            const bool available = co_await _s.config->checkAvailability();
+            if (!available)
+                throw ServiceError(appLocalizations().cannotConnectApiHost(), ServiceError::Kind::network);
+        }
+        co_await _s.api->login(email, password);
+        co_await saveCredentials();
+        if (alive && _isActive) {
+            if (_s.afterSignIn)
+                _s.afterSignIn();
+            accountState().notifyLoginSuccess();
+            Q_EMIT signedIn();
+        }
+    } catch (const KarvoError& error) {
+        if (alive && _isActive)
+            update([&] { _errorMessage = auth::userText(error.message()); });
+    }
+    if (alive)
+        update([&] { _isLoading = false; });
+}
+
+QCoro::Task<> LoginController::saveCredentials()
+{
+    Preferences& p = *_s.preferences;
+    const QString email = _email;
+    const bool autoLogin = _autoLoginOption;
+    // The password is kept (in the keychain) only when the user asked for it to be.
+    const QString password = (_autoLoginOption || _rememberAccountOption) ? _password : QString();
+    try {
+        if (!co_await p.setBool(u"hasLoggedInBefore"_s, true))
+            co_return;
+        if (!co_await p.setString(u"email"_s, email))
+            co_return;
+        if (!co_await p.setString(u"password"_s, password))
+            co_return;
+        if (!co_await p.setBool(u"autoLogin"_s, autoLogin))
+            co_return;
+        co_await p.setBool(u"rememberAccount"_s, !autoLogin);
+    } catch (...) {
+        // Remembering is a convenience: the sign-in goes on.
+    }
+}
+
+QCoro::Task<> LoginController::checkAndAttemptAutoLogin()
+{
+    if (!_credentialsLoaded || _isAutoLoggingIn || _autoLoginAttempted || !_isActive)
+        co_return;
+    const auto alive = guard(this);
+    update([&] { _isAutoLoggingIn = true; });
+    try {
+        const bool autoLogin = (co_await _s.preferences->getBool(u"autoLogin"_s)).value_or(false);
+        if (!alive)
+            co_return;
+        if (autoLogin && hasText(_s.api->token()) && hasText(_s.selectedBaseUrl())) {
+            bool refused = false;
+            try {
+                co_await _s.api->fetchUserInfo();
+                if (alive && _isActive) {
+                    _autoLoginAttempted = true;
+                    if (_s.afterSignIn)
+                        _s.afterSignIn();
+                    accountState().notifyLoginSuccess();
+                    // After the current frame, as the page may still be laying out.
+                    QTimer::singleShot(0, this, [this] {
+                        if (_isActive)
+                            Q_EMIT signedIn();
+                    });
+                }
+            } catch (const ServiceError& error) {
+                refused = tokenRefused(error);
+            }
+            if (refused)
+                co_await _s.api->clearSavedToken();
+        }
+    } catch (...) { }
+    if (alive && _isActive)
+        update([&] {
+            _isAutoLoggingIn = false;
+            _autoLoginAttempted = true;
+        });
+}
+
+} // namespace karvo

@@ -1,0 +1,246 @@
+#include "ui/pages/login/change_password_page.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "common/guard.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/auth_forms.h"
+#include "l10n/app_localizations.h"
+#include "providers/provider_container.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/route.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/login/auth_button.h"
+#include "ui/pages/login/auth_field.h"
+#include "ui/pages/login/auth_pages.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+constexpr qint64 subscriptionProfileId = 999999;
+
+// The round badge over the form.
+class Badge : public QWidget
+{
+public:
+    explicit Badge(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(48 + 32, 48 + 32);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ColorScheme& s = colorScheme();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(s.primaryContainer);
+        painter.drawEllipse(QRectF(rect()));
+        paintIcon(painter, QRectF(16, 16, 48, 48), 0xF0536, s.primary);
+    }
+};
+
+} // namespace
+
+ChangePasswordPage::ChangePasswordPage(QWidget* parent)
+    : ChangePasswordPage(LoginController::Services::global(), parent)
+{ }
+
+ChangePasswordPage::ChangePasswordPage(LoginController::Services services, QWidget* parent)
+    : QWidget(parent)
+    , _s(std::move(services))
+{
+    setObjectName(u"ChangePasswordPage"_s);
+    build();
+    onLocaleChanged(this, [this] { retranslate(); });
+    connect(&theme(), &Theme::changed, this, &ChangePasswordPage::restyle);
+    restyle();
+}
+
+ChangePasswordPage::~ChangePasswordPage() = default;
+
+void ChangePasswordPage::build()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto* appBar = new QWidget(this);
+    appBar->setFixedHeight(64);
+    auto* barRow = new QHBoxLayout(appBar);
+    barRow->setContentsMargins(8, 8, 16, 8);
+    barRow->setSpacing(8);
+    _back = new IconButton(
+        0xE092, QString(), [this] { popRoute(this); }, appBar);
+    barRow->addWidget(_back);
+    _appBarTitle = new QLabel(appBar);
+    barRow->addWidget(_appBarTitle, 1);
+    outer->addWidget(appBar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* inner = new QWidget;
+    auto* centring = new QHBoxLayout(inner);
+    centring->setContentsMargins(24, 32, 24, 32);
+    centring->addStretch(1);
+    auto* form = new QWidget(inner);
+    form->setMaximumWidth(480);
+    auto* column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    centring->addWidget(form, 100);
+    centring->addStretch(1);
+    scroll->setWidget(inner);
+    outer->addWidget(scroll, 1);
+
+    _badge = new Badge(form);
+    column->addWidget(_badge, 0, Qt::AlignHCenter);
+    column->addSpacing(24);
+    _title = new QLabel(form);
+    _title->setAlignment(Qt::AlignCenter);
+    _title->setWordWrap(true);
+    column->addWidget(_title);
+    column->addSpacing(8);
+    _hint = new QLabel(form);
+    _hint->setAlignment(Qt::AlignCenter);
+    _hint->setWordWrap(true);
+    column->addWidget(_hint);
+    column->addSpacing(32);
+
+    auto field = [&](char32_t icon) {
+        auto* f = new AuthField(icon, form);
+        f->setFilled(true);
+        f->setObscurable();
+        f->setLabelAbove(true);
+        column->addWidget(f);
+        return f;
+    };
+    _current = field(0xF195);
+    _current->setValidator(auth::validateCurrentPassword);
+    column->addSpacing(16);
+    _new = field(0xE3B1);
+    _new->setValidator(auth::validateNewPassword);
+    column->addSpacing(16);
+    _confirm = field(0xF06F8);
+    _confirm->setValidator([this](const QString& text) { return auth::validateConfirmPassword(text, _new->text()); });
+    column->addSpacing(32);
+    connect(_current, &AuthField::submitted, _new, qOverload<>(&QWidget::setFocus));
+    connect(_new, &AuthField::submitted, _confirm, qOverload<>(&QWidget::setFocus));
+    connect(_confirm, &AuthField::submitted, this, [this] { runDetached(handleSubmit(), u"changePassword"_s); });
+
+    _submit = new AuthButton(0xF062E, form);
+    _submit->setLook(AuthButton::Look::gradient);
+    _submit->setIconFirst(true);
+    connect(_submit, &QPushButton::clicked, this, [this] { runDetached(handleSubmit(), u"changePassword"_s); });
+    column->addWidget(_submit);
+    column->addStretch(1);
+}
+
+void ChangePasswordPage::restyle()
+{
+    const ColorScheme& s = colorScheme();
+    QFont bar = textTheme().titleLarge;
+    _appBarTitle->setFont(bar);
+    setTextColour(_appBarTitle, s.onSurface);
+    QFont title = textTheme().headlineSmall;
+    title.setWeight(QFont::Bold);
+    _title->setFont(title);
+    setTextColour(_title, s.onSurface);
+    _hint->setFont(textTheme().bodyMedium);
+    setTextColour(_hint, s.onSurfaceVariant);
+    _badge->update();
+}
+
+void ChangePasswordPage::retranslate()
+{
+    const AppLocalizations& l = l10n();
+    _appBarTitle->setText(l.changePassword());
+    _back->setToolTip(l.backToLogin());
+    _title->setText(l.changePassword());
+    _hint->setText(l.pleaseInputCurrentAndNewPassword());
+    _current->setLabel(l.currentPassword());
+    _current->setHint(l.pleaseInputCurrentPassword());
+    _new->setLabel(l.newPassword());
+    _new->setHint(l.pleaseInputNewPassword());
+    _confirm->setLabel(l.confirmNewPassword());
+    _confirm->setHint(l.inputNewPasswordAgain());
+    _submit->setLabel(l.confirmModify());
+}
+
+QCoro::Task<> ChangePasswordPage::handleSubmit()
+{
+    if (_isLoading)
+        co_return;
+    bool valid = _current->validate();
+    valid = _new->validate() && valid;
+    valid = _confirm->validate() && valid;
+    if (!valid)
+        co_return;
+    const auto alive = guard(this);
+    ApiService* api = _s.api;
+    _isLoading = true;
+    _submit->setState(AuthButton::State::loading);
+    try {
+        auto change = api->changePassword(_current->text(), _new->text());
+        const bool changed = co_await std::move(change);
+        if (changed) {
+            if (alive)
+                showSnackBar(this, l10n().changePasswordSuccess(), std::nullopt, std::chrono::seconds(4));
+            // The password is no longer the one this device remembers: sign out whether or
+            // not the page is still open.
+            co_await signOutAfterChange(api);
+            if (alive)
+                backToSignIn(this);
+        }
+    } catch (const KarvoError& error) {
+        if (alive)
+            showSnackBar(this, error.message(), std::nullopt, std::chrono::seconds(4));
+    }
+    if (!alive)
+        co_return;
+    _isLoading = false;
+    _submit->setState(AuthButton::State::action);
+}
+
+QCoro::Task<> ChangePasswordPage::signOutAfterChange(ApiService* api)
+{
+    AppController& controller = appController();
+    if (controller.isBound()) {
+        const QList<Profile> profiles = controller.ref().database().profiles().value();
+        const bool present = std::any_of(
+            profiles.begin(), profiles.end(), [](const Profile& p) { return p.id == subscriptionProfileId; });
+        if (present) {
+            try {
+                co_await controller.deleteProfile(subscriptionProfileId);
+                commonPrint().log(u"已清除订阅配置文件"_s);
+            } catch (const std::exception& error) {
+                commonPrint().log(u"清除订阅配置失败: "_s + QString::fromUtf8(error.what()));
+            }
+        }
+    }
+    co_await api->clearSavedToken();
+    accountState().clear();
+    if (controller.isBound())
+        controller.updateTray();
+}
+
+} // namespace karvo

@@ -1,0 +1,90 @@
+#include "ui/pages/login/error_banner.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include "ui/pages/login/auth_button.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+
+namespace karvo {
+
+namespace {
+
+// Material red: 500 for the box, 700 for the words (300 on a dark page, where 700 is too dim).
+const QColor red500(0xF4, 0x43, 0x36);
+const QColor red700(0xD3, 0x2F, 0x2F);
+const QColor red300(0xE5, 0x73, 0x73);
+
+QColor ink()
+{
+    return theme().isDark() ? red300 : red700;
+}
+
+} // namespace
+
+ErrorBanner::ErrorBanner(QWidget* parent)
+    : QWidget(parent)
+    , _icon(new IconView(0xE238, 20, this))
+    , _text(new QLabel(this))
+{
+    auto* row = new QHBoxLayout(this);
+    // 12 inside the box, 16 below it.
+    row->setContentsMargins(12, 12, 12, 12 + 16);
+    row->setSpacing(8);
+    row->addWidget(_icon, 0, Qt::AlignTop);
+    _text->setWordWrap(true);
+    _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(_text, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setAccessibleName(QStringLiteral("error"));
+    connect(&theme(), &Theme::changed, this, &ErrorBanner::restyle);
+    restyle();
+    hide();
+}
+
+void ErrorBanner::setMessage(const std::optional<QString>& message)
+{
+    _text->setText(message.value_or(QString()));
+    setVisible(message.has_value());
+}
+
+QString ErrorBanner::message() const
+{
+    return isVisibleTo(parentWidget()) ? _text->text() : QString();
+}
+
+void ErrorBanner::setIcon(char32_t codePoint)
+{
+    _icon->setCodePoint(codePoint);
+}
+
+char32_t ErrorBanner::icon() const
+{
+    return _icon->codePoint();
+}
+
+void ErrorBanner::restyle()
+{
+    _text->setFont(textTheme().bodyMedium);
+    setTextColour(_text, ink());
+    _icon->setColor(ink());
+    update();
+}
+
+void ErrorBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -16.5);
+    QColor fill = red500;
+    fill.setAlphaF(0.1);
+    QColor border = red500;
+    border.setAlphaF(0.3);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(box, 12, 12);
+}
+
+} // namespace karvo

@@ -1,0 +1,395 @@
+#include "ui/pages/login/register_page.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "common/guard.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "platform/preferences.h"
+#include "service/account_state.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/route.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/login/auth_button.h"
+#include "ui/pages/login/auth_field.h"
+#include "ui/pages/login/auth_layout.h"
+#include "ui/pages/login/auth_pages.h"
+#include "ui/pages/login/countdown_button.h"
+#include "ui/pages/login/error_banner.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+RegisterPage::RegisterPage(QWidget* parent)
+    : RegisterPage(
+        [] {
+            LoginController::Services s = LoginController::Services::global();
+            s.afterSignIn = afterSignIn;
+            return s;
+        }(),
+        true, parent)
+{ }
+
+RegisterPage::RegisterPage(LoginController::Services services, bool start, QWidget* parent)
+    : QWidget(parent)
+    , _s(std::move(services))
+{
+    if (!_s.clock)
+        _s.clock = &Clock::system();
+    setObjectName(u"RegisterPage"_s);
+    build();
+    onLocaleChanged(this, [this] { retranslate(); });
+    connect(&theme(), &Theme::changed, this, [this] { applyWide(_layout->isWide()); });
+    render();
+    if (start) {
+        runDetached(initConfig(), u"RegisterPage.initConfig"_s);
+        runDetached(checkClipboardForInviteCode(), u"RegisterPage.clipboard"_s);
+    }
+}
+
+RegisterPage::~RegisterPage() = default;
+
+void RegisterPage::build()
+{
+    auto* body = new QWidget;
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto gap = [&] {
+        auto* spacer = new QWidget(body);
+        _gaps << spacer;
+        column->addWidget(spacer);
+    };
+    _title = new QLabel(body);
+    _title->setWordWrap(true);
+    column->addWidget(_title);
+    gap(); // 0: under the title
+    _subtitle = new QLabel(body);
+    _subtitle->setWordWrap(true);
+    column->addWidget(_subtitle);
+    gap(); // 1: above the banner
+    _banner = new ErrorBanner(body);
+    column->addWidget(_banner);
+
+    _emailField = new AuthField(0xF018, body);
+    _emailField->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
+    _suffixBox = new QComboBox(_emailField);
+    _suffixBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    _suffixBox->setFocusPolicy(Qt::TabFocus);
+    _emailField->setTrailing(_suffixBox);
+    _suffixBox->parentWidget()->hide();
+    connect(_suffixBox, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < _settings.emailSuffixes.size())
+            selectSuffix(_settings.emailSuffixes[index]);
+    });
+    _emailField->setValidator(
+        [this](const QString& text) { return auth::validateRegisterEmail(text, !_settings.emailSuffixes.isEmpty()); });
+    connect(_emailField, &AuthField::textEdited, this, &RegisterPage::updateEmail);
+    column->addWidget(_emailField);
+    gap(); // 2
+
+    _passwordField = new AuthField(0xE3B1, body);
+    _passwordField->setObscurable();
+    _passwordField->setValidator(auth::validateRegisterPassword);
+    column->addWidget(_passwordField);
+    gap(); // 3
+
+    _inviteField = new AuthField(0xEF2D, body);
+    _inviteField->setValidator(
+        [this](const QString& text) { return auth::validateInviteCode(text, _settings.isInviteForce); });
+    column->addWidget(_inviteField);
+    gap(); // 4: before the e-mail code
+
+    _codeField = new AuthField(0xF34C, body);
+    _codeField->setValidator(auth::validateEmailCode);
+    _send = new CountdownButton(*_s.clock, _codeField);
+    _codeField->setTrailing(_send);
+    connect(_send, &QPushButton::clicked, this,
+        [this] { runDetached(sendEmailVerificationCode(), u"sendEmailVerificationCode"_s); });
+    column->addWidget(_codeField);
+    gap(); // 5: before the button
+
+    connect(_emailField, &AuthField::submitted, _passwordField, qOverload<>(&QWidget::setFocus));
+    connect(_passwordField, &AuthField::submitted, _inviteField, qOverload<>(&QWidget::setFocus));
+    connect(_inviteField, &AuthField::submitted, this, [this] {
+        if (_codeField->isVisible())
+            _codeField->setFocus();
+        else
+            runDetached(registerAccount(), u"register"_s);
+    });
+    connect(_codeField, &AuthField::submitted, this, [this] { runDetached(registerAccount(), u"register"_s); });
+
+    _registerButton = new AuthButton(0xE492, body);
+    connect(_registerButton, &QPushButton::clicked, this, [this] { runDetached(registerAccount(), u"register"_s); });
+    column->addWidget(_registerButton);
+    gap(); // 6
+
+    auto* back = new QWidget(body);
+    auto* backRow = new QHBoxLayout(back);
+    backRow->setContentsMargins(0, 0, 0, 0);
+    backRow->addStretch(1);
+    _already = new QLabel(back);
+    backRow->addWidget(_already);
+    _backToLogin = makeButton(QString(), u"text"_s, [this] { popRoute(this); });
+    backRow->addWidget(_backToLogin);
+    backRow->addStretch(1);
+    column->addWidget(back);
+
+    _layout = new AuthLayout(body, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(_layout);
+    _layout->infoPanel()->setIcon(0xE494);
+    auto* heading = new QWidget;
+    auto* headingColumn = new QVBoxLayout(heading);
+    headingColumn->setContentsMargins(0, 0, 0, 0);
+    headingColumn->setSpacing(8);
+    _headingTitle = new QLabel(heading);
+    _headingTitle->setAlignment(Qt::AlignCenter);
+    _headingTitle->setWordWrap(true);
+    _headingSubtitle = new QLabel(heading);
+    _headingSubtitle->setAlignment(Qt::AlignCenter);
+    _headingSubtitle->setWordWrap(true);
+    headingColumn->addWidget(_headingTitle);
+    headingColumn->addWidget(_headingSubtitle);
+    _layout->setNarrowHeading(heading);
+    _layout->setTopLeft(makeBackButton([this] { popRoute(this); }));
+    connect(_layout, &AuthLayout::wideChanged, this, &RegisterPage::applyWide);
+    applyWide(_layout->isWide());
+}
+
+void RegisterPage::applyWide(bool wide)
+{
+    const ColorScheme& s = colorScheme();
+    const bool dark = theme().isDark();
+    _title->setVisible(wide);
+    _subtitle->setVisible(wide);
+    QFont title = textTheme().headlineLarge;
+    title.setWeight(QFont::Bold);
+    _title->setFont(title);
+    setTextColour(_title, s.primary);
+    _subtitle->setFont(textTheme().bodyLarge);
+    setTextColour(_subtitle, subtitleColour());
+    QFont heading = title;
+    heading.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    _headingTitle->setFont(heading);
+    setTextColour(_headingTitle, dark ? s.onSurface : QColor(Qt::white));
+    _headingSubtitle->setFont(textTheme().titleMedium);
+    setTextColour(_headingSubtitle, dark ? ColorExtension::withAlpha(s.onSurface, 178) : QColor(255, 255, 255, 230));
+
+    const int sizes[] = { 6, 20, wide ? 12 : 14, wide ? 12 : 14, wide ? 12 : 14, wide ? 20 : 12, wide ? 16 : 18 };
+    for (int i = 0; i < int(_gaps.size()); ++i)
+        _gaps[i]->setFixedHeight(wide || i >= 2 ? sizes[i] : 0);
+    for (AuthField* field : { _emailField, _passwordField, _inviteField, _codeField })
+        field->setLabelAbove(wide);
+    setTextColour(_already, s.onSurfaceVariant);
+    _already->setFont(textTheme().bodyMedium);
+    QFont link = textTheme().labelLarge;
+    link.setWeight(QFont::DemiBold);
+    _backToLogin->setFont(link);
+}
+
+void RegisterPage::retranslate()
+{
+    const AppLocalizations& l = l10n();
+    _title->setText(l.createAccount());
+    _subtitle->setText(l.joinUs());
+    _headingTitle->setText(l.createAccount());
+    _headingSubtitle->setText(l.joinUs());
+    _layout->infoPanel()->setTitle(l.createAccount());
+    _emailField->setLabel(l.email());
+    _passwordField->setLabel(l.password());
+    _passwordField->setHint(l.pleaseInputPassword());
+    _codeField->setLabel(l.emailVerificationCode());
+    _codeField->setHint(l.emailVerificationCode());
+    _registerButton->setLabel(l.register_());
+    _already->setText(l.alreadyHaveAccount());
+    static_cast<QPushButton*>(_backToLogin)->setText(l.backToLogin());
+    render();
+}
+
+void RegisterPage::render()
+{
+    const AppLocalizations& l = l10n();
+    _layout->setLoading(_isLoadingConfig, l.loadingConfig());
+    _banner->setMessage(_errorMessage);
+    _banner->setIcon(0xE238);
+    const bool hasSuffixes = !_settings.emailSuffixes.isEmpty();
+    _emailField->setHint(hasSuffixes ? l.emailInput() : l.pleaseInputFullEmail());
+    _suffixBox->parentWidget()->setVisible(hasSuffixes);
+    _inviteField->setLabel(_settings.isInviteForce ? l.inviteCodeInputRequired() : l.inviteCodeInput());
+    _inviteField->setHint(_settings.isInviteForce ? l.inviteCodeInputRequiredDesc() : l.inviteCodeInputDesc());
+    _codeField->setVisible(_settings.isEmailVerify);
+    if (_gaps.size() > 4)
+        _gaps[4]->setVisible(_settings.isEmailVerify);
+    _send->setBusy(_isLoading);
+    _registerButton->setState(_isLoading ? AuthButton::State::loading : AuthButton::State::action);
+}
+
+void RegisterPage::selectSuffix(const std::optional<QString>& suffix)
+{
+    _selectedSuffix = suffix;
+    if (suffix)
+        _email = _emailPrefix + *suffix;
+    const int index = suffix ? int(_settings.emailSuffixes.indexOf(*suffix)) : -1;
+    _suffixBox->setCurrentIndex(index);
+}
+
+void RegisterPage::updateEmail(const QString& text)
+{
+    const auth::ComposedEmail composed = auth::composeEmail(text, _settings.emailSuffixes, _selectedSuffix);
+    _emailPrefix = composed.prefix;
+    _email = composed.email;
+}
+
+bool RegisterPage::validateForm()
+{
+    bool valid = _emailField->validate();
+    valid = _passwordField->validate() && valid;
+    valid = _inviteField->validate() && valid;
+    if (_settings.isEmailVerify)
+        valid = _codeField->validate() && valid;
+    return valid;
+}
+
+QCoro::Task<> RegisterPage::initConfig()
+{
+    const auto alive = guard(this);
+    try {
+        const json::Json data = co_await _s.api->fetchEmailWhitelistConfig();
+        if (!alive)
+            co_return;
+        _settings = auth::registrationSettingsFrom(data);
+        _suffixBox->clear();
+        _suffixBox->addItems(_settings.emailSuffixes);
+        _selectedSuffix.reset();
+        selectSuffix(
+            _settings.emailSuffixes.isEmpty() ? std::nullopt : std::optional<QString>(_settings.emailSuffixes.first()));
+        updateEmail(_emailField->text());
+    } catch (const std::exception&) {
+        if (!alive)
+            co_return;
+        _errorMessage = u"获取配置失败，请稍后重试"_s;
+    }
+    _isLoadingConfig = false;
+    render();
+}
+
+QCoro::Task<> RegisterPage::checkClipboardForInviteCode()
+{
+    const auto alive = guard(this);
+    try {
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        const QString text = clipboard ? clipboard->text().trimmed() : QString();
+        if (text.isEmpty())
+            co_return;
+        const std::optional<QString> code = auth::extractInviteCode(text);
+        if (!code)
+            co_return;
+        _s.clock->callLater(500, this, [this, code = *code] {
+            _inviteField->setText(code);
+            showSnackBar(this, l10n().inviteCodeAutoFilled() + u": "_s + code, std::nullopt, std::chrono::seconds(2));
+        });
+    } catch (const std::exception& error) {
+        commonPrint().log(u"检查剪贴板失败: "_s + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<> RegisterPage::sendEmailVerificationCode()
+{
+    if (_send->isCountingDown() || _isLoading)
+        co_return;
+    // With an ending chosen and nothing typed, the ending alone is no address to send to: the
+    // field is checked first.
+    if (!_settings.emailSuffixes.isEmpty() && !_emailField->validate())
+        co_return;
+    if (_email.isEmpty()) {
+        _errorMessage = l10n().emailInput();
+        render();
+        co_return;
+    }
+    const auto alive = guard(this);
+    _isLoading = true;
+    _errorMessage.reset();
+    render();
+    try {
+        auto send = _s.api->sendEmailVerify(_email);
+        co_await std::move(send);
+        if (alive) {
+            _send->start();
+            showSnackBar(this, l10n().emailCodeSendSuccess(), std::nullopt, std::chrono::seconds(4));
+        }
+    } catch (const KarvoError& error) {
+        if (alive)
+            _errorMessage = auth::userText(error.message());
+    }
+    if (!alive)
+        co_return;
+    _isLoading = false;
+    render();
+}
+
+QCoro::Task<> RegisterPage::registerAccount()
+{
+    if (_isLoading || !validateForm())
+        co_return;
+    const auto alive = guard(this);
+    _isLoading = true;
+    _errorMessage.reset();
+    render();
+    const QString email = _email;
+    const QString password = _passwordField->text();
+    const QString invite = _inviteField->text();
+    const std::optional<QString> code
+        = _settings.isEmailVerify ? std::optional<QString>(_codeField->text()) : std::nullopt;
+    try {
+        auto request = _s.api->register_(email, password, invite, code);
+        co_await std::move(request);
+        Preferences& p = *_s.preferences;
+        // The new account fills the sign-in form next time ("Remember me" ticked).
+        if (co_await p.setString(u"email"_s, email) && co_await p.setString(u"password"_s, password)
+            && co_await p.setBool(u"autoLogin"_s, false))
+            co_await p.setBool(u"rememberAccount"_s, true);
+        if (alive)
+            co_await autoLogin(email, password);
+    } catch (const KarvoError& error) {
+        if (alive)
+            _errorMessage = auth::userText(error.message());
+    }
+    if (!alive)
+        co_return;
+    _isLoading = false;
+    render();
+}
+
+QCoro::Task<> RegisterPage::autoLogin(QString email, QString password)
+{
+    const auto alive = guard(this);
+    try {
+        auto login = _s.api->login(email, password);
+        co_await std::move(login);
+        if (!alive)
+            co_return;
+        if (_s.afterSignIn)
+            _s.afterSignIn();
+        accountState().notifyLoginSuccess();
+        goHome(this);
+    } catch (const KarvoError& error) {
+        if (alive)
+            _errorMessage = auth::userText(error.message());
+    }
+}
+
+} // namespace karvo

@@ -1,0 +1,329 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "login_test_rig.h"
+#include "test_main.h"
+#include "ui/navigation/navigator.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/login/auth_button.h"
+#include "ui/pages/login/auth_field.h"
+#include "ui/pages/login/auth_layout.h"
+#include "ui/pages/login/change_password_page.h"
+#include "ui/pages/login/countdown_button.h"
+#include "ui/pages/login/error_banner.h"
+#include "ui/pages/login/login_page.h"
+#include "ui/pages/login/register_page.h"
+#include "ui/pages/login/reset_password_page.h"
+#include "ui/widgets/animation_controller.h"
+
+// Until the shell's route table is in, navigation by route name is not checked.
+#if __has_include("ui/shell/routes.h")
+#include "ui/shell/routes.h"
+#define EXPECT_PAGE(name) QTRY_COMPARE(currentName(), name)
+#else
+#define EXPECT_PAGE(name) QTest::qWait(100)
+#endif
+
+using namespace Qt::StringLiterals;
+using namespace karvo;
+using karvo::standin::Rule;
+using karvo::test::LoginRig;
+
+namespace {
+
+QLabel* namedLabel(const QString& name)
+{
+    auto* label = new QLabel(name);
+    label->setObjectName(name);
+    return label;
+}
+
+void type(AuthField& field, const QString& text)
+{
+    field.edit()->clear();
+    QTest::keyClicks(field.edit(), text);
+}
+
+} // namespace
+
+class TestLoginPages : public QObject
+{
+    Q_OBJECT
+
+    QWidget _window;
+    Navigator* _navigator = nullptr;
+
+    // The pages go before the rig whose clock and services they use.
+    void clearPages()
+    {
+        while (_navigator->canPop())
+            _navigator->pop();
+        _navigator->setRootPage(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QString currentName() const
+    {
+        return _navigator->currentPage() ? _navigator->currentPage()->objectName() : QString();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        AnimationController::setTimeDilation(0);
+        _window.resize(1280, 800);
+        _navigator = new Navigator(nullptr, &_window);
+        _navigator->resize(_window.size());
+        Navigator::setRoot(_navigator);
+        _window.show();
+#if __has_include("ui/shell/routes.h")
+        AppRoutes::registerRoute(u"/home"_s, [] { return namedLabel(u"home"_s); });
+        AppRoutes::registerRoute(u"/"_s, [] { return namedLabel(u"signin"_s); });
+#endif
+    }
+
+    void cleanup()
+    {
+        while (_navigator->canPop())
+            _navigator->pop();
+        _navigator->setRootPage(nullptr);
+        clearSnackBars(&_window);
+    }
+
+    void signInGoesHome()
+    {
+        LoginRig rig;
+        auto* page = new LoginPage(rig.services(), true);
+        _navigator->setRootPage(page);
+        QTRY_VERIFY(page->controller().configLoaded());
+        QVERIFY(!page->retryPanel()->isVisible());
+        QCOMPARE(page->loginButton().state(), AuthButton::State::action);
+
+        // Empty fields: their messages, and nothing is sent.
+        QTest::mouseClick(&page->loginButton(), Qt::LeftButton);
+        QCOMPARE(page->emailField().errorText(), appLocalizations().pleaseInputEmail());
+        QCOMPARE(page->passwordField().errorText(), appLocalizations().pleaseInputPassword());
+
+        type(page->emailField(), rig.demo.demoEmail());
+        type(page->passwordField(), u"wrong-password"_s);
+        QTest::mouseClick(&page->loginButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->errorBanner().message(), u"邮箱或密码错误"_s);
+        QCOMPARE(page->emailField().text(), rig.demo.demoEmail());
+
+        type(page->passwordField(), rig.demo.demoPassword());
+        QSignalSpy signedIn(&page->controller(), &LoginController::signedIn);
+        QTest::keyClick(page->passwordField().edit(), Qt::Key_Return);
+        QTRY_COMPARE(signedIn.size(), 1);
+        EXPECT_PAGE(u"home"_s);
+        clearPages();
+    }
+
+    void layoutSwitchesAbove600()
+    {
+        LoginRig rig;
+        rig.forgetHost();
+        rig.noLiveHost();
+        LoginPage page(rig.services(), true);
+        page.resize(600, 800);
+        page.show();
+        QVERIFY(!page.frame().isWide());
+        page.resize(601, 800);
+        QVERIFY(page.frame().isWide());
+        QVERIFY(page.emailField().isVisible());
+
+        // The host search failed: the banner, its icon and the countdown pill.
+        QTRY_VERIFY(!page.controller().isLoadingConfig() && page.controller().isAutoRetrying());
+        QCOMPARE(page.errorBanner().message(), appLocalizations().cannotConnectApiHost());
+        QCOMPARE(page.errorBanner().icon(), char32_t(0xE173));
+        QVERIFY(page.retryPanel()->isVisible());
+        QVERIFY(page.findChild<QLabel*>() != nullptr);
+        QVERIFY(!page.customerServiceButton()->isVisible());
+        // The sign-in still works: it looks for a host itself.
+        QCOMPARE(page.loginButton().state(), AuthButton::State::action);
+    }
+
+    void registrationSignsInAndGoesHome()
+    {
+        LoginRig rig;
+        auto* page = new RegisterPage(rig.services(), true);
+        _navigator->setRootPage(page);
+        QTRY_VERIFY(!page->isLoadingConfig());
+        QVERIFY(page->settings().isEmailVerify);
+        QVERIFY(page->emailCodeField().isVisible());
+        QCOMPARE(page->selectedSuffix(), u"@gmail.com"_s);
+
+        type(page->emailField(), u"newbie@elsewhere.org"_s);
+        QCOMPARE(page->email(), u"newbie@gmail.com"_s);
+        page->selectSuffix(u"@karvo.test"_s);
+        QCOMPARE(page->email(), u"newbie@karvo.test"_s);
+
+        QTest::mouseClick(&page->sendButton(), Qt::LeftButton);
+        QTRY_VERIFY(page->sendButton().isCountingDown());
+        QCOMPARE(page->sendButton().shownText(), u"60Seconds"_s);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/passport/comm/sendEmailVerify"_s).size(), 1);
+        rig.clock.advance(1000);
+        QCOMPARE(page->sendButton().shownText(), u"59Seconds"_s);
+
+        type(page->passwordField(), u"1234567"_s);
+        QTest::mouseClick(&page->registerButton(), Qt::LeftButton);
+        QCOMPARE(page->passwordField().errorText(), appLocalizations().passwordInputMustBeAtLeast8Characters());
+        QCOMPARE(page->emailCodeField().errorText(), appLocalizations().pleaseInputEmailCode());
+        type(page->passwordField(), u"newbie-pass"_s);
+        type(page->emailCodeField(), u"123456"_s);
+        QSignalSpy pulses(&accountState(), &AccountState::loginSucceeded);
+        QTest::mouseClick(&page->registerButton(), Qt::LeftButton);
+        QTRY_COMPARE(pulses.size(), 1);
+        EXPECT_PAGE(u"home"_s);
+        QCOMPARE(rig.afterSignInCalls, 1);
+        QCOMPARE(rig.stringPreference(u"email"_s), u"newbie@karvo.test"_s);
+        QCOMPARE(rig.secrets->entries().value(u"password"_s), u"newbie-pass"_s);
+        QCOMPARE(rig.boolPreference(u"autoLogin"_s), false);
+        QCOMPARE(rig.boolPreference(u"rememberAccount"_s), true);
+        QVERIFY(!rig.preferencesFile().contains("newbie-pass"));
+        clearPages();
+    }
+
+    void sendingWithOnlyAnEndingChecksTheAddress()
+    {
+        LoginRig rig;
+        RegisterPage page(rig.services(), true);
+        page.resize(500, 900);
+        page.show();
+        QTRY_VERIFY(!page.isLoadingConfig());
+        QTest::mouseClick(&page.sendButton(), Qt::LeftButton);
+        QCOMPARE(page.emailField().errorText(), appLocalizations().emailInput());
+        QVERIFY(rig.demo.requestsTo(u"/api/v1/passport/comm/sendEmailVerify"_s).isEmpty());
+        QVERIFY(!page.frame().isWide());
+    }
+
+    void registrationSettingsUnreadable()
+    {
+        LoginRig rig;
+        rig.demo.addRule(Rule { "GET", u"/api/v1/guest/comm/config"_s, 500, "{}"_ba });
+        RegisterPage page(rig.services(), true);
+        QTRY_VERIFY(!page.isLoadingConfig());
+        QCOMPARE(page.errorMessage(), u"获取配置失败，请稍后重试"_s);
+        QVERIFY(!page.settings().isEmailVerify);
+        QVERIFY(page.emailCodeField().isHidden());
+    }
+
+    void inviteCodeComesFromTheClipboard()
+    {
+        LoginRig rig;
+        QGuiApplication::clipboard()->setText(u"  https://karvo.test/#/register?code=FRIEND42  "_s);
+        RegisterPage page(rig.services(), true);
+        QTRY_VERIFY(!page.isLoadingConfig());
+        QVERIFY(page.inviteField().text().isEmpty());
+        rig.clock.advance(500);
+        QCOMPARE(page.inviteField().text(), u"FRIEND42"_s);
+        QGuiApplication::clipboard()->clear();
+    }
+
+    void resetPasswordThenSignInWithTheNewOne()
+    {
+        LoginRig rig;
+        _navigator->setRootPage(namedLabel(u"below"_s));
+        auto* page = new ResetPasswordPage(rig.services());
+        runDetached(_navigator->push(page), u"push"_s);
+        QTRY_COMPARE(_navigator->currentPage(), static_cast<QWidget*>(page));
+
+        page->sendButton().click();
+        QCOMPARE(page->errorMessage(), appLocalizations().pleaseInputEmail());
+        QCOMPARE(page->errorBanner().message(), appLocalizations().pleaseInputEmail());
+        type(page->emailField(), rig.demo.demoEmail());
+        page->sendButton().click();
+        QTRY_VERIFY(page->sendButton().isCountingDown());
+        QVERIFY(page->errorBanner().message().isEmpty());
+        // 60 … 0, then "Send" again a second later.
+        rig.clock.advance(60'000);
+        QCOMPARE(page->sendButton().shownText(), u"0Seconds"_s);
+        QVERIFY(!page->sendButton().isEnabled());
+        rig.clock.advance(1000);
+        QCOMPARE(page->sendButton().shownText(), appLocalizations().send());
+        QVERIFY(page->sendButton().isEnabled());
+
+        type(page->codeField(), u"000000"_s);
+        type(page->passwordField(), u"fresh-pass-1"_s);
+        page->resetButton().click();
+        QTRY_VERIFY(page->errorBanner().message().endsWith(u"邮箱验证码有误"_s));
+
+        QPointer<ResetPasswordPage> alive(page);
+        type(page->codeField(), u"123456"_s);
+        QTest::keyClick(page->passwordField().edit(), Qt::Key_Return);
+        QTRY_COMPARE(currentName(), u"below"_s);
+        QTRY_VERIFY(!alive);
+        rig.run(rig.api->login(rig.demo.demoEmail(), u"fresh-pass-1"_s));
+        clearPages();
+    }
+
+    void changingThePasswordSignsOut()
+    {
+        LoginRig rig;
+        rig.saveSignIn(true, rig.demo.demoEmail(), rig.demo.demoPassword(), false);
+        rig.run(rig.signIn());
+        _navigator->setRootPage(namedLabel(u"account"_s));
+        auto* page = new ChangePasswordPage(rig.services());
+        runDetached(_navigator->push(page), u"push"_s);
+        QTRY_COMPARE(_navigator->currentPage(), static_cast<QWidget*>(page));
+
+        type(page->currentField(), rig.demo.demoPassword());
+        type(page->newField(), u"12345"_s);
+        type(page->confirmField(), QString());
+        QTest::mouseClick(&page->submitButton(), Qt::LeftButton);
+        QCOMPARE(page->newField().errorText(), appLocalizations().passwordLengthCannotBeLessThan6());
+        QCOMPARE(page->confirmField().errorText(), appLocalizations().confirmNewPassword());
+
+        type(page->newField(), u"another-pass"_s);
+        type(page->confirmField(), u"another-pass"_s);
+        QTest::mouseClick(&page->submitButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.api->token(), std::nullopt);
+        EXPECT_PAGE(u"signin"_s);
+        QVERIFY(!rig.secrets->entries().contains(u"auth_token"_s));
+        QVERIFY(!rig.secrets->entries().contains(u"password"_s));
+        QCOMPARE(rig.boolPreference(u"autoLogin"_s), false);
+        rig.run(rig.api->login(rig.demo.demoEmail(), u"another-pass"_s));
+        clearPages();
+    }
+
+    void closingTheChangePageStillSignsOut()
+    {
+        LoginRig rig;
+        rig.run(rig.signIn());
+        rig.demo.addRule(Rule { "POST", u"/api/v1/user/changePassword"_s, 200, std::nullopt, "application/json", 300 });
+        auto* page = new ChangePasswordPage(rig.services());
+        page->show();
+        type(page->currentField(), rig.demo.demoPassword());
+        type(page->newField(), u"another-pass"_s);
+        type(page->confirmField(), u"another-pass"_s);
+        QTest::mouseClick(&page->submitButton(), Qt::LeftButton);
+        QVERIFY(page->isLoading());
+        delete page;
+        QTRY_COMPARE(rig.api->token(), std::nullopt);
+        QVERIFY(!rig.secrets->entries().contains(u"auth_token"_s));
+    }
+
+    void aRefusedChangeKeepsTheSignIn()
+    {
+        LoginRig rig;
+        rig.run(rig.signIn());
+        ChangePasswordPage page(rig.services());
+        page.show();
+        type(page.currentField(), u"not-it"_s);
+        type(page.newField(), u"another-pass"_s);
+        type(page.confirmField(), u"another-pass"_s);
+        QTest::mouseClick(&page.submitButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page.isLoading());
+        QVERIFY(currentSnackBarText(&page).endsWith(u"旧密码有误"_s));
+        QCOMPARE(rig.api->token(), rig.demo.demoToken());
+    }
+};
+
+KARVO_TEST_GUI_MAIN(TestLoginPages)
+#include "tst_login_pages.moc"
