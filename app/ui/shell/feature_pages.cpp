@@ -1,5 +1,6 @@
 #include "ui/shell/feature_pages.h"
 
+#include "ui/pages/login/auth_pages.h"
 #include "ui/pages/plans/shop_pages.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/views/stream/stream_pages.h"
@@ -15,6 +16,7 @@ void registerFeaturePages()
     if (registered)
         return;
     registered = true;
+    registerLoginPages();
     registerProfilePages();
     registerShopPages();
     registerStreamPages();
