@@ -16,14 +16,14 @@ namespace karvo {
 
 namespace {
 
-struct IllustrationSpec
+struct IllustrationLook
 {
     const char* asset;
     StarShape shape;
     QColor ColorScheme::*fill;
 };
 
-IllustrationSpec specOf(EmptyIllustration kind)
+IllustrationLook lookOf(EmptyIllustration kind)
 {
     switch (kind) {
     case EmptyIllustration::log:
@@ -107,8 +107,8 @@ QPainterPath starPath(const StarShape& shape, const QRectF& box)
 // ---- IllustrationView ----------------------------------------------------------------------
 
 IllustrationView::IllustrationView(EmptyIllustration kind, QWidget* parent)
-    : IllustrationView(QStringLiteral(":/karvo/images/empty/%1.svg").arg(QLatin1String(specOf(kind).asset)),
-        specOf(kind).shape, specOf(kind).fill, parent)
+    : IllustrationView(QStringLiteral(":/karvo/images/empty/%1.svg").arg(QLatin1String(lookOf(kind).asset)),
+        lookOf(kind).shape, lookOf(kind).fill, parent)
 { }
 
 IllustrationView::IllustrationView(QString assetPath, StarShape shape, QColor ColorScheme::*fill, QWidget* parent)

@@ -2,16 +2,16 @@
 
 namespace karvo {
 
-ListItem* openPageRow(OpenPageSpec spec, QWidget* parent)
+ListItem* openPageRow(OpenPageOptions rowDef, QWidget* parent)
 {
     OpenDelegate open;
-    open.widget = spec.build;
-    open.maxWidth = spec.maxWidth;
-    open.blur = spec.blur;
+    open.widget = rowDef.build;
+    open.maxWidth = rowDef.maxWidth;
+    open.blur = rowDef.blur;
     auto* row = new ListItem(QString(), std::move(open), parent);
-    if (spec.icon)
-        row->setLeadingIcon(spec.icon);
-    onLocaleChanged(row, [row, title = spec.title, subtitle = spec.subtitle] {
+    if (rowDef.icon)
+        row->setLeadingIcon(rowDef.icon);
+    onLocaleChanged(row, [row, title = rowDef.title, subtitle = rowDef.subtitle] {
         row->setTitleText(title());
         if (subtitle)
             row->setSubtitleText(subtitle());

@@ -121,7 +121,7 @@ ListItem* switchRow(Holder<S>& holder, FieldLens<S, bool> field, RowTexts<bool> 
 
 // A value edited as text in the input dialog. `parse` turns the submitted text into the value
 // (none: nothing is written); the validator runs as the user types.
-template <typename V> struct InputRowSpec
+template <typename V> struct InputRowOptions
 {
     RowTexts<V> texts;
     std::function<QString()> dialogTitle;
@@ -134,17 +134,17 @@ template <typename V> struct InputRowSpec
 };
 
 template <typename S, typename V>
-ListItem* inputRow(Holder<S>& holder, FieldLens<S, V> field, InputRowSpec<V> spec, QWidget* parent = nullptr)
+ListItem* inputRow(Holder<S>& holder, FieldLens<S, V> field, InputRowOptions<V> rowDef, QWidget* parent = nullptr)
 {
     auto* row = new ListItem(QString(), PlainDelegate {}, parent);
-    detail::bindRow<S, V>(row, holder, field, spec.texts, [&holder, field, spec](ListItem* item, const V& value) {
+    detail::bindRow<S, V>(row, holder, field, rowDef.texts, [&holder, field, rowDef](ListItem* item, const V& value) {
         InputDelegate input;
-        input.title = spec.dialogTitle ? spec.dialogTitle() : spec.texts.title();
-        input.value = spec.toText(value);
-        input.suffixText = spec.suffix ? spec.suffix() : std::nullopt;
-        input.resetValue = spec.resetValue;
-        input.validator = spec.validator ? spec.validator() : Field::Validator {};
-        input.onChanged = [&holder, field, parse = spec.parse](const std::optional<QString>& text) {
+        input.title = rowDef.dialogTitle ? rowDef.dialogTitle() : rowDef.texts.title();
+        input.value = rowDef.toText(value);
+        input.suffixText = rowDef.suffix ? rowDef.suffix() : std::nullopt;
+        input.resetValue = rowDef.resetValue;
+        input.validator = rowDef.validator ? rowDef.validator() : Field::Validator {};
+        input.onChanged = [&holder, field, parse = rowDef.parse](const std::optional<QString>& text) {
             if (!text)
                 return; // dismissed
             if (std::optional<V> next = parse(*text))
@@ -156,7 +156,7 @@ ListItem* inputRow(Holder<S>& holder, FieldLens<S, V> field, InputRowSpec<V> spe
 }
 
 // One of a fixed list of values, picked in the options dialog; dismissing it writes nothing.
-template <typename V> struct OptionsRowSpec
+template <typename V> struct OptionsRowOptions
 {
     RowTexts<V> texts;
     std::function<QString()> dialogTitle;
@@ -165,20 +165,20 @@ template <typename V> struct OptionsRowSpec
 };
 
 template <typename S, typename V>
-ListItem* optionsRow(Holder<S>& holder, FieldLens<S, V> field, OptionsRowSpec<V> spec, QWidget* parent = nullptr)
+ListItem* optionsRow(Holder<S>& holder, FieldLens<S, V> field, OptionsRowOptions<V> rowDef, QWidget* parent = nullptr)
 {
     auto* row = new ListItem(QString(), PlainDelegate {}, parent);
-    detail::bindRow<S, V>(row, holder, field, spec.texts, [&holder, field, spec](ListItem* item, const V& value) {
+    detail::bindRow<S, V>(row, holder, field, rowDef.texts, [&holder, field, rowDef](ListItem* item, const V& value) {
         item->setDelegate(
-            OptionsDelegate::of<V>(spec.dialogTitle ? spec.dialogTitle() : spec.texts.title(), spec.options, value,
-                spec.textOf, [&holder, field](const V& chosen) { writeField(holder, field, chosen); }));
+            OptionsDelegate::of<V>(rowDef.dialogTitle ? rowDef.dialogTitle() : rowDef.texts.title(), rowDef.options,
+                value, rowDef.textOf, [&holder, field](const V& chosen) { writeField(holder, field, chosen); }));
     });
     return row;
 }
 
 // A page or side sheet that edits the value and closes with the new one. `fromResult` reads the
 // value the page closed with; none (a page closed without one) writes nothing.
-template <typename V> struct OpenRowSpec
+template <typename V> struct OpenRowOptions
 {
     RowTexts<V> texts;
     std::function<QWidget*(const V&)> build;
@@ -189,16 +189,16 @@ template <typename V> struct OpenRowSpec
 };
 
 template <typename S, typename V>
-ListItem* openRow(Holder<S>& holder, FieldLens<S, V> field, OpenRowSpec<V> spec, QWidget* parent = nullptr)
+ListItem* openRow(Holder<S>& holder, FieldLens<S, V> field, OpenRowOptions<V> rowDef, QWidget* parent = nullptr)
 {
     auto* row = new ListItem(QString(), PlainDelegate {}, parent);
-    detail::bindRow<S, V>(row, holder, field, spec.texts, [&holder, field, spec](ListItem* item, const V& value) {
+    detail::bindRow<S, V>(row, holder, field, rowDef.texts, [&holder, field, rowDef](ListItem* item, const V& value) {
         OpenDelegate open;
-        open.widget = [build = spec.build, value] { return build(value); };
-        open.maxWidth = spec.maxWidth;
-        open.blur = spec.blur;
-        open.forceFull = spec.forceFull;
-        open.onChanged = [&holder, field, fromResult = spec.fromResult](const QVariant& result) {
+        open.widget = [build = rowDef.build, value] { return build(value); };
+        open.maxWidth = rowDef.maxWidth;
+        open.blur = rowDef.blur;
+        open.forceFull = rowDef.forceFull;
+        open.onChanged = [&holder, field, fromResult = rowDef.fromResult](const QVariant& result) {
             if (!result.isValid() || !fromResult)
                 return;
             if (std::optional<V> next = fromResult(result))
@@ -221,7 +221,7 @@ ListItem* plainRow(
 }
 
 // A row that opens a page and writes nothing itself (a sub-page with rows of its own).
-struct OpenPageSpec
+struct OpenPageOptions
 {
     std::function<QString()> title = {};
     std::function<QString()> subtitle = {};
@@ -231,7 +231,7 @@ struct OpenPageSpec
     bool blur = true;
 };
 
-ListItem* openPageRow(OpenPageSpec spec, QWidget* parent = nullptr);
+ListItem* openPageRow(OpenPageOptions rowDef, QWidget* parent = nullptr);
 
 // A row with its own action (a test, a maintenance task, a dialog that writes by itself).
 ListItem* actionRow(std::function<QString()> title, std::function<QString()> subtitle, char32_t icon,

@@ -33,14 +33,14 @@ struct PatchSwitch
 
 QWidget* keepAliveItem(Holder<ClashConfig>& patch)
 {
-    InputRowSpec<int> spec;
-    spec.texts = { [] { return l10n().keepAliveIntervalDesc(); },
+    InputRowOptions<int> rowDef;
+    rowDef.texts = { [] { return l10n().keepAliveIntervalDesc(); },
         [](const int& v) { return QString::number(v) + u' ' + l10n().seconds(); }, 0xF44A };
-    spec.toText = [](const int& v) { return QString::number(v); };
-    spec.parse = [](const QString& text) { return strictInt(text); };
-    spec.suffix = [] { return std::optional<QString>(l10n().seconds()); };
-    spec.resetValue = QStringLiteral("30");
-    spec.validator = [] {
+    rowDef.toText = [](const int& v) { return QString::number(v); };
+    rowDef.parse = [](const QString& text) { return strictInt(text); };
+    rowDef.suffix = [] { return std::optional<QString>(l10n().seconds()); };
+    rowDef.resetValue = QStringLiteral("30");
+    rowDef.validator = [] {
         return Field::Validator([](const QString& text) -> std::optional<QString> {
             const StrictInt parsed = parseStrictInt(text);
             if (parsed.status == StrictInt::Status::empty && text.isEmpty())
@@ -50,17 +50,17 @@ QWidget* keepAliveItem(Holder<ClashConfig>& patch)
             return std::nullopt;
         });
     };
-    return inputRow(patch, lens(&ClashConfig::keepAliveInterval), spec);
+    return inputRow(patch, lens(&ClashConfig::keepAliveInterval), rowDef);
 }
 
 QWidget* testUrlItem(Holder<AppSettingProps>& appSetting)
 {
-    InputRowSpec<QString> spec;
-    spec.texts = { [] { return l10n().testUrl(); }, [](const QString& v) { return v; }, 0xE661 };
-    spec.toText = [](const QString& v) { return v; };
-    spec.parse = [](const QString& text) { return std::optional<QString>(text); };
-    spec.resetValue = AppSettingProps {}.testUrl;
-    spec.validator = [] {
+    InputRowOptions<QString> rowDef;
+    rowDef.texts = { [] { return l10n().testUrl(); }, [](const QString& v) { return v; }, 0xE661 };
+    rowDef.toText = [](const QString& v) { return v; };
+    rowDef.parse = [](const QString& text) { return std::optional<QString>(text); };
+    rowDef.resetValue = AppSettingProps {}.testUrl;
+    rowDef.validator = [] {
         return Field::Validator([](const QString& text) -> std::optional<QString> {
             if (text.isEmpty())
                 return l10n().emptyTip(l10n().testUrl());
@@ -69,36 +69,36 @@ QWidget* testUrlItem(Holder<AppSettingProps>& appSetting)
             return std::nullopt;
         });
     };
-    return inputRow(appSetting, lens(&AppSettingProps::testUrl), spec);
+    return inputRow(appSetting, lens(&AppSettingProps::testUrl), rowDef);
 }
 
 QWidget* uaItem(Holder<ClashConfig>& patch)
 {
-    OptionsRowSpec<std::optional<QString>> spec;
-    spec.texts = { [] { return QStringLiteral("UA"); },
+    OptionsRowOptions<std::optional<QString>> rowDef;
+    rowDef.texts = { [] { return QStringLiteral("UA"); },
         [](const std::optional<QString>& ua) { return ua ? *ua : l10n().defaultText(); }, 0xEF74 };
-    spec.options = { std::nullopt };
-    spec.textOf = [](const std::optional<QString>& ua) { return ua ? *ua : l10n().defaultText(); };
-    return optionsRow(patch, lens(&ClashConfig::globalUa), spec);
+    rowDef.options = { std::nullopt };
+    rowDef.textOf = [](const std::optional<QString>& ua) { return ua ? *ua : l10n().defaultText(); };
+    return optionsRow(patch, lens(&ClashConfig::globalUa), rowDef);
 }
 
 QWidget* hostsItem(Holder<ClashConfig>& patch)
 {
-    OpenRowSpec<json::OrderedMap<QString>> spec;
-    spec.texts = { [] { return QStringLiteral("Hosts"); },
+    OpenRowOptions<json::OrderedMap<QString>> rowDef;
+    rowDef.texts = { [] { return QStringLiteral("Hosts"); },
         [](const json::OrderedMap<QString>&) { return l10n().hostsDesc(); }, 0xF498 };
-    spec.build = [](const json::OrderedMap<QString>& hosts) -> QWidget* {
+    rowDef.build = [](const json::OrderedMap<QString>& hosts) -> QWidget* {
         return new MapInputPage(
             QStringLiteral("Hosts"), hosts,
             [](const MapInputEntry& e) { return static_cast<QWidget*>(tileTitle(e.first)); },
             [](const MapInputEntry& e) { return static_cast<QWidget*>(tileSubtitle(e.second)); });
     };
-    spec.fromResult = [](const QVariant& v) -> std::optional<json::OrderedMap<QString>> {
+    rowDef.fromResult = [](const QVariant& v) -> std::optional<json::OrderedMap<QString>> {
         if (!v.canConvert<MapInputPage::Map>())
             return std::nullopt;
         return v.value<MapInputPage::Map>();
     };
-    return openRow(patch, lens(&ClashConfig::hosts), spec);
+    return openRow(patch, lens(&ClashConfig::hosts), rowDef);
 }
 
 } // namespace

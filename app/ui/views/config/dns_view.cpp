@@ -63,36 +63,36 @@ ListItem* dnsSwitch(
 // Any non-empty text, taken as typed.
 ListItem* dnsInput(Holder<ClashConfig>& patch, FieldLens<ClashConfig, QString> field, Title title)
 {
-    InputRowSpec<QString> spec;
-    spec.texts = { title, [](const QString& v) { return v; } };
-    spec.toText = [](const QString& v) { return v; };
-    spec.parse = [](const QString& text) { return std::optional<QString>(text); };
-    spec.validator = [title] {
+    InputRowOptions<QString> rowDef;
+    rowDef.texts = { title, [](const QString& v) { return v; } };
+    rowDef.toText = [](const QString& v) { return v; };
+    rowDef.parse = [](const QString& text) { return std::optional<QString>(text); };
+    rowDef.validator = [title] {
         return Field::Validator([label = title()](const QString& text) -> std::optional<QString> {
             if (text.isEmpty())
                 return l10n().emptyTip(label);
             return std::nullopt;
         });
     };
-    return inputRow(patch, std::move(field), spec);
+    return inputRow(patch, std::move(field), rowDef);
 }
 
 ListItem* dnsList(Holder<ClashConfig>& patch, FieldLens<ClashConfig, QStringList> field, Title title,
     std::function<QString()> subtitle, bool fullPage)
 {
-    OpenRowSpec<QStringList> spec;
-    spec.texts = { title, {} };
+    OpenRowOptions<QStringList> rowDef;
+    rowDef.texts = { title, {} };
     if (subtitle)
-        spec.texts.subtitle = [subtitle](const QStringList&) { return subtitle(); };
-    spec.build = [title](const QStringList& list) -> QWidget* { return new ListInputPage(title(), list); };
-    spec.fromResult = [](const QVariant& v) -> std::optional<QStringList> {
+        rowDef.texts.subtitle = [subtitle](const QStringList&) { return subtitle(); };
+    rowDef.build = [title](const QStringList& list) -> QWidget* { return new ListInputPage(title(), list); };
+    rowDef.fromResult = [](const QVariant& v) -> std::optional<QStringList> {
         if (v.typeId() != QMetaType::QStringList)
             return std::nullopt;
         return v.toStringList();
     };
-    spec.blur = false;
-    spec.forceFull = fullPage;
-    return openRow(patch, std::move(field), spec);
+    rowDef.blur = false;
+    rowDef.forceFull = fullPage;
+    return openRow(patch, std::move(field), rowDef);
 }
 
 } // namespace
@@ -109,12 +109,12 @@ QList<QWidget*> dnsItems(ProviderContainer& container)
                     { [] { return l10n().overrideDns(); }, [](const bool&) { return l10n().overrideDnsDesc(); } }),
             "overrideDns");
 
-    OptionsRowSpec<DnsMode> mode;
+    OptionsRowOptions<DnsMode> mode;
     mode.texts = { [] { return l10n().dnsMode(); }, [](const DnsMode& m) { return dnsModeName(m); } };
     mode.options = { DnsMode::normal, DnsMode::fakeIp, DnsMode::redirHost, DnsMode::hosts };
     mode.textOf = [](const DnsMode& m) { return dnsModeName(m); };
 
-    OpenRowSpec<json::OrderedMap<QString>> policy;
+    OpenRowOptions<json::OrderedMap<QString>> policy;
     policy.texts = { [] { return l10n().nameserverPolicy(); },
         [](const json::OrderedMap<QString>&) { return l10n().nameserverPolicyDesc(); } };
     policy.build = [](const json::OrderedMap<QString>& map) -> QWidget* {

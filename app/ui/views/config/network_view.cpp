@@ -22,15 +22,16 @@ ListItem* systemProxyItem(ProviderContainer& container)
 
 ListItem* bypassDomainItem(ProviderContainer& container)
 {
-    OpenRowSpec<QStringList> spec;
-    spec.texts = { [] { return l10n().bypassDomain(); }, [](const QStringList&) { return l10n().bypassDomainDesc(); } };
-    spec.build = [](const QStringList& list) -> QWidget* { return new ListInputPage(l10n().bypassDomain(), list); };
-    spec.fromResult = [](const QVariant& v) -> std::optional<QStringList> {
+    OpenRowOptions<QStringList> rowDef;
+    rowDef.texts
+        = { [] { return l10n().bypassDomain(); }, [](const QStringList&) { return l10n().bypassDomainDesc(); } };
+    rowDef.build = [](const QStringList& list) -> QWidget* { return new ListInputPage(l10n().bypassDomain(), list); };
+    rowDef.fromResult = [](const QVariant& v) -> std::optional<QStringList> {
         if (v.typeId() != QMetaType::QStringList)
             return std::nullopt;
         return v.toStringList();
     };
-    ListItem* row = openRow(container.settings().networkSetting, lens(&NetworkProps::bypassDomain), spec);
+    ListItem* row = openRow(container.settings().networkSetting, lens(&NetworkProps::bypassDomain), rowDef);
     row->setObjectName(QStringLiteral("bypassDomain"));
     return row;
 }
@@ -53,12 +54,12 @@ ListItem* autoSetSystemDnsItem(ProviderContainer& container)
 
 ListItem* tunStackItem(ProviderContainer& container)
 {
-    OptionsRowSpec<TunStack> spec;
-    spec.texts = { [] { return l10n().stackMode(); }, [](const TunStack& s) { return enumText(s); } };
+    OptionsRowOptions<TunStack> rowDef;
+    rowDef.texts = { [] { return l10n().stackMode(); }, [](const TunStack& s) { return enumText(s); } };
     for (const auto& entry : EnumTable<TunStack>::entries)
-        spec.options << entry.value;
-    spec.textOf = [](const TunStack& s) { return enumText(s); };
-    ListItem* row = optionsRow(container.settings().patchClashConfig, lens(&ClashConfig::tun) / &Tun::stack, spec);
+        rowDef.options << entry.value;
+    rowDef.textOf = [](const TunStack& s) { return enumText(s); };
+    ListItem* row = optionsRow(container.settings().patchClashConfig, lens(&ClashConfig::tun) / &Tun::stack, rowDef);
     row->setObjectName(QStringLiteral("tunStack"));
     return row;
 }

@@ -35,7 +35,7 @@ DeveloperView::DeveloperView(AppController& controller, QWidget* parent)
         { [] { return l10n().logcat(); }, [](const bool&) { return l10n().logcatDesc(); } });
     logcat->setObjectName(QStringLiteral("logcat"));
 
-    OptionsRowSpec<LogLevel> level;
+    OptionsRowOptions<LogLevel> level;
     level.texts = { [] { return l10n().logLevel(); }, [](const LogLevel& l) { return enumText(l); }, 0xE33D };
     for (const auto& entry : EnumTable<LogLevel>::entries)
         level.options << entry.value;

@@ -36,11 +36,11 @@ QWidget* localeItem(Holder<AppSettingProps>& appSetting)
         options << locale.toString();
     const auto localeText
         = [](const std::optional<QString>& locale) { return locale ? l10n().byName(*locale) : l10n().defaultText(); };
-    OptionsRowSpec<std::optional<QString>> spec;
-    spec.texts = Texts { [] { return l10n().language(); }, localeText, 0xF14F };
-    spec.options = options;
-    spec.textOf = localeText;
-    return optionsRow(appSetting, lens(&AppSettingProps::locale), spec);
+    OptionsRowOptions<std::optional<QString>> rowDef;
+    rowDef.texts = Texts { [] { return l10n().language(); }, localeText, 0xF14F };
+    rowDef.options = options;
+    rowDef.textOf = localeText;
+    return optionsRow(appSetting, lens(&AppSettingProps::locale), rowDef);
 }
 
 // The icon of a page in the navigation; the item's own when it names a code point.

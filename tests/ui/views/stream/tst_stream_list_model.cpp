@@ -18,10 +18,10 @@ struct Entry
     bool operator==(const Entry&) const = default;
 };
 
-QList<Entry> entries(const QString& spec)
+QList<Entry> entries(const QString& layout)
 {
     QList<Entry> out;
-    for (const QString& part : spec.split(u' ', Qt::SkipEmptyParts))
+    for (const QString& part : layout.split(u' ', Qt::SkipEmptyParts))
         out.append(Entry { part.left(1), part.mid(1).toInt() });
     return out;
 }
