@@ -91,10 +91,18 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
                 const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                          .arg(dir, page.id, mode, QString::number(size.width()), locale);
                 window.grab().save(file);
-                for (ModalRoute* route : openRoutes(&window))
+                // Routes a shot opened (on the window or inside a page's navigator) must not cover
+                // the next page's shot.
+                for (ModalRoute* route : window.findChildren<ModalRoute*>())
                     route->pop();
+                for (Navigator* navigator : window.findChildren<Navigator*>())
+                    while (navigator->depth() > 1)
+                        navigator->pop();
                 clearSnackBars(&window);
                 co_await QCoro::sleepFor(120ms);
+                // A route whose page refused the pop would cover every later shot.
+                for (ModalRoute* route : window.findChildren<ModalRoute*>())
+                    delete route;
             }
         }
     }
