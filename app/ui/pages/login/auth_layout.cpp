@@ -533,4 +533,20 @@ void AuthLayout::paintPicture(QPainter& painter)
     painter.drawPixmap(0, 0, _picture);
 }
 
+AuthLayout::Heading AuthLayout::addNarrowHeading()
+{
+    auto* heading = new QWidget;
+    auto* column = new QVBoxLayout(heading);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    Heading labels { new QLabel(heading), new QLabel(heading) };
+    for (QLabel* label : { labels.title, labels.subtitle }) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        column->addWidget(label);
+    }
+    setNarrowHeading(heading);
+    return labels;
+}
+
 } // namespace karvo

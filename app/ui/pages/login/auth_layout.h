@@ -58,6 +58,14 @@ public:
     StaticInfoPanel* infoPanel() const { return _panel; }
     // Above the card in the narrow arrangement (a product name or the page's title).
     void setNarrowHeading(QWidget* heading);
+    // The narrow layout's centred title and subtitle above the card, made and installed here;
+    // the page sets their texts and colours.
+    struct Heading
+    {
+        QLabel* title;
+        QLabel* subtitle;
+    };
+    Heading addNarrowHeading();
     // The rights line under the info panel and under the card.
     void setFooterVisible(bool visible);
     // Controls floating over the page: at the top left and top right.
