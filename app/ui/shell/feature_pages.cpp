@@ -3,6 +3,7 @@
 #include "ui/pages/login/auth_pages.h"
 #include "ui/pages/plans/shop_pages.h"
 #include "ui/pages/profile/profile_pages.h"
+#include "ui/views/dashboard/dashboard_pages.h"
 #include "ui/views/stream/stream_pages.h"
 #include "ui/views/tools/settings_pages.h"
 
@@ -21,6 +22,7 @@ void registerFeaturePages()
     registerShopPages();
     registerStreamPages();
     registerSettingsPages();
+    registerDashboardPages();
 }
 
 } // namespace karvo

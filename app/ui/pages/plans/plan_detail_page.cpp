@@ -748,10 +748,17 @@ QCoro::Task<> openPlanDetail(QWidget* context, qint64 planId, std::optional<bool
         showSnackBar(context, appLocalizations().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
         co_return;
     }
-    if (Navigator* navigator = Navigator::of(context)) {
-        auto push = navigator->push(makePlanDetailScaffold(*detail, selectResetOption));
-        co_await std::move(push);
-    }
+    auto push = pushPlanDetail(context, std::move(*detail), selectResetOption);
+    co_await std::move(push);
+}
+
+QCoro::Task<> pushPlanDetail(QWidget* context, Plan plan, std::optional<bool> selectResetOption)
+{
+    Navigator* navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        co_return;
+    auto push = navigator->push(makePlanDetailScaffold(plan, selectResetOption));
+    co_await std::move(push);
 }
 
 } // namespace karvo

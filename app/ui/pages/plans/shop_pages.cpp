@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "ui/navigation/navigator.h"
+#include "common/task.h"
 #include "ui/pages/invite/invite_code_page.h"
 #include "ui/pages/orders/orders_fragment.h"
 #include "ui/pages/plans/plan_detail_page.h"
@@ -11,6 +11,9 @@
 #include "ui/pages/tickets/ticket_pages.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 #include "ui/shell/navigation.h"
+#include "ui/views/dashboard/user_subscription_card.h"
+
+using namespace Qt::StringLiterals;
 
 namespace karvo {
 
@@ -18,12 +21,11 @@ void registerShopPages()
 {
     navigation().setPageBuilder(
         PageLabel::plans, [](QWidget* parent) -> QWidget* { return new PlansFragment(parent); });
-    setPlanDetailPresenter([](QWidget* context, Plan plan) -> QCoro::Task<> {
-        Navigator* navigator = Navigator::of(context);
-        if (!navigator)
-            co_return;
-        auto push = navigator->push(makePlanDetailScaffold(plan));
-        co_await std::move(push);
+    // The account page and the dashboard's account card open a plan the same way.
+    setPlanDetailPresenter(
+        [](QWidget* context, Plan plan) -> QCoro::Task<> { return pushPlanDetail(context, std::move(plan)); });
+    setPlanDetailOpener([](QWidget* context, const Plan& plan, bool reset) {
+        runDetached(pushPlanDetail(context, plan, reset), u"planDetail"_s);
     });
     setSupportPage(SupportEntry::orders, [] {
         auto* orders = new OrdersFragment;

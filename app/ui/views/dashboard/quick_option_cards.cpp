@@ -179,10 +179,11 @@ QCoro::Task<> SwitchCard::showOptions()
     const QString sheetTitle = title();
     const QuickOption option = _option;
     const QPointer<SwitchCard> self(this);
-    auto shown = showSheet(this, [self, sheetTitle, option](SheetType type) -> QWidget* {
+    ProviderContainer* ref = &_ref;
+    auto shown = showSheet(this, [self, sheetTitle, option, ref](SheetType type) -> QWidget* {
         QList<QWidget*> rows;
         if (optionRows())
-            rows = optionRows()(option);
+            rows = optionRows()(*ref, option);
         if (rows.isEmpty() && self) {
             // The card's own switch as a settings row.
             SwitchCard* card = self;

@@ -30,7 +30,7 @@ enum class QuickOption
     tun,
     systemProxy,
 };
-using QuickOptionRows = std::function<QList<QWidget*>(QuickOption option)>;
+using QuickOptionRows = std::function<QList<QWidget*>(ProviderContainer& ref, QuickOption option)>;
 void setQuickOptionRows(QuickOptionRows rows);
 
 class SwitchCard : public QWidget
