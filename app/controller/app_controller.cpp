@@ -127,7 +127,10 @@ ProviderContainer& AppController::ref() const
 QCoro::Task<> AppController::attach(ProviderContainer& ref)
 {
     bind(ref);
+    const auto alive = guard(this);
     co_await _init();
+    if (!alive)
+        co_return;
     _isAttach = true;
     // The application's own lines join the in-app log list from now on.
     commonPrint().setAppLogSink([this](const QString& line, LogLevel level) {
@@ -164,19 +167,32 @@ QCoro::Task<> AppController::_init()
     if (_hooks.showWindow && _hooks.hideWindow)
         runDetached(appSetting.silentLaunch ? _hooks.hideWindow() : _hooks.showWindow(), QStringLiteral("window"));
     co_await _handleFailedPreference();
+    if (!alive)
+        co_return;
     co_await _connectCore();
+    if (!alive)
+        co_return;
     co_await _initCore();
+    if (!alive)
+        co_return;
     co_await _initStatus();
+    if (!alive)
+        co_return;
     ref().app().init.setValue(true);
 }
 
 QCoro::Task<> AppController::_handleFailedPreference()
 {
+    const auto alive = guard(this);
     if (co_await preferences().isInit())
+        co_return;
+    if (!alive)
         co_return;
     std::optional<QString> title = appLocalizations().tip();
     QString question = appLocalizations().cacheCorrupt();
     const std::optional<bool> answer = co_await _state.showMessage(std::move(title), std::move(question));
+    if (!alive)
+        co_return;
     if (answer == true)
         _hooks.deletePath(appPath().sharedPreferencesPath());
     co_await handleExit();
@@ -191,13 +207,19 @@ QCoro::Task<> AppController::_initStatus()
     commonPrint().log(QStringLiteral("init status"));
     if (_state.isStart() || ref().settings().appSetting.value().autoRun) {
         // One co_await per statement: GCC 12 miscompiles co_await inside && and ||.
+        const auto alive = guard(this);
         bool started = co_await updateStatus(true, true);
+        if (!alive)
+            co_return;
         if (!started)
             started = co_await updateStatus(true);
         if (!started)
             commonPrint().log(QStringLiteral("init status: the proxy could not be started"), LogLevel::warning);
     } else {
+        const auto alive = guard(this);
         bool applied = co_await applyProfile(true);
+        if (!alive)
+            co_return;
         if (!applied)
             applied = co_await applyProfile();
         if (!applied)

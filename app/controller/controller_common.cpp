@@ -8,6 +8,7 @@
 
 #include "common/debouncer.h"
 #include "common/file_ext.h"
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/sensitive_filter.h"
 #include "common/task.h"
@@ -38,6 +39,7 @@ QCoro::Task<bool> AppController::safeRun(std::function<QCoro::Task<>()> function
 {
     if (options.onStart)
         options.onStart();
+    const auto alive = guard(this);
     std::exception_ptr failure;
     try {
         co_await function();
@@ -50,6 +52,8 @@ QCoro::Task<bool> AppController::safeRun(std::function<QCoro::Task<>()> function
         commonPrint().log(
             options.title.value_or(QStringLiteral("null")) + QStringLiteral(" ===> ") + text + QStringLiteral(", "),
             LogLevel::warning);
+        if (!alive)
+            co_return false;
         if (options.silence)
             _state.showNotifier(text);
         else {
@@ -57,6 +61,8 @@ QCoro::Task<bool> AppController::safeRun(std::function<QCoro::Task<>()> function
             co_await _state.showMessage(std::move(title), text);
         }
     }
+    if (!alive)
+        co_return !failure;
     if (options.onEnd)
         options.onEnd();
     co_return !failure;
@@ -81,10 +87,15 @@ QCoro::Task<bool> AppController::loadingRun(
 
 QCoro::Task<> AppController::updateTraffic()
 {
+    const auto alive = guard(this);
     const bool onlyProxy = ref().settings().appSetting.value().onlyStatisticsProxy;
     const Traffic traffic = co_await _core.getTraffic(onlyProxy);
+    if (!alive)
+        co_return;
     ref().app().traffics.addTraffic(traffic);
     const Traffic total = co_await _core.getTotalTraffic(onlyProxy);
+    if (!alive)
+        co_return;
     ref().app().totalTraffic.setValue(total);
 }
 
@@ -98,8 +109,7 @@ void AppController::updateRunTime()
 
 std::function<QCoro::Task<>()> AppController::updateTrafficTask()
 {
-    QPointer<AppController> self(this);
-    return [self]() -> QCoro::Task<> {
+    return [self = guard(this)]() -> QCoro::Task<> {
         if (self)
             co_await self->updateTraffic();
     };
@@ -107,8 +117,7 @@ std::function<QCoro::Task<>()> AppController::updateTrafficTask()
 
 std::function<QCoro::Task<>()> AppController::updateRunTimeTask()
 {
-    QPointer<AppController> self(this);
-    return [self]() -> QCoro::Task<> {
+    return [self = guard(this)]() -> QCoro::Task<> {
         if (self)
             self->updateRunTime();
         co_return;
@@ -126,8 +135,7 @@ void AppController::savePreferencesDebounce()
 {
     if (_cleared)
         return;
-    QPointer<AppController> self(this);
-    _debouncer.call(FunctionTag::savePreferences, [self] {
+    _debouncer.call(FunctionTag::savePreferences, [self = guard(this)] {
         if (self && !self->_cleared)
             runDetached(preferences().saveConfig(self->config()), QStringLiteral("savePreferences"));
     });
@@ -146,9 +154,12 @@ QCoro::Task<> AppController::handleClear()
     // A save still waiting (or one asked for while clearing) would bring the document back.
     _cleared = true;
     _debouncer.cancel(FunctionTag::savePreferences);
+    const auto alive = guard(this);
     co_await preferences().clearPreferences();
     commonPrint().log(QStringLiteral("clear preferences"));
     co_await database().close();
+    if (!alive)
+        co_return;
     _hooks.deletePath(appPath().databasePath());
     // Only the folder's own entries: the core removes a folder with what is inside it. A link is
     // removed itself, here, and never followed to what it points at.
@@ -164,22 +175,29 @@ QCoro::Task<> AppController::handleClear()
             continue;
         }
         co_await _core.deleteFile(entry.absoluteFilePath());
+        if (!alive)
+            co_return;
     }
     co_await preferences().clearPreferences();
+    if (!alive)
+        co_return;
     runDetached(handleExit(), QStringLiteral("handleExit"));
 }
 
 QCoro::Task<> AppController::shakingStore()
 {
+    const auto alive = guard(this);
     QList<qint64> profileIds;
     for (const Profile& profile : ref().database().profiles().value())
         profileIds.append(profile.id);
     QList<qint64> scriptIds;
-    for (const Script& script : co_await ref().database().scripts())
+    auto loadScripts = ref().database().scripts();
+    const QList<Script> scripts = co_await std::move(loadScripts);
+    for (const Script& script : scripts)
         scriptIds.append(script.id);
     VM2<QList<qint64>, QList<qint64>> ids { profileIds, scriptIds };
     const QStringList paths = co_await shakingProfileTask(std::move(ids));
-    if (paths.isEmpty())
+    if (!alive || paths.isEmpty())
         co_return;
     // All at once; every deletion is tried before the first refusal is reported. Only entries
     // right inside the three folders qualify; a link is removed itself, never followed.

@@ -57,6 +57,8 @@ QCoro::Task<> AppController::_initCore()
         co_return;
     }
     const bool initialised = co_await _core.init(version);
+    if (!alive)
+        co_return;
     if (!initialised) {
         // The reason (no answer, a lost connection) is in the log already.
         const QString message = QStringLiteral("KarvoCore could not be initialised");

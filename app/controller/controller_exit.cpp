@@ -2,10 +2,9 @@
 
 #include <vector>
 
-#include <QPointer>
-
 #include "common/clock.h"
 #include "common/debouncer.h"
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/shell.h"
@@ -85,8 +84,8 @@ QCoro::Task<> AppController::handleExit()
     _exiting = true;
 
     // Never cancelled: it ends the process even when a step below hangs.
-    QPointer<AppController> self(this);
-    clock().callLater(exitWatchdogMs, this, [self] {
+    const auto alive = guard(this);
+    clock().callLater(exitWatchdogMs, this, [self = alive] {
         if (self)
             self->finishExit();
     });
@@ -94,6 +93,8 @@ QCoro::Task<> AppController::handleExit()
     std::exception_ptr failure;
     try {
         co_await flushPreferences();
+        if (!alive)
+            co_return;
         std::vector<QCoro::Task<Settled>> steps;
         steps.push_back(settle(restoreSystem()));
         if (TrayShell* tray = _hooks.shell->tray())
@@ -106,6 +107,8 @@ QCoro::Task<> AppController::handleExit()
         }
         if (stepFailure)
             std::rethrow_exception(stepFailure);
+        if (!alive)
+            co_return;
         _hooks.events->dispose();
         co_await _core.destroy();
         commonPrint().log(QStringLiteral("exit"));
@@ -115,11 +118,15 @@ QCoro::Task<> AppController::handleExit()
     if (failure) {
         // Whatever failed, the core must not outlive the application nor leave its socket.
         commonPrint().log(QStringLiteral("exit: ") + errorText(failure), LogLevel::warning);
+        if (!alive)
+            co_return;
         endCore();
     }
+    if (!alive)
+        co_return;
     if (!_exitFinished) {
         co_await _hooks.exitApp();
-        if (!_exitFinished) {
+        if (alive && !_exitFinished) {
             _exitFinished = true;
             _hooks.endProcess();
         }

@@ -4,6 +4,7 @@
 
 #include "common/clock.h"
 #include "common/file_ext.h"
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "core/core_controller.h"
@@ -66,7 +67,10 @@ QCoro::Task<> AppController::autoUpdateProfiles()
 {
     // A snapshot: the list may change while the downloads run.
     const QList<Profile> profiles = ref().database().profiles().value();
+    const auto alive = guard(this);
     for (const Profile& profile : profiles) {
+        if (!alive)
+            co_return;
         if (!profile.autoUpdate)
             continue;
         if (!isDue(profile, clock().nowMs()))
@@ -84,6 +88,7 @@ QCoro::Task<> AppController::autoUpdateProfiles()
 QCoro::Task<> AppController::updateProfile(Profile profile)
 {
     const QString key = updatingKey(profile);
+    const auto alive = guard(this);
     std::exception_ptr failure;
     try {
         CoreController* core = &_core;
@@ -91,13 +96,16 @@ QCoro::Task<> AppController::updateProfile(Profile profile)
         ProfileDownloader download = _hooks.download;
         const Profile updated
             = co_await karvo::updateProfile(std::move(profile), std::move(validate), std::move(download));
+        if (!alive)
+            co_return;
         putProfileValue(updated);
         if (updated.id == ref().settings().currentProfileId.value())
             applyProfileDebounce(false, true);
     } catch (...) {
         failure = std::current_exception();
     }
-    ref().app().isUpdating(key).setValue(false);
+    if (alive)
+        ref().app().isUpdating(key).setValue(false);
     if (failure)
         std::rethrow_exception(failure);
 }

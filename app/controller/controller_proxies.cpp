@@ -1,10 +1,10 @@
 #include "controller/app_controller.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include "common/debouncer.h"
 #include "common/future_ext.h"
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "core/core_controller.h"
@@ -18,7 +18,7 @@ QCoro::Task<> AppController::updateGroups()
     commonPrint().log(QStringLiteral("updateGroups"));
     ProviderContainer& container = ref();
     // The groups are computed off the event loop; the controller may be gone by then.
-    QPointer<AppController> self(this);
+    const auto self = guard(this);
     try {
         const std::optional<Profile> profile = currentProfile();
         ComputeGroupsState input;
@@ -47,8 +47,7 @@ QCoro::Task<> AppController::updateGroups()
 
 void AppController::updateGroupsDebounce()
 {
-    QPointer<AppController> self(this);
-    _debouncer.call(FunctionTag::updateGroups, [self] {
+    _debouncer.call(FunctionTag::updateGroups, [self = guard(this)] {
         if (self)
             runDetached(self->updateGroups(), QStringLiteral("updateGroups"));
     });
@@ -59,7 +58,10 @@ QCoro::Task<> AppController::changeProxy(QString groupName, QString proxyName)
     ChangeProxyParams params;
     params.groupName = std::move(groupName);
     params.proxyName = std::move(proxyName);
+    const auto alive = guard(this);
     co_await _core.changeProxy(std::move(params));
+    if (!alive)
+        co_return;
     if (ref().settings().appSetting.value().closeConnections)
         _core.closeConnections();
     else
@@ -69,23 +71,24 @@ QCoro::Task<> AppController::changeProxy(QString groupName, QString proxyName)
 
 void AppController::changeProxyDebounce(const QString& groupName, const QString& proxyName)
 {
-    QPointer<AppController> self(this);
-    _debouncer.call(FunctionTag::changeProxy, [self, groupName, proxyName] {
+    _debouncer.call(FunctionTag::changeProxy, [self = guard(this), groupName, proxyName] {
         if (!self)
             return;
-        AppController* controller = self;
-        auto change = [](QPointer<AppController> self, QString group, QString proxy) -> QCoro::Task<> {
+        auto change = [](Guard<AppController> self, QString group, QString proxy) -> QCoro::Task<> {
             co_await self->changeProxy(std::move(group), std::move(proxy));
             if (self)
                 self->updateGroupsDebounce();
         };
-        runDetached(change(controller, groupName, proxyName), QStringLiteral("changeProxy"));
+        runDetached(change(self, groupName, proxyName), QStringLiteral("changeProxy"));
     });
 }
 
 QCoro::Task<> AppController::updateProviders()
 {
+    const auto alive = guard(this);
     const QList<ExternalProvider> providers = co_await _core.getExternalProviders();
+    if (!alive)
+        co_return;
     ref().app().providers.setValue(providers);
 }
 
@@ -129,9 +132,8 @@ QString AppController::_handleGlobalGroupSpecialProxy(const QString& groupName, 
     if (member == group->all.cend())
         return proxyName;
     // After the current frame, so the caller's own write comes first.
-    QPointer<AppController> self(this);
     const QString replacement = member->name;
-    QTimer::singleShot(0, this, [self, groupName, replacement] {
+    QTimer::singleShot(0, this, [self = guard(this), groupName, replacement] {
         if (self)
             self->changeProxyDebounce(groupName, replacement);
     });

@@ -176,7 +176,10 @@ QCoro::Task<bool> AppController::needSetup()
     const std::optional<qint64> id = ref().settings().currentProfileId.value();
     if (!id)
         co_return false;
+    const auto alive = guard(this);
     const SetupState state = co_await ref().derived().setupState(id).future();
+    if (!alive)
+        co_return false;
     co_return karvo::needSetup(state, _state.lastSetupState);
 }
 

@@ -1,10 +1,10 @@
 #include "controller/app_controller.h"
 
-#include <QPointer>
 #include <QTimer>
 
 #include "common/clock.h"
 #include "common/future_ext.h"
+#include "common/guard.h"
 #include "controller/shell.h"
 #include "platform/preferences.h"
 #include "platform/utils.h"
@@ -33,8 +33,11 @@ QCoro::Task<> AppController::handleBackOrExit()
     if (ref().settings().appSetting.value().minimizeOnExit) {
         // A refused save is reported as false; the window hides all the same.
         const Config document = config();
+        const auto alive = guard(this);
         if (!_cleared) {
             [[maybe_unused]] const bool saved = co_await preferences().saveConfig(document);
+            if (!alive)
+                co_return;
         }
         co_await _hooks.backApp();
         co_return;
@@ -92,8 +95,7 @@ void AppController::updateSpeedStatistics()
 void AppController::updateViewSize(QSizeF size)
 {
     // After the current frame: never change a holder while a view is being built.
-    QPointer<AppController> self(this);
-    QTimer::singleShot(0, this, [self, size] {
+    QTimer::singleShot(0, this, [self = guard(this), size] {
         if (self)
             self->ref().app().viewSize.setValue(size);
     });
@@ -101,8 +103,7 @@ void AppController::updateViewSize(QSizeF size)
 
 void AppController::updateBrightness()
 {
-    QPointer<AppController> self(this);
-    QTimer::singleShot(0, this, [self] {
+    QTimer::singleShot(0, this, [self = guard(this)] {
         if (self)
             self->ref().app().systemBrightness.setValue(self->_hooks.platformBrightness());
     });

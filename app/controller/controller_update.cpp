@@ -2,6 +2,7 @@
 
 #include <QUrl>
 
+#include "common/guard.h"
 #include "common/print.h"
 #include "controller/shell.h"
 #include "l10n/app_localizations.h"
@@ -26,6 +27,7 @@ QCoro::Task<> AppController::autoCheckUpdate()
 {
     if (!ref().settings().appSetting.value().autoCheckUpdate)
         co_return;
+    const auto alive = guard(this);
     std::optional<QVariantMap> data;
     try {
         data = co_await _hooks.checkForUpdate();
@@ -35,6 +37,8 @@ QCoro::Task<> AppController::autoCheckUpdate()
             QStringLiteral("update check failed: ") + errorText(std::current_exception()), LogLevel::warning);
         co_return;
     }
+    if (!alive)
+        co_return;
     co_await checkUpdateResultHandle(std::move(data), false);
 }
 
@@ -48,6 +52,7 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
         }
         co_return;
     }
+    const auto alive = guard(this);
     std::exception_ptr failure;
     try {
         const QString version = textOf(*data, QStringLiteral("version")).value_or(appLocalizations().newVersion());
@@ -67,6 +72,8 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
             platform = QStringLiteral("macOS (Intel)");
         }
         const std::optional<bool> chosen = co_await _showUpdateDialog(body, platform, version);
+        if (!alive)
+            co_return;
         if (chosen == true) {
             WindowShell& window = _hooks.shell->window();
             if (!link || link->isEmpty()) {
@@ -84,11 +91,16 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure && isUser) {
-        std::optional<QString> title = appLocalizations().checkUpdate();
-        QString message = QStringLiteral("处理更新信息失败: ") + errorText(failure);
-        co_await _state.showMessage(std::move(title), std::move(message));
+    if (!failure)
+        co_return;
+    QString message = QStringLiteral("处理更新信息失败: ") + errorText(failure);
+    if (!isUser || !alive) {
+        // Nobody asked for this check: the failure goes to the log only.
+        commonPrint().log(message, LogLevel::warning);
+        co_return;
     }
+    std::optional<QString> title = appLocalizations().checkUpdate();
+    co_await _state.showMessage(std::move(title), std::move(message));
 }
 
 QCoro::Task<std::optional<bool>> AppController::_showUpdateDialog(QString body, QString platform, QString version)

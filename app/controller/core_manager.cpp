@@ -1,10 +1,10 @@
 #include "controller/core_manager.h"
 
 #include <QGuiApplication>
-#include <QPointer>
 
 #include "common/clock.h"
 #include "common/debouncer.h"
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
@@ -21,7 +21,7 @@ bool applicationInForeground()
     return QGuiApplication::applicationState() == Qt::ApplicationActive;
 }
 
-QCoro::Task<> loadProvider(QPointer<CoreManager> self, CoreController* core, Providers* providers, QString name)
+QCoro::Task<> loadProvider(Guard<CoreManager> self, CoreController* core, Providers* providers, QString name)
 {
     const std::optional<ExternalProvider> provider = co_await core->getExternalProvider(std::move(name));
     if (self)
@@ -108,10 +108,9 @@ void CoreManager::onLog(const Log& log)
 void CoreManager::onDelay(const Delay& delay)
 {
     _container.app().delayDataSource.setDelay(delay);
-    QPointer<AppController> controller(&_controller);
     _controller.debouncer().call(
         FunctionTag::updateDelay,
-        [controller] {
+        [controller = guard(&_controller)] {
             if (controller && controller->isBound())
                 controller->updateGroupsDebounce();
         },
@@ -125,12 +124,11 @@ void CoreManager::onRequest(const TrackerInfo& trackerInfo)
 
 void CoreManager::onLoaded(const QString& providerName)
 {
-    runDetached(loadProvider(this, &_controller.core(), &_container.app().providers, providerName),
+    runDetached(loadProvider(guard(this), &_controller.core(), &_container.app().providers, providerName),
         QStringLiteral("getExternalProvider"));
-    QPointer<AppController> controller(&_controller);
     _controller.debouncer().call(
         FunctionTag::loadedProvider,
-        [controller] {
+        [controller = guard(&_controller)] {
             if (controller && controller->isBound())
                 controller->updateGroupsDebounce();
         },
@@ -152,7 +150,7 @@ void CoreManager::onCrash(const QString& message)
 
 QCoro::Task<> CoreManager::recover()
 {
-    QPointer<CoreManager> self(this);
+    const auto self = guard(this);
     co_await _controller.core().shutdown(false);
     if (!self || _controller.isExiting() || !_controller.isBound())
         co_return;

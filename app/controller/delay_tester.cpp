@@ -4,11 +4,11 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QSet>
 
 #include "common/collection_ext.h"
 #include "common/error.h"
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/process_services.h"
 #include "common/string_ext.h"
@@ -57,7 +57,7 @@ QCoro::Task<> DelayTester::delayTest(QList<Proxy> proxies, std::optional<QString
         }
     }
 
-    QPointer<DelayTester> self(this);
+    const auto self = guard(this);
     Failures failures;
     setRuns(_runs + 1);
     for (const QStringList& chunk : batch(names, maxInFlight)) {
@@ -103,7 +103,7 @@ QCoro::Task<> DelayTester::testOne(QString proxyName, std::optional<QString> tes
     const QString name = state.proxyName;
 
     _controller.setDelay(Delay { name, url, 0 });
-    QPointer<DelayTester> self(this);
+    const auto self = guard(this);
     ++_inFlight;
     std::optional<int> answered;
     try {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "common/error.h"
+#include "common/guard.h"
 #include "common/process_services.h"
 #include "common/task.h"
 #include "core/core_controller.h"
@@ -68,15 +69,20 @@ QCoro::Task<> GlobalState::handleStart(std::optional<QList<UpdateTask>> tasks)
 {
     if (!startTime)
         startTime = _clock.nowMs();
+    const auto alive = guard(this);
     co_await coreController().startListener();
+    if (!alive)
+        co_return;
     co_await startUpdateTasks(std::move(tasks));
 }
 
 QCoro::Task<> GlobalState::handleStop()
 {
     startTime.reset();
+    const auto alive = guard(this);
     co_await coreController().stopListener();
-    stopUpdateTasks();
+    if (alive)
+        stopUpdateTasks();
 }
 
 QCoro::Task<> GlobalState::startUpdateTasks(std::optional<QList<UpdateTask>> tasks)
@@ -93,15 +99,21 @@ QCoro::Task<> GlobalState::startUpdateTasks(std::optional<QList<UpdateTask>> tas
         co_return;
     _updateWanted = true;
     _updateRunning = true;
+    const auto alive = guard(this);
+    std::exception_ptr failure;
     try {
         co_await executorUpdateTask();
     } catch (...) {
-        // A failing task ends the loop until the next start.
-        _updateRunning = false;
-        _updateWanted = false;
-        throw;
+        failure = std::current_exception();
     }
+    if (!alive)
+        co_return;
     _updateRunning = false;
+    if (failure) {
+        // A failing task ends the loop until the next start.
+        _updateWanted = false;
+        std::rethrow_exception(failure);
+    }
     if (!_updateWanted)
         co_return;
     _updateTimer = _clock.callLater(updateIntervalMs, this, [this] {
@@ -114,8 +126,12 @@ QCoro::Task<> GlobalState::executorUpdateTask()
 {
     // A copy: a task may replace the list while the run is in progress.
     const QList<UpdateTask> tasks = updateTasks;
-    for (const UpdateTask& task : tasks)
+    const auto alive = guard(this);
+    for (const UpdateTask& task : tasks) {
         co_await task();
+        if (!alive)
+            co_return;
+    }
     _updateTimer.reset();
 }
 
