@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "await_task.h"
 #include "test_main.h"
 
 #include "common/clock.h"
@@ -27,18 +28,6 @@ QByteArray readFile(const QString& path)
 QCoro::Task<int> answer()
 {
     co_return 42;
-}
-
-// Runs a task to its end, keeping its value or its error text (QCoro::waitFor does not
-// return from a task that throws).
-template <typename T> QCoro::Task<> collect(QCoro::Task<T> task, std::optional<T>* result, QString* error, bool* done)
-{
-    try {
-        *result = co_await std::move(task);
-    } catch (...) {
-        *error = errorText(std::current_exception());
-    }
-    *done = true;
 }
 
 } // namespace
@@ -206,7 +195,7 @@ void UtilsTest::localIpAddressIsUsable()
 
 void UtilsTest::handleWatchPassesResult()
 {
-    QCOMPARE(QCoro::waitFor(handleWatch([] { return answer(); })), 42);
+    QCOMPARE(test::awaitTask(handleWatch([] { return answer(); })), 42);
 }
 
 void UtilsTest::trafficTexts_data()
@@ -294,9 +283,11 @@ void UtilsTest::commonToJSON()
     QFETCH(bool, valid);
     std::optional<json::Json> value;
     QString error;
-    bool done = false;
-    collect(karvo::commonToJSON(text), &value, &error, &done);
-    QTRY_VERIFY(done);
+    try {
+        value = test::awaitTask(karvo::commonToJSON(text));
+    } catch (...) {
+        error = errorText(std::current_exception());
+    }
     QCOMPARE(value.has_value(), valid);
     if (valid)
         QCOMPARE(json::dump(*value), text.toUtf8());

@@ -8,6 +8,7 @@
 #include "common/error.h"
 #include "models/profile.h"
 #include "platform/app_path.h"
+#include "await_task.h"
 #include "test_main.h"
 
 using namespace karvo;
@@ -81,21 +82,15 @@ struct FakeServer
     }
 };
 
-// The error text a task ends with, "" when it succeeds. The task is awaited inside a coroutine
-// that catches, as waitFor itself does not return when a task throws.
-template <typename T> QCoro::Task<QString> failureTextOf(QCoro::Task<T> task)
-{
-    try {
-        co_await std::move(task);
-    } catch (const KarvoError& e) {
-        co_return e.message();
-    }
-    co_return QString();
-}
-
+// The error text a task ends with, "" when it succeeds.
 template <typename T> QString failureOf(QCoro::Task<T> task)
 {
-    return QCoro::waitFor(failureTextOf(std::move(task)));
+    try {
+        test::awaitTask(std::move(task));
+    } catch (const KarvoError& e) {
+        return e.message();
+    }
+    return QString();
 }
 
 const QFileDevice::Permissions ownerOnly
@@ -206,7 +201,7 @@ private Q_SLOTS:
 
         const QDateTime before = QDateTime::currentDateTime();
         const Profile updated
-            = QCoro::waitFor(updateProfile(subscription(999999, u""_s), core.validator(), server.downloader()));
+            = test::awaitTask(updateProfile(subscription(999999, u""_s), core.validator(), server.downloader()));
 
         QCOMPARE(server.requested, QStringList { subscription(1, {}).url });
         QCOMPARE(updated.label, u"机场.yaml"_s);
@@ -242,7 +237,7 @@ private Q_SLOTS:
         if (!disposition.isEmpty())
             server.response.headers = { { "content-disposition", disposition } };
         const Profile updated
-            = QCoro::waitFor(updateProfile(subscription(42, label), core.validator(), server.downloader()));
+            = test::awaitTask(updateProfile(subscription(42, label), core.validator(), server.downloader()));
         QCOMPARE(updated.label, expected);
         QCOMPARE(updated.subscriptionInfo, SubscriptionInfo {}); // no quota header: all zeros
     }
@@ -304,7 +299,7 @@ private Q_SLOTS:
         FakeServer server;
         server.response.body = subscriptionYaml();
         const std::optional<Profile> result
-            = QCoro::waitFor(karvo::checkAndUpdateAndCopy(profile, core.validator(), server.downloader()));
+            = test::awaitTask(karvo::checkAndUpdateAndCopy(profile, core.validator(), server.downloader()));
         QCOMPARE(result.has_value(), downloads);
         QCOMPARE(server.requested.size(), downloads ? 1 : 0);
         QCOMPARE(QFile::exists(path), fileExists || downloads);
