@@ -1,0 +1,83 @@
+#include "ui/views/dashboard/map/map_tile_provider.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+#include <QtConcurrent>
+
+namespace karvo::map {
+
+namespace {
+
+// Enough tiles for two screens of a large window; each is 256 KiB.
+constexpr int cachedTiles = 96;
+
+std::shared_ptr<const WorldOutline> bundledWorld()
+{
+    QFile file(QStringLiteral(":/karvo/map/world.kwm"));
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    return WorldOutline::read(file.readAll());
+}
+
+} // namespace
+
+MapTileProvider& MapTileProvider::shared()
+{
+    // Owned by the application, so that drawing ends before the process does.
+    static QPointer<MapTileProvider> provider;
+    if (!provider)
+        provider = new MapTileProvider(bundledWorld(), QCoreApplication::instance());
+    return *provider;
+}
+
+MapTileProvider::MapTileProvider(std::shared_ptr<const WorldOutline> world, QObject* parent)
+    : QObject(parent)
+    , _world(std::move(world))
+    , _cache(cachedTiles)
+{
+    _pool.setMaxThreadCount(2);
+}
+
+MapTileProvider::~MapTileProvider()
+{
+    _pool.waitForDone();
+}
+
+QImage MapTileProvider::cachedTile(TileKey key, const TileColors& colors) const
+{
+    if (const QImage* image = _cache.object({ key, colors }))
+        return *image;
+    return {};
+}
+
+QImage MapTileProvider::tile(TileKey key, const TileColors& colors)
+{
+    const CacheKey cacheKey { key, colors };
+    if (const QImage* image = _cache.object(cacheKey))
+        return *image;
+    if (!_world || _pending.contains(cacheKey))
+        return {};
+    _pending.insert(cacheKey);
+    QPointer<MapTileProvider> self(this);
+    std::shared_ptr<const WorldOutline> world = _world;
+    QThreadPool* pool = &_pool;
+    (void)QtConcurrent::run(pool, [self, world, cacheKey] {
+        QImage image = renderTile(*world, cacheKey.tile, cacheKey.colors);
+        if (!self)
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, cacheKey, image = std::move(image)] {
+                if (!self)
+                    return;
+                self->_pending.remove(cacheKey);
+                self->_cache.insert(cacheKey, new QImage(image));
+                Q_EMIT self->tileReady();
+            },
+            Qt::QueuedConnection);
+    });
+    return {};
+}
+
+} // namespace karvo::map

@@ -1,0 +1,37 @@
+// The dashboard's world map with a few proxy nodes, one of them selected, and the same map
+// with nodes but no selection.
+
+#include "gallery_registry.h"
+#include "ui/views/dashboard/map/tile_map_background.h"
+
+using namespace karvo;
+
+namespace {
+
+QList<MapMarkerData> demoNodes(bool withSelection)
+{
+    return {
+        { { 35.68, 139.69 }, false }, // Tokyo
+        { { 22.3, 114.2 }, withSelection }, // Hong Kong
+        { { 1.35, 103.82 }, false }, // Singapore
+        { { 37.57, 126.98 }, false }, // Seoul
+        { { 25.03, 121.56 }, false }, // Taipei
+        { { 37.8, -122.4 }, false }, // San Francisco
+        { { 51.5, -0.12 }, false }, // London
+    };
+}
+
+QWidget* mapPage(bool withSelection)
+{
+    auto* map = new TileMapBackground;
+    map->showMarkers(demoNodes(withSelection));
+    return map;
+}
+
+const bool registered = gallery::add(QStringLiteral("map-background"), QStringLiteral("Map background"),
+                            [] { return mapPage(true); })
+    && gallery::add(
+        QStringLiteral("map-background-overview"), QStringLiteral("Map background, no selection"),
+        [] { return mapPage(false); });
+
+} // namespace
