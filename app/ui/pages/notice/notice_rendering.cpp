@@ -1,0 +1,500 @@
+#include "ui/pages/notice/notice_rendering.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "service/api_service.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/notice/notice_html_view.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/animation_controller.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+const QString dashboardTag = u"RozeVidad"_s;
+
+// Integer value of a JSON number without a fraction; none otherwise.
+std::optional<qint64> integerOf(const json::Json& value)
+{
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    return std::nullopt;
+}
+
+// The round close button in the window's corner.
+class CloseCircle : public QAbstractButton
+{
+public:
+    explicit CloseCircle(QWidget* parent)
+        : QAbstractButton(parent)
+    {
+        setFixedSize(40, 40);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const ColorScheme& scheme = colorScheme();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setBrush(scheme.surface);
+        QColor border = scheme.outlineVariant;
+        border.setAlphaF(0.2);
+        painter.setPen(QPen(border, 0.5));
+        painter.drawEllipse(box);
+        if (underMouse() || hasFocus() || isDown()) {
+            QColor ink = scheme.onSurface;
+            ink.setAlphaF(isDown() ? 0.12 : 0.08);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(ink);
+            painter.drawEllipse(box);
+        }
+        QColor icon = scheme.onSurface;
+        icon.setAlphaF(0.7);
+        paintIcon(painter, QRectF(10, 10, 20, 20), 0xF647, icon);
+    }
+};
+
+NoticeCenterOpener& noticeCenterOpener()
+{
+    static NoticeCenterOpener opener;
+    return opener;
+}
+
+} // namespace
+
+// ---- rules ---------------------------------------------------------------------------------
+
+std::optional<bool> noticeShown(const json::Json& notice)
+{
+    if (!notice.is_object() || !notice.contains("show") || notice["show"].is_null())
+        return false;
+    const json::Json& show = notice["show"];
+    if (show.is_boolean())
+        return show.get<bool>();
+    if (const auto value = integerOf(show))
+        return *value == 1;
+    return std::nullopt;
+}
+
+QList<json::Json> dashboardNotices(const QList<json::Json>& notices)
+{
+    QList<json::Json> kept;
+    for (const json::Json& notice : notices) {
+        if (noticeShown(notice) != true)
+            continue;
+        const auto tags = notice.find("tags");
+        if (tags == notice.end() || !tags->is_array())
+            continue;
+        const bool tagged = std::any_of(tags->begin(), tags->end(),
+            [](const json::Json& tag) { return tag.is_string() && json::qstr(tag.get<std::string>()) == dashboardTag; });
+        if (tagged)
+            kept.append(notice);
+    }
+    return kept;
+}
+
+std::optional<json::Json> newestDashboardNotice(const QList<json::Json>& notices)
+{
+    std::optional<json::Json> newest;
+    qint64 newestAt = 0;
+    for (const json::Json& notice : dashboardNotices(notices)) {
+        qint64 createdAt = 0;
+        if (const auto at = notice.find("created_at"); at != notice.end() && !at->is_null()) {
+            const auto value = integerOf(*at);
+            if (!value)
+                continue; // cannot be ordered: left out on its own
+            createdAt = *value;
+        }
+        // The first of equal times wins, as a stable sort would keep it.
+        if (!newest || createdAt > newestAt) {
+            newest = notice;
+            newestAt = createdAt;
+        }
+    }
+    return newest;
+}
+
+QString stripHtml(const QString& text)
+{
+    static const QRegularExpression tag(u"<[^>]*>"_s);
+    static const QRegularExpression blanks(u"\\s+"_s, QRegularExpression::UseUnicodePropertiesOption);
+    QString result = text;
+    result.replace(tag, u" "_s);
+    result.replace(blanks, u" "_s);
+    return result.trimmed();
+}
+
+QString normalizedLineEnds(QString text)
+{
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    text.replace(QChar(0x2028), u'\n');
+    text.replace(QChar(0x2029), u'\n');
+    return text;
+}
+
+bool hasMarkdownSign(const QString& text, bool withTableRow)
+{
+    // Multi-line, case-sensitive, "." stops at a line break. Line ends are made "\n" first, so
+    // "^" and "$" see a CRLF body's lines as its author does.
+    static const auto compile = [](const char16_t* pattern) {
+        return QRegularExpression(QString::fromUtf16(pattern), QRegularExpression::MultilineOption);
+    };
+    static const std::array<QRegularExpression, 11> signs { compile(u"^#{1,6}\\s"), compile(u"\\*\\*.*\\*\\*"),
+        compile(u"\\*[^*\\n]+\\*"), compile(u"\\[.*?\\]\\(.*?\\)"), compile(u"!\\[.*?\\]\\(.*?\\)"),
+        compile(u"^[-*+]\\s"), compile(u"^\\d+\\.\\s"), compile(u"^---+$"), compile(u"^```"), compile(u"`[^`]+`"),
+        compile(u"^>\\s") };
+    static const QRegularExpression tableRow = compile(u"^\\|.*\\|$");
+    const QString normalized = normalizedLineEnds(text);
+    for (const QRegularExpression& sign : signs) {
+        if (sign.match(normalized).hasMatch())
+            return true;
+    }
+    return withTableRow && tableRow.match(normalized).hasMatch();
+}
+
+NoticeBody noticeBody(const QString& content, bool isMarkdown)
+{
+    static const QRegularExpression tagLike(u"<[a-z][\\s\\S]*>"_s, QRegularExpression::CaseInsensitiveOption);
+    if (isMarkdown)
+        return { content, true };
+    if (tagLike.match(content).hasMatch())
+        return { content, false };
+    return { u"<p>"_s + content + u"</p>"_s, false };
+}
+
+int marqueeCycleMs(double textWidth)
+{
+    const double ms = std::round((textWidth + marqueeGap) * 35);
+    return int(std::clamp(ms, 45000.0, 180000.0));
+}
+
+// ---- the notice window ---------------------------------------------------------------------
+
+NoticeDialog::NoticeDialog(const QString& title, const QString& content, QWidget* parent)
+    : QWidget(parent)
+    , _title(title)
+    , _content(content)
+{
+    setObjectName(u"noticeDialog"_s);
+    setAttribute(Qt::WA_StyledBackground, false);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    _header = new QWidget;
+    auto* header = new QHBoxLayout(_header);
+    header->setContentsMargins(24, 20, 24, 0);
+    header->setSpacing(8);
+    auto* icon = new IconView(0xE450, 24);
+    icon->setColor(colorScheme().primary);
+    connect(&theme(), &Theme::changed, icon, [icon] { icon->setColor(colorScheme().primary); });
+    _titleLabel = new ThemedLabel(
+        title, fontRole(&TextTheme::titleLarge, QFont::Bold), colorRole(&ColorScheme::onSurface));
+    _titleLabel->setWordWrap(true);
+    _titleLabel->setObjectName(u"noticeTitle"_s);
+    header->addWidget(icon, 0, Qt::AlignTop);
+    header->addWidget(_titleLabel, 1);
+    column->addWidget(_header);
+
+    // The theme's divider: a hairline in the middle of 16 pixels.
+    auto* divider = new SurfaceBox(colorRole(&ColorScheme::outlineVariant), 0);
+    divider->setFixedHeight(1);
+    auto* dividerRow = new QWidget;
+    auto* dividerLayout = new QVBoxLayout(dividerRow);
+    dividerLayout->setContentsMargins(0, 8, 0, 7);
+    dividerLayout->addWidget(divider);
+    column->addWidget(dividerRow);
+
+    _body = new NoticeHtmlView(noticeHtmlStyle());
+    _body->setObjectName(u"noticeContent"_s);
+    // The bottom padding lets the last lines scroll clear of the close button.
+    _body->setPadding(QMarginsF(24, 8, 24, 24 + 60));
+    _body->setBody(noticeBody(content, isMarkdownContent(content)));
+    column->addWidget(_body, 1);
+    // Pictures that arrive later make the text taller: the window grows with it, up to its limit.
+    connect(_body->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        if (!_relayoutPending) {
+            _relayoutPending = true;
+            QTimer::singleShot(0, this, [this] { relayout(); });
+        }
+    });
+
+    auto* close = new CloseCircle(this);
+    close->setObjectName(u"noticeClose"_s);
+    close->setAccessibleName(u"Close"_s);
+    connect(close, &QAbstractButton::clicked, this, [this] { popRoute(this); });
+    _close = close;
+    _close->raise();
+}
+
+bool NoticeDialog::isMarkdownContent(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return false;
+    return hasMarkdownSign(text, true);
+}
+
+QCoro::Task<> NoticeDialog::show(const QWidget* context, QString title, QString content)
+{
+    ModalRoute::Options options;
+    options.enterMs = 100;
+    auto shown = showDialog(context, new NoticeDialog(title, content), options);
+    co_await std::move(shown);
+}
+
+QSize NoticeDialog::viewLimits() const
+{
+    const QWidget* view = parentWidget() ? parentWidget() : overlayWindow(this);
+    const QSize size = view ? view->size() : QSize(1000, 750);
+    return { std::min(800, int(size.width() * 0.8)), int(size.height() * 0.8) };
+}
+
+QSize NoticeDialog::sizeHint() const
+{
+    const QSize limits = viewLimits();
+    const int width = std::max(280, limits.width());
+    QTextDocument* document = _body->document();
+    document->setTextWidth(width);
+    const int body = int(std::ceil(document->size().height()));
+    const int header = _header->layout()->totalHeightForWidth(width) + 16;
+    // A little slack keeps rounding from calling up a scroll bar for text that fits.
+    return { width, std::clamp(header + body + 4, 160, std::max(160, limits.height())) };
+}
+
+void NoticeDialog::relayout()
+{
+    _relayoutPending = false;
+    QWidget* route = parentWidget();
+    if (!route || size().isEmpty())
+        return;
+    const QSize wanted = sizeHint().boundedTo(route->size() - QSize(32, 32));
+    if (wanted.height() <= height())
+        return;
+    setGeometry(QRect(QPoint((route->width() - wanted.width()) / 2, (route->height() - wanted.height()) / 2), wanted));
+}
+
+QSize NoticeDialog::minimumSizeHint() const
+{
+    return { 240, 160 };
+}
+
+void NoticeDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 12, 12);
+    painter.fillPath(shape, colorScheme().surface);
+    QColor edge = colorScheme().outlineVariant;
+    edge.setAlphaF(0.5);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(shape);
+}
+
+void NoticeDialog::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    _close->move(width() - 16 - _close->width(), height() - 16 - _close->height());
+    _close->raise();
+}
+
+// ---- the ticker bar ------------------------------------------------------------------------
+
+namespace {
+
+constexpr int barHeight = 32;
+constexpr int barBottomMargin = 6;
+constexpr int barPadding = 12;
+constexpr int barIcon = 16;
+constexpr int barIconGap = 6;
+
+} // namespace
+
+ScrollingNoticeBar::ScrollingNoticeBar(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(u"scrollingNoticeBar"_s);
+    setFixedHeight(barHeight + barBottomMargin);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_Hover);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setVisible(false);
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+    runDetached(loadNotices(), u"notice bar"_s);
+}
+
+QCoro::Task<> ScrollingNoticeBar::loadNotices()
+{
+    const auto alive = guard(this);
+    std::optional<QString> text;
+    try {
+        auto fetch = apiService().fetchNotices();
+        const QList<json::Json> notices = co_await std::move(fetch);
+        if (!alive)
+            co_return;
+        if (const auto notice = newestDashboardNotice(notices)) {
+            const auto content = notice->find("content");
+            if (content != notice->end() && content->is_string())
+                text = stripHtml(json::qstr(content->get<std::string>()).trimmed());
+        }
+    } catch (...) {
+        // A failed fetch only hides the bar.
+        text.reset();
+    }
+    if (!alive)
+        co_return;
+    _noticeText = text && !text->isEmpty() ? text : std::nullopt;
+    _loading = false;
+    setVisible(_noticeText.has_value());
+    update();
+    if (_noticeText)
+        QTimer::singleShot(0, this, [this] { measureAndStartMarquee(); });
+}
+
+QFont ScrollingNoticeBar::textFont() const
+{
+    QFont font = textTheme().bodySmall;
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+void ScrollingNoticeBar::measureAndStartMarquee()
+{
+    if (!_noticeText || _noticeText->isEmpty())
+        return;
+    const QFontMetricsF metrics(textFont());
+    _cycleWidth = metrics.horizontalAdvance(*_noticeText) + marqueeGap;
+    delete _marquee;
+    _marquee = new AnimationController(marqueeCycleMs(_cycleWidth - marqueeGap), this);
+    connect(_marquee, &AnimationController::valueChanged, this, [this] {
+        const int left = barPadding + barIcon + barIconGap;
+        update(QRect(left, 0, width() - left - barPadding, barHeight));
+    });
+    _marquee->repeat(false);
+    update();
+}
+
+double ScrollingNoticeBar::marqueeOffset() const
+{
+    return _marquee ? -_marquee->value() * _cycleWidth : 0.0;
+}
+
+QSize ScrollingNoticeBar::sizeHint() const
+{
+    return { 400, barHeight + barBottomMargin };
+}
+
+void ScrollingNoticeBar::paintEvent(QPaintEvent*)
+{
+    if (!_noticeText)
+        return;
+    const ColorScheme& scheme = colorScheme();
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const QRect bar(0, 0, width(), barHeight);
+    QColor fill = scheme.surface;
+    fill.setAlphaF(theme().isDark() ? 0.75 : 0.85);
+    painter.fillRect(bar, fill);
+    if (_hovered || hasFocus() || _pressedInside) {
+        QColor ink = scheme.primary;
+        ink.setAlphaF(_pressedInside ? 0.12 : 0.06);
+        painter.fillRect(bar, ink);
+    }
+    paintIcon(painter, QRectF(barPadding, (barHeight - barIcon) / 2.0, barIcon, barIcon), 0xEF27, scheme.primary,
+        layoutDirection());
+    const int left = barPadding + barIcon + barIconGap;
+    const QRect area(left, 0, width() - left - barPadding, barHeight);
+    painter.setClipRect(area);
+    painter.setFont(textFont());
+    painter.setPen(scheme.onSurfaceVariant);
+    const QFontMetricsF metrics(textFont());
+    const double baseline = (barHeight - metrics.height()) / 2.0 + metrics.ascent();
+    const double x = area.left() + marqueeOffset();
+    painter.drawText(QPointF(x, baseline), *_noticeText);
+    painter.drawText(QPointF(x + _cycleWidth, baseline), *_noticeText);
+}
+
+void ScrollingNoticeBar::activate()
+{
+    openNoticeCenter(this);
+    Q_EMIT pressed();
+}
+
+void ScrollingNoticeBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && event->position().y() < barHeight) {
+        _pressedInside = true;
+        update();
+    }
+}
+
+void ScrollingNoticeBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = std::exchange(_pressedInside, false);
+    update();
+    if (wasPressed && event->button() == Qt::LeftButton && QRect(0, 0, width(), barHeight).contains(event->pos()))
+        activate();
+}
+
+void ScrollingNoticeBar::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        activate();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ScrollingNoticeBar::enterEvent(QEnterEvent* event)
+{
+    _hovered = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ScrollingNoticeBar::leaveEvent(QEvent* event)
+{
+    _hovered = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void setNoticeCenterOpener(NoticeCenterOpener opener)
+{
+    noticeCenterOpener() = std::move(opener);
+}
+
+void openNoticeCenter(const QWidget* context)
+{
+    if (const NoticeCenterOpener& opener = noticeCenterOpener())
+        opener(context);
+}
+
+} // namespace karvo

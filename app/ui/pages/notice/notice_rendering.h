@@ -1,0 +1,161 @@
+#pragma once
+
+// The service's notices on the dashboard: the modal window that shows one notice, the ticker
+// bar that scrolls the newest one, and the rules both share (which notices are shown, whether a
+// body is Markdown, how tags are stripped for the ticker).
+
+#include <functional>
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/json.h"
+
+namespace karvo {
+
+class AnimationController;
+class NoticeHtmlView;
+class ThemedLabel;
+
+// ---- rules ---------------------------------------------------------------------------------
+
+// Whether a notice is marked as shown: its "show" is true or the integer 1. False, another
+// integer or no "show" give false; none when "show" is of another kind (the notice is skipped).
+std::optional<bool> noticeShown(const json::Json& notice);
+
+// The notices the dashboard shows: shown and tagged "RozeVidad", in the service's order. A
+// notice whose "show" or "tags" has the wrong kind is left out on its own.
+QList<json::Json> dashboardNotices(const QList<json::Json>& notices);
+
+// The notice the ticker scrolls: the newest (largest "created_at", absent counts as 0) of the
+// dashboard notices; none when there is none.
+std::optional<json::Json> newestDashboardNotice(const QList<json::Json>& notices);
+
+// Text for one line: every tag becomes a blank, runs of white space one blank, ends trimmed.
+// Entities are left as they are.
+QString stripHtml(const QString& text);
+
+// The Markdown signs a body is recognised by, tried anywhere in the text, line by line. The
+// table-row sign counts only where `withTableRow` is set. Line ends of any kind (CRLF, CR)
+// count as one line break.
+bool hasMarkdownSign(const QString& text, bool withTableRow);
+
+// Line breaks turned into "\n" (CRLF, CR and the Unicode line and paragraph separators).
+QString normalizedLineEnds(QString text);
+
+// What the renderer is given for a body: Markdown as it is, HTML as it is, or plain text
+// wrapped in a paragraph.
+struct NoticeBody
+{
+    QString text;
+    bool markdown = false;
+};
+// `isMarkdown` decides the first case; the second is anything that opens like a tag.
+NoticeBody noticeBody(const QString& content, bool isMarkdown);
+
+// Duration of one marquee cycle for a text of that width: (width + 48) × 35 ms, held between
+// 45 s and 3 min.
+int marqueeCycleMs(double textWidth);
+inline constexpr double marqueeGap = 48;
+
+// ---- the notice window ---------------------------------------------------------------------
+
+class NoticeDialog : public QWidget
+{
+    Q_OBJECT
+
+public:
+    NoticeDialog(const QString& title, const QString& content, QWidget* parent = nullptr);
+
+    // Whether a notice body is Markdown: any Markdown sign (table rows included) in a text
+    // that is not blank.
+    static bool isMarkdownContent(const QString& text);
+
+    // Shows the notice as a modal window over the window of `context`; ends when it closes
+    // (its close button, Escape or a tap outside it).
+    static QCoro::Task<> show(const QWidget* context, QString title, QString content);
+
+    const QString& title() const { return _title; }
+    const QString& content() const { return _content; }
+    NoticeHtmlView* contentView() const { return _body; }
+    QWidget* closeButton() const { return _close; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize viewLimits() const;
+    void relayout();
+
+    QString _title;
+    QString _content;
+    QWidget* _header;
+    ThemedLabel* _titleLabel;
+    NoticeHtmlView* _body;
+    QWidget* _close;
+    bool _relayoutPending = false;
+};
+
+// ---- the ticker bar ------------------------------------------------------------------------
+
+class ScrollingNoticeBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Starts fetching the newest notice at once; hidden until one with text has come.
+    explicit ScrollingNoticeBar(QWidget* parent = nullptr);
+
+    // The text that scrolls; none while loading or when there is nothing to show.
+    const std::optional<QString>& noticeText() const { return _noticeText; }
+    bool isLoading() const { return _loading; }
+    // One copy of the text and the gap behind it: the distance of one cycle.
+    double cycleWidth() const { return _cycleWidth; }
+    // None until the text was measured (the frame after it came).
+    AnimationController* marquee() const { return _marquee; }
+    // Left edge of the first copy of the text, 0 or less.
+    double marqueeOffset() const;
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    // The bar was pressed (after it asked for the notice centre to open).
+    void pressed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QCoro::Task<> loadNotices();
+    void measureAndStartMarquee();
+    void activate();
+    QFont textFont() const;
+
+    std::optional<QString> _noticeText;
+    bool _loading = true;
+    bool _hovered = false;
+    bool _pressedInside = false;
+    double _cycleWidth = 800;
+    AnimationController* _marquee = nullptr;
+};
+
+// Opens the notice centre from `context` (a side sheet, or a page in the narrow layout).
+// The notice page installs the real one; until then nothing opens.
+using NoticeCenterOpener = std::function<void(const QWidget* context)>;
+void setNoticeCenterOpener(NoticeCenterOpener opener);
+void openNoticeCenter(const QWidget* context);
+
+} // namespace karvo

@@ -1,0 +1,265 @@
+#include <QAbstractButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include "page_test_rig.h"
+#include "test_main.h"
+#include "ui/pages/common/network_image.h"
+#include "ui/pages/notice/notice_html_view.h"
+#include "ui/pages/notice/notice_rendering.h"
+#include "ui/theme/theme.h"
+
+using namespace karvo;
+using namespace karvo::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+json::Json notice(const char* text)
+{
+    return json::parse(QByteArray(text));
+}
+
+QImage resourceImage(NoticeHtmlView* view, const QUrl& url)
+{
+    return view->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+}
+
+} // namespace
+
+class TestNoticeRendering : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        setNoticeCenterOpener({});
+        networkImages().clear();
+    }
+
+    void markdownDetector_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("markdown");
+        QTest::newRow("empty") << u""_s << false;
+        QTest::newRow("blanks") << u"  \n\t "_s << false;
+        QTest::newRow("plain") << u"Hello world"_s << false;
+        QTest::newRow("bold") << u"a **b** c"_s << true;
+        QTest::newRow("numbered") << u"1. First"_s << true;
+        QTest::newRow("bullet") << u"- item"_s << true;
+        QTest::newRow("quote") << u"> quote"_s << true;
+        QTest::newRow("link") << u"see [docs](x)"_s << true;
+        QTest::newRow("inline code") << u"use `x`"_s << true;
+        QTest::newRow("table row") << u"|a|b|"_s << true;
+        QTest::newRow("arithmetic reads as emphasis") << u"2 * 3 * 4"_s << true;
+        QTest::newRow("hash inside a line") << u"x # y"_s << false;
+        QTest::newRow("heading on the second line") << u"intro\n## Title"_s << true;
+        QTest::newRow("html") << u"<b>bold</b>"_s << false;
+        QTest::newRow("less than") << u"a < b"_s << false;
+        // Line-end anchored signs: a CRLF body must match as its LF twin does.
+        QTest::newRow("rule") << u"above\n---\nbelow"_s << true;
+        QTest::newRow("table rows") << u"text\n|a|b|\n|c|d|"_s << true;
+        QTest::newRow("fence") << u"text\n```\ncode\n```"_s << true;
+        QTest::newRow("bold across lines") << u"**a\nb**"_s << false;
+        QTest::newRow("emphasis across lines") << u"*a\nb*"_s << false;
+    }
+    void markdownDetector()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, markdown);
+        QCOMPARE(NoticeDialog::isMarkdownContent(text), markdown);
+        QString crlf = text;
+        crlf.replace(u"\n"_s, u"\r\n"_s);
+        QCOMPARE(NoticeDialog::isMarkdownContent(crlf), markdown);
+        QString cr = text;
+        cr.replace(u'\n', u'\r');
+        QCOMPARE(NoticeDialog::isMarkdownContent(cr), markdown);
+    }
+
+    void bodies_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("markdown");
+        QTest::newRow("plain is wrapped") << u"Hello"_s << u"<p>Hello</p>"_s << false;
+        QTest::newRow("not escaped") << u"a < b"_s << u"<p>a < b</p>"_s << false;
+        QTest::newRow("html as is") << u"<b>bold</b>"_s << u"<b>bold</b>"_s << false;
+        QTest::newRow("upper-case tag") << u"<P>x</P>"_s << u"<P>x</P>"_s << false;
+        QTest::newRow("markdown") << u"# Title"_s << u"# Title"_s << true;
+    }
+    void bodies()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, text);
+        QFETCH(bool, markdown);
+        const NoticeBody body = noticeBody(content, NoticeDialog::isMarkdownContent(content));
+        QCOMPARE(body.text, text);
+        QCOMPARE(body.markdown, markdown);
+    }
+
+    void stripping_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tags and blanks") << u"<p>Hello</p>  <b>world</b>"_s << u"Hello world"_s;
+        QTest::newRow("entities stay") << u"a &amp; b"_s << u"a &amp; b"_s;
+        QTest::newRow("only tags") << u"<p><br/></p>"_s << u""_s;
+        QTest::newRow("line ends") << u"one\r\n\r\ntwo\u3000three"_s << u"one two three"_s;
+    }
+    void stripping()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, text);
+        QCOMPARE(stripHtml(html), text);
+    }
+
+    void marqueeCycle_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("ms");
+        QTest::newRow("short text: lower bound") << 100.0 << 45000;
+        QTest::newRow("long text: upper bound") << 6000.0 << 180000;
+        QTest::newRow("between") << 2000.0 << 71680;
+    }
+    void marqueeCycle()
+    {
+        QFETCH(double, width);
+        QFETCH(int, ms);
+        QCOMPARE(marqueeCycleMs(width), ms);
+    }
+
+    void dashboardSelection()
+    {
+        const QList<json::Json> notices {
+            notice(R"({"title":"old","content":"a","show":1,"tags":["RozeVidad"],"created_at":100})"),
+            notice(R"({"title":"text show","content":"b","show":"1","tags":["RozeVidad"],"created_at":900})"),
+            notice(R"({"title":"new","content":"c","show":true,"tags":["RozeVidad","x"],"created_at":200})"),
+            notice(R"({"title":"tags not a list","content":"d","show":1,"tags":"RozeVidad","created_at":800})"),
+            notice(R"({"title":"untagged","content":"e","show":1,"tags":[],"created_at":700})"),
+            notice(R"({"title":"hidden","content":"f","show":0,"tags":["RozeVidad"],"created_at":600})"),
+            notice(R"({"title":"other integer","content":"g","show":2,"tags":["RozeVidad"],"created_at":500})"),
+            notice(R"({"title":"no time","content":"h","show":1,"tags":["RozeVidad"]})"),
+        };
+        QStringList kept;
+        for (const json::Json& n : dashboardNotices(notices))
+            kept.append(json::qstr(n["title"].get<std::string>()));
+        QCOMPARE(kept, (QStringList { u"old"_s, u"new"_s, u"no time"_s }));
+        QCOMPARE(json::qstr(newestDashboardNotice(notices)->at("title").get<std::string>()), u"new"_s);
+        QCOMPARE(newestDashboardNotice({}), std::nullopt);
+        QCOMPARE(noticeShown(notice(R"({"show":"1"})")), std::nullopt);
+        QCOMPARE(noticeShown(notice(R"({})")), std::optional(false));
+    }
+
+    void dialogRendersPicturesAndRefusesOddLinks()
+    {
+        PageRig rig;
+        auto* host = rig.show(new QWidget);
+        const QString base = rig.demo.baseUrl();
+        const QUrl banner(base + u"/static/banner-2.svg"_s);
+        const QUrl missing(base + u"/static/missing.png"_s);
+        const QUrl local(u"file:///etc/hosts"_s);
+        const QString content = u"<p>News <img src=\"%1\" alt=\"banner\"><img src=\"%2\" alt=\"logo\">"
+                                u"<img src=\"\" alt=\"empty\"><img src=\"file:///etc/hosts\" alt=\"local\"></p>"
+                                u"<p><a href=\"file:///etc/hosts\">local notes</a> <a href=\"https://example.com/n\">web</a>"
+                                u" <a href=\"mailto:support@example.com\">mail</a></p>"_s.arg(banner.toString(),
+                                    missing.toString());
+        runDetached(NoticeDialog::show(host, u"Pictures"_s, content), u"notice"_s);
+        QTRY_VERIFY(rig.openDialog<NoticeDialog>());
+        auto* dialog = rig.openDialog<NoticeDialog>();
+        NoticeHtmlView* view = dialog->contentView();
+        QCOMPARE(dialog->title(), u"Pictures"_s);
+        QVERIFY(!dialog->contentView()->body().markdown);
+
+        // The empty address leaves no trace; the local file is never fetched.
+        QCOMPARE(view->images().size(), 3);
+        QVERIFY(!view->images().contains(QUrl()));
+        QTRY_COMPARE(networkImages().status(banner), NetworkImageLoader::Status::loaded);
+        QTRY_COMPARE(networkImages().status(missing), NetworkImageLoader::Status::failed);
+        QCOMPARE(networkImages().status(local), NetworkImageLoader::Status::unknown);
+        QVERIFY(rig.demo.requestsTo(u"/etc/hosts"_s).isEmpty());
+
+        // Loaded: the picture itself, never wider than the text. Failed: the error box.
+        const QImage shown = resourceImage(view, banner);
+        QVERIFY(!shown.isNull());
+        QVERIFY(shown.width() <= view->viewport()->width());
+        for (const QUrl& url : { missing, local }) {
+            const QImage failure = resourceImage(view, url);
+            QVERIFY(!failure.isNull());
+            QCOMPARE(failure.pixelColor(2, failure.height() / 2).rgb(), colorScheme().errorContainer.rgb());
+        }
+        QCOMPARE(imageFailureText(u"logo"_s), u"图片加载失败: logo"_s);
+
+        // Links: web and mail go to the system; a file link is shown but goes nowhere.
+        QSignalSpy pressed(view, &NoticeHtmlView::linkPressed);
+        Q_EMIT view->anchorClicked(local);
+        Q_EMIT view->anchorClicked(QUrl(u"https://example.com/n"_s));
+        Q_EMIT view->anchorClicked(QUrl(u"mailto:support@example.com"_s));
+        QCOMPARE(rig.launcher->launched,
+            (QList<QUrl> { QUrl(u"https://example.com/n"_s), QUrl(u"mailto:support@example.com"_s) }));
+        QCOMPARE(pressed.size(), 3);
+        QCOMPARE(pressed.first().at(1).toBool(), false);
+        QVERIFY(view->toPlainText().contains(u"local notes"_s));
+
+        // The close button ends the route.
+        QTest::mouseClick(static_cast<QAbstractButton*>(dialog->closeButton()), Qt::LeftButton);
+        QTRY_VERIFY(openRoutes(rig.window.get()).isEmpty());
+    }
+
+    void markdownBodyWithWindowsLineEnds()
+    {
+        PageRig rig;
+        auto* view = rig.show(new NoticeHtmlView);
+        const QString content = u"## Window\r\n\r\n| a | b |\r\n|---|---|\r\n| 1 | 2 |\r\n\r\n> quoted"_s;
+        view->setBody(noticeBody(content, NoticeDialog::isMarkdownContent(content)));
+        QVERIFY(view->body().markdown);
+        const QTextBlock heading = view->document()->begin();
+        QCOMPARE(heading.blockFormat().headingLevel(), 2);
+        QCOMPARE(heading.text(), u"Window"_s);
+        QVERIFY(view->toPlainText().contains(u"quoted"_s));
+        QVERIFY(!view->toPlainText().contains(u'\r'));
+    }
+
+    void barScrollsTheNewestDashboardNotice()
+    {
+        PageRig rig;
+        AnimationController::setTimeDilation(1);
+        int opened = 0;
+        setNoticeCenterOpener([&opened](const QWidget*) { ++opened; });
+        auto* host = rig.show(new QWidget);
+        auto* bar = new ScrollingNoticeBar(host);
+        bar->setGeometry(0, 0, 600, bar->sizeHint().height());
+        QTRY_VERIFY(!bar->isLoading());
+        // The newest well-formed notice tagged for the dashboard; a newer one whose "show" is a
+        // text is skipped on its own.
+        QVERIFY(bar->noticeText());
+        QVERIFY(bar->noticeText()->startsWith(u"## 春节客服安排 - 除夕至初三"_s));
+        QVERIFY(bar->isVisible());
+        QTRY_VERIFY(bar->marquee());
+        QVERIFY(bar->cycleWidth() > marqueeGap);
+        QCOMPARE(bar->marquee()->duration(), marqueeCycleMs(bar->cycleWidth() - marqueeGap));
+        bar->marquee()->setElapsed(bar->marquee()->duration() / 2);
+        QVERIFY(std::abs(bar->marqueeOffset() + bar->cycleWidth() / 2) < 4);
+
+        QSignalSpy pressed(bar, &ScrollingNoticeBar::pressed);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(100, 10));
+        QCOMPARE(pressed.size(), 1);
+        QCOMPARE(opened, 1);
+        AnimationController::setTimeDilation(0);
+    }
+
+    void barHidesWhenTheFetchFails()
+    {
+        PageRig rig;
+        rig.answer("GET", u"/api/v1/user/notice/fetch"_s, 500, R"({"message":"down"})");
+        auto* host = rig.show(new QWidget);
+        auto* bar = new ScrollingNoticeBar(host);
+        QTRY_VERIFY(!bar->isLoading());
+        QCOMPARE(bar->noticeText(), std::nullopt);
+        QVERIFY(!bar->isVisible());
+    }
+};
+
+KARVO_TEST_GUI_MAIN(TestNoticeRendering)
+#include "tst_notice_rendering.moc"

@@ -1,0 +1,81 @@
+// The notice window and ticker, the notice centre, the knowledge centre and its articles, and
+// the more page, over the in-process demo service, signed in as the demo user.
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/task.h"
+#include "demo_service.h"
+#include "gallery_registry.h"
+#include "platform/service_host.h"
+#include "service/api_service.h"
+#include "ui/pages/notice/notice_rendering.h"
+
+using namespace karvo;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One demo service for the gallery's lifetime, started on first use.
+standin::DemoService& demo()
+{
+    static standin::DemoService* service = [] {
+        auto* s = new standin::DemoService(QStringLiteral(KARVO_DEMO_FIXTURES));
+        s->listen();
+        setSelectedServiceBaseUrl(s->apiBaseUrl());
+        apiService().updateBaseUrl();
+        runDetached(apiService().saveToken(s->demoToken()), u"gallery sign-in"_s);
+        return s;
+    }();
+    return *service;
+}
+
+QString noticeContent(int id)
+{
+    for (const auto& notice : demo().fixture(u"notices"_s)) {
+        if (notice["id"] == id)
+            return json::qstr(notice["content"].get<std::string>());
+    }
+    return {};
+}
+
+void showNotice(QWidget* page, const QString& title, const QString& content)
+{
+    QTimer::singleShot(50, page, [page, title, content] {
+        runDetached(NoticeDialog::show(page, title, content), u"notice"_s);
+    });
+}
+
+const bool registered = [] {
+    gallery::add(
+        u"90-notice-dialog"_s, u"Notice window (Markdown)"_s,
+        [] {
+            demo();
+            return new QWidget;
+        },
+        [](QWidget* page) {
+            const QString content = noticeContent(9) + u"\n\n| 时段 | 回复时间 |\n|---|---|\n| 除夕至初三 | 24 小时内 |\n"
+                                                       u"| 其余时间 | 2 小时内 |\n\n> 节点维护期间可能短暂断线。\n\n"
+                                                       u"使用 `Ctrl+R` 刷新，详见 [帮助中心](https://example.com/help)。"_s;
+            showNotice(page, u"春节假期客服安排"_s, content);
+        });
+    gallery::add(
+        u"91-notice-dialog-html"_s, u"Notice window (HTML, pictures)"_s,
+        [] {
+            demo();
+            return new QWidget;
+        },
+        [](QWidget* page) { showNotice(page, u"Pictures and links"_s, noticeContent(5)); });
+    gallery::add(u"92-notice-bar"_s, u"Notice ticker"_s, [] {
+        demo();
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(24, 24, 24, 24);
+        column->addWidget(new ScrollingNoticeBar);
+        column->addStretch(1);
+        return page;
+    });
+    return true;
+}();
+
+} // namespace
