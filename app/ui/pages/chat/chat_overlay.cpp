@@ -1,0 +1,145 @@
+#include "ui/pages/chat/chat_overlay.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/metrics.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/progress.h"
+
+namespace karvo {
+
+namespace {
+
+// A column centred in its face, no wider than a comfortable reading width.
+QWidget* centred(QWidget* content, QWidget* parent)
+{
+    auto* face = new QWidget(parent);
+    auto* layout = new QVBoxLayout(face);
+    layout->setContentsMargins(metrics::space24, metrics::space24, metrics::space24, metrics::space24);
+    layout->addStretch(1);
+    layout->addWidget(content, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    content->setMaximumWidth(420);
+    return face;
+}
+
+} // namespace
+
+ChatStatusOverlay::ChatStatusOverlay(QWidget* parent)
+    : QWidget(parent)
+{
+    auto* spinner = new CircularProgressIndicator(40, 4);
+    _loadingLabel = new ThemedLabel(QString(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurfaceVariant));
+    _loadingLabel->setAlignment(Qt::AlignCenter);
+    _loadingLabel->hide();
+    auto* loadingColumn = new QWidget;
+    auto* loadingLayout = new QVBoxLayout(loadingColumn);
+    loadingLayout->setContentsMargins(0, 0, 0, 0);
+    loadingLayout->setSpacing(metrics::space16);
+    loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
+    loadingLayout->addWidget(_loadingLabel, 0, Qt::AlignHCenter);
+    _loadingFace = centred(loadingColumn, this);
+    _loadingFace->setObjectName(QStringLiteral("chatLoading"));
+
+    _errorIcon = new IconView(Icons::errorOutline, 48);
+    _errorIcon->setColor(colorScheme().error);
+    connect(&theme(), &Theme::changed, _errorIcon, [this] { _errorIcon->setColor(colorScheme().error); });
+    _errorLabel = new ThemedLabel(QString(), fontRole(&TextTheme::bodyLarge), colorRole(&ColorScheme::error));
+    _errorLabel->setObjectName(QStringLiteral("chatErrorText"));
+    _errorLabel->setAlignment(Qt::AlignCenter);
+    _errorLabel->setWordWrap(true);
+    _errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _retry = new BusyButton(
+        QString(), QStringLiteral("filled"),
+        [this] {
+            if (_onRetry)
+                _onRetry();
+        },
+        Icons::refresh);
+    _retry->setObjectName(QStringLiteral("chatRetry"));
+    auto* errorColumn = new QWidget;
+    auto* errorLayout = new QVBoxLayout(errorColumn);
+    errorLayout->setContentsMargins(0, 0, 0, 0);
+    errorLayout->setSpacing(0);
+    errorLayout->addWidget(_errorIcon, 0, Qt::AlignHCenter);
+    errorLayout->addSpacing(metrics::space16);
+    errorLayout->addWidget(_errorLabel);
+    errorLayout->addSpacing(metrics::space16);
+    errorLayout->addWidget(_retry, 0, Qt::AlignHCenter);
+    _errorFace = centred(errorColumn, this);
+    _errorFace->setObjectName(QStringLiteral("chatError"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_loadingFace);
+    layout->addWidget(_errorFace);
+    _errorFace->hide();
+
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+    onLocaleChanged(this, [this] {
+        _retry->setLabel(appLocalizations().retryWithCount(_attempt, _limit));
+        _errorLabel->setText(_error.isEmpty() ? appLocalizations().loadingFailed() : _error);
+    });
+}
+
+void ChatStatusOverlay::setLoadingText(const QString& text)
+{
+    _loadingLabel->setText(text);
+    _loadingLabel->setVisible(!text.isEmpty());
+}
+
+void ChatStatusOverlay::setOnRetry(std::function<void()> onRetry)
+{
+    _onRetry = std::move(onRetry);
+}
+
+void ChatStatusOverlay::showLoading()
+{
+    _errorFace->hide();
+    _loadingFace->show();
+    show();
+    raise();
+}
+
+void ChatStatusOverlay::showError(const QString& text, int attempt, int limit, bool retryShown)
+{
+    _error = text;
+    _attempt = attempt;
+    _limit = limit;
+    _errorLabel->setText(text.isEmpty() ? appLocalizations().loadingFailed() : text);
+    _retry->setLabel(appLocalizations().retryWithCount(attempt, limit));
+    _retry->setVisible(retryShown);
+    _loadingFace->hide();
+    _errorFace->show();
+    show();
+    raise();
+}
+
+bool ChatStatusOverlay::isLoadingShown() const
+{
+    return isVisibleTo(parentWidget()) && !_loadingFace->isHidden();
+}
+
+bool ChatStatusOverlay::isErrorShown() const
+{
+    return isVisibleTo(parentWidget()) && !_errorFace->isHidden();
+}
+
+QString ChatStatusOverlay::errorText() const
+{
+    return _errorLabel->text();
+}
+
+void ChatStatusOverlay::paintEvent(QPaintEvent*)
+{
+    // Opaque: nothing of a half-loaded or failed page shows through.
+    QPainter painter(this);
+    painter.fillRect(rect(), colorScheme().surface);
+}
+
+} // namespace karvo

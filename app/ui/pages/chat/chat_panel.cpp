@@ -1,0 +1,120 @@
+#include "ui/pages/chat/chat_panel.h"
+
+#include <QGridLayout>
+
+#include "common/task.h"
+#include "ui/pages/chat/chat_overlay.h"
+#include "ui/pages/chat/chat_retry_policy.h"
+#include "ui/pages/chat/chat_web_view.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+ChatPanel::ChatPanel(const QString& userAgent, QWidget* parent)
+    : QWidget(parent)
+    , _web(new ChatWebView(userAgent))
+    , _overlay(new ChatStatusOverlay)
+    , _retry(new ChatRetryPolicy(this))
+    , _loadErrorPrefix(u"加载错误 ("_s)
+{
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_web, 0, 0);
+    layout->addWidget(_overlay, 0, 0);
+    _overlay->raise();
+    _overlay->setOnRetry([this] { retry(); });
+    setFocusProxy(_web);
+
+    connect(_web, &ChatWebView::loadStarted, this, [this](const QUrl&) {
+        if (_loadedOnFinish && _state != ChatLoadingState::error)
+            setState(ChatLoadingState::loading);
+    });
+    connect(_web, &ChatWebView::loadFinished, this,
+        [this](const QUrl& url) { runDetached(pageFinished(url), u"chatPageFinished"_s); });
+    connect(_web, &ChatWebView::loadFailed, this, &ChatPanel::onLoadFailed);
+    connect(_retry, &ChatRetryPolicy::retryDue, this, &ChatPanel::attempt);
+}
+
+ChatPanel::~ChatPanel()
+{
+    _retry->cancelPending();
+}
+
+void ChatPanel::start(const QUrl& url)
+{
+    _start = url;
+    _web->setTrustedOrigin(url);
+    attempt();
+}
+
+void ChatPanel::attempt()
+{
+    _error.clear();
+    setState(ChatLoadingState::loading);
+    _web->load(_start);
+}
+
+void ChatPanel::markLoaded()
+{
+    _retry->cancelPending();
+    _error.clear();
+    setState(ChatLoadingState::loaded);
+    Q_EMIT loaded();
+}
+
+void ChatPanel::handleError(const QString& message)
+{
+    _error = message;
+    _retry->failed();
+    setState(ChatLoadingState::error);
+}
+
+void ChatPanel::retry()
+{
+    if (!_retry->userRetry())
+        return;
+    attempt();
+}
+
+void ChatPanel::setLoadingText(const QString& text)
+{
+    _overlay->setLoadingText(text);
+}
+
+void ChatPanel::setLoadErrorPrefix(const QString& prefix)
+{
+    _loadErrorPrefix = prefix;
+}
+
+QCoro::Task<> ChatPanel::pageFinished(const QUrl&)
+{
+    if (_loadedOnFinish && _state != ChatLoadingState::error)
+        markLoaded();
+    co_return;
+}
+
+void ChatPanel::onLoadFailed(const ChatLoadError& error)
+{
+    handleError(_loadErrorPrefix + error.type() + u"): "_s + error.text);
+}
+
+void ChatPanel::setState(ChatLoadingState state)
+{
+    _state = state;
+    switch (state) {
+    case ChatLoadingState::initial:
+    case ChatLoadingState::loading:
+        _overlay->showLoading();
+        break;
+    case ChatLoadingState::loaded:
+        _overlay->hide();
+        break;
+    case ChatLoadingState::error:
+        _overlay->showError(_error, _retry->count() + 1, ChatRetryPolicy::limit, _retry->canUserRetry());
+        break;
+    }
+    Q_EMIT stateChanged(state);
+}
+
+} // namespace karvo

@@ -1,0 +1,80 @@
+#pragma once
+
+// A chat coming up in its web view: the loading cover until it is up, the failure with the
+// counted retry button when it is not, and the one retry policy for every vendor. Vendors
+// that put a script into the page decide in `pageFinished` when the chat is up.
+
+#include <QUrl>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace karvo {
+
+class ChatRetryPolicy;
+class ChatStatusOverlay;
+class ChatWebView;
+struct ChatLoadError;
+
+enum class ChatLoadingState
+{
+    initial,
+    loading,
+    loaded,
+    error,
+};
+
+class ChatPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ChatPanel(const QString& userAgent = {}, QWidget* parent = nullptr);
+    ~ChatPanel() override;
+
+    ChatWebView* webView() const { return _web; }
+    ChatRetryPolicy* retryPolicy() const { return _retry; }
+    ChatStatusOverlay* overlay() const { return _overlay; }
+    ChatLoadingState loadingState() const { return _state; }
+    QString errorText() const { return _error; }
+
+    // Loads `url`, trusting its origin (or "about:blank"), and watches the chat come up.
+    void start(const QUrl& url);
+    // The chat is up: the cover goes, a pending automatic retry is cancelled.
+    void markLoaded();
+    // A failure: the error face with `message`; the policy may schedule another attempt.
+    void handleError(const QString& message);
+    // The overlay's button.
+    void retry();
+
+    // The loading cover's line under the spinner.
+    void setLoadingText(const QString& text);
+    // The failure text of a load error ("加载错误 (" type "): " text by default).
+    void setLoadErrorPrefix(const QString& prefix);
+    // Whether every finished load means the chat is up (a page with nothing put into it).
+    void setLoadedOnFinish(bool loadedOnFinish) { _loadedOnFinish = loadedOnFinish; }
+
+Q_SIGNALS:
+    void loaded();
+    void stateChanged(ChatLoadingState state);
+
+protected:
+    // A page finished loading; the default marks the chat up when `setLoadedOnFinish` says so.
+    virtual QCoro::Task<> pageFinished(const QUrl& url);
+
+private:
+    void setState(ChatLoadingState state);
+    void attempt();
+    void onLoadFailed(const ChatLoadError& error);
+
+    ChatWebView* _web;
+    ChatStatusOverlay* _overlay;
+    ChatRetryPolicy* _retry;
+    QUrl _start;
+    QString _error;
+    QString _loadErrorPrefix;
+    ChatLoadingState _state = ChatLoadingState::initial;
+    bool _loadedOnFinish = false;
+};
+
+} // namespace karvo

@@ -1,0 +1,56 @@
+#include "ui/pages/chat/chat_retry_policy.h"
+
+namespace karvo {
+
+namespace {
+
+std::chrono::milliseconds& unit()
+{
+    static std::chrono::milliseconds value { 1000 };
+    return value;
+}
+
+} // namespace
+
+ChatRetryPolicy::ChatRetryPolicy(QObject* parent)
+    : QObject(parent)
+{
+    _timer.setSingleShot(true);
+    connect(&_timer, &QTimer::timeout, this, &ChatRetryPolicy::retryDue);
+}
+
+bool ChatRetryPolicy::failed()
+{
+    _timer.stop();
+    if (_count >= limit)
+        return false;
+    ++_count;
+    _timer.start(unit() * 2 * _count);
+    return true;
+}
+
+bool ChatRetryPolicy::userRetry()
+{
+    if (_count >= limit)
+        return false;
+    _timer.stop();
+    _count = 0;
+    return true;
+}
+
+void ChatRetryPolicy::cancelPending()
+{
+    _timer.stop();
+}
+
+void ChatRetryPolicy::setDelayUnit(std::chrono::milliseconds value)
+{
+    unit() = value;
+}
+
+std::chrono::milliseconds ChatRetryPolicy::delayUnit()
+{
+    return unit();
+}
+
+} // namespace karvo

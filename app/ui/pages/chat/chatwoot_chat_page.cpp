@@ -1,0 +1,127 @@
+#include "ui/pages/chat/chatwoot_chat_page.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include "common/error.h"
+#include "common/guard.h"
+#include "ui/pages/chat/chat_scripts.h"
+#include "ui/pages/chat/chat_web_view.h"
+#include "ui/pages/common/load_state.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+const QStringList chatwootHandlers = { u"onLoad"_s, u"onChatwootReady"_s, u"onError"_s };
+
+} // namespace
+
+ChatwootWebView::ChatwootWebView(const QString& baseUrl, const QString& websiteToken, std::optional<UserInfo> user,
+    std::optional<SubscribeInfo> subscription, QWidget* parent)
+    : ChatPanel({}, parent)
+    , _baseUrl(baseUrl)
+    , _websiteToken(websiteToken)
+    , _user(std::move(user))
+    , _subscription(std::move(subscription))
+{
+    setLoadingText(u"正在加载客服..."_s);
+    setLoadErrorPrefix(u"网络错误 ("_s);
+    ChatWebView* web = webView();
+    for (const QString& handler : chatwootHandlers)
+        web->removeJavaScriptHandler(handler);
+    const auto ready = [this](const QVariantList&) -> QVariant {
+        markLoaded();
+        return {};
+    };
+    web->addJavaScriptHandler(u"onLoad"_s, ready);
+    web->addJavaScriptHandler(u"onChatwootReady"_s, ready);
+    web->addJavaScriptHandler(u"onError"_s, [this](const QVariantList& args) -> QVariant {
+        if (args.isEmpty())
+            return {};
+        const QString text = args.first().toString();
+        handleError(text);
+        Q_EMIT chatError(text);
+        return {};
+    });
+    start(QUrl(u"about:blank"_s));
+}
+
+ChatwootWebView::~ChatwootWebView()
+{
+    for (const QString& handler : chatwootHandlers)
+        webView()->removeJavaScriptHandler(handler);
+}
+
+QCoro::Task<> ChatwootWebView::pageFinished(const QUrl&)
+{
+    const auto alive = guard(this);
+    try {
+        auto checking = webView()->evaluate(chat::chatwootInitializedCheck());
+        const QVariant initialized = co_await checking;
+        if (!alive)
+            co_return;
+        if (initialized.typeId() == QMetaType::Bool && initialized.toBool()) {
+            markLoaded();
+            co_return;
+        }
+        // The user's data goes only into the empty page this chat was started in.
+        if (!webView()->isAtTrustedOrigin())
+            co_return;
+        const json::Json attributes = chat::chatwootUserAttributes(
+            _user, _subscription, QDateTime::currentMSecsSinceEpoch(), QTimeZone::systemTimeZone());
+        auto injecting = webView()->evaluate(chat::chatwootSetupScript(_baseUrl, _websiteToken, attributes));
+        co_await injecting;
+    } catch (const std::exception&) {
+        const QString text = karvo::errorText(std::current_exception());
+        if (alive)
+            alive->handleError(u"加载失败: "_s + text);
+    }
+}
+
+// ---- the page ----------------------------------------------------------------------------
+
+ChatwootCustomerServicePage::ChatwootCustomerServicePage(const QString& baseUrl, const QString& websiteToken,
+    std::optional<UserInfo> user, std::optional<SubscribeInfo> subscription, QWidget* parent)
+    : QWidget(parent)
+    , _baseUrl(baseUrl)
+    , _websiteToken(websiteToken)
+    , _user(std::move(user))
+    , _subscription(std::move(subscription))
+    , _state(new LoadStateView)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_state);
+    _state->setOnRetry([this] {
+        _error.reset();
+        buildBody();
+    });
+    buildBody();
+}
+
+void ChatwootCustomerServicePage::buildBody()
+{
+    if (_error) {
+        // The chat goes with its pending retries; Retry starts a new one.
+        _state->setDataWidget(nullptr);
+        _state->showError(*_error);
+        return;
+    }
+    if (!_chat) {
+        auto* chat = new ChatwootWebView(_baseUrl, _websiteToken, _user, _subscription);
+        connect(chat, &ChatwootWebView::chatError, this, [this](const QString& text) {
+            _error = text;
+            // Not from inside the page's own call: the chat is deleted by buildBody.
+            QMetaObject::invokeMethod(this, [this] { buildBody(); }, Qt::QueuedConnection);
+        });
+        _chat = chat;
+        _state->setDataWidget(chat);
+    }
+    _state->showData();
+}
+
+} // namespace karvo

@@ -1,0 +1,171 @@
+#include "ui/pages/chat/crisp_chat_page.h"
+
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include "common/error.h"
+#include "common/guard.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "service/config_service.h"
+#include "ui/pages/chat/chat_scripts.h"
+#include "ui/pages/chat/chat_web_view.h"
+#include "ui/pages/common/load_state.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+std::optional<CrispEndpoints>& endpointOverride()
+{
+    static std::optional<CrispEndpoints> endpoints;
+    return endpoints;
+}
+
+const QStringList crispHandlers = { u"UploadInfo"_s, u"onLoad"_s, u"onAgentMessage"_s };
+
+} // namespace
+
+CrispEndpoints crispEndpoints()
+{
+    if (endpointOverride())
+        return *endpointOverride();
+    return { QUrl(u"https://go.crisp.chat/chat/embed/"_s), QUrl(u"https://client.crisp.chat/l.js"_s) };
+}
+
+void setCrispEndpoints(std::optional<CrispEndpoints> endpoints)
+{
+    endpointOverride() = std::move(endpoints);
+}
+
+// ---- the chat widget ---------------------------------------------------------------------
+
+ChatWidget::ChatWidget(
+    const QString& name, const QString& email, const QString& websiteId, const Json& sessionData, QWidget* parent)
+    : ChatPanel({}, parent)
+    , _name(name)
+    , _email(email)
+    , _websiteId(websiteId)
+    , _sessionData(sessionData)
+{
+    ChatWebView* web = webView();
+    for (const QString& handler : crispHandlers)
+        web->removeJavaScriptHandler(handler);
+    web->addJavaScriptHandler(u"UploadInfo"_s, [this](const QVariantList&) -> QVariant {
+        return chat::crispUploadInfo({ crispEndpoints().loader, _websiteId, _name, _email, _sessionData });
+    });
+    web->addJavaScriptHandler(u"onLoad"_s, [this](const QVariantList&) -> QVariant {
+        markLoaded();
+        return {};
+    });
+    web->addJavaScriptHandler(u"onAgentMessage"_s, [this](const QVariantList& args) -> QVariant {
+        if (!args.isEmpty())
+            Q_EMIT agentMessage(args.first().toString());
+        return {};
+    });
+    start(crispEndpoints().embed);
+}
+
+ChatWidget::~ChatWidget()
+{
+    for (const QString& handler : crispHandlers)
+        webView()->removeJavaScriptHandler(handler);
+}
+
+QCoro::Task<> ChatWidget::pageFinished(const QUrl&)
+{
+    const auto alive = guard(this);
+    try {
+        auto checking = webView()->evaluate(chat::crispInitializedCheck());
+        const QVariant initialized = co_await checking;
+        if (!alive)
+            co_return;
+        if (initialized.typeId() == QMetaType::Bool && initialized.toBool()) {
+            markLoaded();
+            co_return;
+        }
+        // The user's e-mail and figures go only into the vendor's own page.
+        if (!webView()->isAtTrustedOrigin())
+            co_return;
+        const chat::CrispSetup setup { crispEndpoints().loader, _websiteId, _name, _email, _sessionData };
+        auto injecting = webView()->evaluate(chat::crispSetupScript(setup));
+        co_await injecting;
+    } catch (const std::exception&) {
+        const QString text = karvo::errorText(std::current_exception());
+        if (alive)
+            alive->handleError(u"加载失败: "_s + text);
+    }
+}
+
+// ---- the page ----------------------------------------------------------------------------
+
+CustomerServicePage::CustomerServicePage(
+    std::optional<UserInfo> user, std::optional<SubscribeInfo> subscription, QWidget* parent)
+    : QWidget(parent)
+    , _user(std::move(user))
+    , _subscription(std::move(subscription))
+    , _state(new LoadStateView)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_state);
+    _state->setOnRetry([this] { runDetached(initCrisp(), u"initCrisp"_s); });
+    buildBody();
+    runDetached(initCrisp(), u"initCrisp"_s);
+}
+
+QCoro::Task<> CustomerServicePage::initCrisp()
+{
+    const auto alive = guard(this);
+    const std::optional<RemoteConfig> held = ConfigService::remoteConfig();
+    if (held && !held->crisp.isEmpty()) {
+        _websiteId = held->crisp;
+        _error.reset();
+        buildBody();
+        co_return;
+    }
+    try {
+        auto fetching = configService().fetchConfig();
+        const RemoteConfig config = co_await fetching;
+        if (!alive)
+            co_return;
+        if (config.crisp.isEmpty())
+            throw KarvoError(appLocalizations().noFoundSubscription());
+        _websiteId = config.crisp;
+        _error.reset();
+    } catch (const std::exception&) {
+        const QString text = karvo::errorText(std::current_exception());
+        if (!alive)
+            co_return;
+        _error = appLocalizations().loadingFailed() + u": "_s + text;
+    }
+    buildBody();
+}
+
+void CustomerServicePage::buildBody()
+{
+    if (_error) {
+        _state->showError(*_error);
+        return;
+    }
+    if (!_websiteId) {
+        _state->showLoading();
+        return;
+    }
+    if (_chat && _chat->property("websiteId").toString() == *_websiteId) {
+        _state->showData();
+        return;
+    }
+    const QString email = _user ? _user->email : QString();
+    const QString name = email.isEmpty() ? appLocalizations().user() : email;
+    const Json session = chat::crispSessionData(_subscription, QTimeZone::systemTimeZone());
+    auto* chat = new ChatWidget(name, email, *_websiteId, session);
+    chat->setProperty("websiteId", *_websiteId);
+    _chat = chat;
+    _state->setDataWidget(chat);
+    _state->showData();
+}
+
+} // namespace karvo

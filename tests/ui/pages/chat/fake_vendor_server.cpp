@@ -1,0 +1,96 @@
+#include "fake_vendor_server.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QTcpServer>
+
+using namespace Qt::StringLiterals;
+
+namespace karvo::test {
+
+namespace {
+
+struct Served
+{
+    QString file;
+    QByteArray type;
+};
+
+const QHash<QString, Served>& routes()
+{
+    static const QHash<QString, Served> table {
+        { u"/chat/embed/"_s, { u"crisp_embed.html"_s, "text/html; charset=utf-8" } },
+        { u"/l.js"_s, { u"crisp_loader.js"_s, "text/javascript; charset=utf-8" } },
+        { u"/chat.css"_s, { u"chat.css"_s, "text/css; charset=utf-8" } },
+        { u"/packs/js/sdk.js"_s, { u"chatwoot_sdk.js"_s, "text/javascript; charset=utf-8" } },
+        { u"/salesmartly.html"_s, { u"salesmartly.html"_s, "text/html; charset=utf-8" } },
+        { u"/guarded.html"_s, { u"guarded.html"_s, "text/html; charset=utf-8" } },
+        { u"/frame.html"_s, { u"frame.html"_s, "text/html; charset=utf-8" } },
+        { u"/permissions.html"_s, { u"permissions.html"_s, "text/html; charset=utf-8" } },
+        { u"/elsewhere.html"_s, { u"frame.html"_s, "text/html; charset=utf-8" } },
+    };
+    return table;
+}
+
+} // namespace
+
+FakeVendorServer::FakeVendorServer(QObject* parent)
+    : QObject(parent)
+{
+    _server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+        const QString path = request.url().path();
+        _requests.append({ path, request.value("User-Agent") });
+        const auto found = routes().constFind(path);
+        QByteArray body;
+        QByteArray type = "text/plain";
+        int status = 404;
+        if (found != routes().constEnd() && !_removed.contains(path)) {
+            QFile file(QStringLiteral(KARVO_TEST_FIXTURES) + u"/chat/"_s + found->file);
+            if (file.open(QIODevice::ReadOnly)) {
+                body = file.readAll();
+                body.replace("{{OTHER_ORIGIN}}", otherOrigin().toString().toUtf8());
+                type = found->type;
+                status = 200;
+            }
+        }
+        if (status != 200)
+            body = "not found";
+        responder.writeStatusLine(QHttpServerResponder::StatusCode(status));
+        responder.writeHeader("Content-Type", type);
+        responder.writeHeader("Content-Length", QByteArray::number(body.size()));
+        responder.writeBody(body);
+    });
+}
+
+quint16 FakeVendorServer::listen()
+{
+    _port = _server.listen(QHostAddress::LocalHost, 0);
+    return _port;
+}
+
+QUrl FakeVendorServer::base() const
+{
+    return QUrl(u"http://127.0.0.1:%1"_s.arg(_port));
+}
+
+QUrl FakeVendorServer::otherOrigin() const
+{
+    return QUrl(u"http://localhost:%1"_s.arg(_port));
+}
+
+QUrl FakeVendorServer::url(const QString& path) const
+{
+    return QUrl(base().toString() + path);
+}
+
+quint16 deadPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace karvo::test
