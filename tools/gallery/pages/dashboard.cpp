@@ -16,6 +16,8 @@
 #include "providers/provider_container.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
+#include "ui/views/dashboard/dashboard_sheet.h"
+#include "ui/views/dashboard/dashboard_view.h"
 #include "ui/views/dashboard/proxy_selector.h"
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/views/dashboard/quick_option_cards.h"
@@ -168,5 +170,38 @@ const bool registeredSheet = gallery::add(
             });
         }
     });
+
+// The whole page: map, shade, sheet and the status row of a running proxy.
+DashboardView* dashboardView(bool collapsed)
+{
+    demo().reset(1280);
+    AppProviders& app = demo().container.app();
+    app.init.setValue(true);
+    app.coreStatus.setValue(CoreStatus::connected);
+    app.runTime.setValue(qint64(3723000));
+    app.traffics.addTraffic(Traffic { qint64(20480), qint64(1258291) });
+    app.traffics.addTraffic(Traffic { qint64(12697), qint64(2936012) });
+    if (!demo().state.packageInfo())
+        demo().state.setPackageInfo(PackageInfo { QStringLiteral("Karvo"), QStringLiteral("1.4.2") });
+    dashboardRunState().sheetCollapsed = collapsed;
+    DashboardView::Services services;
+    services.ref = &demo().container;
+    services.controller = &demo().controller;
+    services.tester = &demo().tester;
+    services.profiles = &demo().profiles;
+    services.api = &apiService();
+    return new DashboardView(services);
+}
+
+void fitToWindow(QWidget* page)
+{
+    demo().container.app().viewSize.setValue(QSizeF(page->window()->width(), page->window()->height()));
+}
+
+const bool registeredView = gallery::add(
+    QStringLiteral("62-dashboard-view"), QStringLiteral("Dashboard"), [] { return dashboardView(false); }, fitToWindow);
+
+const bool registeredCollapsed = gallery::add(QStringLiteral("63-dashboard-collapsed"),
+    QStringLiteral("Dashboard: sheet collapsed"), [] { return dashboardView(true); }, fitToWindow);
 
 } // namespace

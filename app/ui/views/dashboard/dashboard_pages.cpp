@@ -5,7 +5,9 @@
 #include "controller/app_controller.h"
 #include "controller/subscription_bootstrap.h"
 #include "ui/shell/home_page.h"
+#include "ui/shell/navigation.h"
 #include "ui/views/config/network_view.h"
+#include "ui/views/dashboard/dashboard_view.h"
 #include "ui/views/dashboard/quick_option_cards.h"
 #include "ui/widgets/list_item.h"
 
@@ -41,6 +43,8 @@ void registerDashboardPages()
 {
     HomePage::setSubscriptionCheck(checkSubscription);
     setQuickOptionRows(quickOptionRows);
+    navigation().setPageBuilder(
+        PageLabel::dashboard, [](QWidget* parent) -> QWidget* { return new DashboardView(parent); });
 }
 
 } // namespace karvo

@@ -112,6 +112,15 @@ void ModeSwitch::setMode(Mode mode)
     update();
 }
 
+void ModeSwitch::setWide(bool wide)
+{
+    if (wide == _wide)
+        return;
+    _wide = wide;
+    updateGeometry();
+    update();
+}
+
 QRect ModeSwitch::segmentRect(int index) const
 {
     const int half = width() / 2;
@@ -360,6 +369,11 @@ DashboardControls::DashboardControls(ProviderContainer& ref, AppController& cont
     connect(&theme(), &Theme::changed, this, &DashboardControls::restyle);
     restyle();
     refresh();
+}
+
+void DashboardControls::setWide(bool wide)
+{
+    _mode->setWide(wide);
 }
 
 void DashboardControls::refresh()

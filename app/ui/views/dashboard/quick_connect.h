@@ -34,6 +34,8 @@ class ModeSwitch : public QWidget
 public:
     explicit ModeSwitch(bool wide = true, QWidget* parent = nullptr);
     void setMode(Mode mode);
+    // The wide layout pads the segments more.
+    void setWide(bool wide);
     Mode mode() const { return _mode; }
     // The segment rectangles: rule first.
     QRect segmentRect(int index) const;
@@ -92,6 +94,7 @@ public:
 
     // Whether the mode switch and the connect button are shown.
     bool controlsShown() const { return _controlsShown; }
+    void setWide(bool wide);
     ModeSwitch* modeSwitch() const { return _mode; }
     QuickConnectButton* connectButton() const { return _connect; }
     UserSubscriptionCard* subscriptionCard() const { return _card; }

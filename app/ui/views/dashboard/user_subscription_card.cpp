@@ -321,15 +321,16 @@ UserSubscriptionCard::UserSubscriptionCard(ApiService& api, std::function<QDateT
     _usageIcon = new IconView(0xE1B5, 12);
     _usageCaption = new QLabel;
     _usage = new QLabel;
-    _expiryLabel->setMinimumWidth(0);
-    _expiryLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _usageCaption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // The captions give way first when the row is narrow; the two groups sit at the ends.
+    _expiryLabel->setMinimumWidth(1);
+    _usageCaption->setMinimumWidth(1);
     top->addWidget(_expiryIcon);
-    top->addWidget(_expiryLabel, 1);
+    top->addWidget(_expiryLabel);
     top->addWidget(_chip);
-    top->addSpacing(12);
+    top->addStretch(1);
+    top->addSpacing(8);
     top->addWidget(_usageIcon);
-    top->addWidget(_usageCaption, 1);
+    top->addWidget(_usageCaption);
     top->addWidget(_usage);
     column->addLayout(top);
     column->addSpacing(6);

@@ -1,0 +1,348 @@
+#include "ui/views/dashboard/dashboard_overlay.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimerEvent>
+
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/transitions.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+QColor alpha(QColor color, double a)
+{
+    color.setAlphaF(float(a));
+    return color;
+}
+
+QColor overlayBorder()
+{
+    return alpha(colorScheme().outlineVariant, 0.2);
+}
+
+QFont weighted(QFont font, QFont::Weight weight)
+{
+    font.setWeight(weight);
+    return font;
+}
+
+// The hover and press layer of a filled control.
+void paintStateLayer(QPainter& painter, const QPainterPath& shape, const QColor& on, bool down, bool focus, bool hover)
+{
+    if (!down && !focus && !hover)
+        return;
+    painter.fillPath(shape, alpha(on, down || focus ? 0.24 : 0.08));
+}
+
+} // namespace
+
+QColor overlayFill()
+{
+    return alpha(colorScheme().surfaceContainerHighest, theme().isDark() ? 0.9 : 0.95);
+}
+
+QColor overlayChipFill()
+{
+    return alpha(colorScheme().surfaceContainerHigh, theme().isDark() ? 0.9 : 0.95);
+}
+
+// ---- CoreStatusButton --------------------------------------------------------------------
+
+CoreStatusButton::CoreStatusButton(CoreStatus status, QWidget* parent)
+    : QAbstractButton(parent)
+    , _status(status)
+{
+    setObjectName(u"coreStatusButton"_s);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(label().isEmpty() ? l10n().connected() : label());
+    if (_status == CoreStatus::connecting)
+        _timer = startTimer(16);
+    connect(&theme(), &Theme::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+QString CoreStatusButton::label() const
+{
+    switch (_status) {
+    case CoreStatus::connecting:
+        return l10n().connecting();
+    case CoreStatus::disconnected:
+        return l10n().disconnected();
+    case CoreStatus::connected:
+        break;
+    }
+    return QString();
+}
+
+QSize CoreStatusButton::sizeHint() const
+{
+    if (_status == CoreStatus::connected)
+        return { 32, 32 };
+    const QFontMetrics metrics(textTheme().labelSmall);
+    return { 8 + 18 + 8 + metrics.horizontalAdvance(label()) + 12, 32 };
+}
+
+void CoreStatusButton::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != _timer) {
+        QAbstractButton::timerEvent(event);
+        return;
+    }
+    _spin = (_spin + 6) % 360;
+    update();
+}
+
+void CoreStatusButton::paintEvent(QPaintEvent*)
+{
+    const ColorScheme& scheme = colorScheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect());
+    const bool hover = testAttribute(Qt::WA_UnderMouse);
+    const bool focus = hasFocus();
+    if (_status == CoreStatus::connected) {
+        QPainterPath circle;
+        circle.addEllipse(box);
+        painter.fillPath(circle, scheme.primaryContainer);
+        paintStateLayer(painter, circle, scheme.onPrimaryContainer, isDown(), focus, hover);
+        paintIcon(
+            painter, QRectF(box.center().x() - 8, box.center().y() - 8, 16, 16), 0xE156, scheme.onPrimaryContainer);
+        return;
+    }
+    const bool error = _status == CoreStatus::disconnected;
+    const QColor fill = error ? scheme.error : scheme.primary;
+    const QColor on = error ? scheme.onError : scheme.onPrimary;
+    QPainterPath shape;
+    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(shape, fill);
+    paintStateLayer(painter, shape, on, isDown(), focus, hover);
+    const QRectF iconBox(box.left() + 8, box.center().y() - 9, 18, 18);
+    if (_status == CoreStatus::connecting) {
+        // An indeterminate ring, 3 wide, inside 2 pixels of padding.
+        QPen pen(on, 3);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        const QRectF ring = iconBox.adjusted(3.5, 3.5, -3.5, -3.5);
+        painter.drawArc(ring, -_spin * 16, 100 * 16);
+    } else {
+        paintIcon(painter, iconBox, 0xEC27, on);
+    }
+    painter.setPen(on);
+    painter.setFont(textTheme().labelSmall);
+    painter.drawText(QRectF(iconBox.right() + 8, box.top(), box.right() - iconBox.right() - 8, box.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, label());
+}
+
+// ---- CoreStatusPill ----------------------------------------------------------------------
+
+CoreStatusPill::CoreStatusPill(QWidget* parent)
+    : QWidget(parent)
+    , _box(new FadeScaleBox)
+    , _version(new QLabel)
+{
+    setObjectName(u"coreStatusPill"_s);
+    setFixedHeight(36);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(1);
+    row->addWidget(_box, 0, Qt::AlignVCenter);
+    row->addWidget(_version, 0, Qt::AlignVCenter);
+    connect(&theme(), &Theme::changed, this, &CoreStatusPill::restyle);
+    onLocaleChanged(this, [this] {
+        if (const std::optional<CoreStatus> status = std::exchange(_status, std::nullopt))
+            setStatus(*status);
+    });
+    restyle();
+    setStatus(CoreStatus::disconnected);
+}
+
+void CoreStatusPill::restyle()
+{
+    QFont font = weighted(textTheme().labelSmall, QFont::Medium);
+    _version->setFont(font);
+    _version->setStyleSheet(u"color: %1; background: transparent;"_s.arg(colorScheme().onSurfaceVariant.name()));
+    update();
+}
+
+void CoreStatusPill::setStatus(CoreStatus status)
+{
+    if (_status == status)
+        return;
+    _status = status;
+    auto* button = new CoreStatusButton(status);
+    button->setToolTip(l10n().coreStatus());
+    connect(button, &QAbstractButton::clicked, this, &CoreStatusPill::pressed);
+    // Keyed by the status: a change of status swaps the button with a fade.
+    _box->setChild(button, QString::number(int(status)));
+    _box->setFixedSize(button->sizeHint());
+    updateGeometry();
+}
+
+void CoreStatusPill::setVersion(const QString& version)
+{
+    _version->setText(u"V"_s + version);
+    updateGeometry();
+}
+
+CoreStatusButton* CoreStatusPill::button() const
+{
+    return qobject_cast<CoreStatusButton*>(_box->child());
+}
+
+QString CoreStatusPill::versionText() const
+{
+    return _version->text();
+}
+
+void CoreStatusPill::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(overlayBorder(), 1));
+    painter.setBrush(overlayFill());
+    painter.drawRoundedRect(box, 18, 18);
+}
+
+// ---- OverlayIconButton -------------------------------------------------------------------
+
+OverlayIconButton::OverlayIconButton(char32_t icon, QWidget* parent)
+    : QAbstractButton(parent)
+    , _icon(icon)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(36, 36);
+    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+}
+
+void OverlayIconButton::enterEvent(QEnterEvent* event)
+{
+    _hovered = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void OverlayIconButton::leaveEvent(QEvent* event)
+{
+    _hovered = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void OverlayIconButton::paintEvent(QPaintEvent*)
+{
+    const ColorScheme& scheme = colorScheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(overlayBorder(), 1));
+    painter.setBrush(overlayFill());
+    painter.drawEllipse(box);
+    QPainterPath circle;
+    circle.addEllipse(box);
+    paintStateLayer(painter, circle, scheme.onSurfaceVariant, isDown(), hasFocus(), _hovered);
+    paintIcon(painter, QRectF(box.center().x() - 10, box.center().y() - 10, 20, 20), _icon, scheme.onSurfaceVariant);
+}
+
+// ---- OverlayChip -------------------------------------------------------------------------
+
+namespace {
+constexpr int chipTextMax = 72;
+constexpr int chipIcon = 14;
+constexpr int chipIconGap = 2;
+constexpr int chipPartGap = 1;
+} // namespace
+
+OverlayChip::OverlayChip(QWidget* parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_TranslucentBackground);
+    connect(&theme(), &Theme::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+QFont OverlayChip::font() const
+{
+    return weighted(textTheme().bodySmall, QFont::Medium);
+}
+
+int OverlayChip::textWidth(const QString& text) const
+{
+    return std::min(QFontMetrics(font()).horizontalAdvance(text), chipTextMax);
+}
+
+void OverlayChip::setParts(const QList<Part>& parts)
+{
+    if (parts == _parts)
+        return;
+    _parts = parts;
+    updateGeometry();
+    update();
+}
+
+QSize OverlayChip::sizeHint() const
+{
+    int width = 16;
+    for (qsizetype i = 0; i < _parts.size(); ++i)
+        width += chipIcon + chipIconGap + textWidth(_parts[i].text) + (i > 0 ? chipPartGap : 0);
+    const int height = std::max(QFontMetrics(font()).height(), chipIcon) + 12;
+    return QSize(width, height) + QSize(2 * shadowMargin, 2 * shadowMargin);
+}
+
+void OverlayChip::paintEvent(QPaintEvent*)
+{
+    const ColorScheme& scheme = colorScheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF body
+        = QRectF(rect()).adjusted(shadowMargin + 0.5, shadowMargin + 0.5, -shadowMargin - 0.5, -shadowMargin - 0.5);
+    // A soft shadow one pixel down, faded over about six pixels.
+    const QColor shadow = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
+    const double strength = theme().isDark() ? 0.2 : 0.08;
+    painter.setPen(Qt::NoPen);
+    for (int i = 4; i >= 1; --i) {
+        const QRectF spread = body.adjusted(-i, -i + 1, i, i + 1);
+        painter.setBrush(alpha(shadow, strength / 4));
+        painter.drawRoundedRect(spread, 16 + i, 16 + i);
+    }
+    painter.setPen(QPen(alpha(scheme.outlineVariant, 0.25), 1));
+    painter.setBrush(overlayChipFill());
+    painter.drawRoundedRect(body, 16, 16);
+
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    double x = body.left() + 7.5;
+    for (qsizetype i = 0; i < _parts.size(); ++i) {
+        if (i > 0)
+            x += chipPartGap;
+        const Part& part = _parts[i];
+        paintIcon(painter, QRectF(x, body.center().y() - chipIcon / 2.0, chipIcon, chipIcon), part.icon, part.color);
+        x += chipIcon + chipIconGap;
+        const int width = textWidth(part.text);
+        painter.setPen(scheme.onSurface);
+        painter.drawText(QRectF(x, body.top(), width + 1, body.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            metrics.elidedText(part.text, Qt::ElideRight, width + 1));
+        x += width;
+    }
+}
+
+} // namespace karvo

@@ -1,0 +1,129 @@
+#pragma once
+
+// The small pieces that float over the dashboard's map: the core-status pill, the round
+// buttons, and the chips with the connection time and the live speed.
+
+#include <optional>
+
+#include <QAbstractButton>
+#include <QList>
+#include <QWidget>
+
+#include "enum/enum.h"
+
+class QLabel;
+
+namespace karvo {
+
+class FadeScaleBox;
+
+// Overlay fills: the pill and the round buttons over the highest surface container, the chips
+// over the high one; a little see-through so the map shows.
+QColor overlayFill();
+QColor overlayChipFill();
+
+// The button inside the pill: a round check while connected, a spinner with "Connecting..."
+// while connecting, "Disconnected" on the error colour otherwise.
+class CoreStatusButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit CoreStatusButton(CoreStatus status, QWidget* parent = nullptr);
+    CoreStatus status() const { return _status; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    QString label() const;
+
+    CoreStatus _status;
+    int _spin = 0;
+    int _timer = 0;
+};
+
+// The rounded pill at the top left: the status button and the application version.
+class CoreStatusPill : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CoreStatusPill(QWidget* parent = nullptr);
+    void setStatus(CoreStatus status);
+    void setVersion(const QString& version);
+    CoreStatusButton* button() const;
+    QString versionText() const;
+
+Q_SIGNALS:
+    void pressed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void restyle();
+
+    FadeScaleBox* _box;
+    QLabel* _version;
+    std::optional<CoreStatus> _status;
+};
+
+// A 36-pixel round button over the map.
+class OverlayIconButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    OverlayIconButton(char32_t icon, QWidget* parent = nullptr);
+    char32_t icon() const { return _icon; }
+    QSize sizeHint() const override { return { 36, 36 }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    char32_t _icon;
+    bool _hovered = false;
+};
+
+// A chip of one or more icon-and-text parts, each text cut at 72 pixels.
+class OverlayChip : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct Part
+    {
+        char32_t icon = 0;
+        QColor color;
+        QString text;
+
+        bool operator==(const Part&) const = default;
+    };
+
+    // Room kept around the chip for its soft shadow.
+    static constexpr int shadowMargin = 5;
+
+    explicit OverlayChip(QWidget* parent = nullptr);
+    void setParts(const QList<Part>& parts);
+    const QList<Part>& parts() const { return _parts; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont font() const;
+    int textWidth(const QString& text) const;
+
+    QList<Part> _parts;
+};
+
+} // namespace karvo

@@ -1,0 +1,121 @@
+#include "ui/views/dashboard/dashboard_state.h"
+
+#include <algorithm>
+
+#include "models/num_ext.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+DashboardRunState& dashboardRunState()
+{
+    static DashboardRunState state;
+    return state;
+}
+
+void SheetDrag::start()
+{
+    _distance = 0;
+    _offset = 0;
+}
+
+double SheetDrag::update(bool collapsed, double delta)
+{
+    _distance += delta;
+    _offset = collapsed ? std::clamp(_distance, -maxOffset, 0.0) : std::clamp(_distance, 0.0, maxOffset);
+    return _offset;
+}
+
+bool SheetDrag::end(bool collapsed)
+{
+    bool result = collapsed;
+    if (_distance > threshold && !collapsed)
+        result = true;
+    else if (_distance < -threshold && collapsed)
+        result = false;
+    _offset = 0;
+    _distance = 0;
+    return result;
+}
+
+Traffic currentSpeed(const QList<Traffic>& traffics)
+{
+    if (traffics.isEmpty())
+        return Traffic { 0, 0 };
+    // Each sample already is the last second's amount.
+    const Traffic& newest = traffics.last();
+    return Traffic { std::max(newest.up.toDouble(), 0.0), std::max(newest.down.toDouble(), 0.0) };
+}
+
+QString speedText(double bytesPerSecond)
+{
+    const TrafficShow show = traffic(bytesPerSecond);
+    return show.value + show.unit + u"/s"_s;
+}
+
+double dashboardWidth(double contentWidth, double windowWidth)
+{
+    if (contentWidth > 0)
+        return contentWidth;
+    if (windowWidth > 0)
+        return windowWidth;
+    return 800;
+}
+
+bool isWideDashboard(double width)
+{
+    return width > 800;
+}
+
+namespace {
+
+// True or 1 shows; false, any other integer or nothing hides; anything else is malformed.
+std::optional<bool> shownFlag(const json::Json& notice)
+{
+    const auto it = notice.find("show");
+    if (it == notice.end() || it->is_null())
+        return false;
+    if (it->is_boolean())
+        return it->get<bool>();
+    if (it->is_number_integer())
+        return it->get<qint64>() == 1;
+    return std::nullopt;
+}
+
+std::optional<bool> taggedForPopup(const json::Json& notice)
+{
+    const auto it = notice.find("tags");
+    if (it == notice.end() || it->is_null())
+        return false;
+    if (!it->is_array())
+        return std::nullopt;
+    return std::any_of(it->begin(), it->end(),
+        [](const json::Json& tag) { return tag.is_string() && tag.get<std::string>() == "RozeVidad"; });
+}
+
+QString textField(const json::Json& notice, const char* key, const QString& fallback)
+{
+    const auto it = notice.find(key);
+    if (it == notice.end() || !it->is_string())
+        return fallback;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+} // namespace
+
+std::optional<PopupNotice> popupNoticeOf(const QList<json::Json>& notices, const QString& fallbackTitle)
+{
+    for (const json::Json& notice : notices) {
+        if (!notice.is_object())
+            continue;
+        const std::optional<bool> shown = shownFlag(notice);
+        const std::optional<bool> tagged = taggedForPopup(notice);
+        if (!shown || !tagged || !*shown || !*tagged)
+            continue;
+        return PopupNotice { textField(notice, "title", fallbackTitle), textField(notice, "content", QString()) };
+    }
+    return std::nullopt;
+}
+
+} // namespace karvo
