@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "models/num_ext.h"
+#include "ui/pages/notice/notice_rendering.h"
 
 using namespace Qt::StringLiterals;
 
@@ -70,30 +71,6 @@ bool isWideDashboard(double width)
 
 namespace {
 
-// True or 1 shows; false, any other integer or nothing hides; anything else is malformed.
-std::optional<bool> shownFlag(const json::Json& notice)
-{
-    const auto it = notice.find("show");
-    if (it == notice.end() || it->is_null())
-        return false;
-    if (it->is_boolean())
-        return it->get<bool>();
-    if (it->is_number_integer())
-        return it->get<qint64>() == 1;
-    return std::nullopt;
-}
-
-std::optional<bool> taggedForPopup(const json::Json& notice)
-{
-    const auto it = notice.find("tags");
-    if (it == notice.end() || it->is_null())
-        return false;
-    if (!it->is_array())
-        return std::nullopt;
-    return std::any_of(it->begin(), it->end(),
-        [](const json::Json& tag) { return tag.is_string() && tag.get<std::string>() == "RozeVidad"; });
-}
-
 QString textField(const json::Json& notice, const char* key, const QString& fallback)
 {
     const auto it = notice.find(key);
@@ -106,16 +83,11 @@ QString textField(const json::Json& notice, const char* key, const QString& fall
 
 std::optional<PopupNotice> popupNoticeOf(const QList<json::Json>& notices, const QString& fallbackTitle)
 {
-    for (const json::Json& notice : notices) {
-        if (!notice.is_object())
-            continue;
-        const std::optional<bool> shown = shownFlag(notice);
-        const std::optional<bool> tagged = taggedForPopup(notice);
-        if (!shown || !tagged || !*shown || !*tagged)
-            continue;
-        return PopupNotice { textField(notice, "title", fallbackTitle), textField(notice, "content", QString()) };
-    }
-    return std::nullopt;
+    const QList<json::Json> shown = dashboardNotices(notices);
+    if (shown.isEmpty())
+        return std::nullopt;
+    const json::Json& first = shown.first();
+    return PopupNotice { textField(first, "title", fallbackTitle), textField(first, "content", QString()) };
 }
 
 } // namespace karvo

@@ -1,6 +1,5 @@
 #include "ui/views/dashboard/dashboard_view.h"
 
-#include <QPainter>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,16 +18,16 @@
 #include "service/api_service.h"
 #include "service/config_service.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/theme.h"
 #include "ui/views/dashboard/dashboard_overlay.h"
 #include "ui/views/dashboard/dashboard_sheet.h"
+#include "ui/views/dashboard/map/tile_map_background.h"
 #include "ui/views/dashboard/proxy_selector.h"
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/views/dashboard/quick_option_cards.h"
 #include "ui/views/dashboard/user_subscription_card.h"
-#include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/grid.h"
-#include "ui/widgets/null_status.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/transitions.h"
 
@@ -42,26 +41,6 @@ constexpr int overlayPadding = 4;
 constexpr int roundButton = 36;
 // Room kept above the sheet so the status row stays reachable.
 constexpr int sheetTopRoom = 12;
-
-// The map's own background, where no tile is drawn.
-class PlainMapBackground final : public QWidget
-{
-public:
-    explicit PlainMapBackground(QWidget* parent = nullptr)
-        : QWidget(parent)
-    {
-        setObjectName(u"dashboardMap"_s);
-        connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        const ColorScheme& scheme = colorScheme();
-        painter.fillRect(rect(), theme().isDark() ? scheme.surfaceContainerLow : scheme.surface);
-    }
-};
 
 // The features sheet's body: the cards offered on this system, two a row.
 QWidget* featuresBody(ProviderContainer& ref, AppController& controller)
@@ -84,12 +63,6 @@ QWidget* featuresBody(ProviderContainer& ref, AppController& controller)
     return area;
 }
 
-QWidget* noticeCenterPlaceholder()
-{
-    auto* body = new NullStatus(l10n().noticeCenter(), nullptr);
-    return new CommonScaffold(l10n().noticeCenter(), body);
-}
-
 } // namespace
 
 DashboardView::Services DashboardView::Services::processWide()
@@ -102,7 +75,10 @@ DashboardView::Services DashboardView::Services::processWide()
     services.api = &apiService();
     services.fetchConfig = []() -> QCoro::Task<RemoteConfig> { return configService().fetchConfig(); };
     services.fetchNotices = []() -> QCoro::Task<QList<json::Json>> { return apiService().fetchNotices(); };
-    services.noticeCenter = noticeCenterPlaceholder;
+    services.showNotice = [](QWidget* context, const PopupNotice& notice) {
+        runDetached(NoticeDialog::show(context, notice.title, notice.content), u"notice"_s);
+    };
+    services.noticeBar = [] { return new ScrollingNoticeBar; };
     return services;
 }
 
@@ -119,7 +95,12 @@ DashboardView::DashboardView(Services services, QWidget* parent)
     AppController& controller = *_services.controller;
 
     // 1. the map
-    _map = new PlainMapBackground(this);
+    _map = new TileMapBackground(this);
+    _map->setObjectName(u"dashboardMap"_s);
+    _map->setInitialCenter(MapCoordinate { 30, 100 });
+    _map->setInitialZoom(3.0);
+    _map->setZoomLimits(1.0, 6.0);
+    _map->setMapOpacity(0.92);
     // 2. the shade over its lower part
     _gradient = new BottomGradient(this);
     // 3. the sheet, keeping the account card for the life of the page
@@ -139,8 +120,7 @@ DashboardView::DashboardView(Services services, QWidget* parent)
     _speedChip->setObjectName(u"speedChip"_s);
     _noticeButton = new OverlayIconButton(0xF237, this);
     _noticeButton->setObjectName(u"noticeCenterButton"_s);
-    connect(
-        _noticeButton, &QAbstractButton::clicked, this, [this] { runDetached(openNoticeCenter(), u"noticeCenter"_s); });
+    connect(_noticeButton, &QAbstractButton::clicked, this, [this] { karvo::openNoticeCenter(this); });
     _featuresBox = new FadeRotationScaleBox(this);
     _featuresButton = new OverlayIconButton(0xE3DE);
     _featuresButton->setObjectName(u"featuresButton"_s);
@@ -223,7 +203,7 @@ void DashboardView::refreshLayout()
 
 void DashboardView::refreshMap()
 {
-    // The plain background has no markers to show.
+    _map->showMarkers(_ref.derived().mapNodeMarkers().value());
 }
 
 void DashboardView::resizeEvent(QResizeEvent* event)
@@ -313,16 +293,6 @@ QCoro::Task<> DashboardView::showFeatures()
     auto shown = showSheet(this, [ref, controller](SheetType type) -> QWidget* {
         return new AdaptiveSheetScaffold(type, l10n().feature(), featuresBody(*ref, *controller));
     });
-    co_await std::move(shown);
-}
-
-QCoro::Task<> DashboardView::openNoticeCenter()
-{
-    const std::function<QWidget*()> build = _services.noticeCenter ? _services.noticeCenter : noticeCenterPlaceholder;
-    ExtendProps props;
-    props.maxWidth = 400;
-    auto shown = showExtend(
-        this, [build](SheetType) { return build(); }, props);
     co_await std::move(shown);
 }
 

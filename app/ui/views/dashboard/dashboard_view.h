@@ -36,6 +36,7 @@ class OverlayChip;
 class OverlayIconButton;
 class ProviderContainer;
 class SubscriptionProfiles;
+class TileMapBackground;
 
 class DashboardView : public QWidget
 {
@@ -54,8 +55,6 @@ public:
         std::function<QCoro::Task<QList<json::Json>>()> fetchNotices;
         // Opens the notice popup; none leaves the popup off.
         std::function<void(QWidget* context, const PopupNotice& notice)> showNotice;
-        // Builds the notice centre page.
-        std::function<QWidget*()> noticeCenter;
         // Builds the scrolling notice bar; none leaves its place empty.
         std::function<QWidget*()> noticeBar;
         // The waits of the popup: before asking the service, and before showing.
@@ -70,7 +69,7 @@ public:
     ~DashboardView() override;
 
     // The layers, bottom to top, for tests and screenshots.
-    QWidget* mapLayer() const { return _map; }
+    TileMapBackground* mapLayer() const { return _map; }
     BottomGradient* gradient() const { return _gradient; }
     DashboardSheet* sheet() const { return _sheet; }
     DashboardControls* controls() const { return _controls; }
@@ -88,7 +87,6 @@ public:
     QCoro::Task<> handleConnection();
     // The features sheet with the live cards; completes when it closes.
     QCoro::Task<> showFeatures();
-    QCoro::Task<> openNoticeCenter();
 
     // The newest notice waiting to pop up after the short delay, if any.
     bool isNoticePending() const;
@@ -111,7 +109,7 @@ private:
     ProviderContainer& _ref;
     bool _wide = false;
 
-    QWidget* _map;
+    TileMapBackground* _map;
     BottomGradient* _gradient;
     DashboardSheet* _sheet;
     DashboardControls* _controls;

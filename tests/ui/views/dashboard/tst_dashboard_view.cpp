@@ -18,6 +18,7 @@
 #include "ui/views/dashboard/dashboard_overlay.h"
 #include "ui/views/dashboard/dashboard_sheet.h"
 #include "ui/views/dashboard/dashboard_view.h"
+#include "ui/views/dashboard/map/tile_map_background.h"
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/widgets/animation_controller.h"
 
@@ -302,6 +303,7 @@ private Q_SLOTS:
         QVERIFY(!view->sheet()->isVisible());
         QVERIFY(view->mapLayer()->isVisible());
         QCOMPARE(view->mapLayer()->geometry(), view->rect());
+        QCOMPARE(view->mapLayer()->markers(), _rig.container->derived().mapNodeMarkers().value());
         QCOMPARE(view->gradient()->geometry(), QRect(0, 700 - 520, 1000, 520));
         QVERIFY(view->statusPill()->isVisible() && view->noticeButton()->isVisible()
             && view->featuresButton()->isVisible());
