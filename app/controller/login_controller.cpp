@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "common/guard.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "controller/auth_forms.h"
 #include "l10n/app_localizations.h"
@@ -196,6 +197,7 @@ QCoro::Task<> LoginController::loadSavedCredentials()
         if (hasText(_s.selectedBaseUrl()))
             runDetachedAutoLogin();
     } catch (...) {
+        commonPrint().log(u"saved sign-in unreadable: "_s + errorText(std::current_exception()), LogLevel::warning);
         if (alive && _isActive)
             update([&] { _autoLoginAttempted = true; });
     }
@@ -382,6 +384,7 @@ QCoro::Task<> LoginController::saveCredentials()
         co_await p.setBool(u"rememberAccount"_s, !autoLogin);
     } catch (...) {
         // Remembering is a convenience: the sign-in goes on.
+        commonPrint().log(u"sign-in not remembered: "_s + errorText(std::current_exception()), LogLevel::warning);
     }
 }
 
@@ -411,12 +414,15 @@ QCoro::Task<> LoginController::checkAndAttemptAutoLogin()
                     });
                 }
             } catch (const ServiceError& error) {
+                commonPrint().log(u"auto sign-in failed: "_s + error.message(), LogLevel::warning);
                 refused = tokenRefused(error);
             }
             if (refused)
                 co_await _s.api->clearSavedToken();
         }
-    } catch (...) { }
+    } catch (...) {
+        commonPrint().log(u"auto sign-in failed: "_s + errorText(std::current_exception()), LogLevel::warning);
+    }
     if (alive && _isActive)
         update([&] {
             _isAutoLoggingIn = false;

@@ -237,6 +237,7 @@ bool SubscriptionBootstrap::handleSubscriptionInfo(const SubscribeInfo& info)
         _account.setSubscriptionStatus(status);
         return status.valid;
     } catch (...) {
+        commonPrint().log(u"subscription info not applied: "_s + errorText(std::current_exception()), LogLevel::warning);
         return false;
     }
 }

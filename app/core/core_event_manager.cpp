@@ -57,11 +57,10 @@ void CoreEventManager::dispatch(const CoreEvent& event)
         try {
             deliver(*listener, event);
         } catch (...) {
-            // A malformed payload or a failing listener costs that listener this one event;
-            // only a failed crash report is worth a log line.
-            if (event.type == CoreEventType::crash)
-                commonPrint().log(
-                    QStringLiteral("core crash event ===> ") + errorText(std::current_exception()), LogLevel::warning);
+            // A malformed payload or a failing listener costs that listener this one event.
+            commonPrint().log(QStringLiteral("core %1 event ===> ").arg(enumText(event.type))
+                    + errorText(std::current_exception()),
+                LogLevel::warning);
         }
     }
 }

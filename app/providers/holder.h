@@ -23,6 +23,7 @@
 #include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 
+#include "common/error.h"
 #include "common/fixed_list.h"
 #include "common/task.h"
 
@@ -212,7 +213,7 @@ public:
         while (_loading) {
             co_await qCoro(&_settle, &SettleSignal::settled);
             if (alive.expired())
-                throw std::runtime_error("the value was discarded while it was computed");
+                throw KarvoError(QStringLiteral("the value was discarded while it was computed"));
         }
         if (_error)
             std::rethrow_exception(_error);

@@ -175,7 +175,11 @@ QCoro::Task<std::optional<Json>> ApiService::fetchUpdateManifest()
     if (!config) {
         try {
             co_await configService().fetchConfig();
-        } catch (...) { }
+        } catch (...) {
+            // The fallback address below still serves the manifest.
+            commonPrint().log(
+                u"update manifest: no remote configuration: "_s + errorText(std::current_exception()), LogLevel::warning);
+        }
         config = ConfigService::remoteConfig();
     }
     const QString address = config ? config->updateUrl : serviceSettings().fallbackUpdateUrl;
@@ -207,6 +211,8 @@ QCoro::Task<std::optional<Json>> ApiService::fetchUpdateManifest()
                     co_return std::nullopt;
                 co_return body;
             } catch (...) {
+                commonPrint().log(
+                    u"update manifest: TXT lookup failed: "_s + errorText(std::current_exception()), LogLevel::warning);
                 co_return std::nullopt;
             }
         });

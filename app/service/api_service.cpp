@@ -187,6 +187,7 @@ QCoro::Task<> ApiService::loadSavedToken()
         }
     } catch (...) {
         // No stored token is as good as none.
+        commonPrint().log(u"saved token unreadable: "_s + errorText(std::current_exception()), LogLevel::warning);
     }
 }
 

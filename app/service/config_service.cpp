@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/future_ext.h"
+#include "common/print.h"
 #include "l10n/app_localizations.h"
 #include "platform/service_host.h"
 #include "service/api_service.h"
@@ -104,6 +105,8 @@ QCoro::Task<std::optional<RemoteConfig>> fetchFromUrl(Shared d, QString url)
             co_return std::nullopt;
         co_return readConfig(service::decodeDocument(reply.data));
     } catch (...) {
+        commonPrint().log(
+            u"remote configuration source failed: "_s + errorText(std::current_exception()), LogLevel::warning);
         co_return std::nullopt;
     }
 }
@@ -155,7 +158,9 @@ QCoro::Task<std::optional<QString>> checkHost(Shared d, QString host)
         const HttpReply reply = co_await fetch(d, std::move(request));
         if (reply.statusCode == 200)
             co_return candidate;
-    } catch (...) { }
+    } catch (...) {
+        commonPrint().log(u"service host check failed: "_s + errorText(std::current_exception()), LogLevel::warning);
+    }
     co_return std::nullopt;
 }
 
@@ -224,7 +229,10 @@ QCoro::Task<RemoteConfig> ConfigService::fetchConfig()
             std::optional<QString> host;
             try {
                 host = co_await firstAvailableHostUrl(d, document->hosts);
-            } catch (...) { }
+            } catch (...) {
+                commonPrint().log(
+                    u"service host probe failed: "_s + errorText(std::current_exception()), LogLevel::warning);
+            }
             if (race->result.isCompleted())
                 co_return;
             if (host) {
@@ -270,6 +278,7 @@ QCoro::Task<std::optional<QString>> ConfigService::findAvailableHost()
         shared->api.updateBaseUrl();
         co_return host;
     } catch (...) {
+        commonPrint().log(u"no service host: "_s + errorText(std::current_exception()), LogLevel::warning);
         co_return std::nullopt;
     }
 }
@@ -280,7 +289,8 @@ QCoro::Task<bool> ConfigService::checkAvailability()
     try {
         try {
             co_await fetchConfig();
-        } catch (const KarvoError&) {
+        } catch (const KarvoError& error) {
+            commonPrint().log(u"remote configuration unavailable: "_s + error.message(), LogLevel::warning);
             shared->lastError = u"CONFIG_ERROR"_s;
             co_return false;
         }
@@ -291,6 +301,7 @@ QCoro::Task<bool> ConfigService::checkAvailability()
         shared->lastError.reset();
         co_return true;
     } catch (...) {
+        commonPrint().log(u"availability check failed: "_s + errorText(std::current_exception()), LogLevel::warning);
         shared->lastError = u"UNKNOWN_ERROR"_s;
         co_return false;
     }

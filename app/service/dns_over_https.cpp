@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include "common/error.h"
+#include "common/print.h"
 #include "service/http_client.h"
 #include "service/service_settings.h"
 
@@ -71,6 +73,7 @@ QCoro::Task<std::optional<json::Json>> queryDns(
             co_return std::nullopt;
         co_return body;
     } catch (...) {
+        commonPrint().log(u"DNS over HTTPS query failed: "_s + errorText(std::current_exception()), LogLevel::warning);
         co_return std::nullopt;
     }
 }

@@ -6,7 +6,9 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "common/error.h"
 #include "common/future_ext.h"
+#include "common/print.h"
 
 namespace karvo::service {
 
@@ -33,6 +35,8 @@ template <typename T> QCoro::Task<std::optional<T>> firstNonNull(std::vector<QCo
             try {
                 result = co_await std::move(running);
             } catch (...) {
+                commonPrint().log(QStringLiteral("race: a candidate failed: ") + errorText(std::current_exception()),
+                    LogLevel::warning);
                 result.reset();
             }
             ++shared->finished;
