@@ -16,9 +16,9 @@
 
 namespace karvo {
 
-QSize commonDialogContentLimits(QSize view)
+QSize commonDialogContentLimits(QSize view, int maxWidth)
 {
-    const int width = std::clamp(view.width() - 40, 0, 300);
+    const int width = std::clamp(view.width() - 40, 0, maxWidth);
     const int height = std::clamp(std::min(view.height() - 40, 500), 0, 500);
     return { width, height };
 }
@@ -93,7 +93,13 @@ QSize CommonDialog::contentSize() const
     // The view is the window the dialog is shown in; before that, the application's.
     const QWidget* view = overlayWindow(parentWidget() ? this : nullptr);
     const QSize viewSize = view ? view->size() : windowMetrics().size();
-    return commonDialogContentLimits(viewSize);
+    return commonDialogContentLimits(viewSize, _contentMaxWidth);
+}
+
+void CommonDialog::setContentMaxWidth(int width)
+{
+    _contentMaxWidth = width;
+    applyLimits();
 }
 
 void CommonDialog::applyLimits()

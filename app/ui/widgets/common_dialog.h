@@ -16,8 +16,8 @@ class QHBoxLayout;
 namespace karvo {
 
 // The content's width and its height limit in a view of `view`: (view width − 40) at most
-// 300 wide, and at most min(view height − 40, 500) high.
-QSize commonDialogContentLimits(QSize view);
+// `maxWidth` (300 unless a dialog asks for more) wide, and at most min(view height − 40, 500) high.
+QSize commonDialogContentLimits(QSize view, int maxWidth = 300);
 
 class CommonDialog : public QWidget
 {
@@ -35,6 +35,8 @@ public:
     void setActions(QList<QWidget*> actions);
     // The content size for the current view size.
     QSize contentSize() const;
+    // A dialog whose content is laid out for a wider box than the standard 300.
+    void setContentMaxWidth(int width);
 
     QSize sizeHint() const override;
 
@@ -51,6 +53,7 @@ private:
     QWidget* _child;
     QWidget* _actionsBox;
     QHBoxLayout* _actionsLayout;
+    int _contentMaxWidth = 300;
 };
 
 } // namespace karvo

@@ -296,8 +296,9 @@ QWidget* cornerMenu(HeaderButton* button, int menuWidth, std::function<QWidget*(
     auto* box = new CommonPopupBox(
         [button, menuWidth](CommonPopupBox::Open open) {
             QObject::connect(button, &QAbstractButton::clicked, button, [button, menuWidth, open] {
-                // The popup aims its top-right corner: put its left edge under the button.
-                open(QPointF(menuWidth, button->height() + 10));
+                // The popup's top-right corner aims 48 right of and 8 above the anchor (made for a
+                // 48-wide target): put its left edge under the button's, 10 below it.
+                open(QPointF(menuWidth - 48, button->height() + 10 + 8));
             });
             return button;
         },
@@ -502,6 +503,7 @@ void showColorPicker(QWidget* context)
 
     auto* cancel = makeButton(l10n().cancel(), u"text"_s);
     auto* dialog = new CommonDialog(l10n().themeColor(), content, { cancel }, QMargins(20, 20, 20, 20));
+    dialog->setContentMaxWidth(content->width());
     QObject::connect(cancel, &QPushButton::clicked, cancel, [cancel] { popRoute(cancel); });
     runDetached(showDialog(context, dialog), u"showColorPicker"_s);
 }
