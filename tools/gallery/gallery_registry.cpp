@@ -21,9 +21,10 @@ QList<Page>& registry()
 
 } // namespace
 
-bool add(QString id, QString title, std::function<QWidget*()> build, std::function<void(QWidget*)> stage)
+bool add(QString id, QString title, std::function<QWidget*()> build, std::function<void(QWidget*)> stage,
+    std::function<bool(QWidget*)> ready)
 {
-    registry().append(Page { std::move(id), std::move(title), std::move(build), std::move(stage) });
+    registry().append(Page { std::move(id), std::move(title), std::move(build), std::move(stage), std::move(ready) });
     return true;
 }
 

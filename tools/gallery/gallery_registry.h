@@ -23,9 +23,12 @@ struct Page
     std::function<QWidget*()> build;
     // Runs once the page is on screen (opens a dialog, enters a state) before a screenshot.
     std::function<void(QWidget* page)> stage;
+    // For pages that load something (web pages): whether the page is ready for its shot.
+    std::function<bool(QWidget* page)> ready;
 };
 
-bool add(QString id, QString title, std::function<QWidget*()> build, std::function<void(QWidget*)> stage = {});
+bool add(QString id, QString title, std::function<QWidget*()> build, std::function<void(QWidget*)> stage = {},
+    std::function<bool(QWidget*)> ready = {});
 QList<Page> pages();
 
 // A titled block for a page: a label over the given content.

@@ -88,6 +88,9 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
                     page.stage(widget);
                 // Enter animations settle.
                 co_await QCoro::sleepFor(400ms);
+                // A page that loads something gets up to 20 s more.
+                for (int wait = 0; page.ready && !page.ready(widget) && wait < 400; ++wait)
+                    co_await QCoro::sleepFor(50ms);
                 const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                          .arg(dir, page.id, mode, QString::number(size.width()), locale);
                 window.grab().save(file);

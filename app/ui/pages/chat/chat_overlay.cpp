@@ -1,6 +1,9 @@
 #include "ui/pages/chat/chat_overlay.h"
 
+#include <algorithm>
+
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
@@ -15,7 +18,10 @@ namespace karvo {
 
 namespace {
 
-// A column centred in its face, no wider than a comfortable reading width.
+constexpr int readingWidth = 420;
+
+// A column centred in its face; its width is set with the overlay's (see resizeEvent), so
+// wrapped text gets the height it needs.
 QWidget* centred(QWidget* content, QWidget* parent)
 {
     auto* face = new QWidget(parent);
@@ -24,7 +30,6 @@ QWidget* centred(QWidget* content, QWidget* parent)
     layout->addStretch(1);
     layout->addWidget(content, 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    content->setMaximumWidth(420);
     return face;
 }
 
@@ -43,6 +48,7 @@ ChatStatusOverlay::ChatStatusOverlay(QWidget* parent)
     loadingLayout->setSpacing(metrics::space16);
     loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingLayout->addWidget(_loadingLabel, 0, Qt::AlignHCenter);
+    _loadingColumn = loadingColumn;
     _loadingFace = centred(loadingColumn, this);
     _loadingFace->setObjectName(QStringLiteral("chatLoading"));
 
@@ -71,6 +77,7 @@ ChatStatusOverlay::ChatStatusOverlay(QWidget* parent)
     errorLayout->addWidget(_errorLabel);
     errorLayout->addSpacing(metrics::space16);
     errorLayout->addWidget(_retry, 0, Qt::AlignHCenter);
+    _errorColumn = errorColumn;
     _errorFace = centred(errorColumn, this);
     _errorFace->setObjectName(QStringLiteral("chatError"));
 
@@ -133,6 +140,14 @@ bool ChatStatusOverlay::isErrorShown() const
 QString ChatStatusOverlay::errorText() const
 {
     return _errorLabel->text();
+}
+
+void ChatStatusOverlay::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int width = std::max(0, std::min(readingWidth, this->width() - 2 * metrics::space24));
+    _loadingColumn->setFixedWidth(width);
+    _errorColumn->setFixedWidth(width);
 }
 
 void ChatStatusOverlay::paintEvent(QPaintEvent*)

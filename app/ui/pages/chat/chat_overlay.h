@@ -37,8 +37,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    QWidget* _loadingColumn;
+    QWidget* _errorColumn;
     QWidget* _loadingFace;
     QWidget* _errorFace;
     ThemedLabel* _loadingLabel;

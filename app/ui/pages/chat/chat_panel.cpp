@@ -1,6 +1,9 @@
 #include "ui/pages/chat/chat_panel.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
+#include <QResizeEvent>
 
 #include "common/task.h"
 #include "ui/pages/chat/chat_overlay.h"
@@ -13,15 +16,17 @@ namespace karvo {
 
 ChatPanel::ChatPanel(const QString& userAgent, QWidget* parent)
     : QWidget(parent)
+    , _content(new QWidget)
     , _web(new ChatWebView(userAgent))
     , _overlay(new ChatStatusOverlay)
     , _retry(new ChatRetryPolicy(this))
     , _loadErrorPrefix(u"加载错误 ("_s)
 {
-    auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_web, 0, 0);
-    layout->addWidget(_overlay, 0, 0);
+    auto* stack = new QGridLayout(_content);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(_web, 0, 0);
+    stack->addWidget(_overlay, 0, 0);
+    _content->setParent(this);
     _overlay->raise();
     _overlay->setOnRetry([this] { retry(); });
     setFocusProxy(_web);
@@ -75,6 +80,24 @@ void ChatPanel::retry()
     if (!_retry->userRetry())
         return;
     attempt();
+}
+
+void ChatPanel::setContentMaximumWidth(int width)
+{
+    _maximumWidth = width;
+    placeContent();
+}
+
+void ChatPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeContent();
+}
+
+void ChatPanel::placeContent()
+{
+    const int width = _maximumWidth > 0 ? std::min(_maximumWidth, this->width()) : this->width();
+    _content->setGeometry((this->width() - width) / 2, 0, width, height());
 }
 
 void ChatPanel::setLoadingText(const QString& text)

@@ -51,6 +51,8 @@ public:
     void setLoadingText(const QString& text);
     // The failure text of a load error ("加载错误 (" type "): " text by default).
     void setLoadErrorPrefix(const QString& prefix);
+    // Keeps the chat no wider than `width`, centred.
+    void setContentMaximumWidth(int width);
     // Whether every finished load means the chat is up (a page with nothing put into it).
     void setLoadedOnFinish(bool loadedOnFinish) { _loadedOnFinish = loadedOnFinish; }
 
@@ -59,14 +61,17 @@ Q_SIGNALS:
     void stateChanged(ChatLoadingState state);
 
 protected:
+    void resizeEvent(QResizeEvent* event) override;
     // A page finished loading; the default marks the chat up when `setLoadedOnFinish` says so.
     virtual QCoro::Task<> pageFinished(const QUrl& url);
 
 private:
     void setState(ChatLoadingState state);
+    void placeContent();
     void attempt();
     void onLoadFailed(const ChatLoadError& error);
 
+    QWidget* _content;
     ChatWebView* _web;
     ChatStatusOverlay* _overlay;
     ChatRetryPolicy* _retry;
@@ -75,6 +80,7 @@ private:
     QString _loadErrorPrefix;
     ChatLoadingState _state = ChatLoadingState::initial;
     bool _loadedOnFinish = false;
+    int _maximumWidth = 0;
 };
 
 } // namespace karvo

@@ -50,6 +50,8 @@ ChatWidget::ChatWidget(
     , _websiteId(websiteId)
     , _sessionData(sessionData)
 {
+    // The vendor's chat window is laid out for at most this width.
+    setContentMaximumWidth(559);
     ChatWebView* web = webView();
     for (const QString& handler : crispHandlers)
         web->removeJavaScriptHandler(handler);
