@@ -40,6 +40,7 @@
 #include "ui/shell/feature_pages.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/navigation.h"
+#include "ui/theme/theme_binding.h"
 #include "ui/views/startup_error/init_error_screen.h"
 #include "window_ext/window_ext.h"
 
@@ -244,6 +245,9 @@ void EntryPoint::wireServices()
             = update->downloadUrl ? json::Json(json::str(*update->downloadUrl)) : json::Json(nullptr);
         co_return manifest;
     });
+    // The theme replaces the application's palette: the system's appearance is the one read
+    // before that and on every platform theme change.
+    hooks.platformBrightness = [] { return SystemAppearance::instance().brightness(); };
     // Profile writes go through the database's list.
     hooks.profiles = &_runtime->databaseProviders->profilesProvider();
     appController().setHooks(std::move(hooks));

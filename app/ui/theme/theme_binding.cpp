@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include "providers/app_providers.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/theme.h"
@@ -21,14 +22,9 @@ SystemAppearance::SystemAppearance()
 {
     // Before the theme's palette replaces it, the application palette is the platform's.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        _brightness = brightnessOf(QGuiApplication::palette());
+        _brightness = platformBrightness();
         QCoreApplication::instance()->installEventFilter(this);
     }
-}
-
-Brightness SystemAppearance::brightnessOf(const QPalette& palette)
-{
-    return palette.color(QPalette::Window).lightness() < 128 ? Brightness::dark : Brightness::light;
 }
 
 bool SystemAppearance::eventFilter(QObject* watched, QEvent* event)
@@ -46,7 +42,7 @@ void SystemAppearance::reread()
     QPalette none;
     none.setResolveMask(0);
     QGuiApplication::setPalette(none);
-    const Brightness now = brightnessOf(QGuiApplication::palette());
+    const Brightness now = platformBrightness();
     theme().apply();
     if (now != _brightness) {
         _brightness = now;

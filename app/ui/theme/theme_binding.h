@@ -21,7 +21,6 @@ public:
     static SystemAppearance& instance();
 
     Brightness brightness() const { return _brightness; }
-    static Brightness brightnessOf(const QPalette& palette);
 
 Q_SIGNALS:
     void brightnessChanged(Brightness brightness);

@@ -4,9 +4,11 @@
 #include <QTest>
 
 #include "test_main.h"
+#include "providers/app_providers.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/theme_binding.h"
 
 using namespace karvo;
 
@@ -110,6 +112,22 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         QCOMPARE(theme.ap(10), 11.0);
         QCOMPARE(theme.mAp(10), 10.0);
+    }
+
+    // Once the theme's palette is the application's, only the appearance read before it (and on
+    // platform theme changes) still tells the system's brightness.
+    void appliedThemeIsNotTheSystemAppearance()
+    {
+        const Brightness system = SystemAppearance::instance().brightness();
+        const Brightness other = system == Brightness::dark ? Brightness::light : Brightness::dark;
+        Theme theme;
+        ThemeInputs inputs = theme.inputs();
+        inputs.brightness = other;
+        theme.setInputs(inputs);
+        theme.setApplyToApplication(true);
+        QCOMPARE(platformBrightness(), other);
+        QCOMPARE(SystemAppearance::instance().brightness(), system);
+        QApplication::setPalette(QPalette());
     }
 
     void everyTableGlyphIsInTheFont()

@@ -5,11 +5,12 @@
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include "providers/app_providers.h"
 
 namespace karvo {
 
@@ -54,7 +55,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     , _stackTrace(std::move(stackTrace))
 {
     setObjectName(QStringLiteral("initErrorScreen"));
-    const bool dark = palette().color(QPalette::Window).lightness() < 128;
+    const bool dark = platformBrightness() == Brightness::dark;
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
