@@ -204,4 +204,13 @@ const bool registeredView = gallery::add(
 const bool registeredCollapsed = gallery::add(QStringLiteral("63-dashboard-collapsed"),
     QStringLiteral("Dashboard: sheet collapsed"), [] { return dashboardView(true); }, fitToWindow);
 
+const bool registeredFeatures = gallery::add(
+    QStringLiteral("64-dashboard-features"), QStringLiteral("Dashboard: features sheet"),
+    [] { return dashboardView(false); },
+    [](QWidget* page) {
+        fitToWindow(page);
+        if (auto* view = qobject_cast<DashboardView*>(page))
+            runDetached(view->showFeatures(), QStringLiteral("features"));
+    });
+
 } // namespace

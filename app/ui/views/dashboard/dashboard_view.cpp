@@ -7,6 +7,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "common/guard.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "controller/delay_tester.h"
@@ -317,6 +318,8 @@ QCoro::Task<> DashboardView::loadDashboardData()
         config = co_await std::move(fetching);
     } catch (...) {
         // Tried again with the next dashboard page.
+        commonPrint().log(
+            u"notice popup: no remote configuration: "_s + errorText(std::current_exception()), LogLevel::warning);
         co_return;
     }
     if (!alive)
@@ -345,6 +348,8 @@ QCoro::Task<> DashboardView::loadAndShowNotice()
         auto fetching = _services.fetchNotices();
         notices = co_await std::move(fetching);
     } catch (...) {
+        commonPrint().log(
+            u"notice popup: notices unavailable: "_s + errorText(std::current_exception()), LogLevel::warning);
         co_return;
     }
     if (!alive || notices.isEmpty()) {

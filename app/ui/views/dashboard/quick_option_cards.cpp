@@ -20,6 +20,7 @@
 #include "ui/widgets/list_item.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/switch.h"
+#include "ui/widgets/tooltip_text.h"
 #include "ui/widgets/transitions.h"
 
 using namespace Qt::StringLiterals;
@@ -96,7 +97,7 @@ SwitchCard::SwitchCard(ProviderContainer& ref, AppController& controller, QuickO
     , _ref(ref)
     , _controller(controller)
     , _option(option)
-    , _options(new QLabel)
+    , _options(new TooltipText)
     , _switch(new Switch)
 {
     auto* body = new QWidget;
@@ -122,7 +123,6 @@ SwitchCard::SwitchCard(ProviderContainer& ref, AppController& controller, QuickO
     onLocaleChanged(this, [this] {
         _card->setInfo(Info { title(), _option == QuickOption::tun ? char32_t(0xE5F7) : char32_t(0xE5A1) });
         _options->setText(l10n().options());
-        _options->setToolTip(l10n().options());
     });
     const auto restyle = [this] {
         QFont font = textTheme().titleSmall;

@@ -22,6 +22,7 @@ class DonutChart;
 class FadeThroughBox;
 class ProviderContainer;
 class Switch;
+class TooltipText;
 
 // The settings rows a switch card's sheet lists, in order. The network settings install the
 // full rows; until then the sheet lists the card's own switch.
@@ -56,7 +57,7 @@ private:
     AppController& _controller;
     QuickOption _option;
     CommonCard* _card;
-    QLabel* _options;
+    TooltipText* _options;
     Switch* _switch;
 };
 
