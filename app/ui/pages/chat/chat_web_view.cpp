@@ -26,6 +26,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "l10n/app_localizations.h"
 #include "ui/common/links.h"
 #include "ui/pages/chat/chat_scripts.h"
 #include "ui/pages/chat/chat_web_view_p.h"
@@ -241,6 +242,12 @@ ChatWebView::ChatWebView(const QString& userAgent, QWidget* parent)
             break;
         }
     });
+    connect(_page, &QWebEnginePage::renderProcessTerminated, this,
+        [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+            // A page whose process died shows nothing more: treat it as a failed load.
+            if (status != QWebEnginePage::NormalTerminationStatus)
+                Q_EMIT loadFailed({ u"RenderProcess"_s, exitCode, appLocalizations().loadingFailed() });
+        });
     connect(_page, &QWebEnginePage::featurePermissionRequested, this,
         [this](const QUrl& origin, QWebEnginePage::Feature feature) {
             _page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
@@ -363,7 +370,7 @@ void ChatWebView::load(const QUrl& url)
     if (url.scheme() != u"about"_s && !chatAddressAllowed(url)) {
         QTimer::singleShot(0, this, [this, url] {
             Q_EMIT loadStarted(url);
-            Q_EMIT loadFailed({ u"Blocked"_s, 0, url.scheme() == u"https"_s ? u"Invalid address"_s : u"Only https addresses can be opened"_s });
+            Q_EMIT loadFailed({ u"Blocked"_s, 0, appLocalizations().unableToOpenLink() });
         });
         return;
     }

@@ -18,9 +18,13 @@
 #include "await_task.h"
 #include "common/process_services.h"
 #include "controller/shell.h"
+#include "demo_service.h"
 #include "fake_vendor_server.h"
 #include "l10n/app_localizations.h"
+#include "service/config_service.h"
+#include "service/service_settings.h"
 #include "ui/pages/chat/chat_overlay.h"
+#include "ui/pages/chat/chat_pages.h"
 #include "ui/pages/chat/chat_panel.h"
 #include "ui/pages/chat/chat_retry_policy.h"
 #include "ui/pages/chat/chat_scripts.h"
@@ -30,6 +34,7 @@
 #include "ui/pages/chat/salesmartly_chat_page.h"
 #include "ui/pages/common/load_state.h"
 #include "ui/pages/common/page_widgets.h"
+#include "ui/pages/profile/profile_pages.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -184,6 +189,57 @@ private Q_SLOTS:
         QCOMPARE(find(calls, u"set"_s, u"user:nickname"_s).at(2).toArray().at(0).toString(), u"User"_s);
         QCOMPARE(find(calls, u"set"_s, u"session:data"_s).at(2).toArray().at(0).toArray(),
             QJsonArray({ QJsonArray({ u"platform"_s, u"macOS"_s }) }));
+    }
+
+    // The Crisp page finds its site id in the remote configuration: a failed fetch and a
+    // configuration without one show the failure with Retry, which asks afresh.
+    void crispPageFindsSiteIdInConfiguration()
+    {
+        standin::DemoService demo(QStringLiteral(KARVO_DEMO_FIXTURES));
+        QVERIFY(demo.listen() != 0);
+        setServiceSettings(ServiceSettings::forBase(u"http://127.0.0.1:%1"_s.arg(deadPort())));
+        QVERIFY(!ConfigService::remoteConfig());
+
+        CustomerServicePage page;
+        show(&page);
+        QTRY_VERIFY_WITH_TIMEOUT(page.errorText().has_value(), pageWait);
+        QVERIFY2(page.errorText()->startsWith(u"Loading failed: "_s), qPrintable(*page.errorText()));
+        QCOMPARE(page.stateView()->state(), LoadState::error);
+
+        // Reachable, but naming no chat.
+        setServiceSettings(ServiceSettings::forBase(demo.baseUrl()));
+        page.stateView()->retryButton()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(page.errorText().value_or(QString()),
+            u"Loading failed: No found subscription"_s, pageWait);
+        QVERIFY(ConfigService::remoteConfig().has_value());
+        QVERIFY(!page.websiteId());
+
+        // The held configuration still has none, so Retry fetches again and finds the new one.
+        demo.fixture(u"remote_config"_s)["crisp"] = "site-1";
+        page.stateView()->retryButton()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(page.chatWidget() != nullptr, pageWait);
+        QCOMPARE(page.websiteId().value_or(QString()), u"site-1"_s);
+        QVERIFY(!page.errorText());
+        QTRY_COMPARE_WITH_TIMEOUT(page.chatWidget()->loadingState(), ChatLoadingState::loaded, pageWait);
+        QCOMPARE(evaluate(page.chatWidget()->webView(), u"return window.fakeVendor.websiteId;"_s).toString(),
+            u"site-1"_s);
+        const QJsonArray calls = recordedCalls(page.chatWidget()->webView());
+        QCOMPARE(find(calls, u"set"_s, u"user:nickname"_s).at(2).toArray().at(0).toString(), u"User"_s);
+    }
+
+    // The account page's chat entry opens the page the configured text asks for.
+    void accountEntryOpensTheChosenPage()
+    {
+        registerChatPages();
+        std::unique_ptr<QWidget> crisp(buildChatPage(chooseChat(u"site-1"_s), std::nullopt, std::nullopt));
+        QVERIFY(qobject_cast<CustomerServicePage*>(crisp.get()));
+        std::unique_ptr<QWidget> chatwoot(
+            buildChatPage(chooseChat(u"ChatWoot://127.0.0.1:1/Tok"_s), std::nullopt, std::nullopt));
+        QVERIFY(qobject_cast<ChatwootCustomerServicePage*>(chatwoot.get()));
+        std::unique_ptr<QWidget> sales(
+            buildChatPage(chooseChat(u"SALESMARTLY://https://127.0.0.1:1/Room"_s), std::nullopt, std::nullopt));
+        QVERIFY(qobject_cast<SalesmartlyCustomerServicePage*>(sales.get()));
+        QVERIFY(!buildChatPage(chooseChat(QString()), std::nullopt, std::nullopt));
     }
 
     // Chatwoot: the SDK is run with the token and base address, the user is set with the
