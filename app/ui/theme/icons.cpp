@@ -128,7 +128,7 @@ constexpr std::array table {
     IconEntry { 0xE661, "test address", "timer" },
     IconEntry { 0xE670, "hint", "tips_and_updates" },
     IconEntry { 0xE67B, "language", "translate" },
-    IconEntry { 0xE67C, "language title", "translate" },
+    IconEntry { 0xE67C, "node selection title", "hub" },
     IconEntry { 0xE68C, "undo", "undo", true },
     IconEntry { 0xE699, "plan", "verified" },
     IconEntry { 0xE69D, "follow newest (shown at the top)", "vertical_align_top" },
