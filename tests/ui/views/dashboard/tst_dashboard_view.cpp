@@ -20,6 +20,7 @@
 #include "ui/views/dashboard/dashboard_view.h"
 #include "ui/views/dashboard/map/tile_map_background.h"
 #include "ui/views/dashboard/quick_connect.h"
+#include "ui/views/dashboard/quick_option_cards.h"
 #include "ui/widgets/animation_controller.h"
 
 using namespace karvo;
@@ -334,6 +335,19 @@ private Q_SLOTS:
         QCOMPARE(view->statusPill()->button()->status(), CoreStatus::disconnected);
         app.coreStatus.setValue(CoreStatus::connected);
         QCOMPARE(view->statusPill()->button()->status(), CoreStatus::connected);
+    }
+
+    void featuresSheetListsTheDesktopCards()
+    {
+        auto view = page();
+        QTest::mouseClick(view->featuresButton(), Qt::LeftButton);
+        QTRY_COMPARE(view->window()->findChildren<SwitchCard*>().size(), 2);
+        const QList<SwitchCard*> cards = view->window()->findChildren<SwitchCard*>();
+        QCOMPARE(cards.first()->option(), QuickOption::tun);
+        QCOMPARE(cards.last()->option(), QuickOption::systemProxy);
+        QCOMPARE(view->window()->findChildren<IntranetIpCard*>().size(), 1);
+        QVERIFY(view->window()->findChildren<TrafficUsageCard*>().isEmpty());
+        QVERIFY(view->window()->findChildren<OutboundModeCard*>().isEmpty());
     }
 
     void wideFollowsTheContentWidth()
