@@ -17,6 +17,7 @@
 
 #include "await_task.h"
 #include "common/process_services.h"
+#include "controller/auth_forms.h"
 #include "controller/shell.h"
 #include "demo_service.h"
 #include "fake_vendor_server.h"
@@ -34,25 +35,16 @@
 #include "ui/pages/chat/salesmartly_chat_page.h"
 #include "ui/pages/common/load_state.h"
 #include "ui/pages/common/page_widgets.h"
+#include "ui/pages/login/login_header.h"
 #include "ui/pages/profile/profile_pages.h"
+#include "ui/widgets/common_scaffold.h"
+#include "../page_test_rig.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace karvo::test {
 namespace {
-
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    bool canLaunch(const QUrl&) const override { return true; }
-    bool launch(const QUrl& url) override
-    {
-        launched.append(url);
-        return true;
-    }
-    QList<QUrl> launched;
-};
 
 // Engine start-up and page loads are slow on a loaded machine; none of this is a timing check.
 constexpr int pageWait = 30'000;
@@ -240,6 +232,26 @@ private Q_SLOTS:
             buildChatPage(chooseChat(u"SALESMARTLY://https://127.0.0.1:1/Room"_s), std::nullopt, std::nullopt));
         QVERIFY(qobject_cast<SalesmartlyCustomerServicePage*>(sales.get()));
         QVERIFY(!buildChatPage(chooseChat(QString()), std::nullopt, std::nullopt));
+    }
+
+    // The sign-in page's entry opens the chosen page in a frame titled for the service.
+    void signInEntryOpensTheChosenPage()
+    {
+        PageRig rig;
+        shell().setUrlLauncher(_launcher);
+        QWidget* root = rig.show(new QWidget, QSize(450, 700));
+        registerChatPages();
+        using Kind = auth::CustomerServiceChoice::Kind;
+        openCustomerService(root, { Kind::salesmartly, {}, {}, _server.url(u"/salesmartly.html"_s).toString() });
+        SalesmartlyCustomerServicePage* page = nullptr;
+        QTRY_VERIFY((page = rig.window->findChild<SalesmartlyCustomerServicePage*>()) != nullptr);
+        QWidget* up = page->parentWidget();
+        while (up && !qobject_cast<CommonScaffold*>(up))
+            up = up->parentWidget();
+        auto* frame = qobject_cast<CommonScaffold*>(up);
+        QVERIFY(frame);
+        QCOMPARE(frame->title(), u"Online customer service"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(page->panel()->loadingState(), ChatLoadingState::loaded, pageWait);
     }
 
     // Chatwoot: the SDK is run with the token and base address, the user is set with the
