@@ -1,0 +1,472 @@
+"""Runs the real Karvo as a user meets it and drives it from outside.
+
+A private X server, the session bus the caller runs us on (dbus-run-session), an unlocked
+keyring on that bus, the demo service on loopback and Karvo in a private home. Karvo is driven
+through its accessibility tree (AT-SPI): widgets are found by role and accessible name, buttons
+are pressed through their actions, text is typed into the focused field. Every wait polls an
+observable effect with a deadline; nothing sleeps for a fixed time to let the application catch up.
+"""
+
+import contextlib
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+# Generous: CI builds and tests run beside us on the same cores.
+DEFAULT_TIMEOUT = 30.0
+
+KEYRING_PASSWORD = b"karvo-e2e"
+
+
+class StepFailed(Exception):
+    pass
+
+
+def log(text):
+    print(f"[e2e {time.strftime('%H:%M:%S')}] {text}", flush=True)
+
+
+def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.2):
+    """Polls `predicate` until it returns something true, and returns that; fails with `what`."""
+    deadline = time.monotonic() + timeout
+    last_error = None
+    while True:
+        try:
+            value = predicate()
+            if value:
+                return value
+        except StepFailed:
+            raise
+        except Exception as error:  # the tree changes under us while we read it
+            last_error = error
+        if time.monotonic() > deadline:
+            detail = f" (last error: {last_error!r})" if last_error else ""
+            raise StepFailed(f"timed out waiting for {what}{detail}")
+        time.sleep(interval)
+
+
+def read_text(path):
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def read_json(path):
+    try:
+        with open(path, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def process_state(pid):
+    """The process state letter from /proc, or None when it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
+        return None
+    fields = text[text.rfind(")") + 2:].split()
+    return fields[0] if fields else None
+
+
+def children_named(parent_pid, name):
+    """The live processes that `parent_pid` started whose program is `name`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
+                text = f.read()
+            with open(f"/proc/{entry}/cmdline", "rb") as f:
+                command = f.read().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue
+        fields = text[text.rfind(")") + 2:].split()
+        if len(fields) > 1 and int(fields[1]) == parent_pid and fields[0] != "Z" and command.endswith("/" + name):
+            found.append(int(entry))
+    return found
+
+
+class Stack:
+    """The processes of one walk: X server, keyring, demo service and Karvo runs."""
+
+    def __init__(self, bin_dir, out_dir, width=1280, height=800):
+        self.bin_dir = os.path.abspath(bin_dir)
+        self.out_dir = os.path.abspath(out_dir)
+        self.width, self.height = width, height
+        self.started = []  # (name, Popen) we end ourselves, newest last
+        self.karvo = None
+        self.service_url = None
+        self.demo_email = self.demo_password = None
+        # What an earlier walk left here would be mistaken for this one's.
+        os.makedirs(self.out_dir, exist_ok=True)
+        for entry in os.listdir(self.out_dir):
+            if entry.endswith(".log") or entry.startswith("failed-"):
+                os.remove(os.path.join(self.out_dir, entry))
+        shutil.rmtree(os.path.join(self.out_dir, "walk"), ignore_errors=True)
+        self.root = tempfile.mkdtemp(prefix="karvo-e2e-")
+        self.home = os.path.join(self.root, "home")
+        self.runtime = os.path.join(self.root, "runtime")
+        for path in (self.home, self.runtime):
+            os.makedirs(path, mode=0o700)
+        self.env = dict(os.environ)
+        self.env.update({
+            "HOME": self.home,
+            "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": self.runtime,
+            "TZ": "UTC",
+            "LANG": "C.UTF-8",
+            "LC_ALL": "C.UTF-8",
+            # The desktop's proxy settings live in a file of the private home, which the
+            # application (through gsettings) and this driver both read.
+            "GSETTINGS_BACKEND": "keyfile",
+            "QT_QPA_PLATFORM": "xcb",
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "QTWEBENGINE_DISABLE_SANDBOX": "1",
+            "NO_AT_BRIDGE": "0",
+        })
+        for name in ("KARVO_QUIT_AFTER_MS", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR"):
+            self.env.pop(name, None)
+        if not self.env.get("DBUS_SESSION_BUS_ADDRESS"):
+            raise StepFailed("no session bus: run under dbus-run-session")
+
+    # Paths in the private home.
+    @property
+    def app_home(self):
+        return os.path.join(self.home, ".local/share/Karvo/Karvo")
+
+    def app_file(self, *parts):
+        return os.path.join(self.app_home, *parts)
+
+    def preferences(self):
+        return read_json(self.app_file("shared_preferences.json")) or {}
+
+    def config(self):
+        """The settings document the application keeps inside its preferences."""
+        raw = self.preferences().get("config")
+        try:
+            return json.loads(raw) if isinstance(raw, str) else (raw or {})
+        except ValueError:
+            return {}
+
+    def _spawn(self, name, argv, **kwargs):
+        log_file = open(os.path.join(self.out_dir, f"{name}.log"), "ab")
+        process = subprocess.Popen(argv, env=self.env, stdout=log_file, stderr=subprocess.STDOUT,
+                                   stdin=kwargs.pop("stdin", subprocess.DEVNULL), **kwargs)
+        self.started.append((name, process))
+        return process
+
+    def start_display(self):
+        read_end, write_end = os.pipe()
+        process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
+             "-nolisten", "tcp"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=open(os.path.join(self.out_dir, "xvfb.log"), "ab"))
+        os.close(write_end)
+        self.started.append(("Xvfb", process))
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            raise StepFailed("Xvfb did not start")
+        self.env["DISPLAY"] = f":{number}"
+        os.environ["DISPLAY"] = self.env["DISPLAY"]
+        # Services the bus starts on demand (the accessibility bus) see the same display and home.
+        subprocess.run(["dbus-update-activation-environment", "DISPLAY", "HOME", "XDG_RUNTIME_DIR",
+                        "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"],
+                       env=self.env, check=True)
+        log(f"X server on {self.env['DISPLAY']}")
+
+    def start_accessibility(self):
+        # Qt joins the accessibility bus only when it is already there when the window opens.
+        subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
+                        "org.a11y.Bus.GetAddress"], env=self.env, check=True, stdout=subprocess.DEVNULL)
+
+    def start_keyring(self):
+        """An unlocked keyring in the private home that serves the Secret Service on our bus."""
+        keyring = self._spawn("keyring", ["gnome-keyring-daemon", "--foreground", "--unlock",
+                                          "--components=secrets"], stdin=subprocess.PIPE)
+        keyring.stdin.write(KEYRING_PASSWORD)
+        keyring.stdin.close()
+        wait_until(lambda: subprocess.run(
+            ["dbus-send", "--session", "--dest=org.freedesktop.DBus", "--print-reply", "/org/freedesktop/DBus",
+             "org.freedesktop.DBus.NameHasOwner", "string:org.freedesktop.secrets"],
+            env=self.env, capture_output=True, text=True).stdout.strip().endswith("true"),
+            "the keyring on the session bus")
+
+    def start_service(self):
+        service = self._spawn("demo-service", [os.path.join(self.bin_dir, "karvo-demo-service")])
+        log_path = os.path.join(self.out_dir, "demo-service.log")
+
+        def listening():
+            match = re.search(r"listening on (\S+)", read_text(log_path))
+            if service.poll() is not None:
+                raise StepFailed("the demo service ended at start")
+            return match and match.group(1)
+
+        self.service_url = wait_until(listening, "the demo service to listen")
+        account = re.search(r"demo account:\s+(\S+) / (\S+)", read_text(log_path))
+        self.demo_email, self.demo_password = account.group(1), account.group(2)
+        self.env["KARVO_SERVICE_URL"] = self.service_url
+        log(f"demo service at {self.service_url}, account {self.demo_email}")
+
+    def service_requests(self):
+        """What the demo service received so far, oldest first."""
+        with urllib.request.urlopen(self.service_url + "/__admin/requests", timeout=10) as reply:
+            data = json.load(reply)
+        return data if isinstance(data, list) else data.get("requests", [])
+
+    def requests_to(self, path_suffix, method=None):
+        return [r for r in self.service_requests()
+                if str(r.get("path", "")).endswith(path_suffix) and (method is None or r.get("method") == method)]
+
+    def start_karvo(self, extra_env=None):
+        env_backup = dict(self.env)
+        if extra_env:
+            self.env.update(extra_env)
+        self.karvo = self._spawn("karvo", [os.path.join(self.bin_dir, "Karvo")])
+        self.env = env_backup
+        log(f"Karvo started (pid {self.karvo.pid})")
+        return self.karvo
+
+    def karvo_running(self):
+        return self.karvo is not None and self.karvo.poll() is None
+
+    def cores(self):
+        return children_named(self.karvo.pid, "KarvoCore") if self.karvo_running() else []
+
+    def stop_karvo(self, timeout=30):
+        """Asks Karvo to quit as the system would and waits for it (and its core) to end."""
+        if not self.karvo_running():
+            return self.karvo.returncode if self.karvo else None
+        cores = self.cores()
+        self.karvo.send_signal(signal.SIGTERM)
+        try:
+            code = self.karvo.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise StepFailed("Karvo did not end within 30 s of a quit request")
+        wait_until(lambda: all(process_state(pid) in (None, "Z") for pid in cores), "the core to end", 10)
+        return code
+
+    def gsettings(self, schema, key):
+        result = subprocess.run(["gsettings", "get", schema, key], env=self.env, capture_output=True, text=True)
+        return result.stdout.strip()
+
+    def secret_search(self, service):
+        """The keychain's entries of a service (their attributes only; secrets are not read)."""
+        result = subprocess.run(["secret-tool", "search", "--all", "server", service], env=self.env,
+                                capture_output=True, text=True)
+        return [line for line in result.stdout.splitlines() + result.stderr.splitlines()
+                if line.startswith("attribute.user")]
+
+    def close(self):
+        for name, process in reversed(self.started):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.started.clear()
+        shutil.rmtree(self.root, ignore_errors=True)
+
+
+class Ui:
+    """Karvo's accessibility tree, seen from outside."""
+
+    def __init__(self, stack):
+        # Imported late: the library joins the buses named in the environment at import time.
+        import pyatspi
+        self.at = pyatspi
+        self.stack = stack
+
+    def app(self):
+        desktop = self.at.Registry.getDesktop(0)
+        for index in range(desktop.childCount):
+            candidate = desktop.getChildAtIndex(index)
+            if candidate is None:
+                continue
+            with contextlib.suppress(Exception):
+                if candidate.get_process_id() == self.stack.karvo.pid:
+                    return candidate
+        return None
+
+    def _showing(self, node):
+        try:
+            return node.getState().contains(self.at.STATE_SHOWING)
+        except Exception:
+            return False
+
+    def walk(self, root=None, limit_children=400):
+        """The showing nodes under `root` (the application), breadth first."""
+        root = root or self.app()
+        if root is None:
+            return
+        queue = [root]
+        while queue:
+            node = queue.pop(0)
+            yield node
+            try:
+                count = min(node.childCount, limit_children)
+            except Exception:
+                continue
+            for index in range(count):
+                try:
+                    child = node.getChildAtIndex(index)
+                except Exception:
+                    continue
+                if child is not None and self._showing(child):
+                    queue.append(child)
+
+    @staticmethod
+    def _matches(value, wanted):
+        if wanted is None:
+            return True
+        if isinstance(wanted, re.Pattern):
+            return bool(wanted.search(value or ""))
+        return (value or "") == wanted
+
+    def find_all(self, role=None, name=None, description=None, root=None):
+        found = []
+        for node in self.walk(root):
+            try:
+                if (self._matches(node.getRoleName(), role) and self._matches(node.name, name)
+                        and self._matches(node.description, description)):
+                    found.append(node)
+            except Exception:
+                continue
+        return found
+
+    def find(self, role=None, name=None, description=None, root=None, timeout=DEFAULT_TIMEOUT, what=None):
+        what = what or f"{role or 'widget'} '{name or description}'"
+        return wait_until(lambda: next(iter(self.find_all(role, name, description, root)), None), what, timeout)
+
+    def exists(self, role=None, name=None, description=None, root=None):
+        return bool(self.find_all(role, name, description, root))
+
+    def dump(self, path, root=None):
+        """Writes the showing tree to a file: what a failed step saw."""
+        lines = []
+
+        def visit(node, depth):
+            try:
+                lines.append(f"{'  ' * depth}[{node.getRoleName()}] {node.name!r} {node.description!r}")
+                count = min(node.childCount, 400)
+            except Exception:
+                return
+            for index in range(count):
+                with contextlib.suppress(Exception):
+                    child = node.getChildAtIndex(index)
+                    if child is not None and self._showing(child):
+                        visit(child, depth + 1)
+
+        root = root or self.app()
+        if root is not None:
+            visit(root, 0)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write("\n".join(lines) + "\n")
+
+    def centre(self, node):
+        extents = node.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+        return extents.x + extents.width // 2, extents.y + extents.height // 2
+
+    def press(self, node):
+        """Presses a button through its action, or clicks its centre where it has none."""
+        with contextlib.suppress(NotImplementedError, Exception):
+            action = node.queryAction()
+            for index in range(action.nActions):
+                if action.getName(index) in ("press", "Press", "click", "activate", "Toggle", "toggle"):
+                    action.doAction(index)
+                    return
+        self.click(node)
+
+    def click(self, node):
+        x, y = self.centre(node)
+        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+
+    def type_into(self, node, text):
+        """Focuses a text field, replaces its text by typing as a user does."""
+        self.click(node)
+        wait_until(lambda: node.getState().contains(self.at.STATE_FOCUSED), f"focus in '{node.name}'", 10)
+        self.xdotool("key", "--clearmodifiers", "ctrl+a", "BackSpace")
+        self.xdotool("type", "--delay", "8", "--", text)
+        wait_until(lambda: self.text_of(node) == text or node.getRoleName() == "password text",
+                   f"'{text}' in '{node.name}'", 10)
+
+    def text_of(self, node):
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+
+    def key(self, *keys):
+        self.xdotool("key", "--clearmodifiers", *keys)
+
+    def xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], env=self.stack.env, check=True)
+
+    def window_id(self):
+        """The X window of Karvo's main window."""
+        def lookup():
+            result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.stack.karvo.pid)],
+                                    env=self.stack.env, capture_output=True, text=True)
+            windows = [w for w in result.stdout.split() if w]
+            best, best_area = None, 0
+            for window in windows:
+                geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=self.stack.env,
+                                          capture_output=True, text=True).stdout
+                values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+                area = int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0))
+                if area > best_area:
+                    best, best_area = window, area
+            return best
+        return wait_until(lookup, "Karvo's window on screen")
+
+    def frame_size(self):
+        frame = self.app().getChildAtIndex(0)
+        extents = frame.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+        return extents.width, extents.height
+
+    def resize(self, width, height):
+        """Gives the window a size as a user dragging its edges would (there is no window manager)."""
+        # The window may still restore its saved geometry after it is shown: ask again until it holds.
+        def sized():
+            if self.frame_size() == (width, height):
+                return True
+            window = self.window_id()
+            self.xdotool("windowmove", window, "0", "0")
+            self.xdotool("windowsize", window, str(width), str(height))
+            return False
+
+        wait_until(sized, f"the window at {width}x{height}", 15, interval=0.5)
+
+    def screenshot(self, path):
+        """Saves Karvo's window as a PNG."""
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        window = self.window_id()
+        dump = subprocess.run(["xwd", "-silent", "-id", window], env=self.stack.env, capture_output=True,
+                              check=True).stdout
+        subprocess.run(["/usr/bin/convert", "xwd:-", path], input=dump, env=self.stack.env, check=True)
+        return path
+
+
+def main_guard(run):
+    """Runs a walk and turns a failed step into a clear message and exit code 1."""
+    try:
+        run()
+    except StepFailed as failure:
+        log(f"FAILED: {failure}")
+        sys.exit(1)
