@@ -5,6 +5,8 @@
 #include <QGridLayout>
 #include <QResizeEvent>
 
+#include "common/error.h"
+#include "common/guard.h"
 #include "common/task.h"
 #include "ui/pages/chat/chat_overlay.h"
 #include "ui/pages/chat/chat_retry_policy.h"
@@ -36,7 +38,7 @@ ChatPanel::ChatPanel(const QString& userAgent, QWidget* parent)
             setState(ChatLoadingState::loading);
     });
     connect(_web, &ChatWebView::loadFinished, this,
-        [this](const QUrl& url) { runDetached(pageFinished(url), u"chatPageFinished"_s); });
+        [this](const QUrl&) { runDetached(pageFinished(), u"chatPageFinished"_s); });
     connect(_web, &ChatWebView::loadFailed, this, &ChatPanel::onLoadFailed);
     connect(_retry, &ChatRetryPolicy::retryDue, this, &ChatPanel::attempt);
 }
@@ -110,11 +112,38 @@ void ChatPanel::setLoadErrorPrefix(const QString& prefix)
     _loadErrorPrefix = prefix;
 }
 
-QCoro::Task<> ChatPanel::pageFinished(const QUrl&)
+QCoro::Task<> ChatPanel::pageFinished()
 {
-    if (_loadedOnFinish && _state != ChatLoadingState::error)
+    if (_state == ChatLoadingState::error)
+        co_return;
+    if (_loadedOnFinish) {
         markLoaded();
-    co_return;
+        co_return;
+    }
+    const QString check = initializedCheck();
+    if (check.isEmpty())
+        co_return;
+    const auto alive = guard(this);
+    try {
+        auto checking = _web->evaluate(check);
+        const QVariant initialized = co_await checking;
+        if (!alive)
+            co_return;
+        // A later load of a page that is set up already: only the cover goes.
+        if (initialized.typeId() == QMetaType::Bool && initialized.toBool()) {
+            markLoaded();
+            co_return;
+        }
+        // The user's data goes only into the chat's own page.
+        if (!_web->isAtTrustedOrigin())
+            co_return;
+        auto settingUp = _web->evaluate(setupScript());
+        co_await settingUp;
+    } catch (const std::exception&) {
+        const QString text = karvo::errorText(std::current_exception());
+        if (alive)
+            alive->handleError(u"加载失败: "_s + text);
+    }
 }
 
 void ChatPanel::onLoadFailed(const ChatLoadError& error)

@@ -62,12 +62,16 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    // A page finished loading; the default marks the chat up when `setLoadedOnFinish` says so.
-    virtual QCoro::Task<> pageFinished(const QUrl& url);
+    // For chats that set themselves up inside the page: a function body answering whether the
+    // page is set up already, and the one that sets it up (it reports back through handlers).
+    // Empty for none. The set-up goes only into a page at the trusted origin.
+    virtual QString initializedCheck() const { return {}; }
+    virtual QString setupScript() const { return {}; }
 
 private:
     void setState(ChatLoadingState state);
     void placeContent();
+    QCoro::Task<> pageFinished();
     void attempt();
     void onLoadFailed(const ChatLoadError& error);
 

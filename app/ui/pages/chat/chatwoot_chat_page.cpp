@@ -4,8 +4,6 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
-#include "common/error.h"
-#include "common/guard.h"
 #include "ui/pages/chat/chat_scripts.h"
 #include "ui/pages/chat/chat_web_view.h"
 #include "ui/pages/common/load_state.h"
@@ -56,30 +54,16 @@ ChatwootWebView::~ChatwootWebView()
         webView()->removeJavaScriptHandler(handler);
 }
 
-QCoro::Task<> ChatwootWebView::pageFinished(const QUrl&)
+QString ChatwootWebView::initializedCheck() const
 {
-    const auto alive = guard(this);
-    try {
-        auto checking = webView()->evaluate(chat::chatwootInitializedCheck());
-        const QVariant initialized = co_await checking;
-        if (!alive)
-            co_return;
-        if (initialized.typeId() == QMetaType::Bool && initialized.toBool()) {
-            markLoaded();
-            co_return;
-        }
-        // The user's data goes only into the empty page this chat was started in.
-        if (!webView()->isAtTrustedOrigin())
-            co_return;
-        const json::Json attributes = chat::chatwootUserAttributes(
-            _user, _subscription, QDateTime::currentMSecsSinceEpoch(), QTimeZone::systemTimeZone());
-        auto injecting = webView()->evaluate(chat::chatwootSetupScript(_baseUrl, _websiteToken, attributes));
-        co_await injecting;
-    } catch (const std::exception&) {
-        const QString text = karvo::errorText(std::current_exception());
-        if (alive)
-            alive->handleError(u"加载失败: "_s + text);
-    }
+    return chat::chatwootInitializedCheck();
+}
+
+QString ChatwootWebView::setupScript() const
+{
+    const json::Json attributes = chat::chatwootUserAttributes(
+        _user, _subscription, QDateTime::currentMSecsSinceEpoch(), QTimeZone::systemTimeZone());
+    return chat::chatwootSetupScript(_baseUrl, _websiteToken, attributes);
 }
 
 // ---- the page ----------------------------------------------------------------------------

@@ -32,7 +32,9 @@ Q_SIGNALS:
     void chatError(const QString& text);
 
 protected:
-    QCoro::Task<> pageFinished(const QUrl& url) override;
+    QString initializedCheck() const override;
+    // Built when injected: the expiry is judged against the time of the set-up.
+    QString setupScript() const override;
 
 private:
     QString _baseUrl;

@@ -76,29 +76,14 @@ ChatWidget::~ChatWidget()
         webView()->removeJavaScriptHandler(handler);
 }
 
-QCoro::Task<> ChatWidget::pageFinished(const QUrl&)
+QString ChatWidget::initializedCheck() const
 {
-    const auto alive = guard(this);
-    try {
-        auto checking = webView()->evaluate(chat::crispInitializedCheck());
-        const QVariant initialized = co_await checking;
-        if (!alive)
-            co_return;
-        if (initialized.typeId() == QMetaType::Bool && initialized.toBool()) {
-            markLoaded();
-            co_return;
-        }
-        // The user's e-mail and figures go only into the vendor's own page.
-        if (!webView()->isAtTrustedOrigin())
-            co_return;
-        const chat::CrispSetup setup { crispEndpoints().loader, _websiteId, _name, _email, _sessionData };
-        auto injecting = webView()->evaluate(chat::crispSetupScript(setup));
-        co_await injecting;
-    } catch (const std::exception&) {
-        const QString text = karvo::errorText(std::current_exception());
-        if (alive)
-            alive->handleError(u"加载失败: "_s + text);
-    }
+    return chat::crispInitializedCheck();
+}
+
+QString ChatWidget::setupScript() const
+{
+    return chat::crispSetupScript({ crispEndpoints().loader, _websiteId, _name, _email, _sessionData });
 }
 
 // ---- the page ----------------------------------------------------------------------------

@@ -42,7 +42,8 @@ Q_SIGNALS:
     void agentMessage(const QString& text);
 
 protected:
-    QCoro::Task<> pageFinished(const QUrl& url) override;
+    QString initializedCheck() const override;
+    QString setupScript() const override;
 
 private:
     QString _name;
