@@ -4,166 +4,33 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QPainterPath>
-#include <QRegularExpression>
 #include <QScrollBar>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextFrame>
-#include <QTextList>
-#include <QTextTable>
 
 #include "common/print.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/links.h"
-#include "ui/common/locale_notifier.h"
-#include "ui/pages/common/network_image.h"
-#include "ui/theme/fonts.h"
-#include "ui/theme/icons.h"
-#include "ui/widgets/color_ext.h"
 
 using namespace Qt::StringLiterals;
 
 namespace karvo {
 
-namespace {
-
-// Pictures are never drawn taller than this (logical pixels), however large they come.
-constexpr double maxImageHeight = 480;
-// The body's line height is 1.6 × the font size; Qt's proportional height is relative to the
-// font's own line spacing (about 1.36 × the size for the interface fonts).
-constexpr double lineHeightPercent = 118;
-constexpr double quoteBar = 4;
-constexpr double quoteIndent = 12;
-
-QColor alpha(QColor color, double opacity)
+bool openNoticeLink(const QUrl& url)
 {
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
-// An opaque colour for the style sheet: `color` at `opacity` over the surface.
-QString over(const QColor& color, double opacity)
-{
-    const QColor back = colorScheme().surface;
-    const auto mix = [opacity](int a, int b) { return int(std::lround(a * opacity + b * (1 - opacity))); };
-    return ColorExtension::hex(
-        QColor(mix(color.red(), back.red()), mix(color.green(), back.green()), mix(color.blue(), back.blue())));
-}
-
-QString px(double value)
-{
-    return QString::number(value * theme().textScale(), 'f', 1) + u"px"_s;
-}
-
-double fontSize(QFont TextTheme::*role, double fallback)
-{
-    const QFont& font = textTheme().*role;
-    if (font.pixelSize() > 0)
-        return font.pixelSize();
-    return fallback * theme().textScale();
-}
-
-QString decodeEntities(QString text)
-{
-    text.replace(u"&quot;"_s, u"\""_s).replace(u"&#39;"_s, u"'"_s).replace(u"&lt;"_s, u"<"_s);
-    text.replace(u"&gt;"_s, u">"_s).replace(u"&amp;"_s, u"&"_s);
-    return text;
-}
-
-// The HTML as rendered: pictures without an address dropped (they leave no trace); the others
-// recorded with their alternative text.
-QString preparedHtml(const QString& html, QHash<QUrl, QString>& images)
-{
-    static const QRegularExpression imageTag(u"<img\\b[^>]*>"_s, QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression attribute(u"\\b(src|alt)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype last = 0;
-    auto tags = imageTag.globalMatch(html);
-    while (tags.hasNext()) {
-        const QRegularExpressionMatch tag = tags.next();
-        QString src, alt;
-        auto attributes = attribute.globalMatch(tag.captured());
-        while (attributes.hasNext()) {
-            const QRegularExpressionMatch a = attributes.next();
-            const QString value = decodeEntities(a.captured(2) + a.captured(3) + a.captured(4));
-            (a.captured(1).compare(u"src"_s, Qt::CaseInsensitive) == 0 ? src : alt) = value;
-        }
-        out += html.mid(last, tag.capturedStart() - last);
-        if (!src.trimmed().isEmpty()) {
-            out += tag.captured();
-            images.insert(QUrl(src.trimmed()), alt);
-        }
-        last = tag.capturedEnd();
-    }
-    out += html.mid(last);
-    return out;
-}
-
-void collectMarkdownImages(const QString& markdown, QHash<QUrl, QString>& images)
-{
-    static const QRegularExpression image(u"!\\[([^\\]]*)\\]\\(\\s*<?([^)\\s>]+)"_s);
-    auto matches = image.globalMatch(markdown);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch m = matches.next();
-        images.insert(QUrl(m.captured(2)), m.captured(1));
-    }
-}
-
-bool isCodeBlock(const QTextBlockFormat& format)
-{
-    return format.hasProperty(QTextFormat::BlockCodeFence) || format.hasProperty(QTextFormat::BlockCodeLanguage)
-        || format.nonBreakableLines();
-}
-
-int quoteLevel(const QTextBlockFormat& format)
-{
-    return format.property(QTextFormat::BlockQuoteLevel).toInt();
-}
-
-void collectTables(QTextFrame* frame, QList<QTextTable*>& tables)
-{
-    for (QTextFrame* child : frame->childFrames()) {
-        if (auto* table = qobject_cast<QTextTable*>(child))
-            tables.append(table);
-        collectTables(child, tables);
-    }
-}
-
-} // namespace
-
-NoticeHtmlStyle noticeHtmlStyle()
-{
-    NoticeHtmlStyle style;
-    style.paragraphBottom = 8;
-    style.headings = { { { &TextTheme::headlineSmall, 16, 8 }, { &TextTheme::titleLarge, 12, 6 },
-        { &TextTheme::titleMedium, 8, 4 }, { &TextTheme::titleSmall, 8, 4 }, { &TextTheme::titleSmall, 8, 4 },
-        { &TextTheme::titleSmall, 8, 4 } } };
-    return style;
-}
-
-NoticeHtmlStyle articleHtmlStyle()
-{
-    NoticeHtmlStyle style;
-    style.paragraphBottom = 12;
-    style.headings = { { { &TextTheme::headlineSmall, 24, 12 }, { &TextTheme::titleLarge, 20, 10 },
-        { &TextTheme::titleMedium, 16, 8 }, { &TextTheme::titleSmall, 12, 6 }, { &TextTheme::bodyLarge, 10, 6 },
-        { &TextTheme::bodyMedium, 8, 4 } } };
-    style.namedImageFailures = false;
-    return style;
-}
-
-QString imageFailureText(const QString& alt)
-{
-    return alt.isEmpty() ? u"图片加载失败"_s : u"图片加载失败: "_s + alt;
+    const QString address = url.toString();
+    if (address.trimmed().isEmpty())
+        return false;
+    // A link of another kind (a file, a script, an application's own scheme) stays text.
+    const bool opened = openExternalLink(nullptr, address, LinkPolicy::webOrMail);
+    if (!opened)
+        commonPrint().log(appLocalizations().unableToOpenLink() + u": "_s + address);
+    return opened;
 }
 
 NoticeHtmlView::NoticeHtmlView(NoticeHtmlStyle style, QWidget* parent)
     : QTextBrowser(parent)
-    , _style(std::move(style))
+    , _document(new NoticeDocument(std::move(style), this))
 {
+    setDocument(_document);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
@@ -173,23 +40,32 @@ NoticeHtmlView::NoticeHtmlView(NoticeHtmlStyle style, QWidget* parent)
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
     setStyleSheet(u"QTextBrowser { background: transparent; border: none; padding: 0; }"_s);
-    connect(this, &QTextBrowser::anchorClicked, this, &NoticeHtmlView::handleUrlTap);
-    connect(&networkImages(), &NetworkImageLoader::finished, this, [this](const QUrl& url) { imageFinished(url); });
-    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+        if (url.toString().trimmed().isEmpty())
+            return;
+        Q_EMIT linkPressed(url, openNoticeLink(url));
+    });
+    connect(_document, &NoticeDocument::imagesChanged, this, [this] {
+        fitHeight();
+        viewport()->update();
+    });
+    connect(_document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
         [this] { fitHeight(); });
-    connect(&theme(), &Theme::changed, this, [this] { render(); });
-}
-
-void NoticeHtmlView::setBody(const NoticeBody& body)
-{
-    _body = body;
-    render();
+    const auto recolor = [this] {
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Text, colorScheme().onSurface);
+        palette.setColor(QPalette::Link, colorScheme().primary);
+        setPalette(palette);
+    };
+    recolor();
+    connect(&theme(), &Theme::changed, this, recolor);
 }
 
 void NoticeHtmlView::setPadding(QMarginsF padding)
 {
-    _padding = padding;
-    applyPadding();
+    _document->setPadding(padding);
+    updateImageWidth();
+    fitHeight();
 }
 
 void NoticeHtmlView::setFitContentHeight(bool fit)
@@ -200,375 +76,32 @@ void NoticeHtmlView::setFitContentHeight(bool fit)
     fitHeight();
 }
 
-QString NoticeHtmlView::htmlStyleSheet() const
+void NoticeHtmlView::updateImageWidth()
 {
-    const ColorScheme& s = colorScheme();
-    const QString onSurface = ColorExtension::hex(s.onSurface);
-    const QString primary = ColorExtension::hex(s.primary);
-    QString css = u"body { color: %1; font-size: %2; }"
-                  u"a { color: %3; text-decoration: underline; font-weight: 500; }"
-                  u"p { margin-top: 0px; margin-bottom: %4; }"
-                  u"strong { color: %3; font-weight: 700; }"
-                  u"b { font-weight: 700; }"
-                  u"ul, ol { margin-top: %5; margin-bottom: %5; margin-left: 0px; }"
-                  u"li { margin-bottom: %6; }"_s.arg(onSurface, px(14), primary, px(_style.paragraphBottom), px(8),
-                      px(4));
-    for (int level = 1; level <= 6; ++level) {
-        const NoticeHtmlStyle::Heading& h = _style.headings[level - 1];
-        css += u"h%1 { color: %2; font-weight: 700; font-size: %3px; margin-top: %4; margin-bottom: %5; }"_s.arg(
-            QString::number(level), onSurface, QString::number(fontSize(h.font, 14)), px(h.top), px(h.bottom));
-    }
-    css += u"code { font-family: '%1'; font-size: %2; background-color: %3; }"
-           u"pre { font-family: '%1'; margin-top: %4; margin-bottom: %4; background-color: %5; }"
-           u"blockquote { margin-left: %6; margin-right: 0px; margin-top: %7; margin-bottom: %7; color: %8;"
-           u" font-style: italic; }"
-           u"hr { margin-top: %9; margin-bottom: %9; }"
-           u"img { margin-top: %7; margin-bottom: %7; }"_s.arg(fonts::code, px(13),
-               over(s.surfaceContainerHighest, 0.5), px(12), over(s.surfaceContainerHighest, 0.3),
-               px(quoteIndent * 2), px(8), ColorExtension::hex(s.onSurfaceVariant), px(16));
-    return css;
-}
-
-void NoticeHtmlView::render()
-{
-    _images.clear();
-    const ColorScheme& scheme = colorScheme();
-    QFont font = textTheme().bodyMedium;
-    font.setPixelSize(std::max(1, int(std::lround(14 * theme().textScale()))));
-    font.setWeight(QFont::Normal);
-    document()->setDefaultFont(font);
-    document()->setIndentWidth(16 * theme().textScale());
-    document()->setDocumentMargin(0);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Text, scheme.onSurface);
-    palette.setColor(QPalette::Link, scheme.primary);
-    setPalette(palette);
-    document()->setDefaultStyleSheet(htmlStyleSheet());
-    _laidOutWidth = viewport()->width();
-    if (_body.markdown) {
-        const QString markdown = normalizedLineEnds(_body.text);
-        collectMarkdownImages(markdown, _images);
-        document()->setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
-        styleMarkdown();
-    } else {
-        setHtml(preparedHtml(_body.text, _images));
-    }
-    styleTables();
-    styleBlocks();
-    applyPadding();
-    fitHeight();
-}
-
-void NoticeHtmlView::styleMarkdown()
-{
-    // Markdown comes without a style sheet: its blocks and runs get the table by hand.
-    const ColorScheme& scheme = colorScheme();
-    const double scale = theme().textScale();
-    const QFont code = theme().codeFont(13);
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        QTextBlockFormat format = block.blockFormat();
-        const int heading = format.headingLevel();
-        const int quote = quoteLevel(format);
-        const bool codeBlock = isCodeBlock(format);
-        QColor color = scheme.onSurface;
-        std::optional<double> headingSize;
-        if (heading > 0) {
-            const NoticeHtmlStyle::Heading& h = _style.headings[std::clamp(heading, 1, 6) - 1];
-            format.setTopMargin(h.top * scale);
-            format.setBottomMargin(h.bottom * scale);
-            headingSize = fontSize(h.font, 14);
-        } else if (codeBlock) {
-            format.setTopMargin(12 * scale);
-            format.setBottomMargin(12 * scale);
-            format.setBackground(alpha(scheme.surfaceContainerHighest, 0.3));
-        } else if (block.textList()) {
-            format.setTopMargin(0);
-            format.setBottomMargin(4 * scale);
-        } else if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
-            format.setTopMargin(16 * scale);
-            format.setBottomMargin(16 * scale);
-        } else {
-            format.setTopMargin(0);
-            format.setBottomMargin(_style.paragraphBottom * scale);
-        }
-        if (quote > 0) {
-            format.setLeftMargin(quote * quoteIndent * 2 * scale);
-            format.setTopMargin(std::max(format.topMargin(), 8 * scale));
-            color = scheme.onSurfaceVariant;
-        }
-        cursor.setPosition(block.position());
-        cursor.setBlockFormat(format);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.isValid())
-                continue;
-            QTextCharFormat chars = fragment.charFormat();
-            if (chars.isImageFormat())
-                continue;
-            chars.setForeground(color);
-            if (headingSize) {
-                chars.clearProperty(QTextFormat::FontSizeAdjustment);
-                QFont heading = chars.font();
-                heading.setPixelSize(qRound(*headingSize));
-                heading.setWeight(QFont::Bold);
-                chars.setFont(heading);
-            } else if (codeBlock || chars.fontFixedPitch()) {
-                chars.clearProperty(QTextFormat::FontSizeAdjustment);
-                QFont mono = code;
-                mono.setWeight(chars.font().weight());
-                chars.setFont(mono);
-                if (!codeBlock)
-                    chars.setBackground(alpha(scheme.surfaceContainerHighest, 0.5));
-            }
-            if (quote > 0)
-                chars.setFontItalic(true);
-            if (chars.isAnchor()) {
-                chars.setForeground(scheme.primary);
-                chars.setFontUnderline(true);
-                chars.setFontWeight(QFont::Medium);
-            } else if (chars.fontWeight() >= QFont::DemiBold && !headingSize) {
-                chars.setForeground(scheme.primary);
-                chars.setFontWeight(QFont::Bold);
-            }
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(chars);
-        }
-    }
-    cursor.endEditBlock();
-}
-
-void NoticeHtmlView::styleTables()
-{
-    const ColorScheme& scheme = colorScheme();
-    const double scale = theme().textScale();
-    QList<QTextTable*> tables;
-    collectTables(document()->rootFrame(), tables);
-    for (QTextTable* table : tables) {
-        QTextTableFormat format = table->format();
-        format.setBorder(1);
-        format.setBorderBrush(alpha(scheme.outline, 0.3));
-        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-        format.setBorderCollapse(true);
-        format.setCellSpacing(0);
-        format.setCellPadding(0);
-        format.setTopMargin(12 * scale);
-        format.setBottomMargin(12 * scale);
-        format.setLeftMargin(0);
-        format.setRightMargin(0);
-        const int headerRows = std::max(1, format.headerRowCount());
-        table->setFormat(format);
-        for (int row = 0; row < table->rows(); ++row) {
-            for (int column = 0; column < table->columns(); ++column) {
-                QTextTableCell cell = table->cellAt(row, column);
-                if (!cell.isValid() || cell.row() != row || cell.column() != column)
-                    continue;
-                QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
-                cellFormat.setLeftPadding(12 * scale);
-                cellFormat.setRightPadding(12 * scale);
-                cellFormat.setTopPadding(8 * scale);
-                cellFormat.setBottomPadding(8 * scale);
-                if (row < headerRows) {
-                    cellFormat.setBackground(alpha(scheme.primaryContainer, 0.3));
-                    cellFormat.setFontWeight(QFont::Bold);
-                }
-                cell.setFormat(cellFormat);
-                // Cell paragraphs carry no spacing of their own; the padding does it.
-                for (auto it = cell.begin(); !it.atEnd(); ++it) {
-                    QTextBlock block = it.currentBlock();
-                    if (!block.isValid())
-                        continue;
-                    QTextCursor cursor(block);
-                    QTextBlockFormat blockFormat = block.blockFormat();
-                    blockFormat.setTopMargin(0);
-                    blockFormat.setBottomMargin(0);
-                    cursor.setBlockFormat(blockFormat);
-                    if (row < headerRows) {
-                        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-                        QTextCharFormat bold;
-                        bold.setFontWeight(QFont::Bold);
-                        cursor.mergeCharFormat(bold);
-                    }
-                }
-            }
-        }
-    }
-}
-
-void NoticeHtmlView::styleBlocks()
-{
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        QTextBlockFormat format = block.blockFormat();
-        if (isCodeBlock(format))
-            continue;
-        format.setLineHeight(lineHeightPercent, QTextBlockFormat::ProportionalHeight);
-        cursor.setPosition(block.position());
-        cursor.setBlockFormat(format);
-    }
-    cursor.endEditBlock();
-}
-
-void NoticeHtmlView::applyPadding()
-{
-    QTextFrameFormat format = document()->rootFrame()->frameFormat();
-    format.setLeftMargin(_padding.left());
-    format.setTopMargin(_padding.top());
-    format.setRightMargin(_padding.right());
-    format.setBottomMargin(_padding.bottom());
-    document()->rootFrame()->setFrameFormat(format);
-    fitHeight();
-}
-
-void NoticeHtmlView::handleUrlTap(const QUrl& url)
-{
-    const QString address = url.toString();
-    if (address.trimmed().isEmpty())
-        return;
-    // A link of another kind (a file, a script, an application's own scheme) stays text.
-    const bool opened = openExternalLink(nullptr, address, LinkPolicy::webOrMail);
-    if (!opened)
-        commonPrint().log(appLocalizations().unableToOpenLink() + u": "_s + address);
-    Q_EMIT linkPressed(url, opened);
-}
-
-QVariant NoticeHtmlView::loadResource(int type, const QUrl& name)
-{
-    // Nothing but pictures is fetched; style sheets and other resources named by a body never
-    // reach the disk or the network.
-    if (type != QTextDocument::ImageResource)
-        return {};
-    if (!_images.contains(name))
-        _images.insert(name, QString());
-    return imageFor(name);
-}
-
-int NoticeHtmlView::imageWidth() const
-{
-    const double inner = viewport()->width() - _padding.left() - _padding.right() - 2;
-    return std::max(48, int(inner));
-}
-
-QImage NoticeHtmlView::imageFor(const QUrl& url) const
-{
-    const QString alt = _images.value(url);
-    if (!allowedLink(url.toString()).isValid())
-        return failureImage(alt);
-    if (const auto image = networkImages().cached(url)) {
-        QSizeF size = image->size();
-        const QSizeF limit(imageWidth(), maxImageHeight * theme().textScale());
-        if (size.width() > limit.width() || size.height() > limit.height())
-            size.scale(limit, Qt::KeepAspectRatio);
-        if (size.toSize() == image->size())
-            return *image;
-        return image->scaled(size.toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    if (networkImages().status(url) == NetworkImageLoader::Status::failed)
-        return failureImage(alt);
-    networkImages().request(url);
-    if (networkImages().status(url) == NetworkImageLoader::Status::failed)
-        return failureImage(alt);
-    return placeholderImage();
-}
-
-QImage NoticeHtmlView::placeholderImage() const
-{
-    const ColorScheme& scheme = colorScheme();
-    QImage image(QSize(imageWidth(), 72), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF ring(image.width() / 2.0 - 14, image.height() / 2.0 - 14, 28, 28);
-    painter.setPen(QPen(alpha(scheme.primary, 0.2), 3));
-    painter.drawEllipse(ring);
-    painter.setPen(QPen(scheme.primary, 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, 90 * 16, -100 * 16);
-    return image;
-}
-
-QImage NoticeHtmlView::failureImage(const QString& alt) const
-{
-    const ColorScheme& scheme = colorScheme();
-    const double pad = _style.failurePadding;
-    QFont font = textTheme().bodySmall;
-    font.setPixelSize(std::max(1, int(std::lround(12 * theme().textScale()))));
-    const QString text = _style.namedImageFailures ? imageFailureText(alt) : QString();
-    const QFontMetricsF metrics(font);
-    const double icon = 24;
-    const int width = _style.namedImageFailures ? imageWidth() : int(icon + 2 * pad);
-    const int height = int(std::ceil(std::max(icon, metrics.height()) + 2 * pad));
-    QImage image(QSize(width, height), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(0, 0, width, height), 4, 4);
-    painter.fillPath(box, alpha(scheme.errorContainer, _style.failureFillOpacity));
-    const QRectF iconRect(pad, (height - icon) / 2, icon, icon);
-    paintIcon(painter, iconRect, 0xE110, scheme.error);
-    if (!text.isEmpty()) {
-        painter.setFont(font);
-        painter.setPen(scheme.onErrorContainer);
-        const QRectF textRect(iconRect.right() + 8, 0, width - iconRect.right() - 8 - pad, height);
-        painter.drawText(
-            textRect, Qt::AlignVCenter | Qt::AlignLeft, metrics.elidedText(text, Qt::ElideRight, textRect.width()));
-    }
-    return image;
-}
-
-void NoticeHtmlView::imageFinished(const QUrl& url)
-{
-    if (!_images.contains(url))
-        return;
-    document()->addResource(QTextDocument::ImageResource, url, imageFor(url));
-    document()->markContentsDirty(0, document()->characterCount());
-    fitHeight();
-    viewport()->update();
+    const QMarginsF padding = _document->padding();
+    _document->setImageWidth(int(viewport()->width() - padding.left() - padding.right() - 2));
 }
 
 void NoticeHtmlView::resizeEvent(QResizeEvent* event)
 {
     QTextBrowser::resizeEvent(event);
-    if (viewport()->width() != _laidOutWidth && !_images.isEmpty()) {
-        // Pictures follow the width they are given.
-        _laidOutWidth = viewport()->width();
-        for (auto it = _images.cbegin(); it != _images.cend(); ++it)
-            document()->addResource(QTextDocument::ImageResource, it.key(), imageFor(it.key()));
-        document()->markContentsDirty(0, document()->characterCount());
-    }
+    updateImageWidth();
     fitHeight();
 }
 
 void NoticeHtmlView::paintEvent(QPaintEvent* event)
 {
     QTextBrowser::paintEvent(event);
-    // Quotations carry a bar along their left edge, which rich text cannot draw by itself.
     QPainter painter(viewport());
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
-    const QColor bar = alpha(colorScheme().primary, 0.5);
-    const double scale = theme().textScale();
-    QAbstractTextDocumentLayout* layout = document()->documentLayout();
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        const int level = quoteLevel(format);
-        if (level <= 0)
-            continue;
-        const QRectF rect = layout->blockBoundingRect(block);
-        for (int i = 0; i < level; ++i) {
-            const double x = rect.left() + (i * 2 + 1) * quoteIndent * scale;
-            painter.fillRect(QRectF(x, rect.top(), quoteBar * scale, rect.height()), bar);
-        }
-    }
+    _document->paintDecorations(painter);
 }
 
 QSize NoticeHtmlView::sizeHint() const
 {
     if (!_fit)
         return QTextBrowser::sizeHint();
-    return { QTextBrowser::sizeHint().width(), int(std::ceil(document()->size().height())) + 2 * frameWidth() };
+    return { QTextBrowser::sizeHint().width(), int(std::ceil(_document->size().height())) + 2 * frameWidth() };
 }
 
 QSize NoticeHtmlView::minimumSizeHint() const
@@ -580,8 +113,8 @@ void NoticeHtmlView::fitHeight()
 {
     if (!_fit)
         return;
-    document()->setTextWidth(viewport()->width());
-    const int height = int(std::ceil(document()->size().height())) + 2 * frameWidth();
+    _document->setTextWidth(viewport()->width());
+    const int height = int(std::ceil(_document->size().height())) + 2 * frameWidth();
     if (height != this->height() || minimumHeight() != height) {
         setFixedHeight(height);
         updateGeometry();

@@ -23,7 +23,7 @@ json::Json notice(const char* text)
 
 QImage resourceImage(NoticeHtmlView* view, const QUrl& url)
 {
-    return view->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+    return view->noticeDocument()->resource(QTextDocument::ImageResource, url).value<QImage>();
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#pragma once
+
+// Notice and article bodies from the service as a rich-text document with one of two style
+// tables (notices and help articles differ in paragraph and heading spacing). Pictures come
+// through the shared network image loader: a placeholder while they load, a box that names the
+// picture when they fail, and never anything but a web address. The document draws in a text
+// view or straight into a list's cards.
+
+#include <array>
+
+#include <QHash>
+#include <QMarginsF>
+#include <QTextDocument>
+#include <QUrl>
+
+#include "ui/pages/notice/notice_rendering.h"
+#include "ui/theme/theme.h"
+
+class QPainter;
+
+namespace karvo {
+
+struct NoticeHtmlStyle
+{
+    struct Heading
+    {
+        QFont TextTheme::*font;
+        double top = 0, bottom = 0;
+    };
+    double paragraphBottom = 8;
+    // h1 to h6 (h5 and h6 like h4 where a table names only four).
+    std::array<Heading, 6> headings {};
+    // Whether a picture that fails is replaced by a box naming it (the notice bodies), or only
+    // by a small broken-picture mark (the articles).
+    bool namedImageFailures = true;
+    // Padding of a failure box and the opacity of its error-container fill.
+    double failurePadding = 8;
+    double failureFillOpacity = 1.0;
+};
+
+NoticeHtmlStyle noticeHtmlStyle();
+NoticeHtmlStyle articleHtmlStyle();
+
+// The text of a picture's failure box: "图片加载失败", and ": alt" when there is an alt text.
+QString imageFailureText(const QString& alt);
+
+class NoticeDocument : public QTextDocument
+{
+    Q_OBJECT
+
+public:
+    explicit NoticeDocument(NoticeHtmlStyle style = noticeHtmlStyle(), QObject* parent = nullptr);
+
+    void setBody(const NoticeBody& body);
+    const NoticeBody& body() const { return _body; }
+    // Space around the text inside the document.
+    void setPadding(QMarginsF padding);
+    QMarginsF padding() const { return _padding; }
+    // The width pictures may take; they are scaled down to it (and to a height limit).
+    void setImageWidth(int width);
+
+    // The style sheet HTML bodies are read with (for tests).
+    QString htmlStyleSheet() const;
+    // The pictures of the body by address, with their alternative text.
+    const QHash<QUrl, QString>& images() const { return _images; }
+
+    // Draws what rich text cannot draw itself (the bar along quotations), in document
+    // coordinates.
+    void paintDecorations(QPainter& painter) const;
+
+Q_SIGNALS:
+    // A picture arrived or failed: the layout has changed.
+    void imagesChanged();
+
+protected:
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    void render();
+    void styleMarkdown();
+    void styleTables();
+    void styleBlocks();
+    void applyPadding();
+    void imageFinished(const QUrl& url);
+    QImage imageFor(const QUrl& url) const;
+    QImage placeholderImage() const;
+    QImage failureImage(const QString& alt) const;
+
+    NoticeHtmlStyle _style;
+    NoticeBody _body;
+    QMarginsF _padding;
+    int _imageWidth = 320;
+    QHash<QUrl, QString> _images;
+};
+
+} // namespace karvo
