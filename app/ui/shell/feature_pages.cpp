@@ -1,6 +1,7 @@
 #include "ui/shell/feature_pages.h"
 
 #include "ui/pages/login/auth_pages.h"
+#include "ui/pages/more/content_pages.h"
 #include "ui/pages/plans/shop_pages.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/views/dashboard/dashboard_pages.h"
@@ -22,6 +23,7 @@ void registerFeaturePages()
     registerShopPages();
     registerStreamPages();
     registerSettingsPages();
+    registerContentPages();
     registerDashboardPages();
 }
 

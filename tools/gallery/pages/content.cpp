@@ -9,6 +9,12 @@
 #include "gallery_registry.h"
 #include "platform/service_host.h"
 #include "service/api_service.h"
+#include "service/config_service.h"
+#include "service/service_settings.h"
+#include "ui/pages/knowledge/knowledge_center_page.h"
+#include "ui/pages/knowledge/knowledge_detail_page.h"
+#include "ui/pages/more/more_page.h"
+#include "ui/pages/notice/notice_page.h"
 #include "ui/pages/notice/notice_rendering.h"
 
 using namespace karvo;
@@ -23,8 +29,11 @@ standin::DemoService& demo()
         auto* s = new standin::DemoService(QStringLiteral(KARVO_DEMO_FIXTURES));
         s->listen();
         setSelectedServiceBaseUrl(s->apiBaseUrl());
+        setServiceSettings(ServiceSettings::forBase(s->baseUrl()));
         apiService().updateBaseUrl();
         runDetached(apiService().saveToken(s->demoToken()), u"gallery sign-in"_s);
+        // The application has its remote configuration from start-up; the more page reads it.
+        runDetached(configService().fetchConfig(), u"gallery configuration"_s);
         return s;
     }();
     return *service;
@@ -75,6 +84,42 @@ const bool registered = [] {
         column->addStretch(1);
         return page;
     });
+    gallery::add(u"93-notice-page"_s, u"Notice centre"_s, [] {
+        demo();
+        return new NoticePage;
+    });
+    gallery::add(
+        u"94-notice-page-open"_s, u"Notice centre (cards open)"_s,
+        [] {
+            demo();
+            return new NoticePage;
+        },
+        [](QWidget* page) {
+            QTimer::singleShot(200, page, [page] {
+                auto* notices = static_cast<NoticePage*>(page);
+                notices->toggleExpanded(0);
+                notices->toggleExpanded(2);
+            });
+        });
+    gallery::add(u"95-knowledge"_s, u"Knowledge centre"_s, [] {
+        demo();
+        return new KnowledgeCenterPage;
+    });
+    gallery::add(u"96-knowledge-article"_s, u"Knowledge article"_s, [] {
+        demo();
+        return new KnowledgeDetailPage(4);
+    });
+    gallery::add(
+        u"97-more"_s, u"More page"_s,
+        [] {
+            demo();
+            return new MorePage;
+        },
+        [](QWidget* page) {
+            // Reloaded once the configuration of the gallery's start has come.
+            QTimer::singleShot(250, page,
+                [page] { runDetached(static_cast<MorePage*>(page)->refreshWithDebounce(), u"more"_s); });
+        });
     return true;
 }();
 

@@ -1,0 +1,380 @@
+#include "ui/pages/knowledge/knowledge_center_page.h"
+
+#include <cmath>
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/extend.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/knowledge/knowledge_detail_page.h"
+#include "ui/pages/knowledge/knowledge_format.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_scaffold.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+constexpr int sectionGap = 12;
+constexpr int radius = 12;
+constexpr int listInset = 12;
+
+QColor alpha(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+QFont headerFont()
+{
+    QFont font = textTheme().titleMedium;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont badgeFont()
+{
+    QFont font = textTheme().bodySmall;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont articleFont()
+{
+    QFont font = textTheme().bodyLarge;
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont timeFont()
+{
+    QFont font = textTheme().bodySmall;
+    font.setPixelSize(std::max(1, int(std::lround(11 * theme().textScale()))));
+    return font;
+}
+
+int lineHeight(const QFont& font)
+{
+    return int(std::ceil(QFontMetricsF(font).height()));
+}
+
+int headerHeight()
+{
+    return 12 + std::max(20, std::max(lineHeight(headerFont()), lineHeight(badgeFont()) + 8)) + 12;
+}
+
+int articleHeight(const KnowledgeItem& item)
+{
+    int text = lineHeight(articleFont());
+    if (item.updatedAt)
+        text += 4 + std::max(12, lineHeight(timeFont()));
+    return 10 + std::max(30, text) + 10;
+}
+
+} // namespace
+
+// ---- model ---------------------------------------------------------------------------------
+
+void KnowledgeListModel::setGroups(const QList<std::pair<QString, QList<KnowledgeItem>>>& groups)
+{
+    beginResetModel();
+    _groups = groups;
+    _rows.clear();
+    for (int g = 0; g < _groups.size(); ++g) {
+        _rows.append({ true, g, -1 });
+        for (int i = 0; i < _groups[g].second.size(); ++i)
+            _rows.append({ false, g, i });
+    }
+    endResetModel();
+}
+
+QStringList KnowledgeListModel::categories() const
+{
+    QStringList names;
+    for (const auto& group : _groups)
+        names.append(group.first);
+    return names;
+}
+
+int KnowledgeListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_rows.size());
+}
+
+QVariant KnowledgeListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= _rows.size())
+        return {};
+    const Row& row = _rows[index.row()];
+    const auto& group = _groups[row.group];
+    switch (role) {
+    case HeaderRole:
+        return row.header;
+    case Qt::DisplayRole:
+        return row.header ? group.first : group.second[row.item].title;
+    case CategoryRole:
+        return group.first;
+    case CountRole:
+        return int(group.second.size());
+    case ItemRole:
+        return row.header ? QVariant() : QVariant::fromValue(group.second[row.item]);
+    case LastInSectionRole:
+        return row.header ? group.second.isEmpty() : row.item == group.second.size() - 1;
+    default:
+        return {};
+    }
+}
+
+// ---- rows ----------------------------------------------------------------------------------
+
+QSize KnowledgeRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const bool header = index.data(KnowledgeListModel::HeaderRole).toBool();
+    const bool last = index.data(KnowledgeListModel::LastInSectionRole).toBool();
+    int height = header ? headerHeight() : articleHeight(index.data(KnowledgeListModel::ItemRole).value<KnowledgeItem>());
+    if (index.row() == 0)
+        height += listInset;
+    if (last)
+        height += index.row() == index.model()->rowCount() - 1 ? listInset : sectionGap;
+    return { option.rect.width(), height };
+}
+
+void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const ColorScheme& scheme = colorScheme();
+    const bool dark = theme().isDark();
+    const bool header = index.data(KnowledgeListModel::HeaderRole).toBool();
+    const bool last = index.data(KnowledgeListModel::LastInSectionRole).toBool();
+    const Qt::LayoutDirection direction = option.direction;
+    QRect row = option.rect.adjusted(listInset, index.row() == 0 ? listInset : 0, -listInset, 0);
+    const KnowledgeItem item
+        = header ? KnowledgeItem {} : index.data(KnowledgeListModel::ItemRole).value<KnowledgeItem>();
+    row.setHeight(header ? headerHeight() : articleHeight(item));
+
+    painter->save();
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    // The section is one rounded box; each row draws its own slice of it.
+    const QRectF slice = QRectF(row).adjusted(0.5, header ? 0.5 : -radius * 2, -0.5, last ? -0.5 : radius * 2);
+    QPainterPath box;
+    box.addRoundedRect(slice, radius, radius);
+    painter->setClipRect(row.adjusted(-1, 0, 1, 0));
+    if (header || last) {
+        // Each section's shadow, once at its bottom.
+        if (last) {
+            QPainterPath shadow;
+            shadow.addRoundedRect(slice.translated(0, 2), radius, radius);
+            painter->setClipRect(row.adjusted(-2, 0, 2, 4));
+            painter->fillPath(shadow, alpha(scheme.shadow.isValid() ? scheme.shadow : Qt::black, dark ? 0.10 : 0.05));
+            painter->setClipRect(row.adjusted(-1, 0, 1, 0));
+        }
+    }
+    painter->fillPath(box, dark ? scheme.surfaceContainer : scheme.surface);
+    if (header) {
+        QPainterPath top;
+        top.addRoundedRect(slice.adjusted(0, 0, 0, last ? 0 : radius), radius, radius);
+        painter->fillPath(top, alpha(scheme.primaryContainer, dark ? 0.3 : 0.5));
+    } else {
+        if (option.state & QStyle::State_MouseOver || option.state & QStyle::State_HasFocus)
+            painter->fillPath(box, alpha(scheme.onSurface, 0.06));
+        painter->fillRect(QRectF(row.left() + 1, row.top(), row.width() - 2, 1), alpha(scheme.outlineVariant, 0.1));
+    }
+    painter->setPen(QPen(alpha(scheme.outlineVariant, dark ? 0.3 : 0.2), 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawPath(box);
+    painter->setClipping(false);
+
+    if (header) {
+        const QRect inner = row.adjusted(12, 12, -12, -12);
+        paintIcon(*painter, QRect(inner.left(), inner.center().y() - 10, 20, 20), 0xF091, scheme.primary, direction);
+        const QString count = QString::number(index.data(KnowledgeListModel::CountRole).toInt());
+        const int badgeWidth = int(std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(count))) + 16;
+        const int badgeHeight = lineHeight(badgeFont()) + 8;
+        const QRect badge(inner.right() - badgeWidth + 1, inner.center().y() - badgeHeight / 2, badgeWidth, badgeHeight);
+        QPainterPath pill;
+        pill.addRoundedRect(QRectF(badge), 12, 12);
+        painter->fillPath(pill, alpha(scheme.primary, 0.2));
+        painter->setFont(badgeFont());
+        painter->setPen(scheme.primary);
+        painter->drawText(badge, Qt::AlignCenter, count);
+        const QRect title(inner.left() + 28, inner.top(), badge.left() - 8 - inner.left() - 28, inner.height());
+        painter->setFont(headerFont());
+        painter->setPen(scheme.onPrimaryContainer);
+        const QString name = index.data(KnowledgeListModel::CategoryRole).toString();
+        painter->drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetricsF(headerFont()).elidedText(name, Qt::ElideRight, title.width()));
+    } else {
+        const QRect inner = row.adjusted(16, 10, -16, -10);
+        const QRect iconBox(inner.left(), inner.center().y() - 15, 30, 30);
+        QPainterPath iconShape;
+        iconShape.addRoundedRect(QRectF(iconBox), 6, 6);
+        painter->fillPath(iconShape, alpha(scheme.secondaryContainer, dark ? 0.3 : 0.5));
+        paintIcon(*painter, iconBox.adjusted(6, 6, -6, -6), 0xE0A2, scheme.onSecondaryContainer, direction);
+        const QRect chevron(inner.right() - 19, inner.center().y() - 10, 20, 20);
+        paintIcon(*painter, chevron, Icons::chevronRight, scheme.onSurfaceVariant, direction);
+        const int textLeft = iconBox.right() + 13;
+        const int textWidth = chevron.left() - 8 - textLeft;
+        int textHeight = lineHeight(articleFont());
+        if (item.updatedAt)
+            textHeight += 4 + std::max(12, lineHeight(timeFont()));
+        int y = inner.center().y() - textHeight / 2;
+        painter->setFont(articleFont());
+        painter->setPen(scheme.onSurface);
+        painter->drawText(QRect(textLeft, y, textWidth, lineHeight(articleFont())), Qt::AlignVCenter | Qt::AlignLeft,
+            QFontMetricsF(articleFont()).elidedText(item.title, Qt::ElideRight, textWidth));
+        if (item.updatedAt) {
+            y += lineHeight(articleFont()) + 4;
+            const int timeHeight = std::max(12, lineHeight(timeFont()));
+            paintIcon(*painter, QRect(textLeft, y + (timeHeight - 12) / 2, 12, 12), 0xE03A, scheme.onSurfaceVariant,
+                direction);
+            const qint64 now = _nowMs ? _nowMs() : QDateTime::currentMSecsSinceEpoch();
+            painter->setFont(timeFont());
+            painter->setPen(scheme.onSurfaceVariant);
+            painter->drawText(QRect(textLeft + 16, y, textWidth - 16, timeHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                knowledgeTimeText(*item.updatedAt, now));
+        }
+    }
+    painter->restore();
+}
+
+// ---- list ----------------------------------------------------------------------------------
+
+KnowledgeListView::KnowledgeListView(QWidget* parent)
+    : QListView(parent)
+    , _delegate(new KnowledgeRowDelegate(this))
+{
+    setObjectName(u"knowledgeList"_s);
+    setItemDelegate(_delegate);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setResizeMode(QListView::Adjust);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(u"QListView::item:selected, QListView::item:hover { background: transparent; }"_s);
+    connect(&theme(), &Theme::changed, this, [this] { doItemsLayout(); });
+}
+
+void KnowledgeListView::activate(const QModelIndex& index)
+{
+    if (!index.isValid() || index.data(KnowledgeListModel::HeaderRole).toBool())
+        return;
+    Q_EMIT itemActivated(index.data(KnowledgeListModel::ItemRole).value<KnowledgeItem>());
+}
+
+void KnowledgeListView::mouseMoveEvent(QMouseEvent* event)
+{
+    QListView::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool article = index.isValid() && !index.data(KnowledgeListModel::HeaderRole).toBool();
+    viewport()->setCursor(article ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void KnowledgeListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    QListView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        activate(indexAt(event->position().toPoint()));
+}
+
+void KnowledgeListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+        activate(currentIndex());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+// ---- page ----------------------------------------------------------------------------------
+
+KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
+    : QWidget(parent)
+    , _state(new LoadStateView)
+    , _model(new KnowledgeListModel(this))
+    , _list(new KnowledgeListView)
+{
+    setObjectName(u"knowledgeCenterPage"_s);
+    _list->setModel(_model);
+    _state->setDataWidget(_list);
+    _state->setOnRetry([this] { runDetached(fetchKnowledgeList(), u"knowledge"_s); });
+    connect(_list, &KnowledgeListView::itemActivated, this, &KnowledgeCenterPage::navigateToDetail);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (ownAppBar) {
+        _refresh = new IconButton(
+            Icons::refresh, QString(), [this] { runDetached(fetchKnowledgeList(), u"knowledge"_s); });
+        _refresh->setObjectName(u"knowledgeRefresh"_s);
+        auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
+        layout->addWidget(scaffold);
+        onLocaleChanged(this, [this, scaffold] {
+            scaffold->setTitle(l10n().knowledgeCenter());
+            _refresh->setToolTip(l10n().refresh());
+        });
+    } else {
+        layout->addWidget(_state);
+    }
+    onLocaleChanged(this, [this] {
+        _state->setEmpty(l10n().noKnowledge(), 0xEE93);
+        _list->viewport()->update();
+    });
+    runDetached(fetchKnowledgeList(), u"knowledge"_s);
+}
+
+QCoro::Task<> KnowledgeCenterPage::fetchKnowledgeList()
+{
+    const auto alive = guard(this);
+    const int generation = _loads.next();
+    _isLoading = true;
+    _error.reset();
+    refreshView();
+    try {
+        auto fetch = apiService().fetchKnowledgeList(currentKnowledgeLanguage());
+        KnowledgeListResponse answer = co_await std::move(fetch);
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _answer = std::move(answer);
+        _model->setGroups(_answer->data);
+    } catch (const KarvoError& error) {
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _error = withoutExceptionPrefix(error.message());
+    }
+    _isLoading = false;
+    refreshView();
+}
+
+void KnowledgeCenterPage::refreshView()
+{
+    _state->select(_isLoading, _error, !_answer || _answer->data.isEmpty());
+    if (_refresh)
+        _refresh->setEnabled(!_isLoading);
+}
+
+void KnowledgeCenterPage::navigateToDetail(const KnowledgeItem& item)
+{
+    ExtendProps props;
+    props.maxWidth = 600;
+    const qint64 id = item.id;
+    const QString title = item.title;
+    runDetached(showExtend(this, [id, title](SheetType) -> QWidget* { return buildKnowledgeArticleSheet(id, title); },
+                    props),
+        u"knowledge article"_s);
+}
+
+} // namespace karvo

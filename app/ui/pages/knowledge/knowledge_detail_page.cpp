@@ -1,0 +1,180 @@
+#include "ui/pages/knowledge/knowledge_detail_page.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/knowledge/knowledge_format.h"
+#include "ui/pages/notice/notice_html_view.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/progress.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidget* parent)
+    : QWidget(parent)
+    , _articleId(articleId)
+    , _state(new LoadStateView)
+{
+    setObjectName(u"knowledgeDetailPage"_s);
+    _title = new ThemedLabel(
+        QString(), fontRole(&TextTheme::headlineSmall, QFont::Bold), colorRole(&ColorScheme::onSurface));
+    _title->setWordWrap(true);
+    _title->setObjectName(u"articleTitle"_s);
+    _title->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _category = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall, QFont::Medium),
+        colorRole(&ColorScheme::onPrimaryContainer));
+    _category->setObjectName(u"articleCategory"_s);
+    _category->setContentsMargins(8, 4, 8, 4);
+    auto* chip = new SurfaceBox(colorRole(&ColorScheme::primaryContainer, 0.5), 8);
+    auto* chipLayout = new QHBoxLayout(chip);
+    chipLayout->setContentsMargins(0, 0, 0, 0);
+    chipLayout->addWidget(_category);
+    auto* clock = new IconView(0xE03A, 14);
+    clock->setColor(colorScheme().onSurfaceVariant);
+    connect(&theme(), &Theme::changed, clock, [clock] { clock->setColor(colorScheme().onSurfaceVariant); });
+    _updated = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
+    _updated->setObjectName(u"articleUpdated"_s);
+    _updatedRow = rowOf({ hspace(12), clock, _updated }, 4);
+    auto* meta = new QWidget;
+    auto* metaLayout = new QHBoxLayout(meta);
+    metaLayout->setContentsMargins(0, 0, 0, 0);
+    metaLayout->setSpacing(0);
+    metaLayout->addWidget(chip);
+    metaLayout->addWidget(_updatedRow);
+    metaLayout->addStretch(1);
+    _body = new NoticeHtmlView(articleHtmlStyle());
+    _body->setObjectName(u"articleBody"_s);
+    _body->setFitContentHeight(true);
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(0);
+    column->addWidget(_title);
+    column->addSpacing(8);
+    column->addWidget(meta);
+    column->addSpacing(24);
+    column->addWidget(_body);
+    column->addStretch(1);
+    _scroll = new QScrollArea;
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _scroll->setWidget(content);
+    _state->setDataWidget(_scroll);
+    _state->setOnRetry([this] { runDetached(fetchKnowledgeDetail(), u"article"_s); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (ownAppBar) {
+        _refresh
+            = new IconButton(Icons::refresh, QString(), [this] { runDetached(fetchKnowledgeDetail(), u"article"_s); });
+        _refresh->setObjectName(u"articleRefresh"_s);
+        _scaffold = new CommonScaffold(QString(), _state, { _refresh });
+        layout->addWidget(_scaffold);
+    } else {
+        layout->addWidget(_state);
+    }
+    onLocaleChanged(this, [this] {
+        _state->setEmpty(l10n().noKnowledge());
+        if (_refresh)
+            _refresh->setToolTip(l10n().refresh());
+        refreshView();
+    });
+    runDetached(fetchKnowledgeDetail(), u"article"_s);
+}
+
+QCoro::Task<> KnowledgeDetailPage::fetchKnowledgeDetail()
+{
+    const auto alive = guard(this);
+    const int generation = _loads.next();
+    _isLoading = true;
+    _error.reset();
+    refreshView();
+    try {
+        auto fetch = apiService().fetchKnowledgeDetail(_articleId, currentKnowledgeLanguage());
+        KnowledgeDetailResponse answer = co_await std::move(fetch);
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _article = std::move(answer.data);
+        showArticle();
+    } catch (const KarvoError& error) {
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _error = withoutExceptionPrefix(error.message());
+    }
+    _isLoading = false;
+    refreshView();
+}
+
+void KnowledgeDetailPage::showArticle()
+{
+    if (!_article)
+        return;
+    _title->setText(_article->title);
+    _category->setText(_article->category);
+    _updatedRow->setVisible(_article->updatedAt.has_value());
+    if (_article->updatedAt)
+        _updated->setText(formatUnixSeconds(*_article->updatedAt, dateTimePattern).value_or(QString()));
+    const QString& text = _article->body;
+    _body->setBody(isArticleMarkdown(text) ? NoticeBody { text, true } : noticeBody(text, false));
+    _scroll->verticalScrollBar()->setValue(0);
+}
+
+void KnowledgeDetailPage::refreshView()
+{
+    _state->select(_isLoading, _error, !_article.has_value());
+    if (_refresh)
+        _refresh->setEnabled(!_isLoading);
+    if (_scaffold)
+        _scaffold->setTitle(_article ? _article->title : l10n().knowledgeDetail());
+}
+
+QWidget* buildKnowledgeArticleSheet(qint64 articleId, const QString& title)
+{
+    auto* page = new KnowledgeDetailPage(articleId, false);
+    auto* actions = new QStackedWidget;
+    auto* button = new IconButton(Icons::refresh, l10n().refresh());
+    button->setObjectName(u"articleSheetRefresh"_s);
+    auto* spinnerBox = new QWidget;
+    auto* spinnerLayout = new QHBoxLayout(spinnerBox);
+    spinnerLayout->setContentsMargins(10, 10, 10, 10);
+    spinnerLayout->addWidget(new CircularProgressIndicator(20, 2));
+    actions->addWidget(button);
+    actions->addWidget(spinnerBox);
+    actions->setFixedSize(40, 40);
+    QPointer<KnowledgeDetailPage> target(page);
+    QObject::connect(button, &QAbstractButton::clicked, actions, [actions, target] {
+        if (actions->currentIndex() == 1)
+            return;
+        actions->setCurrentIndex(1);
+        runDetached(
+            [](QPointer<QStackedWidget> actions, QPointer<KnowledgeDetailPage> target) -> QCoro::Task<> {
+                if (target) {
+                    auto refreshing = target->refresh();
+                    co_await std::move(refreshing);
+                }
+                if (actions)
+                    actions->setCurrentIndex(0);
+            }(actions, target),
+            u"article refresh"_s);
+    });
+    return new CommonScaffold(title, page, { actions });
+}
+
+} // namespace karvo

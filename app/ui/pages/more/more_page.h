@@ -1,0 +1,76 @@
+#pragma once
+
+// The more page: the remote configuration's banners in a carousel, then the link page's groups
+// of tiles, each opening its address in the browser (http and https only). Both load when the
+// page opens; the refresh action reloads them at most once a second.
+
+#include <optional>
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/more_link.h"
+#include "service/remote_config.h"
+#include "ui/pages/common/page_format.h"
+
+class QAbstractButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace karvo {
+
+class CarouselBanner;
+class IconButton;
+class LoadStateView;
+
+// The tiles per row of a link section `width` wide: 8 above 1200, 6 above 900, 4 above 600,
+// 3 above 400, else 2.
+int moreLinkColumns(double width);
+
+// The links of a group that are shown (those marked as needing the connection), in order.
+QList<MoreLink> visibleMoreLinks(const MoreLinkGroup& group);
+
+class MorePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MorePage(QWidget* parent = nullptr);
+
+    // The refresh action and the retry button: both loads, at most once a second.
+    QCoro::Task<> refreshWithDebounce();
+    QCoro::Task<> loadMoreConfig();
+    QCoro::Task<> loadCarouselData();
+
+    const std::optional<MoreLinkConfig>& linkConfig() const { return _linkConfig; }
+    const QList<Carousel>& banners() const { return _banners; }
+    bool isLoading() const { return _linksLoading || _bannersLoading; }
+    std::optional<QString> errorText() const { return _error; }
+    LoadStateView* stateView() const { return _state; }
+    CarouselBanner* carousel() const { return _carousel; }
+    // The tiles shown, in order.
+    QList<QAbstractButton*> tiles() const;
+    IconButton* refreshButton() const { return _refresh; }
+
+private:
+    void refreshView();
+    void rebuildContent();
+
+    std::optional<MoreLinkConfig> _linkConfig;
+    bool _linksLoading = true;
+    std::optional<QString> _error;
+    QList<Carousel> _banners;
+    bool _bannersLoading = true;
+    PressThrottle _throttle { std::chrono::milliseconds(1000) };
+    LoadGeneration _linkLoads;
+    LoadGeneration _bannerLoads;
+
+    LoadStateView* _state;
+    QScrollArea* _scroll;
+    QWidget* _content = nullptr;
+    CarouselBanner* _carousel = nullptr;
+    IconButton* _refresh;
+};
+
+} // namespace karvo

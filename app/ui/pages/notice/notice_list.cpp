@@ -1,0 +1,418 @@
+#include "ui/pages/notice/notice_list.h"
+
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/pages/common/network_image.h"
+#include "ui/pages/common/page_format.h"
+#include "ui/pages/notice/notice_document.h"
+#include "ui/pages/notice/notice_html_view.h"
+#include "ui/pages/notice/notice_rendering.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+namespace {
+
+constexpr int cardGap = 12;
+constexpr int listTop = 8;
+constexpr int radius = 12;
+constexpr int pictureHeight = 180;
+
+QString textOf(const json::Json& notice, const char* key, const QString& absent = {})
+{
+    const auto it = notice.find(key);
+    if (it == notice.end() || it->is_null())
+        return absent;
+    return it->is_string() ? json::qstr(it->get<std::string>()) : absent;
+}
+
+std::optional<qint64> createdAtOf(const json::Json& notice)
+{
+    const auto it = notice.find("created_at");
+    if (it == notice.end() || !it->is_number_integer())
+        return std::nullopt;
+    return it->get<qint64>();
+}
+
+QColor alpha(QColor color, double opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+QFont titleFont()
+{
+    QFont font = textTheme().bodyMedium;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont dateFont()
+{
+    QFont font = textTheme().bodySmall;
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+int titleBarHeight()
+{
+    return 10 + std::max(20, int(std::ceil(QFontMetricsF(titleFont()).height()))) + 10;
+}
+
+int hintHeight()
+{
+    return 12 + std::max(14, int(std::ceil(QFontMetricsF(textTheme().bodySmall).height()))) + 12;
+}
+
+} // namespace
+
+std::optional<QString> noticeDateText(qint64 seconds)
+{
+    if (!formatUnixSeconds(seconds, datePattern))
+        return std::nullopt;
+    const QDateTime moment = QDateTime::fromSecsSinceEpoch(seconds);
+    return QString::number(moment.date().year()) + moment.toString(u"-MM-dd"_s);
+}
+
+QList<json::Json> shownNotices(const QList<json::Json>& notices)
+{
+    QList<json::Json> kept;
+    for (const json::Json& notice : notices) {
+        if (noticeShown(notice) == true)
+            kept.append(notice);
+    }
+    return kept;
+}
+
+// ---- model ---------------------------------------------------------------------------------
+
+NoticeListModel::NoticeListModel(QObject* parent)
+    : QAbstractListModel(parent)
+{ }
+
+NoticeListModel::~NoticeListModel()
+{
+    qDeleteAll(_bodies);
+}
+
+void NoticeListModel::setNotices(QList<json::Json> notices)
+{
+    beginResetModel();
+    qDeleteAll(_bodies);
+    _bodies.clear();
+    _notices = std::move(notices);
+    _expanded = QList<bool>(_notices.size(), false);
+    endResetModel();
+}
+
+bool NoticeListModel::isExpanded(int row) const
+{
+    return row >= 0 && row < _expanded.size() && _expanded[row];
+}
+
+void NoticeListModel::toggleExpanded(int row)
+{
+    if (row < 0 || row >= _expanded.size())
+        return;
+    _expanded[row] = !_expanded[row];
+    const QModelIndex changed = index(row);
+    Q_EMIT dataChanged(changed, changed, { ExpandedRole });
+    Q_EMIT cardResized(row);
+}
+
+NoticeDocument* NoticeListModel::body(int row) const
+{
+    if (row < 0 || row >= _notices.size())
+        return nullptr;
+    if (NoticeDocument* document = _bodies.value(row))
+        return document;
+    auto* document = new NoticeDocument(noticeHtmlStyle());
+    const QString content = textOf(_notices[row], "content");
+    document->setBody(noticeBody(content, NoticeDialog::isMarkdownContent(content)));
+    auto* self = const_cast<NoticeListModel*>(this);
+    connect(document, &NoticeDocument::imagesChanged, self, [self, row] { Q_EMIT self->cardResized(row); });
+    _bodies.insert(row, document);
+    return document;
+}
+
+int NoticeListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_notices.size());
+}
+
+QVariant NoticeListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= _notices.size())
+        return {};
+    const json::Json& notice = _notices[index.row()];
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        // An absent title reads as the centre's name; an empty one stays empty.
+        return textOf(notice, "title", l10n().noticeCenter());
+    case ContentRole:
+        return textOf(notice, "content");
+    case ImageRole:
+        return textOf(notice, "img_url");
+    case CreatedAtRole:
+        if (const auto at = createdAtOf(notice))
+            return *at;
+        return {};
+    case ExpandedRole:
+        return isExpanded(index.row());
+    default:
+        return {};
+    }
+}
+
+// ---- delegate ------------------------------------------------------------------------------
+
+NoticeCardDelegate::NoticeCardDelegate(QListView* view)
+    : QStyledItemDelegate(view)
+    , _view(view)
+{ }
+
+int NoticeCardDelegate::horizontalInset() const
+{
+    return _view->window()->width() < 600 ? 12 : 16;
+}
+
+NoticeCardDelegate::Layout NoticeCardDelegate::layoutFor(const QModelIndex& index, const QRect& rect) const
+{
+    Layout layout;
+    const int inset = horizontalInset();
+    const int top = rect.top() + (index.row() == 0 ? listTop : 0);
+    const int width = std::max(120, rect.width() - 2 * inset);
+    int y = top;
+    layout.titleBar = QRect(rect.left() + inset, y, width, titleBarHeight());
+    y = layout.titleBar.bottom() + 1;
+    if (!index.data(NoticeListModel::ImageRole).toString().isEmpty()) {
+        layout.picture = QRect(layout.titleBar.left(), y, width, pictureHeight);
+        y = layout.picture.bottom() + 1;
+    }
+    const bool expanded = index.data(NoticeListModel::ExpandedRole).toBool();
+    const bool hasBody = !index.data(NoticeListModel::ContentRole).toString().isEmpty();
+    if (expanded) {
+        const auto* model = static_cast<const NoticeListModel*>(index.model());
+        NoticeDocument* document = model->body(index.row());
+        const int textWidth = width - 32;
+        document->setTextWidth(textWidth);
+        document->setImageWidth(textWidth - 2);
+        const int textHeight = int(std::ceil(document->size().height()));
+        layout.text = QRect(layout.titleBar.left() + 16, y + 16, textWidth, textHeight);
+        layout.body = QRect(layout.titleBar.left(), y, width, textHeight + 32);
+        y = layout.body.bottom() + 1;
+    } else if (hasBody) {
+        layout.hint = QRect(layout.titleBar.left(), y, width, hintHeight());
+        y = layout.hint.bottom() + 1;
+    }
+    layout.card = QRect(layout.titleBar.left(), top, width, y - top);
+    return layout;
+}
+
+QSize NoticeCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int width = option.rect.width() > 0 ? option.rect.width() : _view->viewport()->width();
+    const Layout layout = layoutFor(index, QRect(0, 0, width, 0));
+    const bool last = index.row() == index.model()->rowCount() - 1;
+    return { width, layout.card.bottom() + 1 + cardGap + (last ? listTop : 0) };
+}
+
+void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const ColorScheme& scheme = colorScheme();
+    const Layout layout = layoutFor(index, option.rect);
+    painter->save();
+    painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+
+    // The card: an elevated surface with a soft primary-tinted shadow.
+    QPainterPath card;
+    card.addRoundedRect(QRectF(layout.card), radius, radius);
+    for (int i = 3; i >= 1; --i) {
+        QPainterPath shadow;
+        shadow.addRoundedRect(QRectF(layout.card).translated(0, i * 0.7).adjusted(-i * 0.4, 0, i * 0.4, i * 0.4),
+            radius + i, radius + i);
+        painter->fillPath(shadow, alpha(scheme.primary, 0.2 / (i * 2.5)));
+    }
+    painter->fillPath(card, scheme.surfaceContainerLow);
+    painter->setClipPath(card);
+
+    // Title bar.
+    painter->fillRect(layout.titleBar, alpha(scheme.primaryContainer, 0.5));
+    if (option.state & QStyle::State_HasFocus || (option.state & QStyle::State_MouseOver)) {
+        const QPoint cursor = _view->viewport()->mapFromGlobal(QCursor::pos());
+        if (option.state & QStyle::State_HasFocus || layout.titleBar.contains(cursor))
+            painter->fillRect(layout.titleBar, alpha(scheme.onPrimaryContainer, 0.06));
+    }
+    const QColor onContainer = scheme.onPrimaryContainer;
+    const bool expanded = index.data(NoticeListModel::ExpandedRole).toBool();
+    const QRect bar = layout.titleBar.adjusted(16, 10, -16, -10);
+    const Qt::LayoutDirection direction = _view->layoutDirection();
+    QRect arrow(bar.right() - 19, bar.center().y() - 10, 20, 20);
+    paintIcon(*painter, QRect(bar.left(), bar.center().y() - 10, 20, 20), 0xE138, onContainer, direction);
+    paintIcon(*painter, arrow, expanded ? 0xE245 : 0xE246, onContainer, direction);
+    int titleRight = arrow.left() - 8;
+    if (const QVariant at = index.data(NoticeListModel::CreatedAtRole); at.isValid()) {
+        if (const auto date = noticeDateText(at.toLongLong())) {
+            painter->setFont(dateFont());
+            const int textWidth = int(std::ceil(QFontMetricsF(dateFont()).horizontalAdvance(*date)));
+            const QRect dateRect(titleRight - textWidth, bar.top(), textWidth, bar.height());
+            painter->setPen(alpha(onContainer, 0.8));
+            painter->drawText(dateRect, Qt::AlignVCenter | Qt::AlignRight, *date);
+            const QRect clock(dateRect.left() - 4 - 14, bar.center().y() - 7, 14, 14);
+            paintIcon(*painter, clock, 0xEF11, alpha(onContainer, 0.8), direction);
+            titleRight = clock.left() - 8;
+        }
+    }
+    const QRect titleRect(bar.left() + 28, bar.top(), std::max(0, titleRight - bar.left() - 28), bar.height());
+    painter->setFont(titleFont());
+    painter->setPen(onContainer);
+    const QString title = index.data(NoticeListModel::TitleRole).toString();
+    painter->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
+        QFontMetricsF(titleFont()).elidedText(title, Qt::ElideRight, titleRect.width()));
+
+    // Picture: cropped to cover; a broken-picture box when it cannot be had.
+    if (!layout.picture.isEmpty()) {
+        const QUrl url(index.data(NoticeListModel::ImageRole).toString().trimmed());
+        networkImages().request(url);
+        const auto image = networkImages().cached(url);
+        if (image) {
+            QSizeF size = image->size();
+            size.scale(layout.picture.size(), Qt::KeepAspectRatioByExpanding);
+            const QRectF source((image->width() - layout.picture.width() * image->width() / size.width()) / 2,
+                (image->height() - layout.picture.height() * image->height() / size.height()) / 2,
+                layout.picture.width() * image->width() / size.width(),
+                layout.picture.height() * image->height() / size.height());
+            painter->drawImage(QRectF(layout.picture), *image, source);
+        } else if (networkImages().status(url) == NetworkImageLoader::Status::failed) {
+            painter->fillRect(layout.picture, scheme.surfaceContainer);
+            paintIcon(*painter, QRect(layout.picture.center() - QPoint(24, 24), QSize(48, 48)), 0xE334,
+                scheme.onSurfaceVariant, direction);
+        } else {
+            painter->fillRect(layout.picture, alpha(scheme.surfaceContainerHighest, 0.5));
+        }
+    }
+
+    // Collapsed: the hint. Expanded: the body.
+    if (!layout.hint.isEmpty()) {
+        const QRect hint = layout.hint.adjusted(16, 12, -16, -12);
+        const QColor muted = alpha(scheme.onSurfaceVariant, 0.7);
+        paintIcon(*painter, QRect(hint.left(), hint.center().y() - 7, 14, 14), 0xE33D, muted, direction);
+        painter->setFont(textTheme().bodySmall);
+        painter->setPen(muted);
+        painter->drawText(hint.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, l10n().clickToViewDetails());
+    }
+    if (!layout.body.isEmpty()) {
+        painter->fillRect(layout.body, alpha(scheme.surfaceContainerHighest, 0.3));
+        const auto* model = static_cast<const NoticeListModel*>(index.model());
+        NoticeDocument* document = model->body(index.row());
+        painter->translate(layout.text.topLeft());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, scheme.onSurface);
+        context.palette.setColor(QPalette::Link, scheme.primary);
+        context.clip = QRectF(0, 0, layout.text.width(), layout.text.height());
+        document->documentLayout()->draw(painter, context);
+        document->paintDecorations(*painter);
+    }
+    painter->restore();
+}
+
+bool NoticeCardDelegate::editorEvent(
+    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::MouseButtonRelease)
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton)
+        return false;
+    const Layout layout = layoutFor(index, option.rect);
+    const QPoint point = mouse->position().toPoint();
+    if (layout.titleBar.contains(point) || layout.hint.contains(point)) {
+        Q_EMIT toggleRequested(index.row());
+        return true;
+    }
+    if (layout.text.contains(point)) {
+        NoticeDocument* document = static_cast<const NoticeListModel*>(index.model())->body(index.row());
+        const QString anchor = document->documentLayout()->anchorAt(point - layout.text.topLeft());
+        if (!anchor.isEmpty()) {
+            const QUrl url(anchor);
+            Q_EMIT linkPressed(url, openNoticeLink(url));
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- view ----------------------------------------------------------------------------------
+
+NoticeListView::NoticeListView(QWidget* parent)
+    : QListView(parent)
+    , _delegate(new NoticeCardDelegate(this))
+{
+    setObjectName(u"noticeList"_s);
+    setItemDelegate(_delegate);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setFrameShape(QFrame::NoFrame);
+    setMouseTracking(true);
+    setResizeMode(QListView::Adjust);
+    setUniformItemSizes(false);
+    viewport()->setAutoFillBackground(false);
+    setStyleSheet(u"QListView::item:selected, QListView::item:hover { background: transparent; }"_s);
+    connect(&theme(), &Theme::changed, this, [this] { doItemsLayout(); });
+    connect(&networkImages(), &NetworkImageLoader::finished, viewport(), qOverload<>(&QWidget::update));
+    connect(_delegate, &NoticeCardDelegate::toggleRequested, this, [this](int row) {
+        if (_model)
+            _model->toggleExpanded(row);
+    });
+}
+
+void NoticeListView::setNoticeModel(NoticeListModel* model)
+{
+    _model = model;
+    setModel(model);
+    connect(model, &NoticeListModel::cardResized, this, [this] { doItemsLayout(); });
+}
+
+void NoticeListView::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && _model
+        && currentIndex().isValid()) {
+        _model->toggleExpanded(currentIndex().row());
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void NoticeListView::mouseMoveEvent(QMouseEvent* event)
+{
+    QListView::mouseMoveEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (index.isValid() && _model) {
+        const NoticeCardDelegate::Layout layout = _delegate->layoutFor(index, visualRect(index));
+        const QPoint point = event->position().toPoint();
+        if (layout.titleBar.contains(point) || layout.hint.contains(point))
+            shape = Qt::PointingHandCursor;
+        else if (layout.text.contains(point)
+            && !_model->body(index.row())->documentLayout()->anchorAt(point - layout.text.topLeft()).isEmpty())
+            shape = Qt::PointingHandCursor;
+    }
+    viewport()->setCursor(shape);
+    viewport()->update();
+}
+
+} // namespace karvo

@@ -1,0 +1,119 @@
+#pragma once
+
+// The notice centre's list: one painted card per notice (title bar with the date, an optional
+// picture, and a body that opens on demand), drawn by a delegate; bodies are rich-text
+// documents made when a card first opens.
+
+#include <memory>
+#include <optional>
+
+#include <QAbstractListModel>
+#include <QListView>
+#include <QStyledItemDelegate>
+
+#include "common/json.h"
+
+namespace karvo {
+
+class NoticeDocument;
+
+// The date of a notice's "created_at" (Unix seconds) in local time: year, two-digit month and
+// day ("2024-06-01"); none outside the calendar.
+std::optional<QString> noticeDateText(qint64 seconds);
+
+// The notices the centre lists: those marked as shown, in the service's order. One whose "show"
+// has the wrong kind is left out on its own.
+QList<json::Json> shownNotices(const QList<json::Json>& notices);
+
+class NoticeListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        TitleRole = Qt::UserRole + 1,
+        ContentRole,
+        ImageRole,
+        CreatedAtRole,
+        ExpandedRole,
+    };
+
+    explicit NoticeListModel(QObject* parent = nullptr);
+    ~NoticeListModel() override;
+
+    // New notices; every card is collapsed.
+    void setNotices(QList<json::Json> notices);
+    const QList<json::Json>& notices() const { return _notices; }
+
+    bool isExpanded(int row) const;
+    void toggleExpanded(int row);
+    // The rendered body of a card (made on first use).
+    NoticeDocument* body(int row) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+Q_SIGNALS:
+    // A card changed height (opened, closed, a picture arrived).
+    void cardResized(int row);
+
+private:
+    QList<json::Json> _notices;
+    QList<bool> _expanded;
+    mutable QHash<int, NoticeDocument*> _bodies;
+};
+
+class NoticeCardDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // Parts of a card in a row's rectangle.
+    struct Layout
+    {
+        QRect card;
+        QRect titleBar;
+        QRect picture;
+        QRect hint; // collapsed with a body: "Click to view details"
+        QRect body; // expanded: the box around the rendered text
+        QRect text; // expanded: where the document is drawn
+    };
+
+    explicit NoticeCardDelegate(QListView* view);
+
+    Layout layoutFor(const QModelIndex& index, const QRect& rect) const;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
+
+Q_SIGNALS:
+    void toggleRequested(int row);
+    void linkPressed(const QUrl& url, bool opened);
+
+private:
+    int horizontalInset() const;
+
+    QListView* _view;
+};
+
+class NoticeListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    explicit NoticeListView(QWidget* parent = nullptr);
+    void setNoticeModel(NoticeListModel* model);
+    NoticeCardDelegate* cardDelegate() const { return _delegate; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    NoticeCardDelegate* _delegate;
+    NoticeListModel* _model = nullptr;
+};
+
+} // namespace karvo

@@ -1,0 +1,114 @@
+#include "ui/pages/notice/notice_page.h"
+
+#include <QVBoxLayout>
+
+#include "common/guard.h"
+#include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/notice/notice_list.h"
+#include "ui/theme/icons.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/progress.h"
+#include "ui/widgets/sheets.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+NoticePage::NoticePage(SheetType type, QWidget* parent)
+    : QWidget(parent)
+    , _state(new LoadStateView)
+    , _model(new NoticeListModel(this))
+    , _list(new NoticeListView)
+{
+    setObjectName(u"noticePage"_s);
+    _list->setNoticeModel(_model);
+    _state->setDataWidget(_list);
+    _state->setOnRetry([this] { runDetached(fetchNotices(), u"notices"_s); });
+    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(fetchNotices(), u"notices"_s); });
+    _refresh->setObjectName(u"noticesRefresh"_s);
+    _spinner = new CircularProgressIndicator(20, 2);
+    _spinner->hide();
+    QWidget* actions = rowOf({ _spinner, _refresh });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const AppLocalizations& l = l10n();
+    if (type == SheetType::page) {
+        auto* scaffold = new CommonScaffold(l.noticeCenter(), _state, { actions });
+        layout->addWidget(scaffold);
+        onLocaleChanged(this, [scaffold] { scaffold->setTitle(l10n().noticeCenter()); });
+    } else {
+        auto* scaffold = new AdaptiveSheetScaffold(type, l.noticeCenter(), _state, { actions });
+        layout->addWidget(scaffold);
+        onLocaleChanged(this, [scaffold] { scaffold->setTitle(l10n().noticeCenter()); });
+    }
+    onLocaleChanged(this, [this] {
+        const AppLocalizations& l = l10n();
+        _refresh->setToolTip(l.refresh());
+        _state->setEmpty(l.noNotice(), 0xF236, l.noNoticeDesc());
+        _list->doItemsLayout();
+    });
+    runDetached(fetchNotices(), u"notices"_s);
+}
+
+const QList<json::Json>& NoticePage::notices() const
+{
+    return _model->notices();
+}
+
+QCoro::Task<> NoticePage::fetchNotices()
+{
+    const auto alive = guard(this);
+    if (!_throttle.tryAccept()) {
+        showSnackBar(this, l10n().noRefresh());
+        co_return;
+    }
+    const int generation = _loads.next();
+    _isLoading = true;
+    _isRefreshing = true;
+    _error.reset();
+    refreshView();
+    try {
+        auto fetch = apiService().fetchNotices();
+        QList<json::Json> notices = co_await std::move(fetch);
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        // A reload collapses every card.
+        _model->setNotices(shownNotices(notices));
+    } catch (const KarvoError& error) {
+        if (!alive || !_loads.isCurrent(generation))
+            co_return;
+        _error = withoutExceptionPrefix(error.message());
+    }
+    _isLoading = false;
+    _isRefreshing = false;
+    refreshView();
+}
+
+void NoticePage::toggleExpanded(int row)
+{
+    _model->toggleExpanded(row);
+}
+
+void NoticePage::refreshView()
+{
+    _state->select(_isLoading, _error, _model->rowCount() == 0);
+    _refresh->setVisible(!_isRefreshing);
+    _spinner->setVisible(_isRefreshing);
+}
+
+void showNoticeCenter(const QWidget* context)
+{
+    ExtendProps props;
+    props.maxWidth = 400;
+    runDetached(showExtend(context, [](SheetType type) -> QWidget* { return new NoticePage(type); }, props),
+        u"notice centre"_s);
+}
+
+} // namespace karvo

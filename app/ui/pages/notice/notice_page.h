@@ -1,0 +1,64 @@
+#pragma once
+
+// The notice centre: the service's announcements marked as shown, in the service's order, as
+// cards that open on demand. Reloads are held to one per two seconds.
+
+#include <optional>
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/json.h"
+#include "ui/navigation/extend.h"
+#include "ui/pages/common/page_format.h"
+
+namespace karvo {
+
+class CircularProgressIndicator;
+class IconButton;
+class LoadStateView;
+class NoticeListModel;
+class NoticeListView;
+
+class NoticePage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit NoticePage(SheetType type = SheetType::page, QWidget* parent = nullptr);
+
+    // Loads the notices, unless a load started less than two seconds ago (then it says so).
+    QCoro::Task<> fetchNotices();
+    void toggleExpanded(int row);
+
+    const QList<json::Json>& notices() const;
+    bool isLoading() const { return _isLoading; }
+    bool isRefreshing() const { return _isRefreshing; }
+    std::optional<QString> errorText() const { return _error; }
+    LoadStateView* stateView() const { return _state; }
+    NoticeListView* listView() const { return _list; }
+    NoticeListModel* model() const { return _model; }
+    IconButton* refreshButton() const { return _refresh; }
+
+private:
+    void refreshView();
+
+    bool _isLoading = true;
+    bool _isRefreshing = false;
+    std::optional<QString> _error;
+    PressThrottle _throttle { std::chrono::milliseconds(2000) };
+    LoadGeneration _loads;
+
+    LoadStateView* _state;
+    NoticeListModel* _model;
+    NoticeListView* _list;
+    IconButton* _refresh;
+    CircularProgressIndicator* _spinner;
+};
+
+// Opens the notice centre from `context`: a side sheet up to 400 wide, or a page in the narrow
+// layout.
+void showNoticeCenter(const QWidget* context);
+
+} // namespace karvo

@@ -1,0 +1,361 @@
+#include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextTable>
+#include <QTimer>
+
+#include "page_test_rig.h"
+#include "service/config_service.h"
+#include "service/service_settings.h"
+#include "test_main.h"
+#include "ui/pages/common/load_state.h"
+#include "ui/pages/common/network_image.h"
+#include "ui/pages/common/page_format.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/knowledge/knowledge_center_page.h"
+#include "ui/pages/knowledge/knowledge_detail_page.h"
+#include "ui/pages/knowledge/knowledge_format.h"
+#include "ui/pages/more/carousel_banner.h"
+#include "ui/pages/more/more_page.h"
+#include "ui/pages/notice/notice_html_view.h"
+#include "ui/pages/notice/notice_list.h"
+#include "ui/pages/notice/notice_page.h"
+#include "ui/theme/theme.h"
+
+using namespace karvo;
+using namespace karvo::test;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QStringList titles(const QList<json::Json>& notices)
+{
+    QStringList out;
+    for (const json::Json& notice : notices)
+        out.append(json::qstr(notice["title"].get<std::string>()));
+    return out;
+}
+
+// Where the text `needle` sits in a document, in document coordinates.
+QPointF pointOf(QTextDocument* document, const QString& needle)
+{
+    const QTextCursor found = document->find(needle);
+    const QTextBlock block = found.block();
+    const int at = found.selectionStart() - block.position() + 2;
+    const QTextLine line = block.layout()->lineForTextPosition(at);
+    const QRectF rect = document->documentLayout()->blockBoundingRect(block);
+    return { rect.left() + line.cursorToX(at), rect.top() + line.y() + line.height() / 2 };
+}
+
+QList<QTextTable*> tablesOf(QTextDocument* document)
+{
+    QList<QTextTable*> tables;
+    for (QTextFrame* frame : document->rootFrame()->childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(frame))
+            tables.append(table);
+    }
+    return tables;
+}
+
+bool isFailureBox(QTextDocument* document, const QUrl& url)
+{
+    const QImage image = document->resource(QTextDocument::ImageResource, url).value<QImage>();
+    return !image.isNull() && image.pixelColor(2, image.height() / 2).rgb() == colorScheme().errorContainer.rgb();
+}
+
+} // namespace
+
+class TestContentPages : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        _rig = std::make_unique<PageRig>();
+        _now = std::chrono::steady_clock::time_point(1000s);
+        setPageClockForTests([this] { return _now; });
+    }
+    void cleanup()
+    {
+        _rig.reset();
+        setPageClockForTests({});
+        networkImages().clear();
+    }
+
+    // ---- rules -------------------------------------------------------------------------
+
+    void knowledgeTimes_data()
+    {
+        QTest::addColumn<qint64>("agoMs");
+        QTest::addColumn<QString>("text");
+        constexpr qint64 minute = 60'000, hour = 60 * minute, day = 24 * hour;
+        QTest::newRow("59 minutes") << 59 * minute << u"59 minutes ago"_s;
+        QTest::newRow("one hour") << hour << u"1 hours ago"_s;
+        QTest::newRow("23:59") << 23 * hour + 59 * minute << u"23 hours ago"_s;
+        QTest::newRow("one day") << day << u"1 days ago"_s;
+        QTest::newRow("6 days 23 hours") << 6 * day + 23 * hour << u"6 days ago"_s;
+        QTest::newRow("a week: the date") << 7 * day << u"2024-05-28"_s;
+        QTest::newRow("in the future") << -5 * minute << u"Just now"_s;
+    }
+    void knowledgeTimes()
+    {
+        QFETCH(qint64, agoMs);
+        QFETCH(QString, text);
+        const qint64 updatedAt = 1716854400; // 2024-05-28 00:00 UTC
+        QCOMPARE(knowledgeTimeText(updatedAt, updatedAt * 1000 + agoMs), text);
+    }
+
+    void knowledgeLanguages_data()
+    {
+        QTest::addColumn<std::optional<QString>>("setting");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("system") << std::optional<QString>() << u"zh-CN"_s;
+        QTest::newRow("zh_CN") << std::optional(u"zh_CN"_s) << u"zh-CN"_s;
+        QTest::newRow("zh_TW") << std::optional(u"zh_TW"_s) << u"zh-TW"_s;
+        QTest::newRow("en") << std::optional(u"en"_s) << u"en"_s;
+        QTest::newRow("ko") << std::optional(u"ko"_s) << u"ko"_s;
+    }
+    void knowledgeLanguages()
+    {
+        QFETCH(std::optional<QString>, setting);
+        QFETCH(QString, code);
+        QCOMPARE(knowledgeLanguage(setting), code);
+    }
+
+    void articleMarkdownTest_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("markdown");
+        QTest::newRow("blank lines") << u"  \n \n"_s << false;
+        QTest::newRow("heading") << u"intro\n## Setup"_s << true;
+        QTest::newRow("hash glued to a word") << u"#setup"_s << false;
+        QTest::newRow("four plain lines") << u"a\nb\nc\nd"_s << true;
+        QTest::newRow("four lines with html") << u"a\n<b>b</b>\nc\nd"_s << false;
+        QTest::newRow("three plain lines") << u"a\nb\nc"_s << false;
+        QTest::newRow("three lines and a final break") << u"a\nb\nc\n"_s << true;
+        QTest::newRow("table head only") << u"| a | b |\n|---|---|"_s << false;
+        QTest::newRow("table with rows") << u"| a | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |"_s << true;
+    }
+    void articleMarkdownTest()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, markdown);
+        QCOMPARE(isArticleMarkdown(body), markdown);
+        QString crlf = body;
+        crlf.replace(u"\n"_s, u"\r\n"_s);
+        QCOMPARE(isArticleMarkdown(crlf), markdown);
+    }
+
+    void linkColumns()
+    {
+        QCOMPARE(moreLinkColumns(1201), 8);
+        QCOMPARE(moreLinkColumns(1200), 6);
+        QCOMPARE(moreLinkColumns(901), 6);
+        QCOMPARE(moreLinkColumns(601), 4);
+        QCOMPARE(moreLinkColumns(401), 3);
+        QCOMPARE(moreLinkColumns(400), 2);
+        QCOMPARE(carouselHeight(399), 130);
+        QCOMPARE(carouselHeight(400), 180);
+    }
+
+    // ---- notice centre -------------------------------------------------------------------
+
+    void noticeCentreListsShownNotices()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new NoticePage);
+        QTRY_VERIFY(!page->isLoading());
+        // Hidden ones drop out, and so does the one whose "show" is a text: on its own.
+        QCOMPARE(titles(page->notices()),
+            (QStringList { u"春节假期客服安排"_s, u"New nodes in Singapore"_s, u"Maintenance (Windows line ends)"_s,
+                u"Pictures and links"_s }));
+        QCOMPARE(page->stateView()->state(), LoadState::data);
+        QCOMPARE(noticeDateText(0), std::optional(u"1970-01-01"_s));
+
+        // A card's picture that cannot be had gives way to its fallback.
+        const QUrl missing(rig.demo.baseUrl() + u"/static/missing.png"_s);
+        QTRY_COMPARE(networkImages().status(missing), NetworkImageLoader::Status::failed);
+
+        // Pressing a title bar opens the card; within two seconds a reload is refused.
+        NoticeListView* list = page->listView();
+        const QModelIndex last = page->model()->index(3);
+        list->scrollTo(last);
+        auto layout = list->cardDelegate()->layoutFor(last, list->visualRect(last));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, layout.titleBar.center());
+        QVERIFY(page->model()->isExpanded(3));
+
+        // Inside the open card: the web link goes out, the file link stays text.
+        list->scrollTo(last);
+        layout = list->cardDelegate()->layoutFor(last, list->visualRect(last));
+        QTextDocument* body = page->model()->body(3);
+        QTRY_VERIFY(isFailureBox(body, missing));
+        for (const QString& link : { u"local notes"_s, u"the web notes"_s }) {
+            list->scrollTo(last);
+            layout = list->cardDelegate()->layoutFor(last, list->visualRect(last));
+            const QPoint at = layout.text.topLeft() + pointOf(body, link).toPoint();
+            QVERIFY(list->viewport()->rect().contains(at));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(rig.launcher->launched, (QList<QUrl> { QUrl(u"https://example.com/karvo/notes"_s) }));
+
+        const auto fetches = [&rig] { return rig.demo.requestsTo(u"/api/v1/user/notice/fetch"_s).size(); };
+        const qsizetype before = fetches();
+        _now += 1900ms;
+        awaitTask(page->fetchNotices());
+        QCOMPARE(rig.snackText(), u"Do not refresh frequently"_s);
+        QCOMPARE(fetches(), before);
+        _now += 100ms;
+        awaitTask(page->fetchNotices());
+        QCOMPARE(fetches(), before + 1);
+        QVERIFY(!page->model()->isExpanded(3));
+    }
+
+    void noticeCentreStates()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/notice/fetch"_s, 200, R"({"status":"success","data":[]})");
+        auto* page = rig.show(new NoticePage);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->stateView()->state(), LoadState::empty);
+
+        rig.answer("GET", u"/api/v1/user/notice/fetch"_s, 200, R"({"status":"fail","message":"Exception: 公告维护中"})");
+        _now += 3s;
+        awaitTask(page->fetchNotices());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QVERIFY2(page->errorText() && page->errorText()->contains(u"公告维护中"_s), qPrintable(page->errorText().value_or(u"-"_s)));
+        QVERIFY(!page->errorText()->contains(u"Exception: "_s));
+    }
+
+    // ---- knowledge ------------------------------------------------------------------------
+
+    void knowledgeCentreKeepsTheServiceOrder()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/knowledge/fetch"_s, 200,
+            R"({"status":"success","data":{"Zeta":[{"id":4,"category":"Zeta","title":"Slow node","updated_at":1717500000}],
+                "Alpha":[{"id":6,"category":"Alpha","title":"Gift cards"}],"Empty":[],
+                "Mid":[{"id":5,"category":"Mid","title":"Night drops","updated_at":1717600000}]}})");
+        auto* page = rig.show(new KnowledgeCenterPage);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->model()->categories(), (QStringList { u"Zeta"_s, u"Alpha"_s, u"Empty"_s, u"Mid"_s }));
+        const auto requests = rig.demo.requestsTo(u"/api/v1/user/knowledge/fetch"_s);
+        QCOMPARE(requests.last().queryValue(u"language"_s), u"zh-CN"_s);
+        // The empty category is a header with the count 0 and no rows.
+        QCOMPARE(page->model()->index(4).data(KnowledgeListModel::CategoryRole).toString(), u"Empty"_s);
+        QCOMPARE(page->model()->index(4).data(KnowledgeListModel::CountRole).toInt(), 0);
+        QVERIFY(page->model()->index(5).data(KnowledgeListModel::HeaderRole).toBool());
+
+        // Pressing an article opens it.
+        KnowledgeListView* list = page->listView();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(page->model()->index(1)).center());
+        QTRY_VERIFY(rig.window->findChild<KnowledgeDetailPage*>());
+        auto* article = rig.window->findChild<KnowledgeDetailPage*>();
+        QTRY_VERIFY(article->article());
+        QCOMPARE(article->article()->title, u"Checking a slow node"_s);
+    }
+
+    void articleRendersTableImagesAndRefusesFileLinks()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new KnowledgeDetailPage(4));
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->categoryChip()->text(), u"Troubleshooting"_s);
+        QCOMPARE(page->updatedLabel()->text(), u"2024-06-04 11:20"_s);
+        NoticeHtmlView* body = page->bodyView();
+        QVERIFY(body->body().markdown);
+        QTextDocument* document = body->document();
+        const QList<QTextTable*> tables = tablesOf(document);
+        QCOMPARE(tables.size(), 1);
+        QCOMPARE(tables.first()->rows(), 4);
+        QCOMPARE(tables.first()->cellAt(1, 1).firstCursorPosition().block().text(), u"Run a delay test on the group"_s);
+
+        const QUrl chart(rig.demo.baseUrl() + u"/static/banner-1.svg"_s);
+        const QUrl missing(rig.demo.baseUrl() + u"/static/missing.png"_s);
+        QTRY_COMPARE(networkImages().status(chart), NetworkImageLoader::Status::loaded);
+        QTRY_VERIFY(isFailureBox(document, missing));
+        const QImage shown = document->resource(QTextDocument::ImageResource, chart).value<QImage>();
+        QVERIFY(!shown.isNull() && !isFailureBox(document, chart));
+
+        // The file link is drawn as a link but goes nowhere; the web link opens.
+        QSignalSpy pressed(body, &NoticeHtmlView::linkPressed);
+        Q_EMIT body->anchorClicked(QUrl(u"file:///etc/hosts"_s));
+        Q_EMIT body->anchorClicked(QUrl(u"https://example.com/karvo/status"_s));
+        QCOMPARE(rig.launcher->launched, (QList<QUrl> { QUrl(u"https://example.com/karvo/status"_s) }));
+        QCOMPARE(pressed.first().at(1).toBool(), false);
+        QVERIFY(body->toPlainText().contains(u"local notes"_s));
+    }
+
+    void articleWithoutUpdateTime()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new KnowledgeDetailPage(6));
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(page->updatedLabel()->isHidden() || !page->updatedLabel()->isVisibleTo(page));
+        QCOMPARE(page->categoryChip()->text(), u"Billing"_s);
+    }
+
+    // ---- more page ----------------------------------------------------------------------------
+
+    void morePageCarouselAndLinks()
+    {
+        PageRig& rig = *_rig;
+        setServiceSettings(ServiceSettings::forBase(rig.demo.baseUrl()));
+        awaitTask(configService().fetchConfig());
+        auto* page = rig.show(new MorePage);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->stateView()->state(), LoadState::data);
+
+        // Two banners: the carousel advances every four seconds and wraps round.
+        CarouselBanner* carousel = page->carousel();
+        QVERIFY(carousel);
+        QCOMPARE(carousel->banners().size(), 2);
+        QVERIFY(carousel->autoAdvanceTimer()->isActive());
+        QCOMPARE(carousel->autoAdvanceTimer()->interval(), 4000);
+        QCOMPARE(carousel->currentIndex(), 0);
+        carousel->advance();
+        QCOMPARE(carousel->currentIndex(), 1);
+        carousel->advance();
+        QCOMPARE(carousel->currentIndex(), 0);
+
+        // Only links marked as needing the connection are shown, in order.
+        QStringList labels;
+        for (QAbstractButton* tile : page->tiles())
+            labels.append(tile->text());
+        QCOMPARE(labels,
+            (QStringList { u"官网 Website"_s, u"Local notes"_s, u"Service status and scheduled maintenance"_s,
+                u"Telegram"_s, u"Support"_s }));
+        QTest::mouseClick(page->tiles().at(1), Qt::LeftButton);
+        QCOMPARE(rig.snackText(), u"Unable to open link"_s);
+        QVERIFY(rig.launcher->launched.isEmpty());
+        QTest::mouseClick(page->tiles().at(0), Qt::LeftButton);
+        QCOMPARE(rig.launcher->launched, (QList<QUrl> { QUrl(u"https://example.com/karvo"_s) }));
+
+        // The refresh action: once a second.
+        clearSnackBars(rig.window.get());
+        const auto links = [&rig] { return rig.demo.requestsTo(u"/more.json"_s).size(); };
+        const qsizetype before = links();
+        awaitTask(page->refreshWithDebounce());
+        QCOMPARE(links(), before + 1);
+        _now += 999ms;
+        awaitTask(page->refreshWithDebounce());
+        QCOMPARE(rig.snackText(), u"Refresh too frequent, please try again later"_s);
+        QCOMPARE(links(), before + 1);
+        _now += 1ms;
+        awaitTask(page->refreshWithDebounce());
+        QCOMPARE(links(), before + 2);
+    }
+
+private:
+    std::unique_ptr<PageRig> _rig;
+    std::chrono::steady_clock::time_point _now;
+};
+
+KARVO_TEST_GUI_MAIN(TestContentPages)
+#include "tst_content_pages.moc"
