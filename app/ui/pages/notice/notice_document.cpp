@@ -188,6 +188,7 @@ void NoticeDocument::setImageWidth(int width)
     // Pictures follow the width they are given.
     for (auto it = _images.cbegin(); it != _images.cend(); ++it)
         addResource(QTextDocument::ImageResource, it.key(), imageFor(it.key()));
+    capImageSizes();
     markContentsDirty(0, characterCount());
 }
 
@@ -240,6 +241,7 @@ void NoticeDocument::render()
     }
     styleTables();
     styleBlocks();
+    capImageSizes();
     applyPadding();
 }
 
@@ -379,6 +381,39 @@ void NoticeDocument::styleTables()
             }
         }
     }
+}
+
+void NoticeDocument::capImageSizes()
+{
+    // A size written into the body (width="5000") would override the scaled picture: keep it
+    // within the same limits, with its proportions.
+    const double maxWidth = _imageWidth;
+    const double maxHeight = maxImageHeight * theme().textScale();
+    QTextCursor cursor(this);
+    cursor.beginEditBlock();
+    for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || !fragment.charFormat().isImageFormat())
+                continue;
+            QTextImageFormat image = fragment.charFormat().toImageFormat();
+            double width = image.width();
+            double height = image.height();
+            if (width <= 0 && height <= 0)
+                continue;
+            const double scale = std::min({ 1.0, width > 0 ? maxWidth / width : 1.0, height > 0 ? maxHeight / height : 1.0 });
+            if (scale >= 1.0)
+                continue;
+            if (width > 0)
+                image.setWidth(width * scale);
+            if (height > 0)
+                image.setHeight(height * scale);
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            cursor.setCharFormat(image);
+        }
+    }
+    cursor.endEditBlock();
 }
 
 void NoticeDocument::styleBlocks()

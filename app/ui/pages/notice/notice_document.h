@@ -80,6 +80,7 @@ private:
     void styleMarkdown();
     void styleTables();
     void styleBlocks();
+    void capImageSizes();
     void applyPadding();
     void imageFinished(const QUrl& url);
     QImage imageFor(const QUrl& url) const;

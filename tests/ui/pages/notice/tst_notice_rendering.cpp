@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextFormat>
 #include <QTextDocument>
 
 #include "page_test_rig.h"
@@ -219,6 +220,25 @@ private Q_SLOTS:
         QCOMPARE(heading.text(), u"Window"_s);
         QVERIFY(view->toPlainText().contains(u"quoted"_s));
         QVERIFY(!view->toPlainText().contains(u'\r'));
+    }
+
+    void writtenPictureSizesAreCapped()
+    {
+        PageRig rig;
+        auto* view = rig.show(new NoticeHtmlView);
+        view->setPadding(QMarginsF(24, 8, 24, 24));
+        view->setBody(noticeBody(
+            u"<p><img src=\"https://example.com/huge.png\" width=\"5000\" height=\"2500\"></p>"_s, false));
+        QTextImageFormat image;
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (it.fragment().charFormat().isImageFormat())
+                    image = it.fragment().charFormat().toImageFormat();
+            }
+        }
+        QVERIFY(image.isValid());
+        QVERIFY(image.width() <= view->viewport()->width());
+        QCOMPARE(image.width() / image.height(), 2.0);
     }
 
     void barScrollsTheNewestDashboardNotice()
