@@ -16,6 +16,7 @@
 #include "ui/pages/more/more_page.h"
 #include "ui/pages/notice/notice_page.h"
 #include "ui/pages/notice/notice_rendering.h"
+#include "ui/widgets/sheets.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -119,6 +120,31 @@ const bool registered = [] {
             // Reloaded once the configuration of the gallery's start has come.
             QTimer::singleShot(250, page,
                 [page] { runDetached(static_cast<MorePage*>(page)->refreshWithDebounce(), u"more"_s); });
+        });
+    gallery::add(
+        u"98-notice-centre-sheet"_s, u"Notice centre (side sheet)"_s,
+        [] {
+            demo();
+            return new QWidget;
+        },
+        [](QWidget* page) {
+            installSheetPresenter();
+            QTimer::singleShot(50, page, [page] { showNoticeCenter(page); });
+        });
+    gallery::add(
+        u"99-knowledge-article-sheet"_s, u"Knowledge article (side sheet)"_s,
+        [] {
+            demo();
+            return new KnowledgeCenterPage;
+        },
+        [](QWidget* page) {
+            installSheetPresenter();
+            QTimer::singleShot(150, page, [page] {
+                KnowledgeItem item;
+                item.id = 4;
+                item.title = u"Checking a slow node"_s;
+                static_cast<KnowledgeCenterPage*>(page)->navigateToDetail(item);
+            });
         });
     return true;
 }();
