@@ -220,6 +220,14 @@ void DashboardView::showEvent(QShowEvent* event)
     place();
 }
 
+bool DashboardView::event(QEvent* event)
+{
+    // A layer changed its size (the notice bar found its notice, the pill its status).
+    if (event->type() == QEvent::LayoutRequest)
+        place();
+    return QWidget::event(event);
+}
+
 void DashboardView::place()
 {
     const int w = width();

@@ -94,6 +94,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QCoro::Task<> checkAndShowNotice(RemoteConfig config);
