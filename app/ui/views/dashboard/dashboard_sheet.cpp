@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
@@ -226,6 +227,9 @@ void DashboardSheet::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeChildren();
+    // The content's height depends on the width it gets.
+    if (event->size().width() != event->oldSize().width())
+        refreshHeight();
 }
 
 bool DashboardSheet::event(QEvent* event)

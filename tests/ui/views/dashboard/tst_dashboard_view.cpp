@@ -316,6 +316,12 @@ private Q_SLOTS:
         QCOMPARE(view->sheet()->geometry().bottom(), view->rect().bottom());
         QVERIFY(view->sheet()->height() > DashboardSheet::collapsedHeight);
         QVERIFY(view->controls()->isVisible());
+        // The sheet is as tall as its content at the width it has, also after a resize.
+        QTRY_COMPARE(view->sheet()->height(), view->sheet()->targetHeight(view->width()));
+        view->resize(360, 700);
+        QTRY_COMPARE(view->sheet()->height(), view->sheet()->targetHeight(360));
+        QCOMPARE(view->sheet()->geometry().bottom(), view->rect().bottom());
+        view->resize(1000, 700);
 
         // Stopped: no chips. Running: the time and the speed.
         QVERIFY(!view->timeChip()->isVisible() && !view->speedChip()->isVisible());
