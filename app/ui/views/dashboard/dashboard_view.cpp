@@ -131,10 +131,6 @@ DashboardView::DashboardView(Services services, QWidget* parent)
         _noticeBar = _services.noticeBar();
         _noticeBar->setParent(this);
     }
-    // Keyboard order follows the eye: the status row, then the sheet.
-    setTabOrder(_pill, _noticeButton);
-    setTabOrder(_noticeButton, _featuresButton);
-    setTabOrder(_featuresButton, _sheet->handle());
 
     onLocaleChanged(this, [this] {
         _noticeButton->setToolTip(l10n().noticeCenter());
@@ -170,6 +166,12 @@ DashboardView::~DashboardView() = default;
 void DashboardView::refreshStatus()
 {
     _pill->setStatus(_ref.app().coreStatus.value());
+    // Keyboard order follows the eye: the status row, then the sheet. Each status brings a new
+    // button, so the order is laid again.
+    if (QWidget* button = _pill->button())
+        setTabOrder(button, _noticeButton);
+    setTabOrder(_noticeButton, _featuresButton);
+    setTabOrder(_featuresButton, _sheet->handle());
     place();
 }
 

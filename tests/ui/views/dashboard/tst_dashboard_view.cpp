@@ -356,6 +356,21 @@ private Q_SLOTS:
         QVERIFY(view->window()->findChildren<OutboundModeCard*>().isEmpty());
     }
 
+    void keyboardOrderFollowsTheRows()
+    {
+        _rig.container->app().init.setValue(true);
+        auto view = page();
+        QApplication::setActiveWindow(view.get());
+        // A new status brings a new button; it stays first.
+        _rig.container->app().coreStatus.setValue(CoreStatus::connected);
+        view->statusPill()->button()->setFocus(Qt::TabFocusReason);
+        QWidget* expected[] = { view->noticeButton(), view->featuresButton(), view->sheet()->handle() };
+        for (QWidget* next : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    }
+
     void wideFollowsTheContentWidth()
     {
         AppProviders& app = _rig.container->app();
