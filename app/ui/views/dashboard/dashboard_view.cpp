@@ -319,7 +319,8 @@ QCoro::Task<> DashboardView::loadDashboardData()
     const auto alive = guard(this);
     if (!_services.showNotice || !_services.fetchConfig || !_services.fetchNotices || dashboardRunState().noticeHandled)
         co_return;
-    co_await QCoro::sleepFor(_services.noticeDelay);
+    auto waiting = QCoro::sleepFor(_services.noticeDelay);
+    co_await std::move(waiting);
     if (!alive)
         co_return;
     RemoteConfig config;
