@@ -116,7 +116,7 @@ const bool registered = [] {
         [] { return scaffold(new SalesmartlyCustomerServicePage(vendors().url(u"/salesmartly.html"_s).toString())); },
         {}, chatUp);
     gallery::add(
-        u"chat-zretry"_s, u"Chat: failed, with retry"_s,
+        u"chat-retry"_s, u"Chat: failed, with retry"_s,
         [] {
             // A port nobody listens on; the automatic attempt is far away, so the overlay stays.
             ChatRetryPolicy::setDelayUnit(1h);
