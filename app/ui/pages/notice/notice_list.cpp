@@ -138,7 +138,11 @@ NoticeDocument* NoticeListModel::body(int row) const
         return nullptr;
     if (NoticeDocument* document = _bodies.value(row))
         return document;
-    auto* document = new NoticeDocument(noticeHtmlStyle());
+    // The cards' failed pictures sit in a lighter, roomier box than the notice window's.
+    NoticeHtmlStyle style = noticeHtmlStyle();
+    style.failurePadding = 16;
+    style.failureFillOpacity = 0.3;
+    auto* document = new NoticeDocument(style);
     const QString content = textOf(_notices[row], "content");
     document->setBody(noticeBody(content, NoticeDialog::isMarkdownContent(content)));
     auto* self = const_cast<NoticeListModel*>(this);

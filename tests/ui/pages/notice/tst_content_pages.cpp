@@ -65,8 +65,14 @@ QList<QTextTable*> tablesOf(QTextDocument* document)
 
 bool isFailureBox(QTextDocument* document, const QUrl& url)
 {
+    // The box is filled with the error container colour (at some opacity).
     const QImage image = document->resource(QTextDocument::ImageResource, url).value<QImage>();
-    return !image.isNull() && image.pixelColor(2, image.height() / 2).rgb() == colorScheme().errorContainer.rgb();
+    if (image.isNull())
+        return false;
+    const QColor seen = image.pixelColor(2, image.height() / 2);
+    const QColor fill = colorScheme().errorContainer;
+    return seen.alpha() > 0 && std::abs(seen.red() - fill.red()) <= 3 && std::abs(seen.green() - fill.green()) <= 3
+        && std::abs(seen.blue() - fill.blue()) <= 3;
 }
 
 } // namespace
