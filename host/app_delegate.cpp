@@ -35,8 +35,10 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows)
         return true;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         // Only the application's own windows: menus, tooltips, pop-ups and dialogs that were
-        // closed are top-level widgets too, and must stay hidden.
-        if (!widget->isWindow() || widget->windowType() != Qt::Window)
+        // closed are top-level widgets too, and must stay hidden; so must a widget without a
+        // parent that was never on screen (a page being built, a helper kept off screen).
+        if (!widget->isWindow() || widget->windowType() != Qt::Window || !widget->windowHandle()
+            || widget->testAttribute(Qt::WA_DontShowOnScreen))
             continue;
         if (!widget->isVisible())
             widget->show();

@@ -142,6 +142,10 @@ public:
     QCoro::Task<> _connectCore();
     QCoro::Task<> _initCore();
     QCoro::Task<> restartCore(bool start = false);
+    // The core went away on its own: the proxy no longer runs. The run state, the one-second
+    // tasks and the traffic are reset without asking the core anything; the system proxy and
+    // the tray follow the run state.
+    void markCoreLost();
     // False when the core is connected; otherwise restarts it with start and answers true.
     QCoro::Task<bool> tryStartCore();
     // Success carries the TUN state in force; an error means the caller must stop, as the

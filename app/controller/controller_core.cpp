@@ -95,6 +95,19 @@ QCoro::Task<> AppController::restartCore(bool start)
         co_await applyProfile(true);
 }
 
+void AppController::markCoreLost()
+{
+    _state.startTime.reset();
+    _state.stopUpdateTasks();
+    if (!isBound())
+        return;
+    _core.resetTraffic();
+    AppProviders& app = ref().app();
+    app.traffics.clear();
+    app.totalTraffic.setValue(Traffic {});
+    app.runTime.setValue(std::nullopt);
+}
+
 QCoro::Task<Result<bool>> AppController::_requestAdmin(bool enableTun)
 {
     Holder<bool>& realTun = ref().app().realTunEnable;

@@ -145,10 +145,14 @@ void CoreManager::onCrash(const QString& message)
     commonPrint().log(QStringLiteral("KarvoCore was lost: ") + message, LogLevel::error);
     if (_isForeground())
         _controller.state().showNotifier(message);
-    runDetached(recover(), QStringLiteral("restartCore"));
+    // The proxy went with the core: until it runs again nothing may point at its port, and the
+    // tray shows it stopped. A proxy that was running is started again with the core.
+    const bool wasStarted = _controller.isBound() && _controller.isStart();
+    _controller.markCoreLost();
+    runDetached(recover(wasStarted), QStringLiteral("restartCore"));
 }
 
-QCoro::Task<> CoreManager::recover()
+QCoro::Task<> CoreManager::recover(bool resume)
 {
     const auto self = guard(this);
     co_await _controller.core().shutdown(false);
@@ -168,7 +172,7 @@ QCoro::Task<> CoreManager::recover()
     _lastRestartMs = now;
     commonPrint().log(
         QStringLiteral("starting KarvoCore again (%1 of %2)").arg(_restartsInARow).arg(maxRestartsInARow));
-    co_await _controller.restartCore();
+    co_await _controller.restartCore(resume);
     if (self)
         commonPrint().log(QStringLiteral("KarvoCore restart finished"));
 }

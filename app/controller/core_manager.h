@@ -53,7 +53,7 @@ public:
 private:
     void setupStateChanged();
     void openLogsChanged();
-    QCoro::Task<> recover();
+    QCoro::Task<> recover(bool resume);
 
     AppController& _controller;
     ProviderContainer& _container;

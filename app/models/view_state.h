@@ -191,10 +191,15 @@ struct NetworkDetectionState
 
 // ---- interface states --------------------------------------------------------------------
 
-// One transient notification. Actions compare by identity; no notification carries one.
+// One transient notification. Actions compare by identity.
 struct CommonMessage
 {
-    using Action = std::function<void()>;
+    // The button beside the text: its label and what pressing it does.
+    struct Action
+    {
+        QString label;
+        std::function<void()> onPressed;
+    };
 
     QString id;
     QString text;

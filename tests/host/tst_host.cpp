@@ -87,6 +87,11 @@ private Q_SLOTS:
         QMenu menu;
         QWidget tooltip(nullptr, Qt::ToolTip);
         QDialog closedDialog;
+        for (QWidget* shown : std::initializer_list<QWidget*> { &menu, &tooltip, &closedDialog }) {
+            shown->show();
+            shown->hide();
+        }
+        QWidget neverShown;
         QVERIFY(!AppDelegate::hasVisibleWindows());
         QVERIFY(AppDelegate::applicationShouldHandleReopen(false));
         QVERIFY(first.isVisible());
@@ -94,6 +99,7 @@ private Q_SLOTS:
         QVERIFY(!menu.isVisible());
         QVERIFY(!tooltip.isVisible());
         QVERIFY(!closedDialog.isVisible());
+        QVERIFY(!neverShown.isVisible());
     }
 
     void launchAtStartupMethods_data()

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -126,6 +127,8 @@ private:
         env.insert(u"XDG_RUNTIME_DIR"_s, _root->filePath(u"runtime"_s));
         env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         env.insert(u"KARVO_CORE_FAULTS"_s, _root->filePath(u"core-marks.json"_s));
+        // The desktop's proxy settings in a file of the private home.
+        env.insert(u"GSETTINGS_BACKEND"_s, u"keyfile"_s);
         for (auto it = extraEnv.begin(); it != extraEnv.end(); ++it)
             env.insert(it.key(), it.value());
         QProcess* process = instance->process.get();
@@ -136,6 +139,48 @@ private:
         process->start(qEnvironmentVariable("KARVO_BIN_DIR") + u"/Karvo"_s, QStringList());
         _instances.push_back(std::move(instance));
         return *raw;
+    }
+
+    // The desktop's proxy settings as the application sees them, through the real tool.
+    QString desktopProxy(const QString& schema, const QString& key) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(desktopEnvironment());
+        tool.start(u"gsettings"_s, { u"get"_s, schema, key });
+        tool.waitForFinished();
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    void setDesktopProxy(const QString& schema, const QString& key, const QString& value) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(desktopEnvironment());
+        tool.start(u"gsettings"_s, { u"set"_s, schema, key, value });
+        tool.waitForFinished();
+    }
+
+    QProcessEnvironment desktopEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"XDG_CONFIG_HOME"_s, homePath() + u"/.config"_s);
+        env.insert(u"GSETTINGS_BACKEND"_s, u"keyfile"_s);
+        return env;
+    }
+
+    // The user's own proxy: an automatic configuration, which the application must put back.
+    void setUsersOwnProxy() const
+    {
+        setDesktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s, u"'auto'"_s);
+        setDesktopProxy(u"org.gnome.system.proxy"_s, u"autoconfig-url"_s, u"'http://pac.corp/proxy.pac'"_s);
+    }
+
+    // The restore writes one key after the other: a running application may still be at it.
+    void verifyUsersOwnProxy() const
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'auto'"_s, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy.http"_s, u"host"_s), u"''"_s, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy.socks"_s, u"port"_s), u"0"_s, 10'000);
+        QCOMPARE(desktopProxy(u"org.gnome.system.proxy"_s, u"autoconfig-url"_s), u"'http://pac.corp/proxy.pac'"_s);
     }
 
     static bool waitForExit(Instance& instance)
@@ -208,7 +253,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(QFileInfo::exists(qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s)); }
+    void initTestCase()
+    {
+        QVERIFY(QFileInfo::exists(qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s));
+        QVERIFY2(!QStandardPaths::findExecutable(u"gsettings"_s).isEmpty(), "gsettings is not installed");
+    }
 
     void init()
     {
@@ -240,8 +289,9 @@ private Q_SLOTS:
         _root.reset();
     }
 
-    // A legacy store is migrated, the current profile applied, the proxy started (auto-run),
-    // and every way of asking the application to end takes the orderly exit.
+    // A legacy store is migrated, the current profile applied, the proxy started (auto-run) with
+    // the desktop's proxy pointed at it, and every way of asking the application to end takes
+    // the orderly exit, which puts the user's own proxy back.
     void legacyStartRunsAndExitsInOrder_data()
     {
         QTest::addColumn<int>("signal"); // 0: the system's quit request through the host
@@ -257,6 +307,7 @@ private Q_SLOTS:
         // The quit request comes from the host's own timer, well after start-up has finished.
         if (signal == 0)
             env.insert(u"KARVO_QUIT_AFTER_MS"_s, u"6000"_s);
+        setUsersOwnProxy();
         Instance& app = start(env);
         QVERIFY(app.process->waitForStarted());
         const qint64 pid = app.process->processId();
@@ -278,17 +329,49 @@ private Q_SLOTS:
         QVERIFY(clear && clear->contains(u"legacy-node"_s));
         QVERIFY(clear->contains(u"mixed-port: 17892"_s));
 
+        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s, 10'000);
+        QCOMPARE(desktopProxy(u"org.gnome.system.proxy.http"_s, u"port"_s), u"17892"_s);
+
         if (signal != 0)
             QCOMPARE(::kill(pid_t(pid), signal), 0);
         QVERIFY2(waitForExit(app), app.output.constData());
         QCOMPARE(app.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.process->exitCode(), 0);
         QVERIFY2(app.logged("[APP] exit"), app.output.constData());
+        verifyUsersOwnProxy();
         QTRY_VERIFY(isGone(cores.first()));
         QVERIFY(!QFileInfo::exists(socketPath));
         for (const QString& name : { u"GEOIP.metadb"_s, u"GEOIP.dat"_s, u"GEOSITE.dat"_s, u"ASN.mmdb"_s })
             QVERIFY2(QFileInfo(appHome() + u'/' + name).size() > 0, qPrintable(name));
         verifyMigrated();
+    }
+
+    // A core that keeps crashing takes the proxy with it: once the application stops starting
+    // it again, the desktop's proxy is the user's own and nothing points at the dead port.
+    void crashingCoreGivesTheUsersProxyBack()
+    {
+        {
+            QFile faults(_root->filePath(u"core-marks.json"_s));
+            QVERIFY(faults.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            faults.write("{\"startListener\": {\"stderr\": \"mark: startListener\\n\"}, "
+                         "\"getTraffic\": {\"crash\": true, \"after\": 2}}");
+        }
+        setUsersOwnProxy();
+        Instance& app = start();
+        QVERIFY(app.process->waitForStarted());
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged("mark: startListener"), app.output.constData(), 15'000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s, 10'000);
+
+        // Every restart runs the proxy again, and the core crashes again, until the application
+        // gives up on it.
+        QTRY_VERIFY2_WITH_TIMEOUT(app.logged("is not started again"), app.output.constData(), 60'000);
+        verifyUsersOwnProxy();
+        QCOMPARE(app.process->state(), QProcess::Running);
+
+        QCOMPARE(::kill(pid_t(app.process->processId()), SIGTERM), 0);
+        QVERIFY2(waitForExit(app), app.output.constData());
+        QCOMPARE(app.process->exitCode(), 0);
+        verifyUsersOwnProxy();
     }
 
     // Whatever umask the application inherits, its files and folders are the user's alone,

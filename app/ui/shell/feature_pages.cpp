@@ -5,6 +5,7 @@
 #include "ui/pages/plans/shop_pages.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/views/dashboard/dashboard_pages.h"
+#include "ui/views/proxies/proxies_pages.h"
 #include "ui/views/stream/stream_pages.h"
 #include "ui/views/tools/settings_pages.h"
 
@@ -25,6 +26,7 @@ void registerFeaturePages()
     registerSettingsPages();
     registerContentPages();
     registerDashboardPages();
+    registerProxiesPages();
 }
 
 } // namespace karvo

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -221,6 +222,13 @@ HomePage::HomePage(AppController& controller, ProviderContainer& container, QWid
     });
     connect(&derived.currentNavigationItemsState(), &HolderBase::changed, this, &HomePage::onItemsChanged);
     connect(&derived.navigationState(), &HolderBase::changed, this, &HomePage::onNavigationStateChanged);
+
+    // Ctrl+1 to Ctrl+9 choose the destinations in their order.
+    for (int i = 0; i < 9; ++i) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + i)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, i] { selectIndex(i); });
+    }
 
     onItemsChanged();
     // The first page: the stored one, or the first item when it is not among them.

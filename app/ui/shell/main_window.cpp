@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include "common/debouncer.h"
 #include "common/print.h"
@@ -10,6 +11,7 @@
 #include "controller/app_controller.h"
 #include "providers/provider_container.h"
 #include "ui/shell/app_icon_image.h"
+#include "ui/shell/status_queue.h"
 #include "ui/shell/window_geometry.h"
 #include "ui/widgets/render.h"
 
@@ -42,6 +44,9 @@ void MainWindow::attach(AppController& controller, ProviderContainer& container)
     resize(geometry.size());
     move(geometry.topLeft());
     _restoring = false;
+    // Before any page is built: a window that is already on screen sends no resize for a size
+    // it already has, and the pages must not start in the layout of another width.
+    container.app().viewSize.setValue(QSizeF(size()));
 
     // Launch at login follows the setting, the last of quick changes only.
     auto& appSetting = container.settings().appSetting;
@@ -71,19 +76,43 @@ void MainWindow::saveGeometry()
     });
 }
 
+void MainWindow::reportViewSize()
+{
+    if (_controller && _controller->isBound()) {
+        _controller->updateViewSize(QSizeF(size()));
+        return;
+    }
+    // Signed out or still starting: the same holder, after the current event as well.
+    QTimer::singleShot(0, this, [this] {
+        if (_container)
+            _container->app().viewSize.setValue(QSizeF(size()));
+    });
+}
+
+void MainWindow::message(const QString& text, std::optional<MessageActionState> actionState)
+{
+    if (!_statusQueue)
+        return;
+    std::shared_ptr<const CommonMessage::Action> action;
+    if (actionState)
+        action = std::make_shared<const CommonMessage::Action>(
+            CommonMessage::Action { actionState->label, std::move(actionState->onPressed) });
+    _statusQueue->message(text, std::move(action));
+}
+
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     saveGeometry();
-    if (_controller && _controller->isBound())
-        _controller->updateViewSize(QSizeF(size()));
+    if (_container)
+        reportViewSize();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (_controller && _controller->isBound())
-        _controller->updateViewSize(QSizeF(size()));
+    if (_container)
+        reportViewSize();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)

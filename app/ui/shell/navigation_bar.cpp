@@ -1,6 +1,7 @@
 #include "ui/shell/navigation_bar.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -86,6 +87,17 @@ QSize NavigationDestination::sizeHint() const
     return { 64, barHeight };
 }
 
+void NavigationDestination::keyPressEvent(QKeyEvent* event)
+{
+    // Enter chooses the focused destination, as Space does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void NavigationDestination::enterEvent(QEnterEvent* event)
 {
     _hovered = true;
@@ -120,10 +132,16 @@ void NavigationDestination::paintEvent(QPaintEvent*)
                 circle.center().y() - circle.height() * grow / 2, circle.width() * grow, circle.height() * grow);
             painter.drawEllipse(grown);
         }
-        if ((_hovered || hasFocus()) && !_selected) {
-            painter.setPen(hasFocus() ? QPen(scheme.primary, 2) : Qt::NoPen);
+        if (_hovered && !_selected) {
+            painter.setPen(Qt::NoPen);
             painter.setBrush(withAlpha(scheme.onSurface, 0.08));
             painter.drawEllipse(circle.adjusted(2, 2, -2, -2));
+        }
+        // The keyboard focus shows on the selected destination too.
+        if (hasFocus()) {
+            painter.setPen(QPen(scheme.primary, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
         }
         // On the pale container of the light theme the glyph takes the container's own
         // foreground, so it stays legible.
@@ -309,6 +327,8 @@ AppSidebar::AppSidebar(std::function<void(int)> onSelected, std::function<void()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFixedWidth(railWidth);
+    // Tab goes from destination to destination, not through the scrolling frame around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->viewport()->setAutoFillBackground(false);
     _rail->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);

@@ -78,11 +78,13 @@ ShellLayers::ShellLayers(MainWindow& window, AppController& controller, Provider
     Navigator::setRoot(_root);
 
     _statusManager = new StatusManager(*_status, &window);
+    window.setStatusQueue(_status.get());
     globalState().setMessages(std::make_shared<ShellAppMessages>(*_status));
 }
 
 ShellLayers::~ShellLayers()
 {
+    _window.setStatusQueue(nullptr);
     if (Navigator::root() == _root)
         Navigator::setRoot(nullptr);
     globalState().setMessages(std::make_shared<HeadlessAppMessages>());

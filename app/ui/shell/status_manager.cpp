@@ -50,8 +50,8 @@ StatusManager::StatusManager(StatusQueue& queue, QWidget* window)
                 continue;
             const auto action = message.actionState;
             _queue._cancelMessage(message.id);
-            if (action && *action)
-                (*action)();
+            if (action && action->onPressed)
+                action->onPressed();
             return;
         }
     });
@@ -111,7 +111,8 @@ void StatusManager::refresh()
     _shownId = message.id;
     _text->setText(message.text);
     _text->setToolTip(message.text);
-    const bool hasAction = message.actionState && *message.actionState;
+    const bool hasAction = message.actionState && message.actionState->onPressed;
+    _action->setText(hasAction ? message.actionState->label : QString());
     _action->setVisible(hasAction);
     _drag = 0;
     place();

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "await_task.h"
+#include "controller/core_manager.h"
 #include "controller_rig.h"
 #include "fake_shell.h"
 #include "platform/connectivity.h"
@@ -48,12 +49,17 @@ public:
     QString toolTip;
     QString title;
     QList<TrayMenuItem> items;
+    QList<QStringList> menus; // every menu installed, in order
     bool destroyed = false;
 
     void setIcon(const QIcon&) override { }
     void setToolTip(const QString& text) override { toolTip = text; }
     void setTitle(const QString& text) override { title = text; }
-    void setContextMenu(QList<TrayMenuItem> menu) override { items = std::move(menu); }
+    void setContextMenu(QList<TrayMenuItem> menu) override
+    {
+        items = std::move(menu);
+        menus << labels();
+    }
     void destroy() override { destroyed = true; }
 
     QStringList labels() const
@@ -242,6 +248,39 @@ private Q_SLOTS:
 
         awaitTask(tray.destroy());
         QVERIFY(backend->destroyed);
+    }
+
+    // A lost core takes the proxy with it: the system proxy is turned off and the tray shows
+    // the stopped menu, without a word to the core; the restart then runs the proxy again.
+    void coreCrashShowsTheProxyStopped()
+    {
+        auto backend = std::make_shared<FakeTrayBackend>();
+        auto tray = std::make_shared<Tray>(*rig.controller, backend);
+        shell.setTray(tray);
+        ProxyManager proxyManager(*rig.controller, *rig.container, proxy);
+        TrayManager trayManager(*rig.controller, *rig.container, *tray);
+        CoreManager coreManager(*rig.controller, *rig.container, *rig.events);
+        coreManager.setIsForeground([] { return false; });
+        AppProviders& app = rig.container->app();
+        app.coreStatus.setValue(CoreStatus::connected);
+        rig.state->startTime = rig.clock.nowMs();
+        app.runTime.setValue(0);
+        QTRY_COMPARE(backend->labels().size(), 9);
+        QTRY_COMPARE(proxy.calls.size(), 2);
+        QVERIFY(proxy.calls.last().startsWith(u"start"_s));
+        const qsizetype menusBefore = backend->menus.size();
+        const int coreCallsBefore = rig.fake->count(ActionMethod::stopListener);
+
+        CoreEvent crash;
+        crash.type = CoreEventType::crash;
+        crash.data = json::Json("core panicked");
+        rig.events->sendEvent(crash);
+        QTRY_VERIFY(proxy.calls.size() > 2);
+        QCOMPARE(proxy.calls[2], u"stop"_s);
+        QTRY_VERIFY(backend->menus.size() > menusBefore);
+        QCOMPARE(backend->menus[menusBefore].size(), 6);
+        QCOMPARE(rig.fake->count(ActionMethod::stopListener), coreCallsBefore);
+        QVERIFY(app.totalTraffic.value() == Traffic {});
     }
 
     void trayTitleFollowsTheSpeedSwitch()

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -18,6 +20,7 @@
 #include "ui/shell/navigation_bar.h"
 #include "ui/shell/status_manager.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/context_ext.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -202,6 +205,73 @@ private Q_SLOTS:
         QCOMPARE(rig.container->settings().windowSetting.value().height, 560.0);
     }
 
+    // The window is on screen before the application takes it (the window comes first at
+    // start-up), so no resize tells its size: the layout must come from its real size at once.
+    void layoutFollowsTheRealSizeFromTheStart_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("mobile");
+        QTest::newRow("default 680: the rail") << 680 << false;
+        QTest::newRow("560: the bottom bar") << 560 << true;
+    }
+
+    void layoutFollowsTheRealSizeFromTheStart()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, mobile);
+        rig.container->app().viewSize.setValue(QSizeF(mobile ? 1280 : 0, 700));
+        rig.container->settings().windowSetting.setValue(WindowProps { double(width), 580, std::nullopt, std::nullopt });
+        MainWindow main;
+        main.resize(width, 580);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        main.attach(*rig.controller, *rig.container);
+        QCOMPARE(rig.container->app().isMobileView.value(), mobile);
+        auto* home = new HomePage(*rig.controller, *rig.container);
+        main.setCentralWidget(home);
+        QCOMPARE(home->sidebar()->isVisibleTo(home), !mobile);
+        QCOMPARE(home->bottomBar()->isVisibleTo(home), mobile);
+    }
+
+    // Ctrl+1 to Ctrl+9 choose the destinations in order, and Tab reaches every control of the
+    // sidebar.
+    void keyboardReachesEveryDestination()
+    {
+        setWidth(1280);
+        setOpenLogs(true);
+        QWidget frame;
+        frame.resize(1000, 700);
+        auto* layout = new QVBoxLayout(&frame);
+        auto* home = new HomePage(*rig.controller, *rig.container);
+        layout->addWidget(home);
+        frame.show();
+        QApplication::setActiveWindow(&frame);
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        QTest::keyClick(&frame, Qt::Key_2, Qt::ControlModifier);
+        QCOMPARE(home->currentLabel(), std::optional(PageLabel::logs));
+        QTest::keyClick(&frame, Qt::Key_4, Qt::ControlModifier);
+        QCOMPARE(home->currentLabel(), std::optional(PageLabel::profile));
+        // Beyond the last destination: nothing changes.
+        QTest::keyClick(&frame, Qt::Key_9, Qt::ControlModifier);
+        QCOMPARE(home->currentLabel(), std::optional(PageLabel::profile));
+
+        const QList<NavigationDestination*> rail = home->sidebar()->rail().destinations();
+        QSet<QWidget*> wanted(rail.begin(), rail.end());
+        wanted.insert(home->sidebar()->findChild<QWidget*>(u"settingsButton"_s));
+        rail.first()->setFocus(Qt::TabFocusReason);
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 40 && reached.size() < wanted.size(); ++i) {
+            if (wanted.contains(QApplication::focusWidget()))
+                reached.insert(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(reached, wanted);
+        // Enter on a focused destination opens its page.
+        rail[2]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rail[2], Qt::Key_Return);
+        QCOMPARE(home->currentLabel(), std::optional(PageLabel::plans));
+    }
+
     void closingHidesOrExitsBySetting()
     {
         MainWindow main;
@@ -277,6 +347,37 @@ private Q_SLOTS:
         QApplication::sendEvent(card, &move);
         QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(150, 20));
         QCOMPARE(manager.shownText(), u"second"_s);
+    }
+
+    // A message posted from inside the window with an action shows the action's label; pressing
+    // it removes the message, then runs the action.
+    void statusActionShowsItsLabel()
+    {
+        MainWindow main;
+        main.resize(600, 400);
+        StatusQueue queue(rig.clock);
+        StatusManager manager(queue, &main);
+        main.setStatusQueue(&queue);
+        auto* page = new QPushButton(u"page"_s);
+        main.setCentralWidget(page);
+        main.show();
+        int pressed = 0;
+        QString shownAtPress;
+        BuildContextExtension::showNotifier(page, u"Profile removed"_s, MessageActionState { u"Undo"_s, [&] {
+            shownAtPress = queue.shown().value(0).text;
+            ++pressed;
+        } });
+        BuildContextExtension::showNotifier(page, u"next"_s);
+        QCOMPARE(manager.shownText(), u"Profile removed"_s);
+        auto* action = manager.card()->findChild<QPushButton*>();
+        QVERIFY(action && action->isVisible());
+        QCOMPARE(action->text(), u"Undo"_s);
+        QTest::mouseClick(action, Qt::LeftButton);
+        QCOMPARE(pressed, 1);
+        QCOMPARE(shownAtPress, u"next"_s);
+        QCOMPARE(manager.shownText(), u"next"_s);
+        QVERIFY(!action->isVisibleTo(manager.card()));
+        main.setStatusQueue(nullptr);
     }
 };
 
