@@ -91,6 +91,23 @@ QList<qint64> coresOf(qint64 parent)
     return cores;
 }
 
+// The live KarvoCore processes whose socket lies under `root`, whoever their parent is.
+QList<qint64> coresUnder(const QString& root)
+{
+    QList<qint64> cores;
+    const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool isPid = false;
+        const qint64 pid = entry.toLongLong(&isPid);
+        if (!isPid || isGone(pid))
+            continue;
+        const QStringList command = commandLine(pid);
+        if (command.size() >= 2 && command.first().endsWith(u"/KarvoCore"_s) && command.at(1).startsWith(root))
+            cores << pid;
+    }
+    return cores;
+}
+
 Json readJson(const QString& path)
 {
     QFile file(path);
@@ -344,6 +361,22 @@ private Q_SLOTS:
         for (const QString& name : { u"GEOIP.metadb"_s, u"GEOIP.dat"_s, u"GEOSITE.dat"_s, u"ASN.mmdb"_s })
             QVERIFY2(QFileInfo(appHome() + u'/' + name).size() > 0, qPrintable(name));
         verifyMigrated();
+    }
+
+    // A quit request while start-up is still under way is not lost: it ends the application in
+    // the orderly way once there is something to end, and the user's own proxy stays.
+    void quitDuringStartUpEndsInOrder()
+    {
+        setUsersOwnProxy();
+        Instance& app = start({ { u"KARVO_QUIT_AFTER_MS"_s, u"1"_s } });
+        QVERIFY(app.process->waitForStarted());
+        QVERIFY2(waitForExit(app), app.output.constData());
+        QCOMPARE(app.process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(app.process->exitCode(), 0);
+        QVERIFY2(app.logged("[APP] exit"), app.output.constData());
+        // No core of this home outlives the application.
+        QTRY_VERIFY_WITH_TIMEOUT(coresUnder(_root->path()).isEmpty(), 5000);
+        verifyUsersOwnProxy();
     }
 
     // A core that keeps crashing takes the proxy with it: once the application stops starting
