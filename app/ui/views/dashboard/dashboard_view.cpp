@@ -44,7 +44,7 @@ constexpr int roundButton = 36;
 constexpr int sheetTopRoom = 12;
 
 // The features sheet's body: the cards offered on this system, two a row.
-QWidget* featuresBody(ProviderContainer& ref, AppController& controller)
+QWidget* featuresBody(ProviderContainer& ref, AppController& controller, const std::function<QWidget*()>& campusCard)
 {
     auto* area = new QScrollArea;
     area->setObjectName(u"dashboardFeatures"_s);
@@ -59,6 +59,8 @@ QWidget* featuresBody(ProviderContainer& ref, AppController& controller)
     grid->addWidget(new SwitchCard(ref, controller, QuickOption::tun), half);
     grid->addWidget(new SwitchCard(ref, controller, QuickOption::systemProxy), half);
     grid->addWidget(new IntranetIpCard(ref), half);
+    if (campusCard)
+        grid->addWidget(campusCard(), half);
     area->setWidget(inner);
     area->viewport()->setAutoFillBackground(false);
     return area;
@@ -301,8 +303,9 @@ QCoro::Task<> DashboardView::showFeatures()
 {
     ProviderContainer* ref = &_ref;
     AppController* controller = _services.controller;
-    auto shown = showSheet(this, [ref, controller](SheetType type) -> QWidget* {
-        return new AdaptiveSheetScaffold(type, l10n().feature(), featuresBody(*ref, *controller));
+    const std::function<QWidget*()> campusCard = _services.campusCard;
+    auto shown = showSheet(this, [ref, controller, campusCard](SheetType type) -> QWidget* {
+        return new AdaptiveSheetScaffold(type, l10n().feature(), featuresBody(*ref, *controller, campusCard));
     });
     co_await std::move(shown);
 }

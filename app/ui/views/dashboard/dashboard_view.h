@@ -57,6 +57,8 @@ public:
         std::function<void(QWidget* context, const PopupNotice& notice)> showNotice;
         // Builds the scrolling notice bar; none leaves its place empty.
         std::function<QWidget*()> noticeBar;
+        // Builds the campus network card of the features sheet; none leaves it out.
+        std::function<QWidget*()> campusCard;
         // The waits of the popup: before asking the service, and before showing.
         std::chrono::milliseconds noticeDelay { 500 };
         std::chrono::milliseconds noticeShowDelay { 500 };

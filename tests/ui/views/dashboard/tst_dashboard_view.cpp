@@ -89,6 +89,12 @@ private:
         s.showNotice = [this](QWidget*, const PopupNotice& shown) { _shown << shown; };
         s.noticeDelay = std::chrono::milliseconds(0);
         s.noticeShowDelay = _showDelay;
+        s.campusCard = [] {
+            auto* card = new QWidget;
+            card->setObjectName(u"campusStandIn"_s);
+            card->setFixedHeight(60);
+            return card;
+        };
         return s;
     }
 
@@ -352,6 +358,7 @@ private Q_SLOTS:
         QCOMPARE(cards.first()->option(), QuickOption::tun);
         QCOMPARE(cards.last()->option(), QuickOption::systemProxy);
         QCOMPARE(view->window()->findChildren<IntranetIpCard*>().size(), 1);
+        QVERIFY(view->window()->findChild<QWidget*>(u"campusStandIn"_s));
         QVERIFY(view->window()->findChildren<TrafficUsageCard*>().isEmpty());
         QVERIFY(view->window()->findChildren<OutboundModeCard*>().isEmpty());
     }
