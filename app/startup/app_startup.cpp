@@ -17,6 +17,7 @@
 #include "providers/database_providers.h"
 #include "providers/database_providers_source.h"
 #include "providers/provider_container.h"
+#include "service/config_service.h"
 
 namespace karvo {
 
@@ -120,6 +121,17 @@ QCoro::Task<std::unique_ptr<AppRuntime>> initData(GlobalState& state, int versio
     // The interface puts its pages into the shell's navigation before the first window.
     hooks.navigationItems
         = [](bool openLogs, bool hasMore) { return shell().navigation().getItems(openLogs, hasMore); };
+    // The more page is offered once a remote configuration with links or pictures is held.
+    hooks.remoteConfig = []() -> std::optional<RemoteMoreInfo> {
+        const std::optional<RemoteConfig> config = ConfigService::remoteConfig();
+        if (!config)
+            return std::nullopt;
+        RemoteMoreInfo info;
+        info.more = config->more;
+        for (const Carousel& entry : config->carousel)
+            info.carouselImages << entry.carouselimages;
+        return info;
+    };
     hooks.dynamicPrimaryColor = [&state](Brightness) { return state.corePalette; };
     hooks.accentColor = [&state] { return state.accentColor.value_or(QColor::fromRgba(defaultAccentColor)); };
     runtime->container = std::make_unique<ProviderContainer>(overrides, runtime->databaseSource.get(), hooks);
