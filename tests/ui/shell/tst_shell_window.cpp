@@ -319,7 +319,8 @@ private Q_SLOTS:
             StatusManager status(queue, &frame);
             frame.show();
             rig.controller->toPage(PageLabel::plans);
-            queue.message(Navigation::title(PageLabel::plans));
+            queue.message(Navigation::title(PageLabel::plans),
+                std::make_shared<const CommonMessage::Action>(CommonMessage::Action { Navigation::title(PageLabel::more), [] { } }));
             QTest::qWait(400);
             const QString name = u"%1/home-%2-%3-%4.png"_s.arg(dir, shot.locale,
                 shot.brightness == Brightness::dark ? u"dark"_s : u"light"_s, QString::number(shot.width));
