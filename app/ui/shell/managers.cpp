@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QTimer>
 
 #include "common/print.h"
@@ -118,6 +119,60 @@ void ProxyManager::_updateProxy(const ProxyState& state)
         return;
     }
     runDetached(_proxy.stopProxy(), QStringLiteral("stopProxy"));
+}
+
+PreReleaseBanner* PreReleaseBanner::install(QWidget& window, bool preRelease)
+{
+    return preRelease ? new PreReleaseBanner(window) : nullptr;
+}
+
+PreReleaseBanner::PreReleaseBanner(QWidget& window)
+    : QWidget(&window)
+{
+    setObjectName(QStringLiteral("preReleaseBanner"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_TranslucentBackground);
+    window.installEventFilter(this);
+    place();
+    show();
+    raise();
+}
+
+bool PreReleaseBanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize)
+        place();
+    // Above whatever comes later, once that has placed itself.
+    if (watched == parent() && event->type() == QEvent::ChildAdded)
+        QTimer::singleShot(0, this, &QWidget::raise);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PreReleaseBanner::place()
+{
+    const QWidget* window = parentWidget();
+    const int x = layoutDirection() == Qt::RightToLeft ? 0 : window->width() - size;
+    setGeometry(x, 0, size, size);
+}
+
+void PreReleaseBanner::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool mirrored = layoutDirection() == Qt::RightToLeft;
+    // A ribbon 12 high across the corner, its middle 40 from the corner along both edges: about
+    // 28 from the corner, seen from the middle of the square.
+    painter.translate(size * 0.5, size * 0.5);
+    painter.rotate(mirrored ? -45 : 45);
+    const QRectF ribbon(-size, -34, size * 2, 12);
+    painter.fillRect(ribbon.translated(0, 1), QColor(0, 0, 0, 0x3F));
+    painter.fillRect(ribbon, QColor(0xB7, 0x1C, 0x1C, 0xA0));
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(ribbon, Qt::AlignCenter, QStringLiteral("PRE"));
 }
 
 ConnectivityManager::ConnectivityManager(

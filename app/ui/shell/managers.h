@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QWidget>
 
 #include "models/view_state.h"
 
@@ -58,6 +59,27 @@ private:
 
     AppController& _controller;
     plugins::ProxyPlatform& _proxy;
+};
+
+// The "PRE" ribbon across the top end corner of a pre-release build's window. It follows the
+// window's size and lets every click through.
+class PreReleaseBanner final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int size = 80;
+
+    // A banner over `window` when `preRelease`; none otherwise.
+    static PreReleaseBanner* install(QWidget& window, bool preRelease);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    explicit PreReleaseBanner(QWidget& window);
+    void place();
 };
 
 // Hands every change of the network connections to the callback.

@@ -1,6 +1,7 @@
 #include "ui/shell/shell_layers.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include "controller/app_controller.h"
 #include "controller/global_state.h"
@@ -78,6 +79,9 @@ ShellLayers::ShellLayers(MainWindow& window, AppController& controller, Provider
     Navigator::setRoot(_root);
 
     _statusManager = new StatusManager(*_status, &window);
+    // The ribbon lies over everything, the status messages included.
+    if (PreReleaseBanner* banner = PreReleaseBanner::install(window, globalState().isPreRelease))
+        connect(_status.get(), &StatusQueue::shownChanged, banner, [banner] { QTimer::singleShot(0, banner, &QWidget::raise); });
     window.setStatusQueue(_status.get());
     globalState().setMessages(std::make_shared<ShellAppMessages>(*_status));
 }

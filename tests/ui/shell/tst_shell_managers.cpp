@@ -380,6 +380,22 @@ private Q_SLOTS:
         shell.setWindow(std::make_shared<PlaceholderWindow>());
     }
 
+    // Only a pre-release build shows the ribbon; it stays in the corner and lets clicks through.
+    void preReleaseBannerOnlyBeforeRelease()
+    {
+        QWidget window;
+        window.resize(600, 400);
+        QVERIFY(!PreReleaseBanner::install(window, false));
+        QVERIFY(!window.findChild<PreReleaseBanner*>());
+        PreReleaseBanner* banner = PreReleaseBanner::install(window, true);
+        QVERIFY(banner);
+        QCOMPARE(banner->geometry(), QRect(600 - PreReleaseBanner::size, 0, PreReleaseBanner::size, PreReleaseBanner::size));
+        window.show();
+        window.resize(700, 400);
+        QCOMPARE(banner->x(), 700 - PreReleaseBanner::size);
+        QVERIFY(banner->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
     void connectivityChangesReachTheCallback()
     {
         FakeConnectivity connectivity;

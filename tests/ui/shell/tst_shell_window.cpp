@@ -16,6 +16,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/shell/home_page.h"
 #include "ui/shell/main_window.h"
+#include "ui/shell/managers.h"
 #include "ui/shell/navigation.h"
 #include "ui/shell/navigation_bar.h"
 #include "ui/shell/status_manager.h"
@@ -317,10 +318,15 @@ private Q_SLOTS:
             layout->addWidget(home);
             StatusQueue queue(rig.clock);
             StatusManager status(queue, &frame);
+            // The pre-release ribbon on one of them, to see it over the page.
+            PreReleaseBanner* banner
+                = PreReleaseBanner::install(frame, shot.width == 600 && shot.brightness == Brightness::dark);
             frame.show();
             rig.controller->toPage(PageLabel::plans);
             queue.message(Navigation::title(PageLabel::plans),
                 std::make_shared<const CommonMessage::Action>(CommonMessage::Action { Navigation::title(PageLabel::more), [] { } }));
+            if (banner)
+                banner->raise();
             QTest::qWait(400);
             const QString name = u"%1/home-%2-%3-%4.png"_s.arg(dir, shot.locale,
                 shot.brightness == Brightness::dark ? u"dark"_s : u"light"_s, QString::number(shot.width));
