@@ -10,6 +10,7 @@
 #include "controller/shell.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
+#include "l10n/app_localization_delegate.h"
 #include "l10n/app_localizations.h"
 #include "pipeline/migration.h"
 #include "platform/preferences.h"
@@ -67,8 +68,9 @@ AppState initialAppState(int version, Brightness brightness)
 
 Locale startupLocale(const Config& config, const Locale& platformLocale)
 {
-    const std::optional<Locale> stored = getLocaleForString(config.appSettingProps.locale);
-    return stored ? *stored : platformLocale;
+    // Matched to the catalogs there are: a system language without one shows English, not the
+    // bare message names that lookups by name would give.
+    return AppLocalizationDelegate::resolve(getLocaleForString(config.appSettingProps.locale), platformLocale);
 }
 
 void initDynamicColor(GlobalState& state, const StartupServices& services)

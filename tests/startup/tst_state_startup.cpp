@@ -10,6 +10,7 @@
 #include "controller/global_state.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
+#include "l10n/app_localizations.h"
 #include "l10n/intl.h"
 #include "memory_secret_store.h"
 #include "pipeline/migration.h"
@@ -152,6 +153,32 @@ private Q_SLOTS:
             QCOMPARE(*settings.currentProfileId.value(), container.database().profiles().value().first().id);
 
         QCOMPARE(intl::defaultLocale(), std::optional<QString>(locale));
+    }
+
+    // The interface's language: the stored choice, else the system's, and English where the
+    // system's has no catalog (lookups by message name would otherwise show the names).
+    void startupLocaleHasACatalog_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("system");
+        QTest::addColumn<QString>("resolved");
+        QTest::newRow("stored wins") << "zh_CN" << "ru-RU" << "zh_CN";
+        QTest::newRow("system with a catalog") << "" << "ru-RU" << "ru";
+        QTest::newRow("unsupported system language") << "" << "de-DE" << "en";
+        QTest::newRow("C locale") << "" << "C" << "en";
+    }
+
+    void startupLocaleHasACatalog()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, system);
+        QFETCH(QString, resolved);
+        Config config;
+        if (!stored.isEmpty())
+            config.appSettingProps.locale = stored;
+        QCOMPARE(startupLocale(config, Locale::fromTag(system)).toString(), resolved);
+        AppLocalizations::load(startupLocale(config, Locale::fromTag(system)));
+        QVERIFY(AppLocalizations::current()->byName(u"dashboard"_s) != u"dashboard"_s);
     }
 
     // A store that cannot be read stops start-up with what happened: nothing is migrated or
