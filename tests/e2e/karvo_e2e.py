@@ -381,12 +381,80 @@ class Ui:
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(lines) + "\n")
 
+    def near(self, label, role, what=None):
+        """The widget of `role` in the same row as the label `label` (a switch beside its title)."""
+        def lookup():
+            node = self.find_all("label", label)
+            if not node:
+                return None
+            node = node[-1]
+            for _ in range(4):
+                node = node.parent
+                if node is None:
+                    return None
+                found = self.find_all(role, root=node)
+                if found:
+                    return found[0]
+            return None
+        return wait_until(lookup, what or f"the {role} of '{label}'")
+
+    def checked(self, node):
+        return node.getState().contains(self.at.STATE_CHECKED)
+
+    def frame(self):
+        return self.app().getChildAtIndex(0)
+
+    def overlay(self):
+        """The sheet, side sheet or dialog on top of the window, if one is open."""
+        frame = self.frame()
+        layers = [frame.getChildAtIndex(i) for i in range(frame.childCount)]
+        layers = [layer for layer in layers if layer is not None and self._showing(layer)]
+        return layers[-1] if len(layers) > 1 else None
+
+    def focus_in(self, root):
+        """Puts the keyboard in `root` (its first focusable widget), as a click inside it would."""
+        for node in self.walk(root):
+            state = node.getState()
+            if state.contains(self.at.STATE_FOCUSED):
+                return True
+        for node in self.walk(root):
+            if node.getState().contains(self.at.STATE_FOCUSABLE) and node.getRoleName() != "scroll bar":
+                node.queryComponent().grabFocus()
+                return True
+        return False
+
+    def escape(self):
+        """Escape in the top layer: pops its page, or closes it."""
+        overlay = self.overlay()
+        if overlay is not None:
+            self.focus_in(overlay)
+        self.key("Escape")
+
+    def close_overlays(self):
+        def closed():
+            overlay = self.overlay()
+            if overlay is None:
+                return True
+            self.escape()
+            time.sleep(0.4)  # lets the closing animation start before the next look
+            return False
+        wait_until(closed, "the open sheets to close", interval=0.1)
+
+    def top(self, role=None, name=None, timeout=DEFAULT_TIMEOUT, what=None):
+        """The last match in tree order: the one on the page pushed last."""
+        return wait_until(lambda: (self.find_all(role, name) or [None])[-1],
+                          what or f"{role or 'widget'} '{name}'", timeout)
+
     def centre(self, node):
         extents = node.queryComponent().getExtents(self.at.DESKTOP_COORDS)
         return extents.x + extents.width // 2, extents.y + extents.height // 2
 
     def press(self, node):
         """Presses a button through its action, or clicks its centre where it has none."""
+        # A toggle's action flips it without the click its owner listens to: click it as a user.
+        if node.getRoleName() in ("check box", "toggle button", "radio button"):
+            self.click(node)
+            return
         with contextlib.suppress(NotImplementedError, Exception):
             action = node.queryAction()
             for index in range(action.nActions):
@@ -461,6 +529,16 @@ class Ui:
                               check=True).stdout
         subprocess.run(["/usr/bin/convert", "xwd:-", path], input=dump, env=self.stack.env, check=True)
         return path
+
+
+def descramble(data, alphabet_header):
+    """The text of a scrambled configuration file (Base64 over a substituted alphabet)."""
+    import base64
+    header = read_text(alphabet_header)
+    plain = re.search(r'kBase64Alphabet\[\] = "([^"]+)"', header).group(1)
+    scrambled = re.search(r'kConfigScrambleAlphabet\[\] = "([^"]+)"', header).group(1)
+    table = bytes.maketrans(scrambled.encode(), plain.encode())
+    return base64.b64decode(data.strip().translate(table)).decode("utf-8")
 
 
 def main_guard(run):

@@ -10,13 +10,17 @@ the processes that run. A failed step leaves its tree and a screenshot in the ou
 """
 
 import argparse
+import json
 import os
+import sqlite3
 import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from karvo_e2e import Stack, StepFailed, Ui, log, main_guard, wait_until  # noqa: E402
+from karvo_e2e import Stack, StepFailed, Ui, descramble, log, main_guard, read_text, wait_until  # noqa: E402
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 # Navigation items by their English titles.
@@ -28,6 +32,23 @@ NAV = {
 }
 
 
+
+def connection(number, host, port, chain):
+    return {
+        "id": f"e2e-{number}", "upload": 2048 * number, "download": 65536 * number,
+        "start": "2026-01-05T08:00:00Z", "chains": [chain, "Proxy"], "rule": "Match", "rulePayload": "",
+        "metadata": {"network": "tcp", "sourceIP": "127.0.0.1", "sourcePort": str(50000 + number),
+                     "destinationIP": "", "destinationPort": str(port), "host": host, "process": "firefox",
+                     "processPath": "/usr/lib/firefox/firefox", "remoteDestination": "", "sourceGeoIP": [],
+                     "destinationGeoIP": [], "destinationIPASN": "", "sourceIPASN": "", "specialRules": "",
+                     "specialProxy": ""},
+    }
+
+
+SEEDED_CONNECTIONS = [connection(1, "www.example.com", 443, "日本 01"), connection(2, "docs.example.org", 443, "日本 01")]
+SEEDED_REQUESTS = [connection(3, "news.example.net", 80, "日本 01"), connection(4, "cdn.example.net", 443, "DIRECT")]
+
+
 class Walk:
     def __init__(self, arguments):
         self.args = arguments
@@ -35,6 +56,7 @@ class Walk:
         self.ui = None
         self.shots = os.path.join(self.stack.out_dir, "walk")
         self.step_name = "start"
+        self.core_seed = os.path.join(self.stack.root, "core-seed.json")
 
     # ---- helpers ----
 
@@ -57,7 +79,19 @@ class Walk:
         self.stack.start_accessibility()
         self.stack.start_keyring()
         self.stack.start_service()
-        self.stack.start_karvo()
+        # The core has two connections open, as a browser through the proxy would, and the
+        # browser opens them again at once when a proxy change closes them.
+        with open(self.core_seed, "w", encoding="utf-8") as f:
+            json.dump({
+                "connections": SEEDED_CONNECTIONS,
+                "closeConnections": {"data": True},
+                # Finished requests are reported by the core as events; these two come with the
+                # first look at the connections.
+                "getConnections": {"times": 1, "before": [
+                    {"method": "message", "id": "", "code": 0, "data": {"type": "request", "data": request}}
+                    for request in SEEDED_REQUESTS]},
+            }, f)
+        self.stack.start_karvo({"KARVO_CORE_FAULTS": self.core_seed})
         self.ui = Ui(self.stack)
         wait_until(self.ui.app, "Karvo in the accessibility tree")
         self.ui.resize(1280, 800)
@@ -105,6 +139,167 @@ class Walk:
         self.ui.find("push button", "Quick connect")
         self.shot("03-dashboard")
 
+    def proxy_grid(self):
+        """The painted grid of proxy cards in the open node sheet (the focusable view)."""
+        def grid():
+            sheet = self.ui.find_all("layered pane")[-1]
+            return next((n for n in self.ui.walk(sheet) if n.getRoleName() == "filler"
+                         and n.getState().contains(self.ui.at.STATE_FOCUSABLE)), None)
+        return wait_until(grid, "the proxy cards")
+
+    def open_node_sheet(self):
+        selector = self.ui.find(name=re.compile(r"^Node selection: "), what="the node selector")
+
+        def opened():
+            if self.ui.exists("label", "Latency test"):
+                return True
+            self.ui.click(selector)
+            return False
+
+        wait_until(opened, "the node sheet", interval=1.0)
+
+    def latency_test(self):
+        self.open_node_sheet()
+        grid = self.proxy_grid()
+        grid.queryComponent().grabFocus()
+        wait_until(lambda: grid.getState().contains(self.ui.at.STATE_FOCUSED), "the keyboard in the proxy cards")
+        # The arrows move between cards; the view names the card under the keyboard.
+        self.ui.key("Home")
+        wait_until(lambda: grid.name == "香港 01" and grid.description == "selected", "the chosen proxy first")
+        self.ui.key("Right")
+        wait_until(lambda: grid.name.startswith("日本 01"), "the next card")
+        label = self.ui.find("label", "Latency test")
+        self.ui.press(next(n for n in self.ui.walk(label.parent) if n.getRoleName() == "push button"))
+        # The stand-in core measures the time to open a connection to the proxy's port.
+        wait_until(lambda: re.fullmatch(r"日本 01, \d+ ms", grid.name), "a measured latency on the card")
+        self.shot("04-latency")
+
+    def choose_proxy(self):
+        grid = self.proxy_grid()
+        grid.queryComponent().grabFocus()
+        wait_until(lambda: grid.getState().contains(self.ui.at.STATE_FOCUSED), "the keyboard in the proxy cards")
+        self.ui.key("Return")
+        self.ui.find(name="Node selection: 日本 01", what="the dashboard showing the chosen proxy")
+        # The choice is kept with the profile.
+        wait_until(lambda: "日本 01" in self.selected_map().values(), "the choice stored with the profile")
+
+    def selected_map(self):
+        db = sqlite3.connect(f"file:{self.stack.app_file('database.sqlite')}?mode=ro", uri=True)
+        try:
+            row = db.execute("select selected_map from profiles where id = 999999").fetchone()
+        finally:
+            db.close()
+        return json.loads(row[0]) if row and row[0] else {}
+
+    def connect(self):
+        if self.stack.gsettings("org.gnome.system.proxy", "mode") == "'manual'":
+            raise StepFailed("the system proxy is on before connecting")
+        self.ui.press(self.ui.find("push button", "Quick connect"))
+        # The desktop's proxy now points at the core's mixed port.
+        port = str(self.stack.config().get("patchClashConfig", {}).get("mixed-port", 7890))
+        wait_until(lambda: self.stack.gsettings("org.gnome.system.proxy", "mode") == "'manual'", "the system proxy on")
+        for scheme in ("http", "https", "socks"):
+            host = self.stack.gsettings(f"org.gnome.system.proxy.{scheme}", "host")
+            got = self.stack.gsettings(f"org.gnome.system.proxy.{scheme}", "port")
+            if host != "'127.0.0.1'" or got != port:
+                raise StepFailed(f"{scheme} proxy is {host}:{got}, not 127.0.0.1:{port}")
+        self.ui.find("push button", "Connected", what="the connect button showing the connection")
+        self.shot("05-connected")
+
+    # ---- tools ----
+
+    def open_tools(self):
+        self.ui.close_overlays()
+        self.ui.press(self.ui.find("push button", description="Settings", what="the tools button"))
+        self.ui.find("label", "Tools", what="the tools sheet")
+
+    def open_row(self, title, page_title=None):
+        """Opens a row of the page on top (tools, configuration) and waits for its page."""
+        self.ui.click(self.ui.top("label", title, what=f"the '{title}' row"))
+        page_title = page_title or title
+        wait_until(lambda: self.page_title() == page_title, f"the '{page_title}' page")
+
+    def page_title(self):
+        """The title of the page on top of the open sheet."""
+        overlay = self.ui.overlay()
+        if overlay is None:
+            return None
+        # The sheet's pages stack; the newest page's header comes last.
+        titles = [n for n in self.ui.walk(overlay) if n.getRoleName() == "label"
+                  and n.parent is not None and any(c.getRoleName() == "push button" and not c.name
+                                                   for c in self.ui.walk(n.parent) if c != n)]
+        return titles[-1].name if titles else None
+
+    def back(self):
+        before = self.page_title()
+        self.ui.escape()
+        wait_until(lambda: self.page_title() != before, f"leaving the '{before}' page")
+
+    def live_pages(self):
+        self.open_tools()
+        self.open_row("Connections")
+        for connection in SEEDED_CONNECTIONS:
+            host = connection["metadata"]["host"]
+            self.ui.find("list item", f"tcp://{host}:{connection['metadata']['destinationPort']}",
+                         what=f"the connection to {host}")
+        self.shot("06-connections")
+        self.back()
+        self.open_row("Requests")
+        for request in SEEDED_REQUESTS:
+            host = request["metadata"]["host"]
+            self.ui.find("list item", re.compile(re.escape(host)), what=f"the request to {host}")
+        self.shot("07-requests")
+
+    def developer_logs(self):
+        # A setting: the log page is shown only in developer mode with the log switch on.
+        self.open_tools()
+        self.open_row("About")
+        chip = self.ui.top("label", re.compile(r"^V\d"), what="the version on the about page")
+        x, y = self.ui.centre(chip)
+        self.ui.xdotool("mousemove", "--sync", str(x), str(y + 40), "click", "--repeat", "5", "--delay", "120", "1")
+        wait_until(lambda: self.stack.config().get("appSettingProps", {}).get("developerMode"),
+                   "developer mode stored")
+        self.back()
+        self.open_row("Developer mode")
+        switch = self.ui.near("Logcat", "check box")
+        if self.ui.checked(switch):
+            raise StepFailed("the log switch is on in a new home")
+        self.ui.press(switch)
+        wait_until(lambda: self.stack.config().get("appSettingProps", {}).get("openLogs"), "the log switch stored")
+        self.shot("08-developer")
+        self.ui.close_overlays()
+        self.ui.press(self.ui.find("push button", "Logs", what="the logs item in the navigation"))
+        self.ui.find("list item", re.compile(r"^handled "), what="the core's log lines")
+        self.shot("09-logs")
+
+    def configuration_text(self):
+        data = open(self.stack.app_file("config.yaml"), "rb").read()
+        return descramble(data, os.path.join(SOURCE, "app/pipeline/config_encrypt_alphabet.h"))
+
+    def dns_option(self):
+        before = self.configuration_text()
+        if "\n  ipv6: true" not in before.split("\ndns:", 1)[-1].split("\n\S", 1)[0] and "ipv6: true" not in before:
+            log("the profile's configuration does not say ipv6: true before the change")
+        self.open_tools()
+        self.open_row("Advanced configuration")
+        self.open_row("DNS")
+        override = self.ui.near("Override Dns", "check box")
+        self.ui.press(override)
+        wait_until(lambda: self.stack.config().get("overrideDns") is True, "the DNS override stored")
+        ipv6 = self.ui.near("IPv6", "check box")
+        if not self.ui.checked(ipv6):
+            raise StepFailed("IPv6 is off in the default DNS options")
+        self.ui.press(ipv6)
+        wait_until(lambda: self.stack.config().get("patchClashConfig", {}).get("dns", {}).get("ipv6") is False,
+                   "IPv6 off stored")
+
+        # The configuration the core reads is written again with the user's DNS section.
+        def applied():
+            dns = self.configuration_text().split("\ndns:\n", 1)
+            return len(dns) == 2 and re.search(r"^  ipv6: false$", dns[1].split("\n\n")[0], re.M)
+        wait_until(applied, "config.yaml re-applied with ipv6: false in its dns section")
+        self.shot("10-dns")
+
     def quit(self):
         code = self.stack.stop_karvo()
         if code != 0:
@@ -113,7 +308,9 @@ class Walk:
     # ---- running ----
 
     def steps(self):
-        steps = [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard]
+        steps = [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard,
+                 self.latency_test, self.choose_proxy, self.connect, self.live_pages, self.developer_logs,
+                 self.dns_option]
         steps.append(self.quit)
         return steps
 

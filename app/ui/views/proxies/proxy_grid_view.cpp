@@ -328,6 +328,37 @@ void ProxyGridView::scrollContentsBy(int, int)
     viewport()->update();
 }
 
+void ProxyGridView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QAbstractItemView::currentChanged(current, previous);
+    describeCurrent();
+}
+
+void ProxyGridView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.row() >= topLeft.row() && current.row() <= bottomRight.row())
+        describeCurrent();
+}
+
+void ProxyGridView::describeCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        setAccessibleName(QString());
+        setAccessibleDescription(QString());
+        return;
+    }
+    QString name = current.data(ProxyListModel::NameRole).toString();
+    const QVariant delay = current.data(ProxyListModel::DelayRole);
+    if (delay.isValid() && delay.toInt() != 0)
+        name += QStringLiteral(", ") + delayText(delay.toInt());
+    setAccessibleName(name);
+    setAccessibleDescription(
+        current.data(ProxyListModel::SelectedRole).toBool() ? QStringLiteral("selected") : QString());
+}
+
 void ProxyGridView::changeEvent(QEvent* event)
 {
     QAbstractItemView::changeEvent(event);

@@ -63,8 +63,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void changeEvent(QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void dataChanged(
+        const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles = QList<int>()) override;
 
 private:
+    // The cards are painted, not widgets: the view's accessible name tells which card has the
+    // keyboard, with its latency, so a screen reader can follow the arrows.
+    void describeCurrent();
     void refreshItemHeight();
     void setHovered(const QPersistentModelIndex& index);
 
