@@ -450,9 +450,10 @@ class Ui:
         return extents.x + extents.width // 2, extents.y + extents.height // 2
 
     def press(self, node):
-        """Presses a button through its action, or clicks its centre where it has none."""
-        # A toggle's action flips it without the click its owner listens to: click it as a user.
-        if node.getRoleName() in ("check box", "toggle button", "radio button"):
+        """Clicks a widget as a user would; one scrolled out of sight is pressed through its action."""
+        # A toggle's action flips it without the click its owner listens to, and some buttons act
+        # on the mouse only: a click is what a user does.
+        if self.on_screen(node) or node.getRoleName() in ("check box", "toggle button", "radio button"):
             self.click(node)
             return
         with contextlib.suppress(NotImplementedError, Exception):
@@ -462,6 +463,23 @@ class Ui:
                     action.doAction(index)
                     return
         self.click(node)
+
+    def on_screen(self, node):
+        """Whether the widget's centre is inside the window and inside every scrolled area above it."""
+        try:
+            x, y = self.centre(node)
+            parent = node.parent
+            while parent is not None:
+                extents = parent.queryComponent().getExtents(self.at.DESKTOP_COORDS)
+                if extents.width > 0 and extents.height > 0 and not (
+                        extents.x <= x < extents.x + extents.width and extents.y <= y < extents.y + extents.height):
+                    return False
+                parent = parent.parent
+                if parent is not None and parent.getRoleName() == "application":
+                    break
+            return True
+        except Exception:
+            return False
 
     def click(self, node):
         x, y = self.centre(node)

@@ -13,6 +13,7 @@ import argparse
 import json
 import os
 import sqlite3
+import subprocess
 import re
 import sys
 
@@ -300,6 +301,97 @@ class Walk:
         wait_until(applied, "config.yaml re-applied with ipv6: false in its dns section")
         self.shot("10-dns")
 
+    # ---- the account ----
+
+    def open_account(self):
+        self.ui.close_overlays()
+        self.ui.press(self.ui.find("push button", NAV["profile"], what="the account item"))
+        self.ui.find("push button", "Logout", what="the account page")
+
+    def plans_and_order(self):
+        self.ui.close_overlays()
+        self.ui.press(self.ui.find("push button", NAV["plans"], what="the plans item"))
+        self.ui.find("label", "入门版 Starter", what="the plans of the service")
+        self.shot("11-plans")
+        saved = len(self.requests("/user/order/save", "POST"))
+        self.ui.press(self.ui.find_all("push button", "Buy")[0])
+        self.ui.find("label", "Plan detail", what="the plan's detail")
+        self.shot("12-plan-detail")
+        self.ui.press(self.ui.find("push button", "Buy now"))
+        order = self.wait_request("/user/order/save", "POST", after=saved, what="the order")[-1]
+        if order["form"].get("plan_id") != "1":
+            raise StepFailed(f"the order was for {order['form']!r}")
+        self.ui.find("label", "Order payment", what="the payment page")
+        trade = self.ui.find("label", re.compile(r"^\d{10,}$"), what="the order's trade number").name
+        self.shot("13-payment")
+        return trade
+
+    def payment(self):
+        trade = self.plans_and_order()
+        # The coin payment answers with a code to scan.
+        self.ui.press(self.ui.find("push button", "USDT (TRC20)"))
+        self.ui.press(self.ui.find("push button", re.compile(r"^Pay now")))
+        checkout = self.wait_request("/user/order/checkout", "POST", what="the checkout")[-1]
+        if checkout["form"].get("trade_no") != trade or checkout["form"].get("method") != "2":
+            raise StepFailed(f"checkout sent {checkout['form']!r} for order {trade}")
+        self.ui.find("label", "Scan code to pay", what="the QR-code dialog")
+        shot = self.ui.screenshot(os.path.join(self.shots, "14-qr-dialog.png"))
+        # The code on screen is the one the service gave for this order.
+        scanned = subprocess.run(["zbarimg", "-q", "--raw", shot], capture_output=True, text=True).stdout.strip()
+        if scanned != f"karvo-demo-pay:{trade}":
+            raise StepFailed(f"the dialog's QR code reads {scanned!r}")
+        self.ui.press(self.ui.find("push button", "I have paid"))
+        self.ui.find("label", re.compile(r"^Buy successful"), what="the payment confirmed")
+
+    def orders(self):
+        self.open_account()
+        self.shot("15-account")
+        self.ui.press(self.ui.find("push button", "Orders"))
+        # The new order leads the list, paid.
+        self.ui.find("list item", "入门版 Starter, Completed, ¥9.99", what="the paid order in the list")
+        self.shot("16-orders")
+
+    def invite(self):
+        self.open_account()
+        self.ui.press(self.ui.find("push button", "Invite management"))
+        self.wait_request("/user/invite/fetch", "GET", what="the invitations")
+        self.ui.find("label", "KRV8X2", what="the invite codes")
+        self.shot("17-invite")
+
+    def tickets(self):
+        self.open_account()
+        self.ui.press(self.ui.find("push button", "My tickets"))
+        self.ui.find("list item", re.compile(r", (Pending|Closed)$"), what="the ticket list")
+        self.ui.press(self.ui.find("push button", "Create ticket"))
+        dialog = wait_until(self.ui.overlay, "the new ticket dialog")
+        subject, message = self.ui.find_all("text", root=dialog)[:2]
+        self.ui.type_into(subject, "Walkthrough ticket")
+        self.ui.type_into(message, "Opened by the end-to-end walk.")
+        self.shot("18-new-ticket")
+        self.ui.press(self.ui.find("push button", "Create", root=dialog))
+        saved = self.wait_request("/user/ticket/save", "POST", what="the new ticket")[-1]["form"]
+        if saved.get("subject") != "Walkthrough ticket" or saved.get("message") != "Opened by the end-to-end walk.":
+            raise StepFailed(f"the ticket was sent as {saved!r}")
+        self.ui.click(self.ui.find("list item", "Walkthrough ticket, Pending", what="the new ticket in the list"))
+        self.ui.type_into(self.ui.find("text", description="Input reply content", what="the reply field"),
+                          "A reply from the walk.")
+        self.ui.press(self.ui.find("push button", "Send"))
+        reply = self.wait_request("/user/ticket/reply", "POST", what="the reply")[-1]["form"]
+        self.ui.find("list item", "A reply from the walk.", what="the reply in the conversation")
+        self.shot("19-ticket")
+        # The page lets one request through every so often and ignores presses in between, so
+        # the user presses again until the ticket closes.
+        close = self.ui.find("push button", "Close ticket")
+
+        def closed_request():
+            sent = self.requests("/user/ticket/close", "POST")
+            if not sent:
+                self.ui.press(close)
+            return sent
+        closed = wait_until(closed_request, "the ticket closed", interval=1.0)[-1]["form"]
+        if closed.get("id") != reply.get("id"):
+            raise StepFailed(f"closed ticket {closed!r}, replied to {reply!r}")
+
     def quit(self):
         code = self.stack.stop_karvo()
         if code != 0:
@@ -310,7 +402,7 @@ class Walk:
     def steps(self):
         steps = [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard,
                  self.latency_test, self.choose_proxy, self.connect, self.live_pages, self.developer_logs,
-                 self.dns_option]
+                 self.dns_option, self.payment, self.orders, self.invite, self.tickets]
         steps.append(self.quit)
         return steps
 
