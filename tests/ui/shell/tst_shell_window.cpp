@@ -47,6 +47,7 @@ private:
     ControllerRig rig;
     Shell shell;
     FakeWindow window;
+    QList<bool> autoLaunchCalls;
 
     void setWidth(double width) { rig.container->app().viewSize.setValue(QSizeF(width, 700)); }
     void setOpenLogs(bool on)
@@ -70,8 +71,13 @@ private Q_SLOTS:
         shell.setNavigation(std::shared_ptr<NavigationShell>(&navigation(), [](NavigationShell*) {}));
         hooks.shell = &shell;
         hooks.updateDns = [](bool) -> QCoro::Task<> { co_return; };
+        hooks.updateAutoLaunch = [this](bool on) -> QCoro::Task<> {
+            autoLaunchCalls << on;
+            co_return;
+        };
         rig.attach(std::move(hooks));
         window.calls.clear();
+        autoLaunchCalls.clear();
     }
 
     void cleanup() { rig.reset(); }
@@ -271,6 +277,20 @@ private Q_SLOTS:
         rail[2]->setFocus(Qt::TabFocusReason);
         QTest::keyClick(rail[2], Qt::Key_Return);
         QCOMPARE(home->currentLabel(), std::optional(PageLabel::plans));
+    }
+
+    // Launch at login follows the setting, but only the last of quick changes reaches the system.
+    void launchAtLoginTakesTheLastOfQuickChanges()
+    {
+        MainWindow main;
+        main.attach(*rig.controller, *rig.container);
+        for (int i = 0; i < 3; ++i) {
+            rig.controller->updateAutoLaunch();
+            rig.clock.advance(200);
+        }
+        QVERIFY(autoLaunchCalls.isEmpty());
+        rig.clock.advance(600);
+        QTRY_COMPARE(autoLaunchCalls, QList<bool> { true });
     }
 
     void closingHidesOrExitsBySetting()
