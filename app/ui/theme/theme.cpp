@@ -90,7 +90,8 @@ ThemeInputs themeInputsOf(const ThemeProps& props, Brightness systemBrightness, 
     inputs.variant = props.schemeVariant;
     inputs.brightness = brightnessOf(props.themeMode, systemBrightness);
     inputs.pureBlack = props.pureBlack;
-    inputs.textScale = props.textScale.enable ? props.textScale.scale : 1.0;
+    // Beyond these the pages no longer fit their cards and rows.
+    inputs.textScale = std::clamp(props.textScale.enable ? props.textScale.scale : 1.0, 0.8, 1.4);
     inputs.localeName = std::move(localeName);
     return inputs;
 }

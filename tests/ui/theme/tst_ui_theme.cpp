@@ -44,6 +44,24 @@ private Q_SLOTS:
         QCOMPARE(themeInputsOf(props, system, QColor(Qt::red), QStringLiteral("en")).textScale, 1.4);
     }
 
+    // The text scale is held between 0.8 and 1.4, whatever the setting says.
+    void textScaleIsClamped_data()
+    {
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<double>("applied");
+        QTest::newRow("2.0") << 2.0 << 1.4;
+        QTest::newRow("0.5") << 0.5 << 0.8;
+        QTest::newRow("1.2") << 1.2 << 1.2;
+    }
+
+    void textScaleIsClamped()
+    {
+        QFETCH(double, scale);
+        ThemeProps props;
+        props.textScale = { true, scale };
+        QTEST(themeInputsOf(props, Brightness::light, QColor(Qt::red), QStringLiteral("en")).textScale, "applied");
+    }
+
     void pureBlackOnlyDarkens()
     {
         ThemeInputs inputs;
