@@ -10,6 +10,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/process_services.h"
 #include "common/task.h"
@@ -208,7 +209,7 @@ QCoro::Task<std::optional<ActionResult>> CoreService::invoke(
     sendMessage(encodeAction(action), id);
 
     // The entry outlives the caller's wait a little, so a late reply finds it and is ignored.
-    QPointer<CoreService> self(this);
+    const auto self = guard(this);
     const auto deadline = timeout.value_or(timeouts().reply);
     const auto forget = [self, id, deadline] {
         if (!self)
@@ -359,9 +360,8 @@ void CoreService::handleLine(QByteArray line)
         return;
     }
     // Long replies (a proxies snapshot, a parsed profile) are decoded off the event loop.
-    QPointer<CoreService> self(this);
     runDetached(
-        [](QPointer<CoreService> self, QByteArray line) -> QCoro::Task<> {
+        [](Guard<CoreService> self, QByteArray line) -> QCoro::Task<> {
             const DecodedLine decoded = co_await QtConcurrent::run(decodeLine, line);
             if (!self)
                 co_return;
@@ -374,7 +374,7 @@ void CoreService::handleLine(QByteArray line)
             } catch (...) {
                 logSkippedLine(errorText(std::current_exception()));
             }
-        }(self, std::move(line)),
+        }(guard(this), std::move(line)),
         QStringLiteral("core line"));
 }
 

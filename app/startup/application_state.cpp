@@ -1,7 +1,6 @@
 #include "startup/application_state.h"
 
-#include <QPointer>
-
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
@@ -60,10 +59,10 @@ void ApplicationState::_autoUpdateProfilesTask()
 
 QCoro::Task<> ApplicationState::runAutoUpdate()
 {
-    QPointer<ApplicationState> self(this);
+    const auto alive = guard(this);
     co_await _hooks.autoUpdateProfiles();
     // A run that failed threw above: no next period after a failure.
-    if (self && !_disposing)
+    if (alive && !_disposing)
         _autoUpdateProfilesTask();
 }
 
@@ -106,18 +105,23 @@ QCoro::Task<> ApplicationState::dispose()
         _clock.cancel(*_autoUpdateTimer);
         _autoUpdateTimer.reset();
     }
+    const auto alive = guard(this);
     if (_hooks.restoreSystem) {
         try {
             co_await _hooks.restoreSystem();
         } catch (...) {
             commonPrint().log(QStringLiteral("dispose: ") + errorText(std::current_exception()), LogLevel::warning);
         }
+        if (!alive)
+            co_return;
     }
     try {
         co_await _hooks.destroyCore();
     } catch (...) {
         commonPrint().log(QStringLiteral("dispose: ") + errorText(std::current_exception()), LogLevel::warning);
     }
+    if (!alive)
+        co_return;
     co_await _hooks.handleExit();
 }
 
