@@ -1,11 +1,15 @@
 #include "service/account_state.h"
 
+#include <memory>
+
+#include "common/process_services.h"
+
 namespace karvo {
 
 AccountState& AccountState::instance()
 {
-    static AccountState state;
-    return state;
+    static AccountState* const state = ProcessServices::keep(std::make_unique<AccountState>());
+    return *state;
 }
 
 void AccountState::setUserInfo(std::optional<UserInfo> info)

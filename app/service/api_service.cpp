@@ -6,6 +6,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "common/print.h"
+#include "common/process_services.h"
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "platform/service_host.h"
@@ -75,8 +76,8 @@ ServiceError::ServiceError(QString message, Kind kind)
 
 ApiService& ApiService::instance()
 {
-    static ApiService service(preferences());
-    return service;
+    static ApiService* const service = ProcessServices::keep(std::make_unique<ApiService>(preferences()));
+    return *service;
 }
 
 ApiService::ApiService(Preferences& preferences)

@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "common/future_ext.h"
 #include "common/print.h"
+#include "common/process_services.h"
 #include "l10n/app_localizations.h"
 #include "platform/service_host.h"
 #include "service/api_service.h"
@@ -176,8 +177,8 @@ QCoro::Task<std::optional<QString>> firstAvailableHostUrl(Shared d, QStringList 
 
 ConfigService& ConfigService::instance()
 {
-    static ConfigService service(apiService());
-    return service;
+    static ConfigService* const service = ProcessServices::keep(std::make_unique<ConfigService>(apiService()));
+    return *service;
 }
 
 ConfigService::ConfigService(ApiService& api)
