@@ -50,6 +50,19 @@ private:
     QList<bool> autoLaunchCalls;
 
     void setWidth(double width) { rig.container->app().viewSize.setValue(QSizeF(width, 700)); }
+
+    // The widgets of `wanted` that Tab reaches, starting at `start`, within one round.
+    static QSet<QWidget*> reachedByTab(QWidget* start, const QSet<QWidget*>& wanted)
+    {
+        start->setFocus(Qt::TabFocusReason);
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 40 && reached.size() < wanted.size(); ++i) {
+            if (wanted.contains(QApplication::focusWidget()))
+                reached.insert(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return reached;
+    }
     void setOpenLogs(bool on)
     {
         rig.container->settings().appSetting.update([on](AppSettingProps props) {
@@ -265,18 +278,19 @@ private Q_SLOTS:
         const QList<NavigationDestination*> rail = home->sidebar()->rail().destinations();
         QSet<QWidget*> wanted(rail.begin(), rail.end());
         wanted.insert(home->sidebar()->findChild<QWidget*>(u"settingsButton"_s));
-        rail.first()->setFocus(Qt::TabFocusReason);
-        QSet<QWidget*> reached;
-        for (int i = 0; i < 40 && reached.size() < wanted.size(); ++i) {
-            if (wanted.contains(QApplication::focusWidget()))
-                reached.insert(QApplication::focusWidget());
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        }
-        QCOMPARE(reached, wanted);
+        QCOMPARE(reachedByTab(rail.first(), wanted), wanted);
         // Enter on a focused destination opens its page.
         rail[2]->setFocus(Qt::TabFocusReason);
         QTest::keyClick(rail[2], Qt::Key_Return);
         QCOMPARE(home->currentLabel(), std::optional(PageLabel::plans));
+
+        // The bottom bar of the narrow layout, the same way.
+        setWidth(500);
+        QTRY_VERIFY(home->bottomBar()->isVisible());
+        const QList<NavigationDestination*> bar = home->bottomBar()->destinations();
+        const QSet<QWidget*> barWanted(bar.begin(), bar.end());
+        QTRY_VERIFY(bar.last()->isVisible());
+        QCOMPARE(reachedByTab(bar.first(), barWanted), barWanted);
     }
 
     // Launch at login follows the setting, but only the last of quick changes reaches the system.
