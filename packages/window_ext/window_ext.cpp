@@ -26,7 +26,8 @@ void WindowExt::attach()
                 Q_EMIT taskbarCreated();
                 co_return MethodReply::success();
             }
-            co_return MethodReply::notImplemented();
+            // Nothing else is sent on this channel; whatever comes is let go without an answer.
+            co_return MethodReply::success();
         });
 }
 

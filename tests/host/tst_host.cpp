@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app_delegate.h"
+#include "await_task.h"
 #include "common/task.h"
 #include "launch_at_startup.h"
 #include "platform/channel.h"
@@ -70,6 +71,32 @@ private Q_SLOTS:
         bool stillRunning = false;
         QTimer::singleShot(0, this, [&] { stillRunning = true; });
         QTRY_VERIFY(stillRunning);
+    }
+
+    // The library's side of the channel answers nothing to any call and turns only
+    // "shouldTerminate" into a quit request.
+    void windowChannelCalls_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("terminates");
+        QTest::addColumn<int>("taskbars");
+        QTest::newRow("shouldTerminate") << u"shouldTerminate"_s << 1 << 0;
+        QTest::newRow("taskbarCreated") << u"taskbarCreated"_s << 0 << 1;
+        QTest::newRow("unknown") << u"windowMoved"_s << 0 << 0;
+    }
+
+    void windowChannelCalls()
+    {
+        QFETCH(QString, method);
+        WindowExt::instance().attach();
+        QSignalSpy terminate(&WindowExt::instance(), &WindowExt::shouldTerminate);
+        QSignalSpy taskbar(&WindowExt::instance(), &WindowExt::taskbarCreated);
+        const MethodReply reply = karvo::test::awaitTask(MethodChannels::instance().send(
+            QString::fromLatin1(WindowExt::channelName), MethodCall { method, QVariant(42) }));
+        QCOMPARE(reply.kind, MethodReply::Kind::success);
+        QVERIFY(!reply.value.isValid());
+        QTEST(int(terminate.count()), "terminates");
+        QTEST(int(taskbar.count()), "taskbars");
     }
 
     void reopenShowsHiddenWindowsOnly()
