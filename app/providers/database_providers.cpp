@@ -42,6 +42,14 @@ void Profiles::put(const Profile& profile)
     runDetached(_database.put(tables::profiles(), toCompanion(stored).toRow()), u"Profiles.put"_s);
 }
 
+QCoro::Task<> Profiles::store(Profile profile)
+{
+    auto [profiles, stored] = copyAndAddProfile(_value, profile);
+    setValue(std::move(profiles));
+    auto writing = _database.put(tables::profiles(), toCompanion(stored).toRow());
+    co_await writing;
+}
+
 void Profiles::del(qint64 id)
 {
     QList<Profile> profiles = _value;

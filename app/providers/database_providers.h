@@ -183,6 +183,8 @@ public:
     // Replaces the profile with the same id in place or appends it, its label first made
     // unique; the database keeps the profile's own order.
     void put(const Profile& profile);
+    // The same, resolved once the database has stored it; a failed write throws.
+    QCoro::Task<> store(Profile profile);
     // Removes the profiles with that id (the database drops their links too); their files stay.
     void del(qint64 id);
     // The list becomes `profiles`; stored orders become 0, 1, 2, ... and profiles missing

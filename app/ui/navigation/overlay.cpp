@@ -171,8 +171,10 @@ void ModalRoute::paintEvent(QPaintEvent*)
 void ModalRoute::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+    // Through the route's pop scopes, like the back key: a page that guards its changes is
+    // asked before a tap outside closes it.
     if (_options.dismissible && !_content->geometry().contains(event->position().toPoint()))
-        pop();
+        runDetached(maybePop(), QStringLiteral("dismiss"));
 }
 
 void ModalRoute::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,7 @@
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/views/dashboard/dashboard_pages.h"
 #include "ui/views/proxies/proxies_pages.h"
+#include "ui/views/scripts/scripts_pages.h"
 #include "ui/views/stream/stream_pages.h"
 #include "ui/views/tools/settings_pages.h"
 
@@ -23,6 +24,7 @@ void registerFeaturePages()
     registerProfilePages();
     registerShopPages();
     registerStreamPages();
+    registerScriptsPages();
     registerSettingsPages();
     registerContentPages();
     registerDashboardPages();

@@ -1,18 +1,28 @@
 // The added-rules page over a database in a temporary folder, with a few rules in it, and the
-// rule dialog; the code editor with a script and its search open.
+// rule dialog; the code editor with a script and its search open; the editor page with its
+// import dialog; the scripts page (empty, listed with one applied, and with the editor open).
 
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "common/debouncer.h"
 #include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/global_state.h"
+#include "core/core_controller.h"
+#include "core/core_interface.h"
 #include "database/database.h"
 #include "gallery_registry.h"
 #include "providers/database_providers.h"
+#include "providers/provider_container.h"
 #include "ui/pages/editor/code_editor.h"
+#include "ui/pages/editor/editor_page.h"
 #include "ui/pages/editor/find_controller.h"
 #include "ui/pages/editor/find_panel.h"
 #include "ui/views/rules/added_rules_view.h"
 #include "ui/views/rules/rule_dialog.h"
+#include "ui/views/scripts/scripts_view.h"
+#include "ui/widgets/sheets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +53,12 @@ QWidget* rulesPage()
     return new karvo::AddedRulesView(rules);
 }
 
+const QString sampleScript = u"// Adds a rule in front of the others.\nconst main = (config) => {\n"
+                               "  const rules = config.rules ?? [];\n"
+                               "  rules.unshift('DOMAIN-SUFFIX,example.com,DIRECT');\n"
+                               "  if (config['mixed-port'] === 7890) {\n    config.mode = \"rule\";\n  }\n"
+                               "  return { ...config, rules, delay: 1.5e3, ok: true };\n}"_s;
+
 QWidget* editorPage()
 {
     auto* page = new QWidget;
@@ -51,10 +67,7 @@ QWidget* editorPage()
     column->setSpacing(0);
     auto* editor = new karvo::CodeEditor;
     editor->setLanguages({ karvo::Language::javaScript });
-    editor->setPlainText(u"// Adds a rule in front of the others.\nconst main = (config) => {\n"
-                         "  const rules = config.rules ?? [];\n  rules.unshift('DOMAIN-SUFFIX,example.com,DIRECT');\n"
-                         "  if (config['mixed-port'] === 7890) {\n    config.mode = \"rule\";\n  }\n"
-                         "  return { ...config, rules, delay: 1.5e3, ok: true };\n}"_s);
+    editor->setPlainText(sampleScript);
     editor->refreshFolds();
     auto* find = new karvo::FindController(editor->document(), page);
     find->findMode();
@@ -64,6 +77,76 @@ QWidget* editorPage()
     return page;
 }
 
+
+
+QWidget* fullEditorPage()
+{
+    auto* page = new karvo::EditorPage(u"Prefer direct for example.com"_s, sampleScript,
+        { karvo::Language::javaScript }, {}, {});
+    page->editor()->insertPlainText(u"// edited\n"_s);
+    return page;
+}
+
+// A core that answers every command at once with an empty success.
+class QuietCore final : public karvo::CoreHandlerInterface
+{
+public:
+    bool isCompleted() const override { return true; }
+    QCoro::Task<QString> preload() override { co_return QString(); }
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<bool> shutdown(bool) override { co_return true; }
+    QCoro::Task<bool> destroy() override { co_return true; }
+    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds) override { co_return true; }
+    QCoro::Task<std::optional<karvo::ActionResult>> invoke(
+        karvo::ActionMethod method, karvo::Json, std::optional<std::chrono::milliseconds>) override
+    {
+        karvo::ActionResult result;
+        result.method = method;
+        result.data = karvo::Json("");
+        co_return result;
+    }
+};
+
+struct ScriptsDemo
+{
+    QuietCore quiet;
+    karvo::CoreController core { quiet };
+    karvo::GlobalState state;
+    karvo::ProviderContainer container;
+    karvo::Debouncer debouncer;
+    karvo::AppController controller { core, state, debouncer };
+
+    ScriptsDemo() { controller.bind(container); }
+};
+
+ScriptsDemo& scriptsDemo()
+{
+    static auto* demo = new ScriptsDemo;
+    return *demo;
+}
+
+QWidget* emptyScriptsPage()
+{
+    return new karvo::ScriptsView(scriptsDemo().controller, nullptr);
+}
+
+QWidget* scriptsPage()
+{
+    auto scripts = galleryDatabase().providers.scriptsProvider();
+    static std::shared_ptr<karvo::Scripts> kept = scripts; // the list outlives the pages
+    if (scripts->value().isEmpty()) {
+        for (const QString& label : { u"Prefer direct for example.com"_s, u"Block trackers"_s,
+                 u"A script with a rather long name that takes more than one line on a narrow window"_s })
+            scripts->put(karvo::Script::create(label));
+    }
+    karvo::Profile subscription;
+    subscription.id = karvo::AppController::subscriptionProfileId;
+    subscription.overwriteType = karvo::OverwriteType::script;
+    subscription.scriptId = scripts->value().value(1).id;
+    scriptsDemo().container.database().profiles().setValue({ subscription });
+    return new karvo::ScriptsView(scriptsDemo().controller, scripts);
+}
+
 const bool registered = karvo::gallery::add(u"70-added-rules"_s, u"Added rules"_s, rulesPage)
     && karvo::gallery::add(u"71-rule-dialog"_s, u"Rule dialog"_s, rulesPage,
         [](QWidget* page) {
@@ -71,6 +154,24 @@ const bool registered = karvo::gallery::add(u"70-added-rules"_s, u"Added rules"_
                 karvo::showRuleDialog(page, karvo::Rule { 1, u"IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"_s, {} }),
                 u"gallery rule dialog"_s);
         })
-    && karvo::gallery::add(u"72-code-editor"_s, u"Code editor"_s, editorPage);
+    && karvo::gallery::add(u"72-code-editor"_s, u"Code editor"_s, editorPage)
+    && karvo::gallery::add(u"73-editor-page"_s, u"Editor page"_s, fullEditorPage,
+        [](QWidget* page) {
+            auto* editor = static_cast<karvo::EditorPage*>(page);
+            Q_EMIT editor->editor()->findRequested();
+            editor->findController()->setPattern(u"config"_s);
+        })
+    && karvo::gallery::add(u"74-editor-import-url"_s, u"Editor page: import from URL"_s, fullEditorPage,
+        [](QWidget* page) {
+            karvo::runDetached(static_cast<karvo::EditorPage*>(page)->handleImportFromUrl(), u"gallery import"_s);
+        })
+    && karvo::gallery::add(u"75-scripts-empty"_s, u"Scripts (empty)"_s, emptyScriptsPage)
+    && karvo::gallery::add(u"76-scripts"_s, u"Scripts"_s, scriptsPage)
+    && karvo::gallery::add(u"77-scripts-editor"_s, u"Scripts: editing"_s, scriptsPage, [](QWidget* page) {
+           karvo::installSheetPresenter();
+           auto* view = static_cast<karvo::ScriptsView*>(page);
+           view->handleSelected(view->currentScripts().value(0).id);
+           karvo::runDetached(view->handleToEditor(view->currentScripts().value(0).id), u"gallery editor"_s);
+       });
 
 } // namespace

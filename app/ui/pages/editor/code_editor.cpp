@@ -332,9 +332,13 @@ void CodeEditor::updateExtraSelections()
     // Only the matches near the view are marked: a long file may hold thousands.
     const int viewStart = firstVisibleBlock().position();
     const int viewEnd = viewStart + 20000;
+    // Between an edit and the search catching up, marks may point past the new text.
+    const int textEnd = document()->characterCount() - 1;
     for (int i = 0; i < _matches.size(); ++i) {
         const FindMatch& match = _matches[i];
         if (match.start + match.length < viewStart - 20000 || match.start > viewEnd)
+            continue;
+        if (match.start + match.length > textEnd)
             continue;
         QTextEdit::ExtraSelection mark;
         const bool isCurrent = _currentMatch == i;

@@ -1,0 +1,510 @@
+#include "ui/views/scripts/scripts_view.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include "common/error.h"
+#include "common/guard.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/global_state.h"
+#include "l10n/app_localizations.h"
+#include "providers/database_providers.h"
+#include "providers/provider_container.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/extend.h"
+#include "ui/navigation/route.h"
+#include "ui/pages/common/page_widgets.h"
+#include "ui/pages/editor/editor_page.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/common_card.h"
+#include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/input_dialogs.h"
+#include "ui/widgets/null_status.h"
+
+namespace karvo {
+
+namespace {
+
+constexpr char32_t editGlyph = 0xF00D;
+constexpr char32_t removeGlyph = 0xEF28;
+constexpr char32_t applyGlyph = 0xF055D;
+
+// A file operation's outcome, carried back from the worker thread without exceptions.
+template <typename T> struct Outcome
+{
+    std::optional<T> value;
+    QString error;
+};
+
+Outcome<std::optional<QString>> readScript(const Script& script)
+{
+    try {
+        return { scriptContent(script), {} };
+    } catch (...) {
+        return { std::nullopt, errorText(std::current_exception()) };
+    }
+}
+
+Outcome<Script> writeScript(const Script& script, const QString& content)
+{
+    try {
+        return { saveScript(script, content), {} };
+    } catch (...) {
+        return { std::nullopt, errorText(std::current_exception()) };
+    }
+}
+
+QCoro::Task<> removeFile(QString path)
+{
+    QFuture<bool> removing = QtConcurrent::run([path] { return QFile::remove(path); });
+    co_await removing;
+}
+
+// The "applied" badge: a check and the word on the primary container.
+QWidget* appliedBadge()
+{
+    auto* badge = new SurfaceBox(colorRole(&ColorScheme::primaryContainer), 12);
+    badge->setObjectName(QStringLiteral("appliedBadge"));
+    auto* row = new QHBoxLayout(badge);
+    row->setContentsMargins(8, 4, 8, 4);
+    row->setSpacing(4);
+    auto* icon = new IconView(Icons::checkCircle, 16);
+    icon->setColor(colorScheme().onPrimaryContainer);
+    QObject::connect(&theme(), &Theme::changed, icon, [icon] { icon->setColor(colorScheme().onPrimaryContainer); });
+    row->addWidget(icon);
+    row->addWidget(new ThemedLabel(l10n().applied(), fontRole(&TextTheme::labelSmall),
+        colorRole(&ColorScheme::onPrimaryContainer)));
+    badge->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return badge;
+}
+
+} // namespace
+
+const QString ScriptsView::newScriptTemplate = QStringLiteral("const main = (config) => {\n  return config;\n}");
+
+ScriptsView::ScriptsView(AppController& controller, std::shared_ptr<Scripts> scripts, QWidget* parent)
+    : QWidget(parent)
+    , _controller(controller)
+    , _scripts(std::move(scripts))
+    , _stack(new QStackedWidget)
+    , _empty(new NullStatus(QString(), new IllustrationView(EmptyIllustration::script)))
+    , _listBox(new QWidget)
+    , _listColumn(new QVBoxLayout(_listBox))
+{
+    _listColumn->setContentsMargins(0, 16, 0, 16);
+    _listColumn->setSpacing(0);
+    _listColumn->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("scriptsList"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(_listBox);
+    scroll->viewport()->setAutoFillBackground(false);
+    _listBox->setAutoFillBackground(false);
+    _stack->addWidget(_empty);
+    _stack->addWidget(scroll);
+
+    _scaffold = new CommonScaffold(QString(), _stack);
+    auto* scope = new CommonPopScope(_scaffold, [this](QWidget*) -> QCoro::Task<bool> { co_return handleBack(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scope);
+
+    if (_scripts)
+        connect(_scripts.get(), &WatchedListBase::stateChanged, this, &ScriptsView::sync);
+    if (_controller.isBound())
+        connect(&_controller.ref().database().profiles(), &HolderBase::changed, this, &ScriptsView::rebuildList);
+
+    onLocaleChanged(this, [this] {
+        _scaffold->setTitle(l10n().script());
+        _empty->setLabel(l10n().nullTip(l10n().script()));
+        rebuildActions();
+        rebuildList();
+    });
+    sync();
+}
+
+ScriptsView::~ScriptsView() = default;
+
+QList<Script> ScriptsView::currentScripts() const
+{
+    return _scripts ? _scripts->value() : QList<Script> {};
+}
+
+Profile ScriptsView::subscriptionProfile() const
+{
+    if (_controller.isBound()) {
+        if (std::optional<Profile> found
+            = getProfile(_controller.ref().database().profiles().value(), AppController::subscriptionProfileId))
+            return *found;
+    }
+    Profile blank;
+    blank.id = AppController::subscriptionProfileId;
+    blank.autoUpdateDuration = std::chrono::hours(24);
+    blank.autoUpdate = true;
+    blank.overwriteType = OverwriteType::standard;
+    return blank;
+}
+
+std::optional<qint64> ScriptsView::appliedScriptId() const
+{
+    const Profile profile = subscriptionProfile();
+    if (profile.overwriteType != OverwriteType::script)
+        return std::nullopt;
+    // A script that was deleted while applied counts as none.
+    if (!getScript(currentScripts(), profile.scriptId))
+        return std::nullopt;
+    return profile.scriptId;
+}
+
+bool ScriptsView::showsEmptyState() const
+{
+    return _stack->currentWidget() == _empty;
+}
+
+CommonCard* ScriptsView::cardOf(qint64 id) const
+{
+    for (const auto& [cardId, card] : _cards) {
+        if (cardId == id)
+            return card;
+    }
+    return nullptr;
+}
+
+void ScriptsView::sync()
+{
+    const QList<Script> scripts = currentScripts();
+    if (_selected && !getScript(scripts, _selected))
+        setSelected(std::nullopt);
+    rebuildList();
+}
+
+void ScriptsView::rebuildList()
+{
+    for (const auto& entry : std::as_const(_cards)) {
+        entry.second->hide();
+        entry.second->deleteLater();
+    }
+    _cards.clear();
+    const QList<Script> scripts = currentScripts();
+    const std::optional<qint64> applied = appliedScriptId();
+    for (int i = 0; i < scripts.size(); ++i) {
+        QWidget* card = buildCard(scripts[i], applied == scripts[i].id);
+        _listColumn->insertWidget(i, card);
+    }
+    _stack->setCurrentWidget(scripts.isEmpty() ? static_cast<QWidget*>(_empty) : _stack->widget(1));
+}
+
+QWidget* ScriptsView::buildCard(const Script& script, bool applied)
+{
+    const qint64 id = script.id;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(16, 8, 16, 8);
+    titleRow->setSpacing(8);
+    auto* label = new ThemedLabel(script.label, fontRole(&TextTheme::bodyLarge), colorRole(&ColorScheme::onSurface));
+    label->setObjectName(QStringLiteral("scriptLabel"));
+    label->setWordWrap(true);
+    label->setMaximumHeight(QFontMetrics(textTheme().bodyLarge).lineSpacing() * 2 + 2);
+    label->setToolTip(script.label);
+    titleRow->addWidget(label, 1);
+    if (applied)
+        titleRow->addWidget(appliedBadge(), 0, Qt::AlignVCenter);
+    column->addLayout(titleRow);
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(16, 8, 16, 8);
+    buttonRow->setSpacing(8);
+    QPushButton* wide = nullptr;
+    if (applied) {
+        wide = makeButton(l10n().removeApplication(), QStringLiteral("outlined"),
+            [this] { runDetached(handleRemoveFromSubscription(), QStringLiteral("ScriptsView.remove")); },
+            removeGlyph);
+        wide->setObjectName(QStringLiteral("removeApplication"));
+    } else {
+        wide = makeButton(l10n().applyToSubscription(), QStringLiteral("filled"),
+            [this, id] { runDetached(handleApplyToSubscription(id), QStringLiteral("ScriptsView.apply")); },
+            applyGlyph);
+        wide->setObjectName(QStringLiteral("applyToSubscription"));
+    }
+    wide->setMinimumHeight(40);
+    wide->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    buttonRow->addWidget(wide, 1);
+    auto* edit = new IconButton(editGlyph, l10n().edit(),
+        [this, id] { runDetached(handleToEditor(id), QStringLiteral("ScriptsView.edit")); });
+    edit->setObjectName(QStringLiteral("editScript"));
+    buttonRow->addWidget(edit);
+    column->addLayout(buttonRow);
+
+    auto* card = new CommonCard(content);
+    card->setType(CommonCardType::plain);
+    card->setRadius(18);
+    card->setSelected(_selected == id);
+    card->setOnPressed([this, id] { handleSelected(id); });
+    card->setAccessibleName(script.label);
+
+    auto* holder = new QWidget;
+    auto* margins = new QVBoxLayout(holder);
+    margins->setContentsMargins(16, 4, 16, 4);
+    margins->addWidget(card);
+    _cards.append({ id, card });
+    return holder;
+}
+
+void ScriptsView::setSelected(std::optional<qint64> id)
+{
+    const bool wasSelecting = _selected.has_value();
+    _selected = id;
+    for (const auto& [cardId, card] : std::as_const(_cards))
+        card->setSelected(_selected == cardId);
+    if (wasSelecting != _selected.has_value())
+        rebuildActions();
+}
+
+void ScriptsView::rebuildActions()
+{
+    QList<QWidget*> actions;
+    if (_selected) {
+        const qint64 id = *_selected;
+        auto* remove = new IconButton(Icons::delete_, l10n().delete_(),
+            [this, id] { runDetached(handleDelScript(id), QStringLiteral("ScriptsView.delete")); });
+        remove->setObjectName(QStringLiteral("deleteScript"));
+        remove->setProperty("variant", QStringLiteral("tonal"));
+        applyMinIconButtonTheme(remove);
+        actions << remove;
+        QPushButton* edit = makeButton(l10n().edit(), QStringLiteral("filled"),
+            [this, id] { runDetached(handleToEditor(id), QStringLiteral("ScriptsView.edit")); });
+        edit->setObjectName(QStringLiteral("editSelected"));
+        applyMinFilledButtonTheme(edit);
+        actions << edit;
+    } else {
+        QPushButton* add = makeButton(l10n().add(), QStringLiteral("tonal"),
+            [this] { runDetached(handleToEditor(), QStringLiteral("ScriptsView.add")); });
+        add->setObjectName(QStringLiteral("addScript"));
+        applyMinFilledButtonTheme(add);
+        actions << add;
+    }
+    _scaffold->setActions({ genActions(actions, 2) });
+}
+
+void ScriptsView::handleSelected(qint64 id)
+{
+    setSelected(_selected == id ? std::nullopt : std::optional(id));
+}
+
+bool ScriptsView::handleBack()
+{
+    if (_selected) {
+        setSelected(std::nullopt);
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<> ScriptsView::handleToEditor(std::optional<qint64> id)
+{
+    const auto alive = guard(this);
+    const std::optional<Script> script = getScript(currentScripts(), id);
+    const QString title = script ? script->label : QString();
+    QString content = newScriptTemplate;
+    if (script) {
+        QFuture<Outcome<std::optional<QString>>> reading = QtConcurrent::run(readScript, *script);
+        const Outcome<std::optional<QString>> read = co_await reading;
+        if (!alive)
+            co_return;
+        if (!read.error.isEmpty()) {
+            _controller.state().showNotifier(read.error);
+            co_return;
+        }
+        if (read.value && *read.value)
+            content = **read.value;
+    }
+
+    const QPointer<ScriptsView> page = this;
+    EditorPage::OnSave onSave = [page, script](QWidget* editor, QString newTitle, QString text) {
+        if (page)
+            runDetached(page->handleEditorSave(editor, std::move(newTitle), std::move(text), script),
+                QStringLiteral("ScriptsView.save"));
+    };
+    EditorPage::OnPop onPop = [page, script, content](
+                                  QWidget* editor, QString newTitle, QString text) -> QCoro::Task<bool> {
+        if (!page)
+            return [](bool answer) -> QCoro::Task<bool> { co_return answer; }(true);
+        return page->handleEditorPop(editor, std::move(newTitle), std::move(text), content, script);
+    };
+    ExtendProps props;
+    props.maxWidth = 600;
+    auto showing = showExtend(
+        this,
+        [title, content, onSave, onPop](SheetType) -> QWidget* {
+            auto* editor = new EditorPage(title, content, { Language::javaScript }, onSave, onPop);
+            editor->setObjectName(QStringLiteral("scriptEditor"));
+            return editor;
+        },
+        props);
+    co_await showing;
+}
+
+QCoro::Task<> ScriptsView::handleEditorSave(
+    QPointer<QWidget> editor, QString title, QString content, std::optional<Script> script)
+{
+    const auto alive = guard(this);
+    const std::optional<QString> openedLabel = script ? std::optional(script->label) : std::nullopt;
+    Script record = script ? *script : Script::create(title);
+    record.label = title;
+
+    // The name is settled before anything is written: a cancelled or refused name leaves no
+    // file behind and the stored script as it was.
+    if (record.label.isEmpty()) {
+        InputDialogProps props;
+        props.title = l10n().save();
+        props.hintText = l10n().pleaseEnterScriptName();
+        const std::shared_ptr<Scripts> scripts = _scripts;
+        props.validator = [scripts, openedLabel](const QString& value) -> std::optional<QString> {
+            if (value.isEmpty())
+                return l10n().emptyTip(l10n().name());
+            if (value != openedLabel && scripts && scripts->isExits(value))
+                return l10n().existsTip(l10n().name());
+            return std::nullopt;
+        };
+        auto asking = showInputDialog(this, std::move(props));
+        const std::optional<QString> name = co_await asking;
+        if (!alive || !name || name->isEmpty())
+            co_return;
+        record.label = *name;
+    }
+    if (record.label != openedLabel && _scripts && _scripts->isExits(record.label)) {
+        auto telling = _controller.state().showMessage(std::nullopt, l10n().existsTip(l10n().name()));
+        co_await telling;
+        co_return;
+    }
+
+    QFuture<Outcome<Script>> writing = QtConcurrent::run(writeScript, record, content);
+    const Outcome<Script> written = co_await writing;
+    if (!alive)
+        co_return;
+    if (!written.value) {
+        // The editor stays open with the text, so nothing is lost.
+        _controller.state().showNotifier(written.error);
+        co_return;
+    }
+    if (_scripts)
+        _scripts->put(*written.value);
+    if (editor)
+        popRoute(editor);
+}
+
+QCoro::Task<bool> ScriptsView::handleEditorPop(
+    QPointer<QWidget> editor, QString title, QString content, QString openedContent, std::optional<Script> script)
+{
+    if (content == openedContent)
+        co_return true;
+    const auto alive = guard(this);
+    auto asking = _controller.state().showMessage(std::nullopt, l10n().saveChanges());
+    const std::optional<bool> answer = co_await asking;
+    // Dismissing the question is no decision: the editor stays open with its text.
+    if (!answer)
+        co_return false;
+    if (*answer && alive) {
+        runDetached(handleEditorSave(editor, std::move(title), std::move(content), std::move(script)),
+            QStringLiteral("ScriptsView.save"));
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<> ScriptsView::storeProfile(Profile profile)
+{
+    if (Profiles* profiles = _controller.hooks().profiles) {
+        auto storing = profiles->store(std::move(profile));
+        co_await storing;
+        co_return;
+    }
+    _controller.putProfileValue(profile);
+}
+
+void ScriptsView::reapplyIfCurrent()
+{
+    if (_controller.ref().settings().currentProfileId.value() == AppController::subscriptionProfileId)
+        _controller.applyProfileDebounce(true, true);
+}
+
+QCoro::Task<> ScriptsView::handleApplyToSubscription(qint64 id)
+{
+    const auto alive = guard(this);
+    QString failure;
+    try {
+        Profile profile = subscriptionProfile();
+        profile.overwriteType = OverwriteType::script;
+        profile.scriptId = id;
+        auto storing = storeProfile(std::move(profile));
+        co_await storing;
+        reapplyIfCurrent();
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!alive)
+        co_return;
+    _controller.state().showNotifier(
+        failure.isEmpty() ? l10n().scriptAppliedToSubscription() : l10n().applyScriptFailed(failure));
+}
+
+QCoro::Task<> ScriptsView::handleRemoveFromSubscription()
+{
+    const auto alive = guard(this);
+    QString failure;
+    try {
+        Profile profile = subscriptionProfile();
+        if (profile.overwriteType != OverwriteType::script)
+            co_return;
+        profile.overwriteType = OverwriteType::standard;
+        profile.scriptId = std::nullopt;
+        auto storing = storeProfile(std::move(profile));
+        co_await storing;
+        reapplyIfCurrent();
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    if (!alive)
+        co_return;
+    _controller.state().showNotifier(
+        failure.isEmpty() ? l10n().scriptRemovedFromSubscription() : l10n().removeScriptFailed(failure));
+}
+
+QCoro::Task<> ScriptsView::handleDelScript(qint64 id)
+{
+    const auto alive = guard(this);
+    auto asking = _controller.state().showMessage(std::nullopt, l10n().deleteTip(l10n().script()));
+    const std::optional<bool> confirmed = co_await asking;
+    if (!alive || confirmed != true)
+        co_return;
+    const std::optional<Script> script = getScript(currentScripts(), id);
+    if (_scripts)
+        _scripts->del(id);
+    setSelected(std::nullopt);
+    if (script)
+        runDetached(removeFile(scriptPath(*script)), QStringLiteral("ScriptsView.clearEffect"));
+}
+
+QWidget* buildScriptsPage(AppController& controller)
+{
+    DatabaseProviders* providers = DatabaseProviders::current();
+    return new ScriptsView(controller, providers ? providers->scriptsProvider() : nullptr);
+}
+
+} // namespace karvo
