@@ -49,7 +49,6 @@ const std::map<std::string, std::vector<Argument>> kParametric = {
     { "existsTip", { { "label", false } } },
     { "getCustomerServiceConfigFailed", { { "error", false } } },
     { "hoursAgo", { { "count", true } } },
-    { "importFailed", { { "error", false } } },
     { "initCrispChatFailed", { { "error", false } } },
     { "minutesAgo", { { "count", true } } },
     { "monthsAgo", { { "count", true } } },

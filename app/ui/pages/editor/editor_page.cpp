@@ -370,7 +370,8 @@ bool EditorPage::replaceWith(const QByteArray& bytes)
 
 void EditorPage::reportImportFailure(const QString& reason)
 {
-    globalState().showNotifier(l10n().importFailed(reason));
+    auto telling = globalState().showMessage(l10n().importFailed(), reason);
+    runDetached(std::move(telling), QStringLiteral("EditorPage.importFailed"));
 }
 
 } // namespace karvo

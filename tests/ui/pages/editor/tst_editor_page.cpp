@@ -16,7 +16,6 @@
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
-#include "ui/navigation/snack_bar.h"
 #include "ui/navigation/ui_messages.h"
 #include "ui/pages/editor/code_editor.h"
 #include "ui/pages/editor/editor_page.h"
@@ -24,6 +23,7 @@
 #include "ui/pages/editor/find_panel.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/common_dialog.h"
 
 using namespace Qt::StringLiterals;
 using namespace karvo;
@@ -67,7 +67,23 @@ private:
         return page;
     }
 
-    QString snack() const { return currentSnackBarText(_window.get()); }
+    // "title: message" of the message dialog shown, which is then closed; empty for none.
+    QString takeReport()
+    {
+        const QList<ModalRoute*> routes = openRoutes(_window.get());
+        if (routes.isEmpty())
+            return {};
+        ModalRoute* route = routes.last();
+        auto* dialog = qobject_cast<CommonDialog*>(route->content());
+        QString message;
+        if (dialog && dialog->child()) {
+            if (auto* text = qobject_cast<QLabel*>(dialog->child()))
+                message = text->text();
+        }
+        const QString report = dialog ? dialog->title() + u": "_s + message : QString();
+        route->pop();
+        return report;
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -96,7 +112,6 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        clearSnackBars(_window.get());
         _window.reset();
         setRootWindow(nullptr);
     }
@@ -143,10 +158,10 @@ private Q_SLOTS:
         const QString target = path.startsWith(u'/') ? url(path) : path;
         QCOMPARE(awaitTask(page->importFromUrl(target)), replaced);
         QCOMPARE(page->text(), text);
-        if (report.isEmpty())
-            QCOMPARE(snack(), QString());
-        else
-            QVERIFY2(snack().startsWith(report), qPrintable(snack()));
+        const QString shown = takeReport();
+        QVERIFY2(report.isEmpty() ? shown.isEmpty() : shown.startsWith(report), qPrintable(shown));
+        // A failure always says why.
+        QVERIFY(report.isEmpty() || shown.size() > 15);
 
         // Undo is offered exactly when something was put in, and one undo takes it all back.
         QCOMPARE(menuEntryEnabled(*page, u"undo"_s), replaced);
@@ -192,7 +207,8 @@ private Q_SLOTS:
             QCOMPARE(page->text(), u"// 规则\n"_s);
             page->editor()->undo();
         } else {
-            QVERIFY2(snack().startsWith(report), qPrintable(snack()));
+            const QString shown = takeReport();
+            QVERIFY2(shown.startsWith(report) && shown.size() > 15, qPrintable(shown));
         }
         QCOMPARE(page->text(), original);
     }
