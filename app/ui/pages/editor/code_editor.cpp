@@ -82,7 +82,7 @@ CodeEditor::~CodeEditor() = default;
 
 void CodeEditor::restyle()
 {
-    const ColorScheme& s = colorScheme();
+    const ColorScheme& s = editorColorScheme();
     setFont(theme().codeFont(15));
     setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
                                  " selection-background-color: %3; selection-color: %4; }")
@@ -226,7 +226,7 @@ int CodeEditor::gutterWidth() const
 
 void CodeEditor::updateGutterGeometry()
 {
-    setViewportMargins(gutterWidth(), 0, 0, 0);
+    setViewportMargins(gutterWidth(), 0, rightPadding, 0);
     const QRect area = contentsRect();
     _gutter->setGeometry(QRect(area.left(), area.top(), gutterWidth(), area.height()));
     _gutter->update();
@@ -263,7 +263,7 @@ void CodeEditor::gutterPressed(QPoint pos)
 
 void CodeEditor::paintGutter(QPaintEvent* event)
 {
-    const ColorScheme& s = colorScheme();
+    const ColorScheme& s = editorColorScheme();
     QPainter painter(_gutter);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(event->rect(), s.surfaceContainerLow);
@@ -321,7 +321,7 @@ void CodeEditor::revealMatch(const FindMatch& match)
 
 void CodeEditor::updateExtraSelections()
 {
-    const ColorScheme& s = colorScheme();
+    const ColorScheme& s = editorColorScheme();
     QList<QTextEdit::ExtraSelection> selections;
     QTextEdit::ExtraSelection line;
     line.format.setBackground(ColorExtension::withAlpha(s.onSurface, 12));
@@ -467,7 +467,7 @@ void CodeEditor::paintEvent(QPaintEvent* event)
     if (_folded.isEmpty())
         return;
     // A folded line ends in a small chip that stands for the hidden lines.
-    const ColorScheme& s = colorScheme();
+    const ColorScheme& s = editorColorScheme();
     QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const QFontMetricsF metrics(font());

@@ -28,6 +28,8 @@ class CodeEditor : public QPlainTextEdit
 public:
     static constexpr int foldColumnWidth = 20;
     static constexpr int indentWidth = 2;
+    // Room between the text and the right edge.
+    static constexpr int rightPadding = 16;
 
     explicit CodeEditor(QWidget* parent = nullptr);
     ~CodeEditor() override;

@@ -365,13 +365,28 @@ std::optional<Language> pickLanguage(const QList<Language>& languages, const QSt
     return languages.first();
 }
 
+const ColorScheme& editorColorScheme()
+{
+    static std::optional<ThemeInputs> madeFrom;
+    static ColorScheme scheme;
+    ThemeInputs inputs = theme().inputs();
+    inputs.brightness = Brightness::light;
+    inputs.pureBlack = false;
+    if (madeFrom != inputs) {
+        madeFrom = inputs;
+        scheme = schemeOf(inputs);
+        scheme.surface = QColor(0xfa, 0xfa, 0xfa);
+        scheme.onSurface = QColor(0x38, 0x3a, 0x42);
+    }
+    return scheme;
+}
+
 QTextCharFormat tokenFormat(TokenKind kind, const ColorScheme& s)
 {
     QTextCharFormat format;
     switch (kind) {
     case TokenKind::keyword:
-        format.setForeground(s.tertiary);
-        format.setFontWeight(QFont::DemiBold);
+        format.setForeground(QColor(0xa6, 0x26, 0xa4));
         break;
     case TokenKind::literal:
     case TokenKind::number:
@@ -381,7 +396,7 @@ QTextCharFormat tokenFormat(TokenKind kind, const ColorScheme& s)
         format.setForeground(s.secondary);
         break;
     case TokenKind::comment:
-        format.setForeground(s.outline);
+        format.setForeground(QColor(0xa0, 0xa1, 0xa7));
         format.setFontItalic(true);
         break;
     case TokenKind::key:
@@ -427,7 +442,7 @@ void SyntaxHighlighter::highlightBlock(const QString& text)
     }
     const int previous = previousBlockState();
     const LineTokens line = tokenizeLine(*_language, text, previous < 0 ? ScanState::plain : ScanState(previous));
-    const ColorScheme& scheme = colorScheme();
+    const ColorScheme& scheme = editorColorScheme();
     for (const Token& token : line.tokens)
         setFormat(token.start, token.length, tokenFormat(token.kind, scheme));
     setCurrentBlockState(int(line.endState));
