@@ -21,6 +21,7 @@
 #include "ui/pages/editor/find_panel.h"
 #include "ui/views/rules/added_rules_view.h"
 #include "ui/views/rules/rule_dialog.h"
+#include "ui/navigation/extend.h"
 #include "ui/views/scripts/scripts_view.h"
 #include "ui/widgets/sheets.h"
 
@@ -172,6 +173,15 @@ const bool registered = karvo::gallery::add(u"70-added-rules"_s, u"Added rules"_
            auto* view = static_cast<karvo::ScriptsView*>(page);
            view->handleSelected(view->currentScripts().value(0).id);
            karvo::runDetached(view->handleToEditor(view->currentScripts().value(0).id), u"gallery editor"_s);
-       });
+       })
+    && karvo::gallery::add(u"78-scripts-sheet"_s, u"Scripts (side sheet)"_s, [] { return new QWidget; },
+        [](QWidget* page) {
+            // As the advanced configuration page opens it: a side sheet 400 wide.
+            karvo::installSheetPresenter();
+            karvo::ExtendProps props;
+            props.maxWidth = 400;
+            karvo::runDetached(karvo::showExtend(page, [](karvo::SheetType) { return scriptsPage(); }, props),
+                u"gallery scripts sheet"_s);
+        });
 
 } // namespace

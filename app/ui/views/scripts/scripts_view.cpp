@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -69,6 +70,86 @@ QCoro::Task<> removeFile(QString path)
     QFuture<bool> removing = QtConcurrent::run([path] { return QFile::remove(path); });
     co_await removing;
 }
+
+// A label of at most two lines; what does not fit ends in an ellipsis on the second.
+class ClampedLabel : public ThemedLabel
+{
+public:
+    ClampedLabel(const QString& text, FontRole font, ColorRole color)
+        : ThemedLabel(text, std::move(font), std::move(color))
+    {
+        setWordWrap(true);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        ThemedLabel::resizeEvent(event);
+        const QString shown = clamp(fullText(), contentsRect().width());
+        if (shown != text())
+            setText(shown);
+        setToolTip(shown == fullText() ? QString() : fullText());
+    }
+
+private:
+    QString clamp(const QString& full, int width) const
+    {
+        if (width <= 0)
+            return full;
+        QTextLayout layout(full, font());
+        layout.beginLayout();
+        QTextLine first = layout.createLine();
+        if (!first.isValid()) {
+            layout.endLayout();
+            return full;
+        }
+        first.setLineWidth(width);
+        QTextLine second = layout.createLine();
+        if (!second.isValid()) {
+            layout.endLayout();
+            return full;
+        }
+        second.setLineWidth(width);
+        const bool more = layout.createLine().isValid();
+        layout.endLayout();
+        if (!more)
+            return full;
+        const QString head = full.mid(first.textStart(), first.textLength()).trimmed();
+        const QString rest = full.mid(second.textStart());
+        return head + u'\n' + fontMetrics().elidedText(rest, Qt::ElideRight, width);
+    }
+};
+
+// Keeps a button's label on one line, ending in an ellipsis when the button is too narrow.
+class ElidedButtonText : public QObject
+{
+public:
+    ElidedButtonText(QPushButton* button, QString full)
+        : QObject(button)
+        , _button(button)
+        , _full(std::move(full))
+    {
+        button->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == _button && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
+            // Room for the side padding and the icon with its gap.
+            const int room = _button->width() - 2 * 24 - 26;
+            const QString shown = _button->fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, room));
+            if (shown != _button->text())
+                _button->setText(shown);
+            _button->setToolTip(shown == _full ? QString() : _full);
+        }
+        return false;
+    }
+
+private:
+    QPushButton* _button;
+    QString _full;
+};
 
 // The "applied" badge: a check and the word on the primary container.
 QWidget* appliedBadge()
@@ -217,11 +298,9 @@ QWidget* ScriptsView::buildCard(const Script& script, bool applied)
     auto* titleRow = new QHBoxLayout;
     titleRow->setContentsMargins(16, 8, 16, 8);
     titleRow->setSpacing(8);
-    auto* label = new ThemedLabel(script.label, fontRole(&TextTheme::bodyLarge), colorRole(&ColorScheme::onSurface));
+    auto* label = new ClampedLabel(script.label, fontRole(&TextTheme::bodyLarge), colorRole(&ColorScheme::onSurface));
     label->setObjectName(QStringLiteral("scriptLabel"));
-    label->setWordWrap(true);
-    label->setMaximumHeight(QFontMetrics(textTheme().bodyLarge).lineSpacing() * 2 + 2);
-    label->setToolTip(script.label);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     titleRow->addWidget(label, 1);
     if (applied)
         titleRow->addWidget(appliedBadge(), 0, Qt::AlignVCenter);
@@ -242,6 +321,7 @@ QWidget* ScriptsView::buildCard(const Script& script, bool applied)
             applyGlyph);
         wide->setObjectName(QStringLiteral("applyToSubscription"));
     }
+    new ElidedButtonText(wide, wide->text());
     wide->setMinimumHeight(40);
     wide->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     buttonRow->addWidget(wide, 1);
