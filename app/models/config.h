@@ -184,6 +184,9 @@ struct Config
     ProxiesStyleProps proxiesStyleProps;
     WindowProps windowProps;
     ClashConfig patchClashConfig;
+    // The host names campus network mode put into the patch's hosts, so that turning it off
+    // removes those and leaves the user's own entries.
+    std::optional<QStringList> campusHostKeys;
 
     bool operator==(const Config&) const = default;
 
@@ -291,7 +294,8 @@ template <> struct Fields<karvo::Config>
         field("overrideDns", &T::overrideDns), field("appSettingProps", &T::appSettingProps),
         field("davProps", &T::davProps), field("networkProps", &T::networkProps), field("vpnProps", &T::vpnProps),
         field("themeProps", &T::themeProps), field("proxiesStyleProps", &T::proxiesStyleProps),
-        field("windowProps", &T::windowProps), field("patchClashConfig", &T::patchClashConfig));
+        field("windowProps", &T::windowProps), field("patchClashConfig", &T::patchClashConfig),
+        field("campusHostKeys", &T::campusHostKeys, OmitIfNull | DefaultOnError));
 };
 
 // A bad dashboard widget list falls back to the default widgets; a value that is not an

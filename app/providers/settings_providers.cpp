@@ -19,13 +19,14 @@ Config assembleConfig(const SettingsProviders& settings)
     config.proxiesStyleProps = settings.proxiesStyleSetting.value();
     config.windowProps = settings.windowSetting.value();
     config.patchClashConfig = settings.patchClashConfig.value();
+    config.campusHostKeys = settings.campusHostKeys.value();
     return config;
 }
 
 SettingsProviders::SettingsProviders()
     : config([this] { return assembleConfig(*this); },
         { &appSetting, &windowSetting, &vpnSetting, &networkSetting, &themeSetting, &currentProfileId, &davSetting,
-            &overrideDns, &proxiesStyleSetting, &patchClashConfig })
+            &overrideDns, &proxiesStyleSetting, &patchClashConfig, &campusHostKeys })
 { }
 
 QList<ProviderOverride> buildConfigOverrides(const Config& config)
@@ -54,6 +55,8 @@ QList<ProviderOverride> buildConfigOverrides(const Config& config)
             [s, v = config.proxiesStyleProps](ProviderContainer& c) { s(c).proxiesStyleSetting.overrideInitial(v); } },
         { u"patchClashConfigProvider"_s,
             [s, v = config.patchClashConfig](ProviderContainer& c) { s(c).patchClashConfig.overrideInitial(v); } },
+        { u"campusHostKeysProvider"_s,
+            [s, v = config.campusHostKeys](ProviderContainer& c) { s(c).campusHostKeys.overrideInitial(v); } },
     };
 }
 

@@ -35,15 +35,16 @@ public:
     Holder<bool> overrideDns { false, HolderLifetime::autoDispose };
     Holder<ProxiesStyleProps> proxiesStyleSetting { ProxiesStyleProps {}, HolderLifetime::autoDispose };
     Holder<ClashConfig> patchClashConfig { ClashConfig {}, HolderLifetime::autoDispose };
+    Holder<std::optional<QStringList>> campusHostKeys { std::nullopt, HolderLifetime::autoDispose };
 
     // The whole document, rebuilt whenever a section changes.
     Derived<Config> config;
 };
 
-// The document as the ten holders hold it now.
+// The document as the holders hold it now.
 Config assembleConfig(const SettingsProviders& settings);
 
-// The ten starting values of the settings holders, from the stored document.
+// The starting values of the settings holders, from the stored document.
 QList<ProviderOverride> buildConfigOverrides(const Config& config);
 
 } // namespace karvo

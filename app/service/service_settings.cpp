@@ -26,6 +26,13 @@ ServiceSettings ServiceSettings::defaults()
         u"https://dns.alidns.com/resolve"_s,
         u"https://cloudflare-dns.com/dns-query"_s,
         u"https://karvo-config.oss-cn-hongkong.aliyuncs.com/sup.json"_s,
+        {
+            u"https://doh.pub/dns-query"_s, // Tencent
+            u"https://dns.alidns.com/resolve"_s,
+            u"https://cloudflare-dns.com/dns-query"_s,
+            u"https://dns.google/resolve"_s,
+            u"https://dns.quad9.net:5053/dns-query"_s,
+        },
     };
 }
 
@@ -39,6 +46,7 @@ ServiceSettings ServiceSettings::forBase(const QString& baseUrl)
         base + u"/resolve"_s,
         base + u"/dns-query"_s,
         base + u"/sup.json"_s,
+        { base + u"/dns-query"_s, base + u"/resolve"_s },
     };
 }
 

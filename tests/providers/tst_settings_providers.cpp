@@ -48,7 +48,7 @@ private Q_SLOTS:
         const QStringList expected { u"appSettingProvider"_s, u"windowSettingProvider"_s, u"vpnSettingProvider"_s,
             u"networkSettingProvider"_s, u"themeSettingProvider"_s, u"currentProfileIdProvider"_s,
             u"davSettingProvider"_s, u"overrideDnsProvider"_s, u"proxiesStyleSettingProvider"_s,
-            u"patchClashConfigProvider"_s };
+            u"patchClashConfigProvider"_s, u"campusHostKeysProvider"_s };
         QCOMPARE(names, expected);
 
         const Config stored = storedDocument();

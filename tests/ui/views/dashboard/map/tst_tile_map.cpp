@@ -9,6 +9,7 @@
 #include "ui/views/dashboard/map/map_marker_dot.h"
 #include "ui/views/dashboard/map/map_tile_provider.h"
 #include "ui/views/dashboard/map/tile_map_background.h"
+#include "test_main.h"
 #include "ui/views/dashboard/map/world_outline.h"
 
 using namespace karvo;
@@ -392,5 +393,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestTileMap)
+KARVO_TEST_GUI_MAIN(TestTileMap)
 #include "tst_tile_map.moc"
