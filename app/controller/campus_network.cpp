@@ -1,5 +1,6 @@
 #include "controller/campus_network.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QSet>
 
@@ -75,6 +76,12 @@ service::HostsTable mergedHosts(service::HostsTable hosts, const service::HostsT
     for (const auto& [host, address] : table)
         put(hosts, host, address);
     return hosts;
+}
+
+CampusNetwork& CampusNetwork::instance()
+{
+    static CampusNetwork* campus = new CampusNetwork(appController(), {}, QCoreApplication::instance());
+    return *campus;
 }
 
 CampusNetwork::CampusNetwork(AppController& controller, CampusNetworkHooks hooks, QObject* parent)

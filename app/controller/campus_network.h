@@ -52,8 +52,13 @@ class CampusNetwork : public QObject
     Q_OBJECT
 
 public:
+    // The application's one instance, over the application controller, so that every card
+    // sees the same running change.
+    static CampusNetwork& instance();
+
     explicit CampusNetwork(AppController& controller, CampusNetworkHooks hooks = {}, QObject* parent = nullptr);
 
+    AppController& controller() const { return _controller; }
     // On when the patch's DNS uses the hosts table and the DNS override is on.
     bool isOn() const;
     // While a change runs, no other may start.

@@ -1,0 +1,108 @@
+// The campus network card off and on, its confirmation, and the message that follows a change.
+// Over a demo controller of its own (no core, no service).
+
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/debouncer.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/campus_network.h"
+#include "controller/global_state.h"
+#include "core/core_controller.h"
+#include "core/core_interface.h"
+#include "gallery_registry.h"
+#include "l10n/app_localizations.h"
+#include "providers/provider_container.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/views/dashboard/campus_network_widget.h"
+
+using namespace karvo;
+
+namespace {
+
+class IdleCore final : public CoreHandlerInterface
+{
+public:
+    bool isCompleted() const override { return false; }
+    QCoro::Task<QString> preload() override { co_return QString(); }
+    QCoro::Task<> start() override { co_return; }
+    QCoro::Task<bool> shutdown(bool) override { co_return true; }
+    QCoro::Task<bool> destroy() override { co_return true; }
+    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds) override { co_return false; }
+    QCoro::Task<std::optional<ActionResult>> invoke(ActionMethod, Json, std::optional<std::chrono::milliseconds>) override
+    {
+        co_return std::nullopt;
+    }
+};
+
+struct CampusDemo
+{
+    IdleCore idle;
+    CoreController core { idle };
+    GlobalState state;
+    ProviderContainer container;
+    Debouncer debouncer;
+    AppController controller { core, state, debouncer };
+    CampusNetwork campus { controller };
+
+    CampusDemo() { controller.bind(container); }
+
+    void setOn(bool on)
+    {
+        ClashConfig patch = container.settings().patchClashConfig.value();
+        patch.dns.useHosts = on;
+        container.settings().patchClashConfig.setValue(patch);
+        container.settings().overrideDns.setValue(on);
+    }
+};
+
+CampusDemo& demo()
+{
+    static CampusDemo* instance = new CampusDemo;
+    return *instance;
+}
+
+QWidget* cards()
+{
+    // As wide as one of the two cards a row of the features sheet holds.
+    auto* card = new CampusNetworkWidget(nullptr, &demo().campus);
+    card->setFixedWidth(260);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->addWidget(card);
+    column->addStretch(1);
+    return page;
+}
+
+const bool registered = gallery::add(QStringLiteral("62-campus-network"), QStringLiteral("Campus network card"),
+                            [] {
+                                demo().setOn(false);
+                                return cards();
+                            })
+    && gallery::add(
+        QStringLiteral("62-campus-network-on"), QStringLiteral("Campus network card, on"),
+        [] {
+            demo().setOn(true);
+            return cards();
+        })
+    && gallery::add(
+        QStringLiteral("62-campus-network-confirm"), QStringLiteral("Campus network confirmation"),
+        [] {
+            demo().setOn(false);
+            return cards();
+        },
+        [](QWidget* page) {
+            if (auto* card = page->findChild<CampusNetworkWidget*>())
+                runDetached(card->_confirmEnableCampusNetwork(), QStringLiteral("gallery"));
+        })
+    && gallery::add(
+        QStringLiteral("62-campus-network-message"), QStringLiteral("Campus network message"),
+        [] {
+            demo().setOn(true);
+            return cards();
+        },
+        [](QWidget* page) { showCampusMessage(page, l10n().campusNetworkEnabled()); });
+
+} // namespace
