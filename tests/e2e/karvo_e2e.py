@@ -171,18 +171,27 @@ class Stack:
         return process
 
     def start_display(self):
-        read_end, write_end = os.pipe()
-        process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
-             "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-            stderr=open(os.path.join(self.out_dir, "xvfb.log"), "ab"))
-        os.close(write_end)
-        self.started.append(("Xvfb", process))
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            raise StepFailed("Xvfb did not start")
+        # Other X servers come and go on a shared machine: take the first free display that
+        # answers, trying again when another server took the same number at the same moment.
+        for attempt in range(5):
+            read_end, write_end = os.pipe()
+            process = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
+                 "-nolisten", "tcp"],
+                pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(self.out_dir, "xvfb.log"), "ab"))
+            os.close(write_end)
+            with os.fdopen(read_end) as pipe:
+                number = pipe.readline().strip()
+            env = dict(self.env, DISPLAY=f":{number}")
+            if number and process.poll() is None and subprocess.run(
+                    ["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode == 0:
+                self.started.append(("Xvfb", process))
+                break
+            process.terminate()
+            process.wait()
+        else:
+            raise StepFailed("no X server would start")
         self.env["DISPLAY"] = f":{number}"
         os.environ["DISPLAY"] = self.env["DISPLAY"]
         # Services the bus starts on demand (the accessibility bus) see the same display and home.
@@ -431,11 +440,22 @@ class Ui:
         self.key("Escape")
 
     def close_overlays(self):
+        """Closes every sheet and dialog with Escape; where Escape does nothing, with the back arrow."""
+        tries = {"escape": 0}
+
         def closed():
             overlay = self.overlay()
             if overlay is None:
                 return True
-            self.escape()
+            tries["escape"] += 1
+            if tries["escape"] % 4 == 0:
+                back = [n for n in self.walk(overlay) if n.getRoleName() == "push button"
+                        and not n.name and n.description in ("", "Back")]
+                if back:
+                    log("Escape did not close the sheet: pressing its back arrow")
+                    self.click(back[0])
+            else:
+                self.escape()
             time.sleep(0.4)  # lets the closing animation start before the next look
             return False
         wait_until(closed, "the open sheets to close", interval=0.1)

@@ -10,6 +10,7 @@ the processes that run. A failed step leaves its tree and a screenshot in the ou
 """
 
 import argparse
+import contextlib
 import json
 import os
 import sqlite3
@@ -109,6 +110,9 @@ class Walk:
     def sign_in(self):
         self.ui.type_into(self.ui.find("text", "Email"), self.stack.demo_email)
         self.ui.type_into(self.ui.find("password text", "Password"), self.stack.demo_password)
+        # Signed in on every start from now on, as the user who ticks "Auto login" wants.
+        auto_login = self.ui.find("push button", "Auto login")
+        self.ui.click(auto_login)
         self.ui.press(self.ui.find("push button", "Login"))
         login = self.wait_request("/passport/auth/login", "POST", what="the sign-in request")[-1]
         if login["form"].get("email") != self.stack.demo_email:
@@ -120,6 +124,7 @@ class Walk:
         # The subscription is downloaded as profile 999999, made current and applied: the
         # scrambled configuration the core reads is written.
         self.wait_request("/client/subscribe", "GET", what="the subscription download")
+        wait_until(lambda: self.stack.preferences().get("autoLogin") is True, "Auto login remembered")
         profile = self.stack.app_file("profiles", "999999.yaml")
         wait_until(lambda: os.path.exists(profile), "the subscription profile on disk")
         wait_until(lambda: self.stack.config().get("currentProfileId") == 999999, "the subscription as current profile")
@@ -195,7 +200,17 @@ class Walk:
     def connect(self):
         if self.stack.gsettings("org.gnome.system.proxy", "mode") == "'manual'":
             raise StepFailed("the system proxy is on before connecting")
-        self.ui.press(self.ui.find("push button", "Quick connect"))
+        wait_until(lambda: self.ui.overlay() is None, "the node sheet closed")
+        button = self.ui.find("push button", "Quick connect")
+
+        def pressed():
+            # A press while the sheet's scrim is still fading goes to the scrim: press again.
+            if self.stack.gsettings("org.gnome.system.proxy", "mode") == "'manual'":
+                return True
+            if button.name == "Quick connect":
+                self.ui.press(button)
+            return False
+        wait_until(pressed, "the system proxy on after pressing Quick connect", interval=2.0)
         # The desktop's proxy now points at the core's mixed port.
         port = str(self.stack.config().get("patchClashConfig", {}).get("mixed-port", 7890))
         wait_until(lambda: self.stack.gsettings("org.gnome.system.proxy", "mode") == "'manual'", "the system proxy on")
@@ -392,17 +407,115 @@ class Walk:
         if closed.get("id") != reply.get("id"):
             raise StepFailed(f"closed ticket {closed!r}, replied to {reply!r}")
 
+    def notices(self):
+        self.ui.close_overlays()
+        self.ui.press(self.ui.find("push button", NAV["dashboard"]))
+        self.ui.press(self.ui.find("push button", "Notice center"))
+        item = self.ui.find("list item", "New nodes in Singapore", what="the notice centre's list")
+        before = item.queryComponent().getExtents(self.ui.at.DESKTOP_COORDS).height
+        extents = item.queryComponent().getExtents(self.ui.at.DESKTOP_COORDS)
+        # A card opens in place to show its text.
+        self.ui.xdotool("mousemove", "--sync", str(extents.x + 100), str(extents.y + extents.height - 20),
+                        "click", "1")
+        wait_until(lambda: item.queryComponent().getExtents(self.ui.at.DESKTOP_COORDS).height > before,
+                   "the notice card opened")
+        self.shot("20-notices")
+
+    def knowledge(self):
+        self.open_account()
+        self.ui.press(self.ui.find("push button", "Knowledge Center"))
+        self.ui.click(self.ui.find("list item", "macOS 客户端快速上手", what="the knowledge centre's articles"))
+        article = self.wait_request("/user/knowledge/fetch", "GET", what="the article")
+        if not any(r["query"].get("id") for r in article):
+            raise StepFailed("the article was not asked for by its id")
+        wait_until(lambda: self.page_title() == "macOS 客户端快速上手", "the article page")
+        self.shot("21-article")
+
+    def add_rule(self):
+        self.open_tools()
+        self.open_row("Advanced configuration")
+        self.open_row("Added rules")
+        self.shot("22-added-rules")
+        add = wait_until(lambda: self.ui.find_all("push button", "Add"), "the add action", timeout=5) \
+            if self.ui.exists("push button", "Add") else None
+        if not add:
+            log("SKIPPED adding a rule: the added-rules page offers no add action yet")
+            return
+        self.ui.press(add[0])
+        dialog = wait_until(lambda: self.ui.exists("label", "Add rule") and self.ui.overlay(), "the rule dialog")
+        content, target = self.ui.find_all("text", root=dialog)[:2]
+        self.ui.type_into(content, "e2e.example.com")
+        self.ui.type_into(target, "DIRECT")
+        self.ui.press(self.ui.find("push button", "Confirm", root=dialog))
+        wait_until(lambda: "e2e.example.com" in self.configuration_text(), "the rule in config.yaml")
+        self.shot("23-rule")
+
+    def language(self):
+        self.open_tools()
+        self.ui.click(self.ui.top("label", "Language"))
+        self.ui.click(self.ui.top("label", "中文简体", what="the language choices"))
+        wait_until(lambda: self.stack.config().get("appSettingProps", {}).get("locale") == "zh_CN",
+                   "Chinese stored")
+        self.ui.find("label", "工具", what="the tools in Chinese")
+        self.ui.find("push button", "主页", what="the navigation in Chinese")
+        self.shot("24-chinese")
+        self.ui.click(self.ui.top("label", "语言"))
+        self.ui.click(self.ui.top("label", "English", what="the language choices in Chinese"))
+        wait_until(lambda: self.stack.config().get("appSettingProps", {}).get("locale") in ("en", None),
+                   "English stored")
+        self.ui.find("label", "Tools", what="the tools in English again")
+        self.ui.close_overlays()
+
+    def quit_first_run(self):
+        self.quit()
+
+    def second_run(self):
+        # Where the user left off: signed in (the token from the keychain), the same proxy and settings.
+        fetched = len(self.requests("/user/notice/fetch", "GET"))
+        self.stack.start_karvo({"KARVO_CORE_FAULTS": self.core_seed})
+        wait_until(self.ui.app, "Karvo in the accessibility tree")
+        self.ui.resize(1280, 800)
+        self.ui.find(name="Node selection: 日本 01", what="the dashboard with the chosen proxy", timeout=60)
+        if self.ui.exists("password text", "Password"):
+            raise StepFailed("the second run asks to sign in again")
+        # The newest notice pops up again on this start.
+        self.wait_request("/user/notice/fetch", "GET", after=fetched, what="the notices fetched again")
+        with contextlib.suppress(StepFailed):
+            self.ui.press(self.ui.find("push button", "Close", what="the notice pop-up", timeout=5))
+            log("the notice pop-up shows again on the second start")
+        self.ui.close_overlays()
+        self.ui.find("push button", "Logs", what="the log page still on")
+        config = self.stack.config()
+        if not config.get("overrideDns") or config.get("patchClashConfig", {}).get("dns", {}).get("ipv6") is not False:
+            raise StepFailed("the DNS options were not kept")
+        wait_until(self.stack.cores, "the core running again")
+        self.shot("25-second-run")
+
+    def sign_out(self):
+        self.open_account()
+        self.ui.press(self.ui.find("push button", "Logout"))
+        self.ui.find("label", "Are you sure you want to log out?", what="the sign-out confirmation")
+        self.shot("26-sign-out")
+        self.ui.press(self.ui.find("push button", "Yes", root=self.ui.overlay()))
+        self.ui.find("password text", "Password", what="the sign-in page after signing out")
+        wait_until(lambda: not self.stack.secret_search("Karvo"), "the token gone from the keychain")
+
     def quit(self):
         code = self.stack.stop_karvo()
         if code != 0:
             raise StepFailed(f"Karvo ended with {code}")
+        # Everything it changed in the desktop is as it was.
+        mode = self.stack.gsettings("org.gnome.system.proxy", "mode")
+        if mode != "'none'":
+            raise StepFailed(f"the system proxy was left {mode}")
 
     # ---- running ----
 
     def steps(self):
         steps = [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard,
                  self.latency_test, self.choose_proxy, self.connect, self.live_pages, self.developer_logs,
-                 self.dns_option, self.payment, self.orders, self.invite, self.tickets]
+                 self.dns_option, self.payment, self.orders, self.invite, self.tickets, self.notices,
+                 self.knowledge, self.add_rule, self.language, self.quit_first_run, self.second_run]
         steps.append(self.quit)
         return steps
 
