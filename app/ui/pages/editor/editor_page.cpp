@@ -151,6 +151,7 @@ QWidget* EditorPage::buildAppBar()
         [](CommonPopupBox::Open open) {
             auto* button = new IconButton(Icons::moreVert, QString(), [open] { open(QPointF(0, 0)); });
             button->setObjectName(QStringLiteral("editorMore"));
+            onLocaleChanged(button, [button] { button->setToolTip(l10n().more()); });
             return button;
         },
         [this] { return new CommonPopupMenu(moreMenuItems()); });

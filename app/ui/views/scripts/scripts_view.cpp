@@ -265,6 +265,8 @@ CommonCard* ScriptsView::cardOf(qint64 id) const
 
 void ScriptsView::sync()
 {
+    // Until the list first arrives it counts as empty; the bar shows that it is on its way.
+    _scaffold->setLoading(_scripts && _scripts->state().status == AsyncList<Script>::Status::loading);
     const QList<Script> scripts = currentScripts();
     if (_selected && !getScript(scripts, _selected))
         setSelected(std::nullopt);
@@ -348,12 +350,13 @@ QWidget* ScriptsView::buildCard(const Script& script, bool applied)
 
 void ScriptsView::setSelected(std::optional<qint64> id)
 {
-    const bool wasSelecting = _selected.has_value();
+    if (id == _selected)
+        return;
     _selected = id;
     for (const auto& [cardId, card] : std::as_const(_cards))
         card->setSelected(_selected == cardId);
-    if (wasSelecting != _selected.has_value())
-        rebuildActions();
+    // The actions carry the selected id.
+    rebuildActions();
 }
 
 void ScriptsView::rebuildActions()

@@ -419,7 +419,24 @@ private Q_SLOTS:
         QTRY_COMPARE(visibleButtons(), QStringList { u"editSelected"_s });
         page->cardOf(a.id)->click();
         QCOMPARE(page->selected(), std::nullopt);
+        // Moving the selection moves what the actions act on.
+        page->handleSelected(a.id);
         page->handleSelected(b.id);
+        QCOMPARE(page->selected(), std::optional(b.id));
+        // Replaced actions linger until deleted: only the shown one counts.
+        auto shownEdit = [page]() -> QPushButton* {
+            for (QPushButton* button : page->scaffold()->findChildren<QPushButton*>(u"editSelected"_s)) {
+                if (button->isVisibleTo(page))
+                    return button;
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(shownEdit());
+        shownEdit()->click();
+        QTRY_VERIFY(editor());
+        QCOMPARE(editor()->titleText(), u"b"_s);
+        topRoute()->pop();
+        QTRY_VERIFY(!editor());
         QVERIFY(!page->handleBack());
         QCOMPARE(page->selected(), std::nullopt);
         QVERIFY(page->handleBack());
