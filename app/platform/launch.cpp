@@ -46,23 +46,35 @@ QCoro::Task<bool> AutoLaunch::setEnabled(bool value)
     co_return true;
 }
 
+// Every awaited task is a named local and each co_await its own statement: GCC 12 never frees
+// a coroutine frame awaited as a temporary inside a condition or a co_return.
 QCoro::Task<bool> AutoLaunch::enable()
 {
-    if (co_await isEnable())
+    auto check = isEnable();
+    const bool enabled = co_await std::move(check);
+    if (enabled)
         co_return true;
-    co_return co_await setEnabled(true);
+    auto set = setEnabled(true);
+    const bool done = co_await std::move(set);
+    co_return done;
 }
 
 QCoro::Task<bool> AutoLaunch::disable()
 {
-    if (!co_await isEnable())
+    auto check = isEnable();
+    const bool enabled = co_await std::move(check);
+    if (!enabled)
         co_return true;
-    co_return co_await setEnabled(false);
+    auto set = setEnabled(false);
+    const bool done = co_await std::move(set);
+    co_return done;
 }
 
 QCoro::Task<> AutoLaunch::updateStatus(bool isAutoLaunch)
 {
-    if (co_await isEnable() == isAutoLaunch)
+    auto check = isEnable();
+    const bool enabled = co_await std::move(check);
+    if (enabled == isAutoLaunch)
         co_return;
     if (isAutoLaunch)
         runDetached(enable(), u"autoLaunch enable"_s);

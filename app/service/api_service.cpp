@@ -163,17 +163,28 @@ QCoro::Task<> ApiService::clearSavedToken()
     if (_token)
         commonPrint().removeSecret(*_token);
     _token.reset();
-    // Stops at the first write that fails, leaving the rest as it was.
-    if (!co_await _preferences.setString(u"auth_token"_s, QString()))
+    // Stops at the first write that fails, leaving the rest as it was. Each write is a named
+    // task awaited in a statement of its own: GCC 12 never frees a frame that awaits a
+    // temporary task inside a condition.
+    auto clearToken = _preferences.setString(u"auth_token"_s, QString());
+    const bool clearTokenDone = co_await std::move(clearToken);
+    if (!clearTokenDone)
         co_return;
     resetCurrencySymbol();
-    if (!co_await _preferences.setBool(u"autoLogin"_s, false))
+    auto clearAutoLogin = _preferences.setBool(u"autoLogin"_s, false);
+    const bool clearAutoLoginDone = co_await std::move(clearAutoLogin);
+    if (!clearAutoLoginDone)
         co_return;
-    if (!co_await _preferences.setBool(u"rememberAccount"_s, false))
+    auto clearRemember = _preferences.setBool(u"rememberAccount"_s, false);
+    const bool clearRememberDone = co_await std::move(clearRemember);
+    if (!clearRememberDone)
         co_return;
-    if (!co_await _preferences.setString(u"email"_s, QString()))
+    auto clearEmail = _preferences.setString(u"email"_s, QString());
+    const bool clearEmailDone = co_await std::move(clearEmail);
+    if (!clearEmailDone)
         co_return;
-    co_await _preferences.setString(u"password"_s, QString());
+    auto clearPassword = _preferences.setString(u"password"_s, QString());
+    co_await std::move(clearPassword);
 }
 
 QCoro::Task<> ApiService::loadSavedToken()
