@@ -26,11 +26,17 @@ QCoro::Task<> AppController::updateGroups()
         input.sortType = container.settings().proxiesStyleSetting.value().sortType;
         input.delayMap = container.app().delayDataSource.value();
         input.defaultTestUrl = container.settings().appSetting.value().testUrl;
-        CoreController* core = &_core;
-        auto request = [core, input]() -> QCoro::Task<QList<Group>> {
+        // Each attempt asks the core anew: the controller, and the core link with it, may be gone
+        // by the next one.
+        auto request = [self, input]() -> QCoro::Task<QList<Group>> {
+            if (!self)
+                throw KarvoError(QStringLiteral("the controller is gone"));
             ComputeGroupsState state = input;
-            state.proxiesData = co_await core->getProxies();
-            co_return co_await toGroupsTask(std::move(state));
+            auto proxies = self->_core.getProxies();
+            state.proxiesData = co_await std::move(proxies);
+            auto compute = toGroupsTask(std::move(state));
+            QList<Group> groups = co_await std::move(compute);
+            co_return groups;
         };
         const QList<Group> groups
             = co_await retry(std::move(request), [](const QList<Group>& result) { return result.isEmpty(); });
