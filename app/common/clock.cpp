@@ -1,5 +1,6 @@
 #include "common/clock.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace karvo {
@@ -18,7 +19,9 @@ qint64 SystemClock::nowMs() const
 Clock::TimerId SystemClock::callLater(qint64 delayMs, QObject* context, std::function<void()> callback)
 {
     const TimerId id = _next++;
-    auto* timer = new QTimer(context);
+    // A timer for no object in particular belongs to the application, so one still pending
+    // when the application ends goes with it.
+    auto* timer = new QTimer(context ? context : QCoreApplication::instance());
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     _timers[id] = timer;
