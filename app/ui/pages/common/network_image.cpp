@@ -1,5 +1,7 @@
 #include "ui/pages/common/network_image.h"
 
+#include <algorithm>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -131,7 +133,10 @@ std::optional<QImage> NetworkImageLoader::decode(const QByteArray& bytes, int sv
             QSizeF size = renderer.defaultSize();
             if (size.isEmpty())
                 size = QSizeF(svgSize, svgSize);
-            size.scale(svgSize, svgSize, Qt::KeepAspectRatio);
+            // Twice its own size for sharp high-density screens, but never below `svgSize` on its
+            // long side (small icons drawn large) nor above 2048 (a huge one would waste memory).
+            const double longSide = std::clamp(2 * std::max(size.width(), size.height()), double(svgSize), 2048.0);
+            size.scale(longSide, longSide, Qt::KeepAspectRatio);
             QImage drawn(size.toSize(), QImage::Format_ARGB32_Premultiplied);
             drawn.fill(Qt::transparent);
             QPainter painter(&drawn);

@@ -51,7 +51,7 @@ public:
     void clear();
     void setFetcherForTests(Fetcher fetcher);
 
-    // Decodes raster formats and SVG (drawn at `svgSize`).
+    // Decodes raster formats and SVG (drawn at twice its own size, at least `svgSize` on its long side).
     static std::optional<QImage> decode(const QByteArray& bytes, int svgSize = 256);
 
 Q_SIGNALS:
