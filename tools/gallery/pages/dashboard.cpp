@@ -7,6 +7,7 @@
 #include "common/debouncer.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
+#include "controller/campus_network.h"
 #include "controller/delay_tester.h"
 #include "controller/global_state.h"
 #include "controller/subscription_profiles.h"
@@ -16,6 +17,7 @@
 #include "providers/provider_container.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
+#include "ui/views/dashboard/campus_network_widget.h"
 #include "ui/views/dashboard/dashboard_sheet.h"
 #include "ui/views/dashboard/dashboard_view.h"
 #include "ui/views/dashboard/proxy_selector.h"
@@ -74,6 +76,7 @@ struct Demo
                             co_return Delay { name, url, 40 + int(qHash(name) % 300) };
                         } };
     SubscriptionProfiles profiles { controller, apiService() };
+    CampusNetwork campus { controller };
 
     Demo() { controller.bind(container); }
 
@@ -190,6 +193,7 @@ DashboardView* dashboardView(bool collapsed)
     services.tester = &demo().tester;
     services.profiles = &demo().profiles;
     services.api = &apiService();
+    services.campusCard = [] { return new CampusNetworkWidget(nullptr, &demo().campus); };
     return new DashboardView(services);
 }
 

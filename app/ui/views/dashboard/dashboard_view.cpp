@@ -21,6 +21,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/theme.h"
+#include "ui/views/dashboard/campus_network_widget.h"
 #include "ui/views/dashboard/dashboard_overlay.h"
 #include "ui/views/dashboard/dashboard_sheet.h"
 #include "ui/views/dashboard/map/tile_map_background.h"
@@ -82,6 +83,7 @@ DashboardView::Services DashboardView::Services::processWide()
         runDetached(NoticeDialog::show(context, notice.title, notice.content), u"notice"_s);
     };
     services.noticeBar = [] { return new ScrollingNoticeBar; };
+    services.campusCard = [] { return new CampusNetworkWidget; };
     return services;
 }
 
