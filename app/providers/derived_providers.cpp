@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "common/country.h"
 #include "pipeline/task_library.h"
 
 using namespace Qt::StringLiterals;
@@ -70,8 +71,14 @@ DerivedHooks DerivedHooks::withDefaults(DerivedHooks hooks)
         hooks.navigationItems = defaultNavigationItems;
     if (!hooks.remoteConfig)
         hooks.remoteConfig = [] { return std::optional<RemoteMoreInfo>(); };
-    if (!hooks.coordinateForProxy)
-        hooks.coordinateForProxy = [](const Proxy&) { return std::optional<MapCoordinate>(); };
+    if (!hooks.coordinateForProxy) {
+        hooks.coordinateForProxy = [](const Proxy& proxy) -> std::optional<MapCoordinate> {
+            const std::optional<LatLng> at = ProxyCountryParser::getCoordinateForProxy(proxy);
+            if (!at)
+                return std::nullopt;
+            return MapCoordinate { at->latitude, at->longitude };
+        };
+    }
     if (!hooks.dynamicPrimaryColor)
         hooks.dynamicPrimaryColor = [](Brightness) { return std::optional<QColor>(); };
     if (!hooks.accentColor)

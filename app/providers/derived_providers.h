@@ -72,7 +72,8 @@ struct DerivedHooks
     std::function<QList<NavigationItem>(bool openLogs, bool hasMore)> navigationItems;
     // The remote configuration last loaded; none until one was.
     std::function<std::optional<RemoteMoreInfo>()> remoteConfig;
-    // Where a proxy's name places it on the map; none when it names no known place.
+    // Where a proxy's name places it on the map; none when it names no known place. Default:
+    // the country and city names the name holds.
     std::function<std::optional<MapCoordinate>(const Proxy& proxy)> coordinateForProxy;
     // The primary colour of the system's dynamic palette for a brightness; none without one.
     std::function<std::optional<QColor>(Brightness)> dynamicPrimaryColor;

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "providers/database_source.h"
+#include "common/country.h"
 #include "providers/derived_providers.h"
 #include "providers/provider_container.h"
 #include "test_main.h"
@@ -490,6 +491,19 @@ private Q_SLOTS:
         QCOMPARE(current.value()->profileId, std::optional<qint64>(1));
         f.settings.currentProfileId.setValue(2);
         QCOMPARE(current.value()->profileId, std::optional<qint64>(2));
+    }
+
+    // Without a hook of its own, the map places proxies by the places their names hold.
+    void mapMarkersFromProxyNames()
+    {
+        Fixture f;
+        f.app.groups.setValue({ group(u"Proxy"_s, { proxy(u"香港 01"_s), proxy(u"Nowhere 7"_s) }, u"香港 01"_s) });
+        f.selectProfile(sampleProfile(1));
+        const QList<MapMarkerData> markers = f.derived.mapNodeMarkers().value();
+        QCOMPARE(markers.size(), 1);
+        const std::optional<LatLng> hongKong = ProxyCountryParser::getCoordinateForProxyName(u"香港 01"_s);
+        QVERIFY(hongKong);
+        QCOMPARE(markers[0].coordinate, (MapCoordinate { hongKong->latitude, hongKong->longitude }));
     }
 
     void mapMarkersMergeOneLocation()
