@@ -161,12 +161,19 @@ QCoro::Task<> LoginController::loadSavedCredentials()
         co_return;
     const auto alive = guard(this);
     try {
+        // Named tasks, each awaited in a statement of its own: GCC 12 mishandles a task awaited
+        // as a temporary inside a larger expression.
         Preferences& p = *_s.preferences;
-        const bool autoLogin = (co_await p.getBool(u"autoLogin"_s)).value_or(false);
-        const bool rememberAccount = (co_await p.getBool(u"rememberAccount"_s)).value_or(false);
-        const QString email = (co_await p.getString(u"email"_s)).value_or(QString());
-        const QString password = (co_await p.getString(u"password"_s)).value_or(QString());
-        const bool hasLoggedInBefore = (co_await p.getBool(u"hasLoggedInBefore"_s)).value_or(false);
+        auto readAutoLogin = p.getBool(u"autoLogin"_s);
+        const bool autoLogin = (co_await std::move(readAutoLogin)).value_or(false);
+        auto readRemember = p.getBool(u"rememberAccount"_s);
+        const bool rememberAccount = (co_await std::move(readRemember)).value_or(false);
+        auto readEmail = p.getString(u"email"_s);
+        const QString email = (co_await std::move(readEmail)).value_or(QString());
+        auto readPassword = p.getString(u"password"_s);
+        const QString password = (co_await std::move(readPassword)).value_or(QString());
+        auto readLoggedIn = p.getBool(u"hasLoggedInBefore"_s);
+        const bool hasLoggedInBefore = (co_await std::move(readLoggedIn)).value_or(false);
         if (!alive || !_isActive)
             co_return;
 
@@ -373,15 +380,26 @@ QCoro::Task<> LoginController::saveCredentials()
     // The password is kept (in the keychain) only when the user asked for it to be.
     const QString password = (_autoLoginOption || _rememberAccountOption) ? _password : QString();
     try {
-        if (!co_await p.setBool(u"hasLoggedInBefore"_s, true))
+        // Each write a named task awaited on its own (GCC 12, as above); the first that fails
+        // ends the saving.
+        auto writeLoggedIn = p.setBool(u"hasLoggedInBefore"_s, true);
+        const bool loggedInWritten = co_await std::move(writeLoggedIn);
+        if (!loggedInWritten)
             co_return;
-        if (!co_await p.setString(u"email"_s, email))
+        auto writeEmail = p.setString(u"email"_s, email);
+        const bool emailWritten = co_await std::move(writeEmail);
+        if (!emailWritten)
             co_return;
-        if (!co_await p.setString(u"password"_s, password))
+        auto writePassword = p.setString(u"password"_s, password);
+        const bool passwordWritten = co_await std::move(writePassword);
+        if (!passwordWritten)
             co_return;
-        if (!co_await p.setBool(u"autoLogin"_s, autoLogin))
+        auto writeAutoLogin = p.setBool(u"autoLogin"_s, autoLogin);
+        const bool autoLoginWritten = co_await std::move(writeAutoLogin);
+        if (!autoLoginWritten)
             co_return;
-        co_await p.setBool(u"rememberAccount"_s, !autoLogin);
+        auto writeRemember = p.setBool(u"rememberAccount"_s, !autoLogin);
+        co_await std::move(writeRemember);
     } catch (...) {
         // Remembering is a convenience: the sign-in goes on.
         commonPrint().log(u"sign-in not remembered: "_s + errorText(std::current_exception()), LogLevel::warning);
@@ -395,7 +413,8 @@ QCoro::Task<> LoginController::checkAndAttemptAutoLogin()
     const auto alive = guard(this);
     update([&] { _isAutoLoggingIn = true; });
     try {
-        const bool autoLogin = (co_await _s.preferences->getBool(u"autoLogin"_s)).value_or(false);
+        auto readAutoLogin = _s.preferences->getBool(u"autoLogin"_s);
+        const bool autoLogin = (co_await std::move(readAutoLogin)).value_or(false);
         if (!alive)
             co_return;
         if (autoLogin && hasText(_s.api->token()) && hasText(_s.selectedBaseUrl())) {
