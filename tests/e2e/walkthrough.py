@@ -515,7 +515,8 @@ class Walk:
         steps = [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard,
                  self.latency_test, self.choose_proxy, self.connect, self.live_pages, self.developer_logs,
                  self.dns_option, self.payment, self.orders, self.invite, self.tickets, self.notices,
-                 self.knowledge, self.add_rule, self.language, self.quit_first_run, self.second_run]
+                 self.knowledge, self.add_rule, self.language, self.quit_first_run, self.second_run,
+                 self.sign_out]
         steps.append(self.quit)
         return steps
 
