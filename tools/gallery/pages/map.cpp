@@ -1,5 +1,5 @@
-// The dashboard's world map with a few proxy nodes, one of them selected, and the same map
-// with nodes but no selection.
+// The dashboard's world map with a few proxy nodes, one of them selected, the same map with
+// nodes but no selection, and the whole world at the smallest zoom.
 
 #include "gallery_registry.h"
 #include "ui/views/dashboard/map/tile_map_background.h"
@@ -32,6 +32,13 @@ const bool registered = gallery::add(QStringLiteral("map-background"), QStringLi
                             [] { return mapPage(true); })
     && gallery::add(
         QStringLiteral("map-background-overview"), QStringLiteral("Map background, no selection"),
-        [] { return mapPage(false); });
+        [] { return mapPage(false); })
+    && gallery::add(
+        QStringLiteral("map-background-world"), QStringLiteral("Map background, zoomed out"),
+        [] { return mapPage(false); },
+        [](QWidget* page) {
+            if (auto* map = qobject_cast<TileMapBackground*>(page))
+                map->moveCamera({ { 20, 100 }, 1 });
+        });
 
 } // namespace

@@ -9,8 +9,9 @@ namespace karvo::map {
 
 namespace {
 
-// Enough tiles for two screens of a large window; each is 256 KiB.
-constexpr int cachedTiles = 96;
+// A large window's tiles and the coarser ones that stand in while a new level is drawn; each
+// is 256 KiB.
+constexpr int cachedTiles = 64;
 
 std::shared_ptr<const WorldOutline> bundledWorld()
 {

@@ -1,6 +1,7 @@
 #include "ui/views/dashboard/map/world_outline.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -98,9 +99,26 @@ void unwrap(QPolygonF& shape)
     }
 }
 
-void appendShape(QList<QPolygonF>& shapes, QList<QRectF>& bounds, QPolygonF shape)
+// A ring around a pole (Antarctica) ends a world away from where it began once made
+// continuous: it is closed along the edge of the map nearest to it.
+void closeAroundPole(QPolygonF& ring)
+{
+    if (ring.size() < 2 || std::abs(ring.last().x() - ring.first().x()) < 0.5)
+        return;
+    double sum = 0;
+    for (const QPointF& point : ring)
+        sum += point.y();
+    const double edge = sum / double(ring.size()) > 0.5 ? 1.0 : 0.0;
+    ring.append(QPointF(ring.last().x(), edge));
+    ring.append(QPointF(ring.first().x(), edge));
+    ring.append(ring.first());
+}
+
+void appendShape(QList<QPolygonF>& shapes, QList<QRectF>& bounds, QPolygonF shape, bool ring = false)
 {
     unwrap(shape);
+    if (ring)
+        closeAroundPole(shape);
     bounds.append(shape.boundingRect());
     shapes.append(std::move(shape));
 }
@@ -155,7 +173,7 @@ std::shared_ptr<const WorldOutline> WorldOutline::read(const QByteArray& data)
             // Consecutive arcs share their joining point.
             ring += ring.isEmpty() ? piece : piece.mid(1);
         }
-        appendShape(world->land, world->landBounds, std::move(ring));
+        appendShape(world->land, world->landBounds, std::move(ring), true);
     }
     for (quint32 i = 0; i < lineCount; ++i) {
         const quint64 kind = reader.varint();

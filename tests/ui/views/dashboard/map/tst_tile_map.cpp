@@ -302,6 +302,23 @@ private Q_SLOTS:
         QVERIFY(!landAt(eastTile, east, { 65, 90 }));
     }
 
+    void ringAroundThePole()
+    {
+        // A coast around the south pole, as the data has Antarctica: west to east, back to its start.
+        OutlineFile file;
+        file.addRing({ { -18000, -7000 }, { -9000, -7100 }, { 0, -7000 }, { 9000, -7100 }, { 17900, -7000 },
+            { -18000, -7000 } });
+        const auto world = WorldOutline::read(file.bytes());
+        QVERIFY(world);
+        for (const TileKey key : { TileKey { 1, 0, 1 }, TileKey { 1, 1, 1 } }) {
+            const QImage tile = renderTile(*world, key, colors);
+            const double lon = key.x == 0 ? -90 : 90;
+            QVERIFY(landAt(tile, key, { -75, lon }));
+            QVERIFY(landAt(tile, key, { -85, lon + 5 }));
+            QVERIFY(!landAt(tile, key, { -60, lon }));
+        }
+    }
+
     void bundledWorld()
     {
         MapTileProvider& tiles = MapTileProvider::shared();
