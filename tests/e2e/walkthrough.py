@@ -285,7 +285,8 @@ class Walk:
         self.shot("08-developer")
         self.ui.close_overlays()
         self.ui.press(self.ui.find("push button", "Logs", what="the logs item in the navigation"))
-        self.ui.find("list item", re.compile(r"^handled "), what="the core's log lines")
+        # The core's own lines, as it streams them (the application's start with "[APP]").
+        self.ui.find("list item", re.compile(r"^(handled |log stream started)"), what="the core's log lines")
         self.shot("09-logs")
 
     def configuration_text(self):
