@@ -149,9 +149,7 @@ void StandInCore::answer(const std::string& method, const std::string& id, const
         code = -1;
     }
     writeReply(method, id, result, code);
-    // The interface polls traffic and connections every second: lines for those would bury the rest.
-    const bool polled = method == "getTraffic" || method == "getTotalTraffic" || method == "getConnections";
-    if (_logging && method != "startLog" && !polled)
+    if (_logging && method != "startLog")
         log("info", "handled " + method);
 }
 
