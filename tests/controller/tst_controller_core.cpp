@@ -14,6 +14,7 @@
 #include "core/core_event_manager.h"
 #include "controller/core_manager.h"
 #include "core/core_service.h"
+#include "core_stack.h"
 #include "fake_messages.h"
 #include "l10n/app_localizations.h"
 #include "pipeline/script_engine.h"
@@ -26,6 +27,7 @@ using namespace karvo;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using karvo::test::awaitTask;
+using karvo::test::CoreStack;
 
 namespace {
 constexpr qint64 profileId = 1;
@@ -50,16 +52,10 @@ private:
     QTcpServer _slow;
     int _run = 0;
 
-    std::unique_ptr<CoreEventManager> _events;
-    std::unique_ptr<CoreService> _service;
-    std::unique_ptr<CoreController> _core;
-    std::unique_ptr<GlobalState> _state;
+    CoreStack _stack;
     std::shared_ptr<FakeMessages> _messages;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<Debouncer> _debouncer;
-    std::unique_ptr<AppController> _controller;
 
-    MemoryDatabaseSource& memory() { return dynamic_cast<MemoryDatabaseSource&>(_container->database()); }
+    MemoryDatabaseSource& memory() { return dynamic_cast<MemoryDatabaseSource&>(_stack.container->database()); }
 
     void useProfile(std::optional<QString> script)
     {
@@ -77,8 +73,8 @@ private:
             profile.overwriteType = OverwriteType::script;
             profile.scriptId = scriptId;
         }
-        _container->database().profiles().setValue({ profile });
-        _container->settings().currentProfileId.setValue(profileId);
+        _stack.container->database().profiles().setValue({ profile });
+        _stack.container->settings().currentProfileId.setValue(profileId);
     }
 
     // Makes `yaml` the current profile, under its own id.
@@ -91,17 +87,17 @@ private:
         Profile profile;
         profile.id = id;
         profile.label = u"profile %1"_s.arg(id);
-        _container->database().profiles().setValue({ profile });
-        _container->settings().currentProfileId.setValue(id);
+        _stack.container->database().profiles().setValue({ profile });
+        _stack.container->settings().currentProfileId.setValue(id);
     }
 
     // Applies the current profile through the stand-in core and reads back what was written.
     void applyAndReadBack(json::Json& config)
     {
-        _controller->bind(*_container);
-        awaitTask(_controller->_connectCore());
-        awaitTask(_controller->_initCore());
-        QVERIFY2(awaitTask(_controller->applyProfile(true)), qPrintable(_messages->notifiers.join(u'|')));
+        _stack.controller->bind(*_stack.container);
+        awaitTask(_stack.controller->_connectCore());
+        awaitTask(_stack.controller->_initCore());
+        QVERIFY2(awaitTask(_stack.controller->applyProfile(true)), qPrintable(_messages->notifiers.join(u'|')));
         QFile file(appPath().configFilePath());
         QVERIFY(file.open(QIODevice::ReadOnly));
         const std::optional<QString> clear = standin::decryptConfig(file.readAll());
@@ -112,7 +108,7 @@ private:
     QStringList groupNames() const
     {
         QStringList names;
-        for (const Group& group : _container->app().groups.value())
+        for (const Group& group : _stack.container->app().groups.value())
             names << group.name;
         return names;
     }
@@ -141,44 +137,21 @@ private Q_SLOTS:
     {
         qunsetenv("KARVO_CORE_FAULTS");
         QFile::remove(appPath().configFilePath());
-        _events = std::make_unique<CoreEventManager>();
-        _service = std::make_unique<CoreService>(_home.filePath(u"core-%1.sock"_s.arg(++_run)),
-            qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
-        CoreTimeouts timeouts;
-        timeouts.connect = 3s;
-        timeouts.reply = 5s;
-        _service->setTimeouts(timeouts);
-        _core = std::make_unique<CoreController>(*_service);
-        _state = std::make_unique<GlobalState>();
-        _state->setCoreController(_core.get());
+        _stack.build(_home.filePath(u"core-%1.sock"_s.arg(++_run)), 5s);
         _messages = std::make_shared<FakeMessages>();
-        _state->setMessages(_messages);
-        _container = std::make_unique<ProviderContainer>();
-        _debouncer = std::make_unique<Debouncer>();
-        _controller = std::make_unique<AppController>(*_core, *_state, *_debouncer);
+        _stack.state->setMessages(_messages);
         ControllerHooks hooks;
         hooks.exitApp = []() -> QCoro::Task<> { co_return; };
-        _controller->setHooks(hooks);
+        _stack.controller->setHooks(hooks);
     }
 
-    void cleanup()
-    {
-        _state->stopUpdateTasks();
-        awaitTask(_service->destroy());
-        _controller.reset();
-        _debouncer.reset();
-        _container.reset();
-        _state.reset();
-        _core.reset();
-        _service.reset();
-        _events.reset();
-    }
+    void cleanup() { _stack.tearDown(); }
 
     void applyStartTasksStop()
     {
         useProfile(std::nullopt);
-        awaitTask(_controller->attach(*_container));
-        AppProviders& app = _container->app();
+        awaitTask(_stack.controller->attach(*_stack.container));
+        AppProviders& app = _stack.container->app();
         QCOMPARE(app.coreStatus.value(), CoreStatus::connected);
         QVERIFY(app.init.value());
 
@@ -194,24 +167,24 @@ private Q_SLOTS:
         QCOMPARE(config.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
             QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY2(groupNames().contains(u"Proxy"_s), qPrintable(groupNames().join(u',')));
-        QVERIFY(!_state->isStart());
-        QVERIFY(_state->lastSetupState.has_value());
+        QVERIFY(!_stack.state->isStart());
+        QVERIFY(_stack.state->lastSetupState.has_value());
 
         // Start: the listener is on and the one-second tasks sample traffic and run time.
-        QVERIFY(awaitTask(_controller->updateStatus(true)));
-        QVERIFY(_state->startTime.has_value());
+        QVERIFY(awaitTask(_stack.controller->updateStatus(true)));
+        QVERIFY(_stack.state->startTime.has_value());
         QVERIFY(app.runTime.value().has_value());
         QCOMPARE(app.traffics.value().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(app.traffics.value().size(), 2, 3000);
-        QVERIFY(_state->isUpdateTimerPending() || _state->isUpdateRunning());
+        QVERIFY(_stack.state->isUpdateTimerPending() || _stack.state->isUpdateRunning());
 
         // Stop: the loop ends and the figures are reset.
         const int checks = app.checkIpNum.value();
-        QVERIFY(awaitTask(_controller->updateStatus(false)));
-        QVERIFY(!_state->startTime);
+        QVERIFY(awaitTask(_stack.controller->updateStatus(false)));
+        QVERIFY(!_stack.state->startTime);
         QVERIFY(!app.runTime.value());
         QCOMPARE(app.traffics.value().size(), 0);
-        QVERIFY(!_state->isUpdateTimerPending());
+        QVERIFY(!_stack.state->isUpdateTimerPending());
         QCOMPARE(app.checkIpNum.value(), checks + 1);
         QTest::qWait(1200); // no run comes after the stop
         QCOMPARE(app.traffics.value().size(), 0);
@@ -222,11 +195,11 @@ private Q_SLOTS:
         useProfile(std::nullopt);
         AppSettingProps settings;
         settings.autoRun = true;
-        _container->settings().appSetting.setValue(settings);
-        awaitTask(_controller->attach(*_container));
-        QVERIFY(!_state->needInitStatus);
-        QTRY_VERIFY(_state->isStart());
-        QTRY_VERIFY(_container->app().runTime.value().has_value());
+        _stack.container->settings().appSetting.setValue(settings);
+        awaitTask(_stack.controller->attach(*_stack.container));
+        QVERIFY(!_stack.state->needInitStatus);
+        QTRY_VERIFY(_stack.state->isStart());
+        QTRY_VERIFY(_stack.container->app().runTime.value().has_value());
     }
 
     void applyOutcome_data()
@@ -267,25 +240,25 @@ private Q_SLOTS:
             file.close();
             qputenv("KARVO_CORE_FAULTS", path.toUtf8());
         }
-        _state->scriptEngine().setTimeLimit(300ms);
+        _stack.state->scriptEngine().setTimeLimit(300ms);
         useProfile(script.isEmpty() ? std::nullopt : std::optional<QString>(script));
-        _controller->bind(*_container);
-        awaitTask(_controller->_connectCore());
-        awaitTask(_controller->_initCore());
+        _stack.controller->bind(*_stack.container);
+        awaitTask(_stack.controller->_connectCore());
+        awaitTask(_stack.controller->_initCore());
 
-        QCOMPARE(awaitTask(_controller->applyProfile(true)), applied);
+        QCOMPARE(awaitTask(_stack.controller->applyProfile(true)), applied);
         if (notifier.isEmpty()) {
             QVERIFY2(_messages->notifiers.isEmpty(), qPrintable(_messages->notifiers.join(u'|')));
         } else {
             QCOMPARE(_messages->notifiers.size(), 1);
             QVERIFY2(_messages->notifiers.first().startsWith(notifier), qPrintable(_messages->notifiers.first()));
             // The failed setup is not taken for the one in force.
-            QVERIFY(!_state->lastSetupState);
+            QVERIFY(!_stack.state->lastSetupState);
         }
         if (!group.isEmpty())
             QVERIFY2(groupNames().contains(group), qPrintable(groupNames().join(u',')));
         // The loading flag of a silent apply is untouched; a failure never leaves it raised.
-        QTRY_VERIFY(!_container->app().loading(LoadingTag::proxies).value());
+        QTRY_VERIFY(!_stack.container->app().loading(LoadingTag::proxies).value());
     }
 
     // The core hands the profile's rule list back under "rule": the added rule goes first and
@@ -367,19 +340,19 @@ private Q_SLOTS:
         file.close();
         qputenv("KARVO_CORE_FAULTS", faults.toUtf8());
         useProfile(std::nullopt);
-        awaitTask(_controller->attach(*_container));
-        QVERIFY(_core->isCompleted());
-        _core->resetConnections();
-        QTRY_VERIFY(!_core->isCompleted());
+        awaitTask(_stack.controller->attach(*_stack.container));
+        QVERIFY(_stack.core->isCompleted());
+        _stack.core->resetConnections();
+        QTRY_VERIFY(!_stack.core->isCompleted());
         qunsetenv("KARVO_CORE_FAULTS");
 
-        QVERIFY(awaitTask(_controller->updateStatus(true)));
-        QVERIFY(_core->isCompleted());
-        QCOMPARE(_container->app().coreStatus.value(), CoreStatus::connected);
-        QTRY_VERIFY(_state->isStart());
+        QVERIFY(awaitTask(_stack.controller->updateStatus(true)));
+        QVERIFY(_stack.core->isCompleted());
+        QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
+        QTRY_VERIFY(_stack.state->isStart());
         QVERIFY2(groupNames().contains(u"Proxy"_s), qPrintable(groupNames().join(u',')));
         // One start only: the restart started the proxy, the user start stopped there.
-        QVERIFY(!_debouncer->isPending(FunctionTag::applyProfile));
+        QVERIFY(!_stack.debouncer->isPending(FunctionTag::applyProfile));
     }
 
     // A lost core is logged once, shown, and started again; after a few losses in a row it
@@ -395,16 +368,16 @@ private Q_SLOTS:
         QStringList lines;
         commonPrint().setAppLogSink([&lines](const QString& line, LogLevel) { lines << line; });
         useProfile(std::nullopt);
-        awaitTask(_controller->attach(*_container));
+        awaitTask(_stack.controller->attach(*_stack.container));
         commonPrint().setAppLogSink([&lines](const QString& line, LogLevel) { lines << line; });
-        CoreManager manager(*_controller, *_container, *_events);
+        CoreManager manager(*_stack.controller, *_stack.container, *_stack.events);
         manager.setIsForeground([] { return true; });
-        Holder<CoreStatus>& status = _container->app().coreStatus;
+        Holder<CoreStatus>& status = _stack.container->app().coreStatus;
 
         for (int loss = 1; loss <= CoreManager::maxRestartsInARow + 1; ++loss) {
             QTRY_COMPARE_WITH_TIMEOUT(status.value(), CoreStatus::connected, 15'000);
-            QTRY_VERIFY(_container->app().init.value());
-            runDetached(_core->crash(), u"crash"_s);
+            QTRY_VERIFY(_stack.container->app().init.value());
+            runDetached(_stack.core->crash(), u"crash"_s);
             QTRY_COMPARE(lines.filter(u"KarvoCore was lost"_s).size(), loss);
         }
         QTRY_VERIFY(!lines.filter(u"is not started again"_s).isEmpty());
@@ -424,21 +397,21 @@ private Q_SLOTS:
             ++prompts;
             co_return AuthorizeCode::none;
         };
-        _controller->setHooks(hooks);
-        _controller->bind(*_container);
-        QCOMPARE(awaitTask(_controller->_requestAdmin(true)).data, std::optional<bool>(true));
-        QCOMPARE(awaitTask(_controller->_requestAdmin(true)).data, std::optional<bool>(true));
+        _stack.controller->setHooks(hooks);
+        _stack.controller->bind(*_stack.container);
+        QCOMPARE(awaitTask(_stack.controller->_requestAdmin(true)).data, std::optional<bool>(true));
+        QCOMPARE(awaitTask(_stack.controller->_requestAdmin(true)).data, std::optional<bool>(true));
         QCOMPARE(prompts, 1);
-        QCOMPARE(awaitTask(_controller->_requestAdmin(false)).data, std::optional<bool>(false));
+        QCOMPARE(awaitTask(_stack.controller->_requestAdmin(false)).data, std::optional<bool>(false));
         QCOMPARE(prompts, 1); // switching off never asks
-        QVERIFY(!_container->app().realTunEnable.value());
+        QVERIFY(!_stack.container->app().realTunEnable.value());
 
         hooks.authorizeCore = [&prompts]() -> QCoro::Task<AuthorizeCode> {
             ++prompts;
             co_return AuthorizeCode::error;
         };
-        _controller->setHooks(hooks);
-        const Result<bool> refused = awaitTask(_controller->_requestAdmin(true));
+        _stack.controller->setHooks(hooks);
+        const Result<bool> refused = awaitTask(_stack.controller->_requestAdmin(true));
         QVERIFY(refused.isSuccess());
         QCOMPARE(refused.data, std::optional<bool>(false));
         QCOMPARE(prompts, 2);

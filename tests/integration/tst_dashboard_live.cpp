@@ -17,6 +17,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
+#include "core_stack.h"
 #include "demo_service.h"
 #include "l10n/app_localizations.h"
 #include "memory_secret_store.h"
@@ -43,6 +44,7 @@ using namespace karvo;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using karvo::test::awaitTask;
+using karvo::test::CoreStack;
 using karvo::test::MemorySecretStore;
 
 class TestDashboardLive : public QObject
@@ -55,13 +57,7 @@ private:
     std::unique_ptr<Preferences> _preferences;
     std::unique_ptr<ApiService> _api;
     std::unique_ptr<ConfigService> _config;
-    std::unique_ptr<CoreEventManager> _events;
-    std::unique_ptr<CoreService> _service;
-    std::unique_ptr<CoreController> _core;
-    std::unique_ptr<GlobalState> _state;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<Debouncer> _debouncer;
-    std::unique_ptr<AppController> _controller;
+    CoreStack _stack;
     std::unique_ptr<DelayTester> _tester;
     std::unique_ptr<SubscriptionProfiles> _profiles;
     std::unique_ptr<SubscriptionBootstrap> _bootstrap;
@@ -70,8 +66,8 @@ private:
     DashboardView::Services services()
     {
         DashboardView::Services s;
-        s.ref = _container.get();
-        s.controller = _controller.get();
+        s.ref = _stack.container.get();
+        s.controller = _stack.controller.get();
         s.tester = _tester.get();
         s.profiles = _profiles.get();
         s.api = _api.get();
@@ -118,32 +114,18 @@ private Q_SLOTS:
         _api->updateBaseUrl();
         _config = std::make_unique<ConfigService>(*_api);
 
-        _events = std::make_unique<CoreEventManager>();
-        _service = std::make_unique<CoreService>(
-            _home.filePath(u"core.sock"_s), qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
-        CoreTimeouts timeouts;
-        timeouts.connect = 3s;
-        timeouts.reply = 8s;
-        _service->setTimeouts(timeouts);
-        _core = std::make_unique<CoreController>(*_service);
-        _state = std::make_unique<GlobalState>();
-        _state->setCoreController(_core.get());
-        _state->setPackageInfo(PackageInfo { u"Karvo"_s, u"2.3.4"_s });
-        _container = std::make_unique<ProviderContainer>();
-        _debouncer = std::make_unique<Debouncer>();
-        _controller = std::make_unique<AppController>(*_core, *_state, *_debouncer);
-        ControllerHooks hooks;
-        hooks.exitApp = []() -> QCoro::Task<> { co_return; };
-        hooks.events = _events.get();
-        _controller->setHooks(hooks);
-        _controller->bind(*_container);
-        awaitTask(_controller->_connectCore());
-        awaitTask(_controller->_initCore());
-        QVERIFY(awaitTask(_controller->applyProfile(true)));
+        _stack.build(_home.filePath(u"core.sock"_s), 8s);
+        _stack.state->setPackageInfo(PackageInfo { u"Karvo"_s, u"2.3.4"_s });
+        _stack.controller->setHooks(_stack.quietHooks());
+        _stack.controller->bind(*_stack.container);
+        awaitTask(_stack.controller->_connectCore());
+        awaitTask(_stack.controller->_initCore());
+        QVERIFY(awaitTask(_stack.controller->applyProfile(true)));
 
-        _tester = std::make_unique<DelayTester>(*_controller);
-        _profiles = std::make_unique<SubscriptionProfiles>(*_controller, *_api);
-        _bootstrap = std::make_unique<SubscriptionBootstrap>(*_controller, *_api, *_profiles, *_tester, accountState());
+        _tester = std::make_unique<DelayTester>(*_stack.controller);
+        _profiles = std::make_unique<SubscriptionProfiles>(*_stack.controller, *_api);
+        _bootstrap
+            = std::make_unique<SubscriptionBootstrap>(*_stack.controller, *_api, *_profiles, *_tester, accountState());
         accountState().clear();
         accountState().setSubscriptionStatus(SubscriptionStatus::initial());
         dashboardRunState() = DashboardRunState {};
@@ -153,17 +135,10 @@ private Q_SLOTS:
     void cleanup()
     {
         _bootstrap.reset();
-        _state->stopUpdateTasks();
-        awaitTask(_service->destroy());
+        _stack.stopCore();
         _profiles.reset();
         _tester.reset();
-        _controller.reset();
-        _debouncer.reset();
-        _container.reset();
-        _state.reset();
-        _core.reset();
-        _service.reset();
-        _events.reset();
+        _stack.release();
         _config.reset();
         _api.reset();
         _preferences.reset();
@@ -175,11 +150,11 @@ private Q_SLOTS:
         awaitTask(_api->login(_demo->demoEmail(), _demo->demoPassword()));
         awaitTask(_bootstrap->checkSubscriptionAndLoadConfig(true), 60'000);
         const auto hasGroup = [this] {
-            const QList<Group> groups = _container->app().groups.value();
+            const QList<Group> groups = _stack.container->app().groups.value();
             return std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.name == u"Proxy"_s; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(hasGroup(), 15'000);
-        _container->app().init.setValue(true);
+        _stack.container->app().init.setValue(true);
 
         auto view = std::make_unique<DashboardView>(services());
         view->resize(1280, 800);
@@ -189,7 +164,7 @@ private Q_SLOTS:
         // The map draws its tiles; the shade and the sheet sit at the bottom.
         QTRY_VERIFY(view->mapLayer()->hasDrawn());
         QCOMPARE(view->mapLayer()->geometry(), view->rect());
-        QCOMPARE(view->mapLayer()->markers(), _container->derived().mapNodeMarkers().value());
+        QCOMPARE(view->mapLayer()->markers(), _stack.container->derived().mapNodeMarkers().value());
         QVERIFY(inside(view->gradient(), view.get()));
         QCOMPARE(view->gradient()->geometry().bottom(), view->rect().bottom());
         QVERIFY(inside(view->sheet(), view.get()));
@@ -204,7 +179,7 @@ private Q_SLOTS:
         ProxySelector* selector = controls->proxySelector();
         QTRY_VERIFY(selector->groupName().has_value());
         QVERIFY(selector->isUsable());
-        QTRY_COMPARE(selector->text(), _controller->getSelectedProxyName(*selector->groupName()));
+        QTRY_COMPARE(selector->text(), _stack.controller->getSelectedProxyName(*selector->groupName()));
         QVERIFY(controls->controlsShown());
         QVERIFY(controls->connectButton()->isVisible());
         QVERIFY(view->sheet()->height() >= controls->height());
@@ -225,7 +200,7 @@ private Q_SLOTS:
         QVERIFY(_popups.first().content.startsWith(u"## 春节客服安排"_s));
 
         // The proxy starts: the chips come with the running time and the speed.
-        awaitTask(_controller->updateStatus(true), 30'000);
+        awaitTask(_stack.controller->updateStatus(true), 30'000);
         QTRY_VERIFY_WITH_TIMEOUT(view->timeChip()->isVisible(), 15'000);
         QVERIFY(inside(view->timeChip(), view.get()) && inside(view->speedChip(), view.get()));
         QVERIFY(view->timeChip()->parts().value(0).text.startsWith(u"00:00:"_s));
@@ -234,7 +209,7 @@ private Q_SLOTS:
         QVERIFY(controls->connectButton()->isRunning());
         QVERIFY(!view->grab().toImage().isNull());
 
-        awaitTask(_controller->updateStatus(false), 30'000);
+        awaitTask(_stack.controller->updateStatus(false), 30'000);
         QTRY_VERIFY(!view->timeChip()->isVisible());
         QVERIFY(!controls->connectButton()->isRunning());
 

@@ -19,6 +19,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
+#include "core_stack.h"
 #include "demo_service.h"
 #include "l10n/app_localizations.h"
 #include "memory_secret_store.h"
@@ -35,6 +36,7 @@ using namespace karvo;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using karvo::test::awaitTask;
+using karvo::test::CoreStack;
 using karvo::test::MemorySecretStore;
 using DemoRule = standin::Rule;
 
@@ -58,20 +60,14 @@ private:
     std::unique_ptr<Preferences> _preferences;
     std::unique_ptr<ApiService> _api;
 
-    std::unique_ptr<CoreEventManager> _events;
-    std::unique_ptr<CoreService> _service;
-    std::unique_ptr<CoreController> _core;
-    std::unique_ptr<GlobalState> _state;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<Debouncer> _debouncer;
-    std::unique_ptr<AppController> _controller;
+    CoreStack _stack;
     std::unique_ptr<DelayTester> _tester;
     std::unique_ptr<SubscriptionProfiles> _profiles;
     std::unique_ptr<SubscriptionBootstrap> _bootstrap;
 
     json::Json& subscribe() { return _demo->fixture(u"user"_s)["subscribe"]; }
     QString subscribeUrl() { return QString::fromStdString(subscribe()["subscribe_url"].get<std::string>()); }
-    QList<Profile> profiles() const { return _container->database().profiles().value(); }
+    QList<Profile> profiles() const { return _stack.container->database().profiles().value(); }
     std::optional<Profile> stored() const { return getProfile(profiles(), subscriptionId); }
 
     void signIn()
@@ -96,7 +92,7 @@ private:
         own.url = url;
         QList<Profile> list = profiles();
         list << own;
-        _container->database().profiles().setValue(list);
+        _stack.container->database().profiles().setValue(list);
     }
 
     std::optional<QString> readBackConfig()
@@ -151,33 +147,19 @@ private Q_SLOTS:
 
         QFile::remove(appPath().configFilePath());
         QFile::remove(appPath().getProfilePath(subscriptionId));
-        _events = std::make_unique<CoreEventManager>();
-        _service = std::make_unique<CoreService>(_home.filePath(u"core-%1.sock"_s.arg(++_run)),
-            qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
-        CoreTimeouts timeouts;
-        timeouts.connect = 3s;
-        timeouts.reply = 8s;
-        _service->setTimeouts(timeouts);
-        _core = std::make_unique<CoreController>(*_service);
-        _state = std::make_unique<GlobalState>();
-        _state->setCoreController(_core.get());
-        _container = std::make_unique<ProviderContainer>();
-        _debouncer = std::make_unique<Debouncer>();
-        _controller = std::make_unique<AppController>(*_core, *_state, *_debouncer);
-        ControllerHooks hooks;
-        hooks.exitApp = []() -> QCoro::Task<> { co_return; };
-        hooks.events = _events.get();
-        _controller->setHooks(hooks);
-        _controller->bind(*_container);
-        awaitTask(_controller->_connectCore());
-        awaitTask(_controller->_initCore());
+        _stack.build(_home.filePath(u"core-%1.sock"_s.arg(++_run)), 8s);
+        _stack.controller->setHooks(_stack.quietHooks());
+        _stack.controller->bind(*_stack.container);
+        awaitTask(_stack.controller->_connectCore());
+        awaitTask(_stack.controller->_initCore());
         // As at start-up: the configuration in force before anyone signs in.
-        QVERIFY(awaitTask(_controller->applyProfile(true)));
+        QVERIFY(awaitTask(_stack.controller->applyProfile(true)));
         commonPrint().setAppLogSink([this](const QString& line, LogLevel) { _log << line; });
 
-        _tester = std::make_unique<DelayTester>(*_controller);
-        _profiles = std::make_unique<SubscriptionProfiles>(*_controller, *_api);
-        _bootstrap = std::make_unique<SubscriptionBootstrap>(*_controller, *_api, *_profiles, *_tester, accountState());
+        _tester = std::make_unique<DelayTester>(*_stack.controller);
+        _profiles = std::make_unique<SubscriptionProfiles>(*_stack.controller, *_api);
+        _bootstrap
+            = std::make_unique<SubscriptionBootstrap>(*_stack.controller, *_api, *_profiles, *_tester, accountState());
         accountState().clear();
         accountState().setSubscriptionStatus(SubscriptionStatus::initial());
     }
@@ -185,17 +167,10 @@ private Q_SLOTS:
     void cleanup()
     {
         _bootstrap.reset();
-        _state->stopUpdateTasks();
-        awaitTask(_service->destroy());
+        _stack.stopCore();
         _profiles.reset();
         _tester.reset();
-        _controller.reset();
-        _debouncer.reset();
-        _container.reset();
-        _state.reset();
-        _core.reset();
-        _service.reset();
-        _events.reset();
+        _stack.release();
         _api.reset();
         _preferences.reset();
         _demo.reset();
@@ -216,12 +191,12 @@ private Q_SLOTS:
         QCOMPARE(profile->label, u"Karvo Demo"_s);
         QCOMPARE(profile->autoUpdateDuration, std::chrono::microseconds(std::chrono::hours(24)));
         QVERIFY(profile->lastUpdateDate.has_value());
-        QCOMPARE(_container->settings().currentProfileId.value(), subscriptionId);
+        QCOMPARE(_stack.container->settings().currentProfileId.value(), subscriptionId);
         QCOMPARE(_demo->requestsTo(subscribePath).size(), 1);
 
         // The debounced apply writes the configuration the core reads back.
         const auto hasGroup = [this](const QString& name) {
-            const QList<Group> groups = _container->app().groups.value();
+            const QList<Group> groups = _stack.container->app().groups.value();
             return std::any_of(groups.begin(), groups.end(), [&name](const Group& g) { return g.name == name; });
         };
         QTRY_VERIFY_WITH_TIMEOUT(hasGroup(u"Proxy"_s), 15'000);
@@ -233,25 +208,25 @@ private Q_SLOTS:
             written << QString::fromStdString(proxy["name"].get<std::string>());
         QCOMPARE(written, (QStringList { u"香港 01"_s, u"日本 01"_s, u"美国 01"_s, u"新加坡 01"_s }));
         QStringList names;
-        for (const Group& group : _container->app().groups.value())
+        for (const Group& group : _stack.container->app().groups.value())
             names << group.name;
         QVERIFY2(names.contains(u"Proxy"_s) && names.contains(u"Auto"_s), qPrintable(names.join(u',')));
 
         // Choose a proxy: the core switches, the profile remembers.
-        _controller->updateCurrentSelectedMap(u"Proxy"_s, u"日本 01"_s);
-        awaitTask(_controller->changeProxy(u"Proxy"_s, u"日本 01"_s));
-        awaitTask(_controller->updateGroups());
-        QCOMPARE(_controller->getSelectedProxyName(u"Proxy"_s), u"日本 01"_s);
+        _stack.controller->updateCurrentSelectedMap(u"Proxy"_s, u"日本 01"_s);
+        awaitTask(_stack.controller->changeProxy(u"Proxy"_s, u"日本 01"_s));
+        awaitTask(_stack.controller->updateGroups());
+        QCOMPARE(_stack.controller->getSelectedProxyName(u"Proxy"_s), u"日本 01"_s);
 
         // The check's own latency run, then one of the group on screen: each proxy ends with
         // a value, the unreachable one with "Timeout".
         QTRY_VERIFY_WITH_TIMEOUT(_log.filter(u"节点延迟测试完成"_s).size() == 1, 30'000);
         QVERIFY(_log.filter(u"准备测试 4 个唯一节点的延迟"_s).size() == 1);
-        const Group group = *std::find_if(_container->app().groups.value().begin(),
-            _container->app().groups.value().end(), [](const Group& g) { return g.name == u"Proxy"_s; });
+        const Group group = *std::find_if(_stack.container->app().groups.value().begin(),
+            _stack.container->app().groups.value().end(), [](const Group& g) { return g.name == u"Proxy"_s; });
         awaitTask(_tester->delayTest(group.all, group.testUrl), 30'000);
-        const DelayMap delays = _container->app().delayDataSource.value();
-        const QString url = _controller->getRealTestUrl(group.testUrl);
+        const DelayMap delays = _stack.container->app().delayDataSource.value();
+        const QString url = _stack.controller->getRealTestUrl(group.testUrl);
         for (const Proxy& proxy : group.all) {
             const std::optional<int> value = delays.value(url).value(proxy.name);
             QVERIFY2(value && *value != 0, qPrintable(proxy.name));
@@ -275,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(_demo->requestsTo(subscribePath).size(), 1);
         Profile profile = *stored();
         profile.lastUpdateDate = QDateTime::currentDateTime().addSecs(-3600);
-        _container->database().profiles().setValue({ profile });
+        _stack.container->database().profiles().setValue({ profile });
 
         _bootstrap->onPaymentSuccess();
         QTRY_VERIFY_WITH_TIMEOUT(!_bootstrap->isChecking(), 30'000);
@@ -287,7 +262,7 @@ private Q_SLOTS:
         // A day old counts as due without forcing.
         profile = *stored();
         profile.lastUpdateDate = QDateTime::currentDateTime().addSecs(-24 * 3600);
-        _container->database().profiles().setValue({ profile });
+        _stack.container->database().profiles().setValue({ profile });
         _bootstrap->onPaymentSuccess();
         QTRY_VERIFY_WITH_TIMEOUT(!_bootstrap->isChecking(), 30'000);
         QCOMPARE(_demo->requestsTo(subscribePath).size(), 3);
@@ -350,7 +325,7 @@ private Q_SLOTS:
         QCOMPARE(accountState().subscriptionStatus(), SubscriptionStatus::validStatus());
         QVERIFY(_demo->requestsTo(subscribePath).isEmpty());
         QVERIFY(!stored());
-        QVERIFY(!_container->settings().currentProfileId.value());
+        QVERIFY(!_stack.container->settings().currentProfileId.value());
     }
 
     // The address fails once; the same path on the selected service host works, and the
@@ -397,7 +372,7 @@ private Q_SLOTS:
         MessageData message = refresh();
         QCOMPARE(message, (MessageData { u"Node subscription updated successfully"_s, MessageData::success }));
         QVERIFY(stored());
-        QCOMPARE(_container->settings().currentProfileId.value(), subscriptionId);
+        QCOMPARE(_stack.container->settings().currentProfileId.value(), subscriptionId);
 
         message = refresh();
         QCOMPARE(message.kind, int(MessageData::success));

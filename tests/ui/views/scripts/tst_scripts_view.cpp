@@ -19,6 +19,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
+#include "core_stack.h"
 #include "database/database.h"
 #include "database/scripts_dao.h"
 #include "l10n/app_localizations.h"
@@ -48,6 +49,7 @@ using namespace karvo;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using karvo::test::awaitTask;
+using karvo::test::CoreStack;
 
 namespace {
 
@@ -86,18 +88,12 @@ private:
     std::unique_ptr<Database> _database;
     std::unique_ptr<DatabaseProviders> _providers;
     std::unique_ptr<DatabaseProvidersSource> _source;
-    std::unique_ptr<CoreEventManager> _events;
-    std::unique_ptr<CoreService> _service;
-    std::unique_ptr<CoreController> _core;
-    std::unique_ptr<GlobalState> _state;
-    std::unique_ptr<ProviderContainer> _container;
-    std::unique_ptr<Debouncer> _debouncer;
-    std::unique_ptr<AppController> _controller;
+    CoreStack _stack;
     std::unique_ptr<QWidget> _window;
 
     ScriptsView* openPage()
     {
-        auto* page = new ScriptsView(*_controller, _providers->scriptsProvider(), _window.get());
+        auto* page = new ScriptsView(*_stack.controller, _providers->scriptsProvider(), _window.get());
         page->resize(_window->size());
         page->show();
         return page;
@@ -116,7 +112,7 @@ private:
     QStringList groupNames() const
     {
         QStringList names;
-        for (const Group& group : _container->app().groups.value())
+        for (const Group& group : _stack.container->app().groups.value())
             names << group.name;
         return names;
     }
@@ -199,37 +195,23 @@ private Q_SLOTS:
         _database = std::make_unique<Database>(_home.filePath(u"database-%1.sqlite"_s.arg(++_run)));
         _providers = std::make_unique<DatabaseProviders>(*_database);
         _source = std::make_unique<DatabaseProvidersSource>(*_providers);
-        _events = std::make_unique<CoreEventManager>();
-        _service = std::make_unique<CoreService>(_home.filePath(u"core-%1.sock"_s.arg(_run)),
-            qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
-        CoreTimeouts timeouts;
-        timeouts.connect = 3s;
-        timeouts.reply = 8s;
-        _service->setTimeouts(timeouts);
-        _core = std::make_unique<CoreController>(*_service);
-        _state = std::make_unique<GlobalState>();
-        _state->setCoreController(_core.get());
-        _state->setMessages(std::make_shared<UiAppMessages>());
+        _stack.build(_home.filePath(u"core-%1.sock"_s.arg(_run)), 8s, _source.get());
+        _stack.state->setMessages(std::make_shared<UiAppMessages>());
         globalState().setMessages(std::make_shared<UiAppMessages>());
-        _container = std::make_unique<ProviderContainer>(QList<ProviderOverride> {}, _source.get());
-        _debouncer = std::make_unique<Debouncer>();
-        _controller = std::make_unique<AppController>(*_core, *_state, *_debouncer);
-        ControllerHooks hooks;
-        hooks.exitApp = []() -> QCoro::Task<> { co_return; };
-        hooks.events = _events.get();
+        ControllerHooks hooks = _stack.quietHooks();
         hooks.profiles = &_providers->profilesProvider();
-        _controller->setHooks(hooks);
-        _controller->bind(*_container);
+        _stack.controller->setHooks(hooks);
+        _stack.controller->bind(*_stack.container);
 
         // The signed-in user's subscription is the current profile.
         Profile profile;
         profile.id = subscriptionId;
         profile.label = u"Subscription"_s;
         awaitTask(_providers->profilesProvider().store(profile));
-        _container->settings().currentProfileId.setValue(subscriptionId);
-        awaitTask(_controller->_connectCore());
-        awaitTask(_controller->_initCore());
-        QVERIFY(awaitTask(_controller->applyProfile(true)));
+        _stack.container->settings().currentProfileId.setValue(subscriptionId);
+        awaitTask(_stack.controller->_connectCore());
+        awaitTask(_stack.controller->_initCore());
+        QVERIFY(awaitTask(_stack.controller->applyProfile(true)));
         QVERIFY(groupNames().contains(u"Proxy"_s));
 
         _window = std::make_unique<QWidget>();
@@ -243,15 +225,7 @@ private Q_SLOTS:
         clearSnackBars(_window.get());
         _window.reset();
         setRootWindow(nullptr);
-        _state->stopUpdateTasks();
-        awaitTask(_service->destroy());
-        _controller.reset();
-        _debouncer.reset();
-        _container.reset();
-        _state.reset();
-        _core.reset();
-        _service.reset();
-        _events.reset();
+        _stack.tearDown();
         _source.reset();
         _providers.reset();
         _database.reset();
@@ -390,7 +364,7 @@ private Q_SLOTS:
         QTRY_COMPARE(storedScripts().size(), 0);
         QCOMPARE(subscription()->scriptId, std::optional(script.id));
         QCOMPARE(page->appliedScriptId(), std::nullopt);
-        QVERIFY(awaitTask(_controller->applyProfile(true)));
+        QVERIFY(awaitTask(_stack.controller->applyProfile(true)));
         QVERIFY(!groupNames().contains(u"FromScript"_s));
         QVERIFY(groupNames().contains(u"Proxy"_s));
     }
@@ -458,7 +432,7 @@ private Q_SLOTS:
     void openedFromTheAdvancedPage()
     {
         registerScriptsPages();
-        auto* advanced = new AdvancedConfigView(*_controller, _window.get());
+        auto* advanced = new AdvancedConfigView(*_stack.controller, _window.get());
         advanced->resize(_window->size());
         advanced->show();
         for (const QString& row : { u"script"_s, u"addedRules"_s }) {
