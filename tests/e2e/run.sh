@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the walkthrough on a private session bus. Usage: run-walkthrough.sh BIN_DIR OUT_DIR [options]
+# Runs one of the end-to-end scripts on a private session bus.
+# Usage: run.sh walkthrough.py|screens.py --bin BIN_DIR --out OUT_DIR [options]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
@@ -16,4 +17,4 @@ if ((${#missing[@]})); then
     exit 77
 fi
 
-exec dbus-run-session -- /usr/bin/python3 "$here/walkthrough.py" --bin "$1" --out "$2" "${@:3}"
+exec dbus-run-session -- /usr/bin/python3 "$here/$1" "${@:2}"
