@@ -8,6 +8,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/pages/common/load_state.h"
 #include "ui/pages/common/page_widgets.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
@@ -52,33 +53,17 @@ ChatStatusOverlay::ChatStatusOverlay(QWidget* parent)
     _loadingFace = centred(loadingColumn, this);
     _loadingFace->setObjectName(QStringLiteral("chatLoading"));
 
-    _errorIcon = new IconView(Icons::errorOutline, 48);
-    _errorIcon->setColor(colorScheme().error);
-    connect(&theme(), &Theme::changed, _errorIcon, [this] { _errorIcon->setColor(colorScheme().error); });
-    _errorLabel = new ThemedLabel(QString(), fontRole(&TextTheme::bodyLarge), colorRole(&ColorScheme::error));
+    const ErrorColumn error = makeErrorColumn([this] {
+        if (_onRetry)
+            _onRetry();
+    });
+    _errorIcon = error.icon;
+    _errorLabel = error.text;
     _errorLabel->setObjectName(QStringLiteral("chatErrorText"));
-    _errorLabel->setAlignment(Qt::AlignCenter);
-    _errorLabel->setWordWrap(true);
-    _errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _retry = new BusyButton(
-        QString(), QStringLiteral("filled"),
-        [this] {
-            if (_onRetry)
-                _onRetry();
-        },
-        Icons::refresh);
+    _retry = error.retry;
     _retry->setObjectName(QStringLiteral("chatRetry"));
-    auto* errorColumn = new QWidget;
-    auto* errorLayout = new QVBoxLayout(errorColumn);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    errorLayout->setSpacing(0);
-    errorLayout->addWidget(_errorIcon, 0, Qt::AlignHCenter);
-    errorLayout->addSpacing(metrics::space16);
-    errorLayout->addWidget(_errorLabel);
-    errorLayout->addSpacing(metrics::space16);
-    errorLayout->addWidget(_retry, 0, Qt::AlignHCenter);
-    _errorColumn = errorColumn;
-    _errorFace = centred(errorColumn, this);
+    _errorColumn = error.column;
+    _errorFace = centred(_errorColumn, this);
     _errorFace->setObjectName(QStringLiteral("chatError"));
 
     auto* layout = new QVBoxLayout(this);

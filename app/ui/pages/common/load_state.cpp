@@ -7,6 +7,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/common/page_widgets.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/metrics.h"
 #include "ui/widgets/progress.h"
 
 namespace karvo {
@@ -37,6 +38,30 @@ QWidget* centredFace(QWidget* content)
 
 } // namespace
 
+ErrorColumn makeErrorColumn(std::function<void()> onRetry)
+{
+    ErrorColumn parts;
+    parts.icon = new IconView(Icons::errorOutline, 48);
+    IconView* icon = parts.icon;
+    icon->setColor(colorScheme().error);
+    QObject::connect(&theme(), &Theme::changed, icon, [icon] { icon->setColor(colorScheme().error); });
+    parts.text = new ThemedLabel(QString(), fontRole(&TextTheme::bodyLarge), colorRole(&ColorScheme::error));
+    parts.text->setAlignment(Qt::AlignCenter);
+    parts.text->setWordWrap(true);
+    parts.text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    parts.retry = new BusyButton(QString(), QStringLiteral("filled"), std::move(onRetry), Icons::refresh);
+    parts.column = new QWidget;
+    auto* layout = new QVBoxLayout(parts.column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(parts.icon, 0, Qt::AlignHCenter);
+    layout->addSpacing(metrics::space16);
+    layout->addWidget(parts.text);
+    layout->addSpacing(metrics::space16);
+    layout->addWidget(parts.retry, 0, Qt::AlignHCenter);
+    return parts;
+}
+
 LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     : QWidget(parent)
     , _stack(new QStackedLayout(this))
@@ -47,31 +72,15 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _loadingFace = centredFace(spinner);
     _loadingFace->setObjectName(QStringLiteral("loadingFace"));
 
-    _errorIcon = new IconView(Icons::errorOutline, 48);
-    _errorIcon->setColor(colorScheme().error);
-    connect(&theme(), &Theme::changed, _errorIcon, [this] { _errorIcon->setColor(colorScheme().error); });
-    _errorLabel = new ThemedLabel(QString(), fontRole(&TextTheme::bodyLarge), colorRole(&ColorScheme::error));
-    _errorLabel->setAlignment(Qt::AlignCenter);
-    _errorLabel->setWordWrap(true);
-    _errorLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _retry = new BusyButton(
-        QString(), QStringLiteral("filled"),
-        [this] {
-            if (_onRetry)
-                _onRetry();
-        },
-        Icons::refresh);
+    const ErrorColumn error = makeErrorColumn([this] {
+        if (_onRetry)
+            _onRetry();
+    });
+    _errorIcon = error.icon;
+    _errorLabel = error.text;
+    _retry = error.retry;
     _retry->setObjectName(QStringLiteral("retryButton"));
-    auto* errorColumn = new QWidget;
-    auto* errorLayout = new QVBoxLayout(errorColumn);
-    errorLayout->setContentsMargins(0, 0, 0, 0);
-    errorLayout->setSpacing(0);
-    errorLayout->addWidget(_errorIcon, 0, Qt::AlignHCenter);
-    errorLayout->addSpacing(16);
-    errorLayout->addWidget(_errorLabel);
-    errorLayout->addSpacing(16);
-    errorLayout->addWidget(_retry, 0, Qt::AlignHCenter);
-    _errorFace = centredFace(errorColumn);
+    _errorFace = centredFace(error.column);
     _errorFace->setObjectName(QStringLiteral("errorFace"));
 
     _emptyIconBox = new SurfaceBox(colorRole(&ColorScheme::surfaceContainer, 0.5), 20);

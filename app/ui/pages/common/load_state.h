@@ -30,6 +30,17 @@ enum class LoadState
 // Loading wins over an error, an error over an empty list, an empty list over the data.
 LoadState loadStateOf(bool loading, const std::optional<QString>& error, bool empty);
 
+// The error face's column: the error mark, the failure text and a filled Retry button that
+// calls `onRetry`. The caller labels the button and places the column.
+struct ErrorColumn
+{
+    QWidget* column;
+    IconView* icon;
+    ThemedLabel* text;
+    BusyButton* retry;
+};
+ErrorColumn makeErrorColumn(std::function<void()> onRetry);
+
 class LoadStateView : public QWidget
 {
     Q_OBJECT
