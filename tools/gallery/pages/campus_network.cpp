@@ -11,6 +11,7 @@
 #include "controller/global_state.h"
 #include "core/core_controller.h"
 #include "core/core_interface.h"
+#include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
@@ -21,24 +22,9 @@ using namespace karvo;
 
 namespace {
 
-class IdleCore final : public CoreHandlerInterface
-{
-public:
-    bool isCompleted() const override { return false; }
-    QCoro::Task<QString> preload() override { co_return QString(); }
-    QCoro::Task<> start() override { co_return; }
-    QCoro::Task<bool> shutdown(bool) override { co_return true; }
-    QCoro::Task<bool> destroy() override { co_return true; }
-    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds) override { co_return false; }
-    QCoro::Task<std::optional<ActionResult>> invoke(ActionMethod, Json, std::optional<std::chrono::milliseconds>) override
-    {
-        co_return std::nullopt;
-    }
-};
-
 struct CampusDemo
 {
-    IdleCore idle;
+    gallery::AbsentCore idle;
     CoreController core { idle };
     GlobalState state;
     ProviderContainer container;

@@ -6,6 +6,7 @@
 
 #include "common/task.h"
 #include "demo_service.h"
+#include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "platform/service_host.h"
 #include "service/api_service.h"
@@ -23,26 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One demo service for the gallery's lifetime, started on first use.
-standin::DemoService& demo()
-{
-    static standin::DemoService* service = [] {
-        auto* s = new standin::DemoService(QStringLiteral(KARVO_DEMO_FIXTURES));
-        s->listen();
-        setSelectedServiceBaseUrl(s->apiBaseUrl());
-        setServiceSettings(ServiceSettings::forBase(s->baseUrl()));
-        apiService().updateBaseUrl();
-        runDetached(apiService().saveToken(s->demoToken()), u"gallery sign-in"_s);
-        // The application has its remote configuration from start-up; the more page reads it.
-        runDetached(configService().fetchConfig(), u"gallery configuration"_s);
-        return s;
-    }();
-    return *service;
-}
-
 QString noticeContent(int id)
 {
-    for (const auto& notice : demo().fixture(u"notices"_s)) {
+    for (const auto& notice : gallery::demoService().fixture(u"notices"_s)) {
         if (notice["id"] == id)
             return json::qstr(notice["content"].get<std::string>());
     }
@@ -60,7 +44,7 @@ const bool registered = [] {
     gallery::add(
         u"90-notice-dialog"_s, u"Notice window (Markdown)"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new QWidget;
         },
         [](QWidget* page) {
@@ -72,12 +56,12 @@ const bool registered = [] {
     gallery::add(
         u"91-notice-dialog-html"_s, u"Notice window (HTML, pictures)"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new QWidget;
         },
         [](QWidget* page) { showNotice(page, u"Pictures and links"_s, noticeContent(5)); });
     gallery::add(u"92-notice-bar"_s, u"Notice ticker"_s, [] {
-        demo();
+        gallery::demoService();
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(24, 24, 24, 24);
@@ -86,13 +70,13 @@ const bool registered = [] {
         return page;
     });
     gallery::add(u"93-notice-page"_s, u"Notice centre"_s, [] {
-        demo();
+        gallery::demoService();
         return new NoticePage;
     });
     gallery::add(
         u"94-notice-page-open"_s, u"Notice centre (cards open)"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new NoticePage;
         },
         [](QWidget* page) {
@@ -103,17 +87,17 @@ const bool registered = [] {
             });
         });
     gallery::add(u"95-knowledge"_s, u"Knowledge centre"_s, [] {
-        demo();
+        gallery::demoService();
         return new KnowledgeCenterPage;
     });
     gallery::add(u"96-knowledge-article"_s, u"Knowledge article"_s, [] {
-        demo();
+        gallery::demoService();
         return new KnowledgeDetailPage(4);
     });
     gallery::add(
         u"97-more"_s, u"More page"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new MorePage;
         },
         [](QWidget* page) {
@@ -124,7 +108,7 @@ const bool registered = [] {
     gallery::add(
         u"98-notice-centre-sheet"_s, u"Notice centre (side sheet)"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new QWidget;
         },
         [](QWidget* page) {
@@ -134,7 +118,7 @@ const bool registered = [] {
     gallery::add(
         u"99-knowledge-article-sheet"_s, u"Knowledge article (side sheet)"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new KnowledgeCenterPage;
         },
         [](QWidget* page) {

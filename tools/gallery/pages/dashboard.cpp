@@ -13,6 +13,7 @@
 #include "controller/subscription_profiles.h"
 #include "core/core_controller.h"
 #include "core/core_interface.h"
+#include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "providers/provider_container.h"
 #include "service/account_state.h"
@@ -29,22 +30,6 @@
 using namespace karvo;
 
 namespace {
-
-class AbsentCore final : public CoreHandlerInterface
-{
-public:
-    bool isCompleted() const override { return false; }
-    QCoro::Task<QString> preload() override { co_return QString(); }
-    QCoro::Task<> start() override { co_return; }
-    QCoro::Task<bool> shutdown(bool) override { co_return true; }
-    QCoro::Task<bool> destroy() override { co_return true; }
-    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds) override { co_return false; }
-    QCoro::Task<std::optional<ActionResult>> invoke(
-        ActionMethod, Json, std::optional<std::chrono::milliseconds>) override
-    {
-        co_return std::nullopt;
-    }
-};
 
 const QString testUrl = QStringLiteral("https://www.gstatic.com/generate_204");
 constexpr qint64 gib = 1073741824LL;
@@ -66,7 +51,7 @@ SubscribeInfo record(qint64 planId, std::optional<qint64> expiresInSeconds, qint
 
 struct Demo
 {
-    AbsentCore absent;
+    gallery::AbsentCore absent;
     CoreController core { absent };
     GlobalState state;
     ProviderContainer container;

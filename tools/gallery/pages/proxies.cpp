@@ -10,6 +10,7 @@
 #include "controller/global_state.h"
 #include "core/core_controller.h"
 #include "core/core_interface.h"
+#include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "providers/provider_container.h"
 #include "ui/views/proxies/proxies_tab_view.h"
@@ -19,27 +20,11 @@ using namespace karvo;
 namespace {
 
 // A core that is never there: the demo answers latency tests itself.
-class AbsentCore final : public CoreHandlerInterface
-{
-public:
-    bool isCompleted() const override { return false; }
-    QCoro::Task<QString> preload() override { co_return QString(); }
-    QCoro::Task<> start() override { co_return; }
-    QCoro::Task<bool> shutdown(bool) override { co_return true; }
-    QCoro::Task<bool> destroy() override { co_return true; }
-    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds) override { co_return false; }
-    QCoro::Task<std::optional<ActionResult>> invoke(
-        ActionMethod, Json, std::optional<std::chrono::milliseconds>) override
-    {
-        co_return std::nullopt;
-    }
-};
-
 const QString testUrl = QStringLiteral("https://www.gstatic.com/generate_204");
 
 struct Demo
 {
-    AbsentCore absent;
+    gallery::AbsentCore absent;
     CoreController core { absent };
     GlobalState state;
     ProviderContainer container;

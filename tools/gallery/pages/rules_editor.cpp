@@ -12,6 +12,7 @@
 #include "core/core_controller.h"
 #include "core/core_interface.h"
 #include "database/database.h"
+#include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "providers/database_providers.h"
 #include "providers/provider_container.h"
@@ -88,29 +89,9 @@ QWidget* fullEditorPage()
     return page;
 }
 
-// A core that answers every command at once with an empty success.
-class QuietCore final : public karvo::CoreHandlerInterface
-{
-public:
-    bool isCompleted() const override { return true; }
-    QCoro::Task<QString> preload() override { co_return QString(); }
-    QCoro::Task<> start() override { co_return; }
-    QCoro::Task<bool> shutdown(bool) override { co_return true; }
-    QCoro::Task<bool> destroy() override { co_return true; }
-    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds) override { co_return true; }
-    QCoro::Task<std::optional<karvo::ActionResult>> invoke(
-        karvo::ActionMethod method, karvo::Json, std::optional<std::chrono::milliseconds>) override
-    {
-        karvo::ActionResult result;
-        result.method = method;
-        result.data = karvo::Json("");
-        co_return result;
-    }
-};
-
 struct ScriptsDemo
 {
-    QuietCore quiet;
+    karvo::gallery::QuietCore quiet;
     karvo::CoreController core { quiet };
     karvo::GlobalState state;
     karvo::ProviderContainer container;

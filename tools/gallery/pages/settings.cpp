@@ -11,6 +11,7 @@
 #include "controller/global_state.h"
 #include "core/core_controller.h"
 #include "core/core_interface.h"
+#include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "platform/app_path.h"
 #include "providers/provider_container.h"
@@ -31,29 +32,9 @@ using namespace karvo;
 
 namespace {
 
-// A core that answers every command at once with an empty success.
-class QuietCore final : public CoreHandlerInterface
-{
-public:
-    bool isCompleted() const override { return true; }
-    QCoro::Task<QString> preload() override { co_return QString(); }
-    QCoro::Task<> start() override { co_return; }
-    QCoro::Task<bool> shutdown(bool) override { co_return true; }
-    QCoro::Task<bool> destroy() override { co_return true; }
-    QCoro::Task<bool> waitForConnection(std::chrono::milliseconds) override { co_return true; }
-    QCoro::Task<std::optional<ActionResult>> invoke(
-        ActionMethod method, Json, std::optional<std::chrono::milliseconds>) override
-    {
-        ActionResult result;
-        result.method = method;
-        result.data = Json("");
-        co_return result;
-    }
-};
-
 struct Demo
 {
-    QuietCore quiet;
+    karvo::gallery::QuietCore quiet;
     CoreController core { quiet };
     GlobalState state;
     ProviderContainer container;

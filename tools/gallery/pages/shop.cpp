@@ -7,6 +7,7 @@
 
 #include "common/task.h"
 #include "demo_service.h"
+#include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "platform/service_host.h"
 #include "service/account_state.h"
@@ -26,30 +27,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One demo service for the gallery's lifetime, started on first use.
-standin::DemoService& demo()
-{
-    static standin::DemoService* service = [] {
-        auto* s = new standin::DemoService(QStringLiteral(KARVO_DEMO_FIXTURES));
-        s->listen();
-        setSelectedServiceBaseUrl(s->apiBaseUrl());
-        apiService().updateBaseUrl();
-        runDetached(apiService().saveToken(s->demoToken()), u"gallery sign-in"_s);
-        return s;
-    }();
-    return *service;
-}
-
 Plan demoPlan(int index)
 {
-    return Plan::fromJson(demo().fixture(u"plans"_s).at(index));
+    return Plan::fromJson(gallery::demoService().fixture(u"plans"_s).at(index));
 }
 
 // A fresh order of the demo user (the demo service answers at once on 127.0.0.1).
 QString demoOrder()
 {
     static int count = 0;
-    auto& orders = demo().fixture(u"orders"_s);
+    auto& orders = gallery::demoService().fixture(u"orders"_s);
     nlohmann::ordered_json order = orders.at(0);
     const QString tradeNo = u"2024060100%1"_s.arg(1000 + ++count);
     order["trade_no"] = tradeNo.toStdString();
@@ -68,13 +55,13 @@ template <typename T> T* findIn(QWidget* root, const QString& name)
 
 const bool registered = [] {
     gallery::add(u"70-plans"_s, u"Plans"_s, [] {
-        demo();
+        gallery::demoService();
         return new PlansFragment;
     });
     gallery::add(
         u"71-plans-periodic"_s, u"Plans (periodic tab)"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new PlansFragment;
         },
         [](QWidget* page) {
@@ -104,7 +91,7 @@ const bool registered = [] {
     gallery::add(
         u"74-payment"_s, u"Payment"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new PaymentPage(demoOrder(), u"WELCOME10"_s, 1999, 1799);
         },
         [](QWidget* page) {
@@ -113,7 +100,7 @@ const bool registered = [] {
     gallery::add(
         u"75-payment-qr"_s, u"Payment QR dialog"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new PaymentPage(demoOrder(), std::nullopt, 1799, 1799);
         },
         [](QWidget* page) {
@@ -126,7 +113,7 @@ const bool registered = [] {
     gallery::add(
         u"76-payment-cancel"_s, u"Cancel-order confirmation"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new PaymentPage(demoOrder(), std::nullopt, 1799, 1799);
         },
         [](QWidget* page) { runDetached(showCancelOrderConfirm(page), u"confirm"_s); });
@@ -135,13 +122,13 @@ const bool registered = [] {
         return makeOrdersPage();
     });
     gallery::add(u"78-invite"_s, u"Invite"_s, [] {
-        demo();
+        gallery::demoService();
         return new InviteCodePage;
     });
     gallery::add(
         u"79-invite-records"_s, u"Invite (commission records)"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new InviteCodePage;
         },
         [](QWidget* page) {
@@ -150,7 +137,7 @@ const bool registered = [] {
     gallery::add(
         u"80-invite-qr"_s, u"Invite QR dialog"_s,
         [] {
-            demo();
+            gallery::demoService();
             return new InviteCodePage;
         },
         [](QWidget* page) {
@@ -158,15 +145,15 @@ const bool registered = [] {
                 [page] { runDetached(static_cast<InviteCodePage*>(page)->showQrCodeDialog(u"KRV8X2"_s), u"qr"_s); });
         });
     gallery::add(u"81-tickets"_s, u"Tickets"_s, [] {
-        demo();
+        gallery::demoService();
         return new TicketListPage;
     });
     gallery::add(u"82-ticket-detail"_s, u"Ticket detail"_s, [] {
-        demo();
+        gallery::demoService();
         return new TicketDetailPage(42);
     });
     gallery::add(u"83-traffic"_s, u"Traffic detail"_s, [] {
-        demo();
+        gallery::demoService();
         return new TrafficDetailPage;
     });
     return true;
