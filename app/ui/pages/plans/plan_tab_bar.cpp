@@ -139,11 +139,17 @@ void PlanTabBar::paintEvent(QPaintEvent*)
             painter.fillPath(hoverPath, alpha(scheme.onSurface, 0.06));
         }
         QFont font = textTheme().bodyMedium;
-        font.setPixelSize(qRound((_narrow ? 13 : 14) * theme().textScale()));
         font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
         font.setLetterSpacing(QFont::AbsoluteSpacing, selected ? 0.2 : 0);
-        const QFontMetrics metrics(font);
         const int available = cell.width() - iconSize - gap - 12;
+        // A long translation first gives up a little size, down to 11 px, before it is cut.
+        const int fullSize = qRound((_narrow ? 13 : 14) * theme().textScale());
+        for (int size = fullSize; size >= qMin(fullSize, 11); --size) {
+            font.setPixelSize(size);
+            if (QFontMetrics(font).horizontalAdvance(_labels.at(i)) <= available)
+                break;
+        }
+        const QFontMetrics metrics(font);
         const QString label = metrics.elidedText(_labels.at(i), Qt::ElideRight, qMax(0, available));
         const int contentWidth = iconSize + gap + metrics.horizontalAdvance(label);
         const int left = cell.left() + (cell.width() - contentWidth) / 2;
