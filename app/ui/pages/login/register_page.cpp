@@ -3,11 +3,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/guard.h"
 #include "common/print.h"
@@ -21,6 +19,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/login/auth_button.h"
 #include "ui/pages/login/auth_field.h"
+#include "ui/pages/login/auth_form_parts.h"
 #include "ui/pages/login/auth_layout.h"
 #include "ui/pages/login/auth_pages.h"
 #include "ui/pages/login/countdown_button.h"
@@ -63,27 +62,8 @@ RegisterPage::~RegisterPage() = default;
 
 void RegisterPage::build()
 {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto gap = [&] {
-        auto* spacer = new QWidget(body);
-        _gaps << spacer;
-        column->addWidget(spacer);
-    };
-    _title = new QLabel(body);
-    _title->setWordWrap(true);
-    column->addWidget(_title);
-    gap(); // 0: under the title
-    _subtitle = new QLabel(body);
-    _subtitle->setWordWrap(true);
-    column->addWidget(_subtitle);
-    gap(); // 1: above the banner
-    _banner = new ErrorBanner(body);
-    column->addWidget(_banner);
-
-    _emailField = new AuthField(0xF018, body);
+    _form = startAuthForm(_gaps);
+    _emailField = new AuthField(0xF018, _form.body);
     _emailField->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     _suffixBox = new QComboBox(_emailField);
     _suffixBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -97,29 +77,26 @@ void RegisterPage::build()
     _emailField->setValidator(
         [this](const QString& text) { return auth::validateRegisterEmail(text, !_settings.emailSuffixes.isEmpty()); });
     connect(_emailField, &AuthField::textEdited, this, &RegisterPage::updateEmail);
-    column->addWidget(_emailField);
-    gap(); // 2
+    _form.add(_emailField);
+    _form.addGap(); // 2
 
-    _passwordField = new AuthField(0xE3B1, body);
+    _passwordField = new AuthField(0xE3B1, _form.body);
     _passwordField->setObscurable();
     _passwordField->setValidator(auth::validateRegisterPassword);
-    column->addWidget(_passwordField);
-    gap(); // 3
+    _form.add(_passwordField);
+    _form.addGap(); // 3
 
-    _inviteField = new AuthField(0xEF2D, body);
+    _inviteField = new AuthField(0xEF2D, _form.body);
     _inviteField->setValidator(
         [this](const QString& text) { return auth::validateInviteCode(text, _settings.isInviteForce); });
-    column->addWidget(_inviteField);
-    gap(); // 4: before the e-mail code
+    _form.add(_inviteField);
+    _form.addGap(); // 4: before the e-mail code
 
-    _codeField = new AuthField(0xF34C, body);
+    _codeField = addEmailCodeRow(_form, *_s.clock, _send);
     _codeField->setValidator(auth::validateEmailCode);
-    _send = new CountdownButton(*_s.clock, _codeField);
-    _codeField->setTrailing(_send);
     connect(_send, &QPushButton::clicked, this,
         [this] { runDetached(sendEmailVerificationCode(), u"sendEmailVerificationCode"_s); });
-    column->addWidget(_codeField);
-    gap(); // 5: before the button
+    _form.addGap(); // 5: before the button
 
     connect(_emailField, &AuthField::submitted, _passwordField, qOverload<>(&QWidget::setFocus));
     connect(_passwordField, &AuthField::submitted, _inviteField, qOverload<>(&QWidget::setFocus));
@@ -131,31 +108,16 @@ void RegisterPage::build()
     });
     connect(_codeField, &AuthField::submitted, this, [this] { runDetached(registerAccount(), u"register"_s); });
 
-    _registerButton = new AuthButton(0xE492, body);
+    _registerButton = new AuthButton(0xE492, _form.body);
     connect(_registerButton, &QPushButton::clicked, this, [this] { runDetached(registerAccount(), u"register"_s); });
-    column->addWidget(_registerButton);
-    gap(); // 6
+    _form.add(_registerButton);
+    _form.addGap(); // 6
 
-    auto* back = new QWidget(body);
-    auto* backRow = new QHBoxLayout(back);
-    backRow->setContentsMargins(0, 0, 0, 0);
-    backRow->addStretch(1);
-    _already = new QLabel(back);
-    backRow->addWidget(_already);
-    _backToLogin = makeButton(QString(), u"text"_s, [this] { popRoute(this); });
-    backRow->addWidget(_backToLogin);
-    backRow->addStretch(1);
-    column->addWidget(back);
+    _already = addBackToLoginRow(_form, _backToLogin, [this] { popRoute(this); });
 
-    _layout = new AuthLayout(body, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_layout);
-    _layout->infoPanel()->setIcon(0xE494);
-    const AuthLayout::Heading heading = _layout->addNarrowHeading();
-    _headingTitle = heading.title;
-    _headingSubtitle = heading.subtitle;
-    _layout->setTopLeft(makeBackButton([this] { popRoute(this); }));
+    const AuthFrame frame = mountAuthForm(this, _form.body, 0xE494, [this] { popRoute(this); });
+    _layout = frame.layout;
+    _heading = frame.heading;
     connect(_layout, &AuthLayout::wideChanged, this, &RegisterPage::applyWide);
     applyWide(_layout->isWide());
 }
@@ -164,40 +126,22 @@ void RegisterPage::applyWide(bool wide)
 {
     const ColorScheme& s = colorScheme();
     const bool dark = theme().isDark();
-    _title->setVisible(wide);
-    _subtitle->setVisible(wide);
-    QFont title = textTheme().headlineLarge;
-    title.setWeight(QFont::Bold);
-    _title->setFont(title);
-    setTextColour(_title, s.primary);
-    _subtitle->setFont(textTheme().bodyLarge);
-    setTextColour(_subtitle, subtitleColour());
-    QFont heading = title;
-    heading.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    _headingTitle->setFont(heading);
-    setTextColour(_headingTitle, dark ? s.onSurface : QColor(Qt::white));
-    _headingSubtitle->setFont(textTheme().titleMedium);
-    setTextColour(_headingSubtitle, dark ? ColorExtension::withAlpha(s.onSurface, 178) : QColor(255, 255, 255, 230));
-
+    styleAuthTexts(_form, _heading, wide, dark ? s.onSurface : QColor(Qt::white),
+        dark ? ColorExtension::withAlpha(s.onSurface, 178) : QColor(255, 255, 255, 230));
     const int sizes[] = { 6, 20, wide ? 12 : 14, wide ? 12 : 14, wide ? 12 : 14, wide ? 20 : 12, wide ? 16 : 18 };
-    for (int i = 0; i < int(_gaps.size()); ++i)
-        _gaps[i]->setFixedHeight(wide || i >= 2 ? sizes[i] : 0);
+    sizeAuthGaps(_gaps, sizes, wide);
     for (AuthField* field : { _emailField, _passwordField, _inviteField, _codeField })
         field->setLabelAbove(wide);
-    setTextColour(_already, s.onSurfaceVariant);
-    _already->setFont(textTheme().bodyMedium);
-    QFont link = textTheme().labelLarge;
-    link.setWeight(QFont::DemiBold);
-    _backToLogin->setFont(link);
+    styleBackToLoginRow(_already, _backToLogin);
 }
 
 void RegisterPage::retranslate()
 {
     const AppLocalizations& l = l10n();
-    _title->setText(l.createAccount());
-    _subtitle->setText(l.joinUs());
-    _headingTitle->setText(l.createAccount());
-    _headingSubtitle->setText(l.joinUs());
+    _form.title->setText(l.createAccount());
+    _form.subtitle->setText(l.joinUs());
+    _heading.title->setText(l.createAccount());
+    _heading.subtitle->setText(l.joinUs());
     _layout->infoPanel()->setTitle(l.createAccount());
     _emailField->setLabel(l.email());
     _passwordField->setLabel(l.password());
@@ -214,8 +158,8 @@ void RegisterPage::render()
 {
     const AppLocalizations& l = l10n();
     _layout->setLoading(_isLoadingConfig, l.loadingConfig());
-    _banner->setMessage(_errorMessage);
-    _banner->setIcon(0xE238);
+    _form.banner->setMessage(_errorMessage);
+    _form.banner->setIcon(0xE238);
     const bool hasSuffixes = !_settings.emailSuffixes.isEmpty();
     _emailField->setHint(hasSuffixes ? l.emailInput() : l.pleaseInputFullEmail());
     _suffixBox->parentWidget()->setVisible(hasSuffixes);

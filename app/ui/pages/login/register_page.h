@@ -11,6 +11,7 @@
 
 #include "controller/auth_forms.h"
 #include "controller/login_controller.h"
+#include "ui/pages/login/auth_form_parts.h"
 
 class QComboBox;
 class QLabel;
@@ -19,7 +20,6 @@ namespace karvo {
 
 class AuthButton;
 class AuthField;
-class AuthLayout;
 class CountdownButton;
 class ErrorBanner;
 
@@ -54,7 +54,7 @@ public:
     AuthField& emailCodeField() const { return *_codeField; }
     CountdownButton& sendButton() const { return *_send; }
     AuthButton& registerButton() const { return *_registerButton; }
-    ErrorBanner& errorBanner() const { return *_banner; }
+    ErrorBanner& errorBanner() const { return *_form.banner; }
 
 private:
     void build();
@@ -75,11 +75,8 @@ private:
     bool _isLoadingConfig = true;
 
     AuthLayout* _layout = nullptr;
-    QLabel* _title = nullptr;
-    QLabel* _subtitle = nullptr;
-    QLabel* _headingTitle = nullptr;
-    QLabel* _headingSubtitle = nullptr;
-    ErrorBanner* _banner = nullptr;
+    AuthFormColumn _form;
+    AuthLayout::Heading _heading {};
     AuthField* _emailField = nullptr;
     QComboBox* _suffixBox = nullptr;
     AuthField* _passwordField = nullptr;

@@ -1,10 +1,8 @@
 #include "ui/pages/login/reset_password_page.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/guard.h"
 #include "common/task.h"
@@ -16,6 +14,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/login/auth_button.h"
 #include "ui/pages/login/auth_field.h"
+#include "ui/pages/login/auth_form_parts.h"
 #include "ui/pages/login/auth_layout.h"
 #include "ui/pages/login/countdown_button.h"
 #include "ui/pages/login/error_banner.h"
@@ -47,119 +46,59 @@ ResetPasswordPage::~ResetPasswordPage() = default;
 
 void ResetPasswordPage::build()
 {
-    auto* body = new QWidget;
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto gap = [&] {
-        auto* spacer = new QWidget(body);
-        _gaps << spacer;
-        column->addWidget(spacer);
-    };
-    _title = new QLabel(body);
-    _title->setWordWrap(true);
-    column->addWidget(_title);
-    gap(); // 0
-    _subtitle = new QLabel(body);
-    _subtitle->setWordWrap(true);
-    column->addWidget(_subtitle);
-    gap(); // 1
-    _banner = new ErrorBanner(body);
-    column->addWidget(_banner);
-
-    _emailField = new AuthField(0xF018, body);
+    _form = startAuthForm(_gaps);
+    _emailField = new AuthField(0xF018, _form.body);
     _emailField->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     _emailField->setValidator(auth::validateResetEmail);
-    column->addWidget(_emailField);
-    gap(); // 2
-    _codeField = new AuthField(0xF34C, body);
+    _form.add(_emailField);
+    _form.addGap(); // 2
+    _codeField = addEmailCodeRow(_form, *_s.clock, _send);
     _codeField->setValidator(auth::validateResetCode);
-    _send = new CountdownButton(*_s.clock, _codeField);
-    _codeField->setTrailing(_send);
     connect(_send, &QPushButton::clicked, this,
         [this] { runDetached(sendEmailVerificationCode(), u"sendEmailVerificationCode"_s); });
-    column->addWidget(_codeField);
-    gap(); // 3
-    _passwordField = new AuthField(0xE3B1, body);
+    _form.addGap(); // 3
+    _passwordField = new AuthField(0xE3B1, _form.body);
     _passwordField->setObscurable();
     _passwordField->setValidator(auth::validateResetPassword);
-    column->addWidget(_passwordField);
-    gap(); // 4
+    _form.add(_passwordField);
+    _form.addGap(); // 4
     connect(_emailField, &AuthField::submitted, _codeField, qOverload<>(&QWidget::setFocus));
     connect(_codeField, &AuthField::submitted, _passwordField, qOverload<>(&QWidget::setFocus));
     connect(_passwordField, &AuthField::submitted, this, [this] { runDetached(resetPassword(), u"reset"_s); });
 
-    _resetButton = new AuthButton(0xF0536, body);
+    _resetButton = new AuthButton(0xF0536, _form.body);
     _resetButton->setIconFirst(true);
     connect(_resetButton, &QPushButton::clicked, this, [this] { runDetached(resetPassword(), u"reset"_s); });
-    column->addWidget(_resetButton);
-    gap(); // 5
+    _form.add(_resetButton);
+    _form.addGap(); // 5
+    _remember = addBackToLoginRow(_form, _backToLogin, [this] { popRoute(this); });
 
-    auto* back = new QWidget(body);
-    auto* backRow = new QHBoxLayout(back);
-    backRow->setContentsMargins(0, 0, 0, 0);
-    backRow->addStretch(1);
-    _remember = new QLabel(back);
-    backRow->addWidget(_remember);
-    _backToLogin = makeButton(QString(), u"text"_s, [this] { popRoute(this); });
-    backRow->addWidget(_backToLogin);
-    backRow->addStretch(1);
-    column->addWidget(back);
-
-    _layout = new AuthLayout(body, this);
+    const AuthFrame frame = mountAuthForm(this, _form.body, 0xF0536, [this] { popRoute(this); });
+    _layout = frame.layout;
+    _heading = frame.heading;
     _layout->setBackgrounds(AuthLayout::Background::gradient, AuthLayout::Background::picture);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(_layout);
-    _layout->infoPanel()->setIcon(0xF0536);
-    const AuthLayout::Heading heading = _layout->addNarrowHeading();
-    _headingTitle = heading.title;
-    _headingSubtitle = heading.subtitle;
-    _layout->setTopLeft(makeBackButton([this] { popRoute(this); }));
     connect(_layout, &AuthLayout::wideChanged, this, &ResetPasswordPage::applyWide);
     applyWide(_layout->isWide());
 }
 
 void ResetPasswordPage::applyWide(bool wide)
 {
-    const ColorScheme& s = colorScheme();
-    const bool dark = theme().isDark();
-    _title->setVisible(wide);
-    _subtitle->setVisible(wide);
-    QFont title = textTheme().headlineLarge;
-    title.setWeight(QFont::Bold);
-    _title->setFont(title);
-    setTextColour(_title, s.primary);
-    _subtitle->setFont(textTheme().bodyLarge);
-    setTextColour(_subtitle, subtitleColour());
-    QFont heading = title;
-    heading.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
-    _headingTitle->setFont(heading);
     // The narrow backdrop is the decorated picture in both themes.
-    setTextColour(_headingTitle, Qt::white);
-    _headingSubtitle->setFont(textTheme().titleMedium);
-    setTextColour(_headingSubtitle, QColor(255, 255, 255, 230));
-    Q_UNUSED(dark);
-
+    styleAuthTexts(_form, _heading, wide, Qt::white, QColor(255, 255, 255, 230));
     const int sizes[] = { 8, 24, wide ? 16 : 14, wide ? 16 : 14, wide ? 24 : 12, 18 };
-    for (int i = 0; i < int(_gaps.size()); ++i)
-        _gaps[i]->setFixedHeight(wide || i >= 2 ? sizes[i] : 0);
+    sizeAuthGaps(_gaps, sizes, wide);
     for (AuthField* field : { _emailField, _codeField, _passwordField })
         field->setLabelAbove(wide);
-    setTextColour(_remember, s.onSurfaceVariant);
-    _remember->setFont(textTheme().bodyMedium);
-    QFont link = textTheme().labelLarge;
-    link.setWeight(QFont::DemiBold);
-    _backToLogin->setFont(link);
+    styleBackToLoginRow(_remember, _backToLogin);
 }
 
 void ResetPasswordPage::retranslate()
 {
     const AppLocalizations& l = l10n();
-    _title->setText(l.retrievePassword());
-    _subtitle->setText(l.resetPasswordDesc());
-    _headingTitle->setText(l.retrievePassword());
-    _headingSubtitle->setText(l.resetPasswordDesc());
+    _form.title->setText(l.retrievePassword());
+    _form.subtitle->setText(l.resetPasswordDesc());
+    _heading.title->setText(l.retrievePassword());
+    _heading.subtitle->setText(l.resetPasswordDesc());
     _layout->infoPanel()->setTitle(l.retrievePassword());
     _emailField->setLabel(l.email());
     _emailField->setHint(l.pleaseInputEmail());
@@ -175,8 +114,8 @@ void ResetPasswordPage::retranslate()
 
 void ResetPasswordPage::render()
 {
-    _banner->setMessage(_errorMessage);
-    _banner->setIcon(0xE238);
+    _form.banner->setMessage(_errorMessage);
+    _form.banner->setIcon(0xE238);
     _send->setBusy(_isLoading);
     _resetButton->setState(_isLoading ? AuthButton::State::loading : AuthButton::State::action);
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "controller/login_controller.h"
+#include "ui/pages/login/auth_form_parts.h"
 
 class QLabel;
 
@@ -15,7 +16,6 @@ namespace karvo {
 
 class AuthButton;
 class AuthField;
-class AuthLayout;
 class CountdownButton;
 class ErrorBanner;
 
@@ -39,7 +39,7 @@ public:
     AuthField& passwordField() const { return *_passwordField; }
     CountdownButton& sendButton() const { return *_send; }
     AuthButton& resetButton() const { return *_resetButton; }
-    ErrorBanner& errorBanner() const { return *_banner; }
+    ErrorBanner& errorBanner() const { return *_form.banner; }
 
 private:
     void build();
@@ -52,11 +52,8 @@ private:
     bool _isLoading = false;
 
     AuthLayout* _layout = nullptr;
-    QLabel* _title = nullptr;
-    QLabel* _subtitle = nullptr;
-    QLabel* _headingTitle = nullptr;
-    QLabel* _headingSubtitle = nullptr;
-    ErrorBanner* _banner = nullptr;
+    AuthFormColumn _form;
+    AuthLayout::Heading _heading {};
     AuthField* _emailField = nullptr;
     AuthField* _codeField = nullptr;
     AuthField* _passwordField = nullptr;

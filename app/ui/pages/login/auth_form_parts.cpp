@@ -1,0 +1,122 @@
+#include "ui/pages/login/auth_form_parts.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/pages/login/auth_button.h"
+#include "ui/pages/login/auth_field.h"
+#include "ui/pages/login/countdown_button.h"
+#include "ui/pages/login/error_banner.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+
+using namespace Qt::StringLiterals;
+
+namespace karvo {
+
+void AuthFormColumn::addGap()
+{
+    auto* spacer = new QWidget(body);
+    *gaps << spacer;
+    column->addWidget(spacer);
+}
+
+void AuthFormColumn::add(QWidget* widget)
+{
+    column->addWidget(widget);
+}
+
+AuthFormColumn startAuthForm(QList<QWidget*>& gaps)
+{
+    AuthFormColumn form;
+    form.gaps = &gaps;
+    form.body = new QWidget;
+    form.column = new QVBoxLayout(form.body);
+    form.column->setContentsMargins(0, 0, 0, 0);
+    form.column->setSpacing(0);
+    form.title = new QLabel(form.body);
+    form.title->setWordWrap(true);
+    form.add(form.title);
+    form.addGap(); // 0: under the title
+    form.subtitle = new QLabel(form.body);
+    form.subtitle->setWordWrap(true);
+    form.add(form.subtitle);
+    form.addGap(); // 1: above the banner
+    form.banner = new ErrorBanner(form.body);
+    form.add(form.banner);
+    return form;
+}
+
+AuthField* addEmailCodeRow(AuthFormColumn& form, Clock& clock, CountdownButton*& send)
+{
+    auto* field = new AuthField(0xF34C, form.body);
+    send = new CountdownButton(clock, field);
+    field->setTrailing(send);
+    form.add(field);
+    return field;
+}
+
+QLabel* addBackToLoginRow(AuthFormColumn& form, QWidget*& backToLogin, std::function<void()> onBack)
+{
+    auto* back = new QWidget(form.body);
+    auto* row = new QHBoxLayout(back);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    auto* text = new QLabel(back);
+    row->addWidget(text);
+    backToLogin = makeButton(QString(), u"text"_s, std::move(onBack));
+    row->addWidget(backToLogin);
+    row->addStretch(1);
+    form.add(back);
+    return text;
+}
+
+AuthFrame mountAuthForm(QWidget* page, QWidget* body, char32_t panelIcon, std::function<void()> onBack)
+{
+    AuthFrame frame;
+    frame.layout = new AuthLayout(body, page);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(frame.layout);
+    frame.layout->infoPanel()->setIcon(panelIcon);
+    frame.heading = frame.layout->addNarrowHeading();
+    frame.layout->setTopLeft(makeBackButton(std::move(onBack)));
+    return frame;
+}
+
+void styleAuthTexts(const AuthFormColumn& form, const AuthLayout::Heading& heading, bool wide,
+    const QColor& headingTitleColour, const QColor& headingSubtitleColour)
+{
+    form.title->setVisible(wide);
+    form.subtitle->setVisible(wide);
+    QFont title = textTheme().headlineLarge;
+    title.setWeight(QFont::Bold);
+    form.title->setFont(title);
+    setTextColour(form.title, colorScheme().primary);
+    form.subtitle->setFont(textTheme().bodyLarge);
+    setTextColour(form.subtitle, subtitleColour());
+    QFont headingFont = title;
+    headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    heading.title->setFont(headingFont);
+    setTextColour(heading.title, headingTitleColour);
+    heading.subtitle->setFont(textTheme().titleMedium);
+    setTextColour(heading.subtitle, headingSubtitleColour);
+}
+
+void styleBackToLoginRow(QLabel* text, QWidget* backToLogin)
+{
+    setTextColour(text, colorScheme().onSurfaceVariant);
+    text->setFont(textTheme().bodyMedium);
+    QFont link = textTheme().labelLarge;
+    link.setWeight(QFont::DemiBold);
+    backToLogin->setFont(link);
+}
+
+void sizeAuthGaps(const QList<QWidget*>& gaps, std::span<const int> sizes, bool wide)
+{
+    for (int i = 0; i < int(gaps.size()) && i < int(sizes.size()); ++i)
+        gaps[i]->setFixedHeight(wide || i >= 2 ? sizes[i] : 0);
+}
+
+} // namespace karvo

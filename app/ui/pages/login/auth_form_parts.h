@@ -1,0 +1,66 @@
+#pragma once
+
+// Pieces the registration and password-reset forms share: the column with its title, subtitle
+// and error banner, the e-mail code row with its resend countdown, the "back to sign-in" row at
+// the foot, and the frame around it all.
+
+#include <functional>
+#include <span>
+
+#include <QList>
+
+#include "ui/pages/login/auth_layout.h"
+
+class QColor;
+class QLabel;
+class QVBoxLayout;
+class QWidget;
+
+namespace karvo {
+
+class AuthField;
+class Clock;
+class CountdownButton;
+class ErrorBanner;
+
+// The form's column. Spacers go into `gaps` in order; their heights follow the width.
+struct AuthFormColumn
+{
+    QWidget* body = nullptr;
+    QVBoxLayout* column = nullptr;
+    QLabel* title = nullptr;
+    QLabel* subtitle = nullptr;
+    ErrorBanner* banner = nullptr;
+    QList<QWidget*>* gaps = nullptr;
+
+    void addGap();
+    void add(QWidget* widget);
+};
+
+// A column holding the title, the subtitle (two gaps) and the error banner.
+AuthFormColumn startAuthForm(QList<QWidget*>& gaps);
+
+// The e-mail code field with the countdown button that sends the code.
+AuthField* addEmailCodeRow(AuthFormColumn& form, Clock& clock, CountdownButton*& send);
+
+// "Remember it? / Already have an account?" text and a link back to the sign-in page, centred.
+QLabel* addBackToLoginRow(AuthFormColumn& form, QWidget*& backToLogin, std::function<void()> onBack);
+
+struct AuthFrame
+{
+    AuthLayout* layout = nullptr;
+    AuthLayout::Heading heading {};
+};
+
+// Puts the form into the page's frame: the info panel icon, the narrow heading and a back button.
+AuthFrame mountAuthForm(QWidget* page, QWidget* body, char32_t panelIcon, std::function<void()> onBack);
+
+// Fonts and colours of the texts both forms show; only the narrow heading's colours differ.
+void styleAuthTexts(const AuthFormColumn& form, const AuthLayout::Heading& heading, bool wide,
+    const QColor& headingTitleColour, const QColor& headingSubtitleColour);
+void styleBackToLoginRow(QLabel* text, QWidget* backToLogin);
+
+// Spacer heights for the width; on a narrow window the two above the banner collapse.
+void sizeAuthGaps(const QList<QWidget*>& gaps, std::span<const int> sizes, bool wide);
+
+} // namespace karvo
