@@ -4,6 +4,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "common/error.h"
+#include "common/guard.h"
+#include "controller/auth_forms.h"
+#include "l10n/app_localizations.h"
+#include "service/api_service.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/snack_bar.h"
 #include "ui/pages/login/auth_button.h"
 #include "ui/pages/login/auth_field.h"
 #include "ui/pages/login/countdown_button.h"
@@ -70,6 +77,22 @@ QLabel* addBackToLoginRow(AuthFormColumn& form, QWidget*& backToLogin, std::func
     row->addStretch(1);
     form.add(back);
     return text;
+}
+
+QCoro::Task<std::optional<QString>> sendEmailCode(QWidget* page, ApiService& api, QString email, CountdownButton* send)
+{
+    const auto alive = guard(page);
+    try {
+        auto request = api.sendEmailVerify(email);
+        co_await std::move(request);
+    } catch (const KarvoError& error) {
+        co_return auth::userText(error.message());
+    }
+    if (alive) {
+        send->start();
+        showSnackBar(page, l10n().emailCodeSendSuccess(), std::nullopt, std::chrono::seconds(4));
+    }
+    co_return std::nullopt;
 }
 
 AuthFrame mountAuthForm(QWidget* page, QWidget* body, char32_t panelIcon, std::function<void()> onBack)

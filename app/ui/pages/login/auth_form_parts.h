@@ -5,9 +5,12 @@
 // the foot, and the frame around it all.
 
 #include <functional>
+#include <optional>
 #include <span>
 
 #include <QList>
+#include <QString>
+#include <qcoro/qcorotask.h>
 
 #include "ui/pages/login/auth_layout.h"
 
@@ -18,6 +21,7 @@ class QWidget;
 
 namespace karvo {
 
+class ApiService;
 class AuthField;
 class Clock;
 class CountdownButton;
@@ -51,6 +55,10 @@ struct AuthFrame
     AuthLayout* layout = nullptr;
     AuthLayout::Heading heading {};
 };
+
+// Asks the service to mail a code to `email`; once sent, starts the resend countdown and says so
+// on the page. Gives the text to show when it failed.
+QCoro::Task<std::optional<QString>> sendEmailCode(QWidget* page, ApiService& api, QString email, CountdownButton* send);
 
 // Puts the form into the page's frame: the info panel icon, the narrow heading and a back button.
 AuthFrame mountAuthForm(QWidget* page, QWidget* body, char32_t panelIcon, std::function<void()> onBack);

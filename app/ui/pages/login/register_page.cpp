@@ -258,19 +258,12 @@ QCoro::Task<> RegisterPage::sendEmailVerificationCode()
     _isLoading = true;
     _errorMessage.reset();
     render();
-    try {
-        auto send = _s.api->sendEmailVerify(_email);
-        co_await std::move(send);
-        if (alive) {
-            _send->start();
-            showSnackBar(this, l10n().emailCodeSendSuccess(), std::nullopt, std::chrono::seconds(4));
-        }
-    } catch (const KarvoError& error) {
-        if (alive)
-            _errorMessage = auth::userText(error.message());
-    }
+    auto sending = sendEmailCode(this, *_s.api, _email, _send);
+    const std::optional<QString> error = co_await sending;
     if (!alive)
         co_return;
+    if (error)
+        _errorMessage = error;
     _isLoading = false;
     render();
 }
