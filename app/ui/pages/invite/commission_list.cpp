@@ -37,29 +37,10 @@ int recordHeight()
 
 } // namespace
 
-void CommissionListModel::setRecords(QList<CommissionRecord> records)
+QString CommissionListModel::describe(const CommissionRecord& record) const
 {
-    beginResetModel();
-    _records = std::move(records);
-    endResetModel();
-}
-
-int CommissionListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_records.size());
-}
-
-QVariant CommissionListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= _records.size())
-        return {};
-    const CommissionRecord& record = _records.at(index.row());
-    if (role == RecordRole)
-        return QVariant::fromValue(record);
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return formatDateTime(record.createdAt) + u", "_s + formatMoney(record.orderAmount) + u", "_s
-            + formatMoney(record.getAmount);
-    return {};
+    return formatDateTime(record.createdAt) + u", "_s + formatMoney(record.orderAmount) + u", "_s
+        + formatMoney(record.getAmount);
 }
 
 QSize CommissionRecordDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -2,32 +2,30 @@
 
 // Commission records as model and view: a date chip over the order amount and the commission.
 
-#include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
 
 #include "service/invite_records.h"
+#include "ui/pages/common/record_list_model.h"
 
 namespace karvo {
 
-class CommissionListModel : public QAbstractListModel
+class CommissionListModel : public RecordListModel<CommissionRecord>
 {
     Q_OBJECT
 
 public:
     enum Role
     {
-        RecordRole = Qt::UserRole + 1,
+        RecordRole = ValueRole,
     };
-    using QAbstractListModel::QAbstractListModel;
+    using RecordListModel::RecordListModel;
 
-    void setRecords(QList<CommissionRecord> records);
-    const QList<CommissionRecord>& records() const { return _records; }
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    void setRecords(QList<CommissionRecord> records) { setValues(std::move(records)); }
+    const QList<CommissionRecord>& records() const { return values(); }
 
-private:
-    QList<CommissionRecord> _records;
+protected:
+    QString describe(const CommissionRecord& record) const override;
 };
 
 class CommissionRecordDelegate : public QStyledItemDelegate

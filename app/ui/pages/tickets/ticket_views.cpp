@@ -323,30 +323,6 @@ void TicketListView::keyPressEvent(QKeyEvent* event)
 
 // ---- conversation ----------------------------------------------------------------------------
 
-void MessageListModel::setMessages(QList<TicketMessage> messages)
-{
-    beginResetModel();
-    _messages = std::move(messages);
-    endResetModel();
-}
-
-int MessageListModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_messages.size());
-}
-
-QVariant MessageListModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= _messages.size())
-        return {};
-    const TicketMessage& message = _messages.at(index.row());
-    if (role == MessageRole)
-        return QVariant::fromValue(message);
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return message.message;
-    return {};
-}
-
 namespace {
 
 QRect bubbleText(const TicketMessage& message, int width)

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include "service/ticket.h"
+#include "ui/pages/common/record_list_model.h"
 
 namespace karvo {
 
@@ -77,22 +78,20 @@ private:
     TicketCardDelegate* _delegate;
 };
 
-class MessageListModel : public QAbstractListModel
+class MessageListModel : public RecordListModel<TicketMessage>
 {
     Q_OBJECT
 
 public:
     enum Role
     {
-        MessageRole = Qt::UserRole + 1,
+        MessageRole = ValueRole,
     };
-    using QAbstractListModel::QAbstractListModel;
-    void setMessages(QList<TicketMessage> messages);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    using RecordListModel::RecordListModel;
+    void setMessages(QList<TicketMessage> messages) { setValues(std::move(messages)); }
 
-private:
-    QList<TicketMessage> _messages;
+protected:
+    QString describe(const TicketMessage& message) const override { return message.message; }
 };
 
 class MessageBubbleDelegate : public QStyledItemDelegate
