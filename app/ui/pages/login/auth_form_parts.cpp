@@ -108,6 +108,15 @@ AuthFrame mountAuthForm(QWidget* page, QWidget* body, char32_t panelIcon, std::f
     return frame;
 }
 
+void setAuthTitles(const AuthFormColumn& form, const AuthFrame& frame, const QString& title, const QString& subtitle)
+{
+    form.title->setText(title);
+    form.subtitle->setText(subtitle);
+    frame.heading.title->setText(title);
+    frame.heading.subtitle->setText(subtitle);
+    frame.layout->infoPanel()->setTitle(title);
+}
+
 void styleAuthTexts(const AuthFormColumn& form, const AuthLayout::Heading& heading, bool wide,
     const QColor& headingTitleColour, const QColor& headingSubtitleColour)
 {

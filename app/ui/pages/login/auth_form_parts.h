@@ -63,6 +63,10 @@ QCoro::Task<std::optional<QString>> sendEmailCode(QWidget* page, ApiService& api
 // Puts the form into the page's frame: the info panel icon, the narrow heading and a back button.
 AuthFrame mountAuthForm(QWidget* page, QWidget* body, char32_t panelIcon, std::function<void()> onBack);
 
+// The page's title and subtitle: in the column when wide, over the backdrop when narrow; the
+// title also on the info panel.
+void setAuthTitles(const AuthFormColumn& form, const AuthFrame& frame, const QString& title, const QString& subtitle);
+
 // Fonts and colours of the texts both forms show; only the narrow heading's colours differ.
 void styleAuthTexts(const AuthFormColumn& form, const AuthLayout::Heading& heading, bool wide,
     const QColor& headingTitleColour, const QColor& headingSubtitleColour);

@@ -50,7 +50,7 @@ RegisterPage::RegisterPage(LoginController::Services services, bool start, QWidg
     setObjectName(u"RegisterPage"_s);
     build();
     onLocaleChanged(this, [this] { retranslate(); });
-    connect(&theme(), &Theme::changed, this, [this] { applyWide(_layout->isWide()); });
+    connect(&theme(), &Theme::changed, this, [this] { applyWide(_frame.layout->isWide()); });
     render();
     if (start) {
         runDetached(initConfig(), u"RegisterPage.initConfig"_s);
@@ -115,18 +115,16 @@ void RegisterPage::build()
 
     _already = addBackToLoginRow(_form, _backToLogin, [this] { popRoute(this); });
 
-    const AuthFrame frame = mountAuthForm(this, _form.body, 0xE494, [this] { popRoute(this); });
-    _layout = frame.layout;
-    _heading = frame.heading;
-    connect(_layout, &AuthLayout::wideChanged, this, &RegisterPage::applyWide);
-    applyWide(_layout->isWide());
+    _frame = mountAuthForm(this, _form.body, 0xE494, [this] { popRoute(this); });
+    connect(_frame.layout, &AuthLayout::wideChanged, this, &RegisterPage::applyWide);
+    applyWide(_frame.layout->isWide());
 }
 
 void RegisterPage::applyWide(bool wide)
 {
     const ColorScheme& s = colorScheme();
     const bool dark = theme().isDark();
-    styleAuthTexts(_form, _heading, wide, dark ? s.onSurface : QColor(Qt::white),
+    styleAuthTexts(_form, _frame.heading, wide, dark ? s.onSurface : QColor(Qt::white),
         dark ? ColorExtension::withAlpha(s.onSurface, 178) : QColor(255, 255, 255, 230));
     const int sizes[] = { 6, 20, wide ? 12 : 14, wide ? 12 : 14, wide ? 12 : 14, wide ? 20 : 12, wide ? 16 : 18 };
     sizeAuthGaps(_gaps, sizes, wide);
@@ -138,11 +136,7 @@ void RegisterPage::applyWide(bool wide)
 void RegisterPage::retranslate()
 {
     const AppLocalizations& l = l10n();
-    _form.title->setText(l.createAccount());
-    _form.subtitle->setText(l.joinUs());
-    _heading.title->setText(l.createAccount());
-    _heading.subtitle->setText(l.joinUs());
-    _layout->infoPanel()->setTitle(l.createAccount());
+    setAuthTitles(_form, _frame, l.createAccount(), l.joinUs());
     _emailField->setLabel(l.email());
     _passwordField->setLabel(l.password());
     _passwordField->setHint(l.pleaseInputPassword());
@@ -157,7 +151,7 @@ void RegisterPage::retranslate()
 void RegisterPage::render()
 {
     const AppLocalizations& l = l10n();
-    _layout->setLoading(_isLoadingConfig, l.loadingConfig());
+    _frame.layout->setLoading(_isLoadingConfig, l.loadingConfig());
     _form.banner->setMessage(_errorMessage);
     _form.banner->setIcon(0xE238);
     const bool hasSuffixes = !_settings.emailSuffixes.isEmpty();

@@ -47,7 +47,7 @@ public:
     QString email() const { return _email; }
     const std::optional<QString>& errorMessage() const { return _errorMessage; }
 
-    AuthLayout& frame() const { return *_layout; }
+    AuthLayout& frame() const { return *_frame.layout; }
     AuthField& emailField() const { return *_emailField; }
     AuthField& passwordField() const { return *_passwordField; }
     AuthField& inviteField() const { return *_inviteField; }
@@ -74,9 +74,8 @@ private:
     bool _isLoading = false;
     bool _isLoadingConfig = true;
 
-    AuthLayout* _layout = nullptr;
     AuthFormColumn _form;
-    AuthLayout::Heading _heading {};
+    AuthFrame _frame;
     AuthField* _emailField = nullptr;
     QComboBox* _suffixBox = nullptr;
     AuthField* _passwordField = nullptr;

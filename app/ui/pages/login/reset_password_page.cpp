@@ -38,7 +38,7 @@ ResetPasswordPage::ResetPasswordPage(LoginController::Services services, QWidget
     setObjectName(u"ResetPasswordPage"_s);
     build();
     onLocaleChanged(this, [this] { retranslate(); });
-    connect(&theme(), &Theme::changed, this, [this] { applyWide(_layout->isWide()); });
+    connect(&theme(), &Theme::changed, this, [this] { applyWide(_frame.layout->isWide()); });
     render();
 }
 
@@ -73,18 +73,16 @@ void ResetPasswordPage::build()
     _form.addGap(); // 5
     _remember = addBackToLoginRow(_form, _backToLogin, [this] { popRoute(this); });
 
-    const AuthFrame frame = mountAuthForm(this, _form.body, 0xF0536, [this] { popRoute(this); });
-    _layout = frame.layout;
-    _heading = frame.heading;
-    _layout->setBackgrounds(AuthLayout::Background::gradient, AuthLayout::Background::picture);
-    connect(_layout, &AuthLayout::wideChanged, this, &ResetPasswordPage::applyWide);
-    applyWide(_layout->isWide());
+    _frame = mountAuthForm(this, _form.body, 0xF0536, [this] { popRoute(this); });
+    _frame.layout->setBackgrounds(AuthLayout::Background::gradient, AuthLayout::Background::picture);
+    connect(_frame.layout, &AuthLayout::wideChanged, this, &ResetPasswordPage::applyWide);
+    applyWide(_frame.layout->isWide());
 }
 
 void ResetPasswordPage::applyWide(bool wide)
 {
     // The narrow backdrop is the decorated picture in both themes.
-    styleAuthTexts(_form, _heading, wide, Qt::white, QColor(255, 255, 255, 230));
+    styleAuthTexts(_form, _frame.heading, wide, Qt::white, QColor(255, 255, 255, 230));
     const int sizes[] = { 8, 24, wide ? 16 : 14, wide ? 16 : 14, wide ? 24 : 12, 18 };
     sizeAuthGaps(_gaps, sizes, wide);
     for (AuthField* field : { _emailField, _codeField, _passwordField })
@@ -95,11 +93,7 @@ void ResetPasswordPage::applyWide(bool wide)
 void ResetPasswordPage::retranslate()
 {
     const AppLocalizations& l = l10n();
-    _form.title->setText(l.retrievePassword());
-    _form.subtitle->setText(l.resetPasswordDesc());
-    _heading.title->setText(l.retrievePassword());
-    _heading.subtitle->setText(l.resetPasswordDesc());
-    _layout->infoPanel()->setTitle(l.retrievePassword());
+    setAuthTitles(_form, _frame, l.retrievePassword(), l.resetPasswordDesc());
     _emailField->setLabel(l.email());
     _emailField->setHint(l.pleaseInputEmail());
     _codeField->setLabel(l.emailVerificationCode());

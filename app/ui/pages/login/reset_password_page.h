@@ -33,7 +33,7 @@ public:
 
     bool isLoading() const { return _isLoading; }
     const std::optional<QString>& errorMessage() const { return _errorMessage; }
-    AuthLayout& frame() const { return *_layout; }
+    AuthLayout& frame() const { return *_frame.layout; }
     AuthField& emailField() const { return *_emailField; }
     AuthField& codeField() const { return *_codeField; }
     AuthField& passwordField() const { return *_passwordField; }
@@ -51,9 +51,8 @@ private:
     std::optional<QString> _errorMessage;
     bool _isLoading = false;
 
-    AuthLayout* _layout = nullptr;
     AuthFormColumn _form;
-    AuthLayout::Heading _heading {};
+    AuthFrame _frame;
     AuthField* _emailField = nullptr;
     AuthField* _codeField = nullptr;
     AuthField* _passwordField = nullptr;
