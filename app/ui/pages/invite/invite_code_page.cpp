@@ -229,8 +229,9 @@ void InviteCodePage::refreshView()
 void InviteCodePage::setCurrentTab(int index)
 {
     _currentTab = index;
+    // The tab buttons show the choice too, whoever made it.
     if (_tabs)
-        _tabs->setCurrentIndex(index);
+        rebuildContent();
     // The records load on the first visit of their tab.
     if (index == 1 && !_commissionData && _recordLoads.current() == 0)
         runDetached(fetchCommissionRecords(), u"commission"_s);
@@ -352,10 +353,7 @@ QWidget* InviteCodePage::buildTabCard()
     for (int i = 0; i < 2; ++i) {
         auto* button = makeButton(
             tabs[i].first, u"text"_s,
-            [this, i] {
-                setCurrentTab(i);
-                rebuildContent();
-            },
+            [this, i] { setCurrentTab(i); },
             tabs[i].second);
         button->setObjectName(i == 0 ? u"codesTab"_s : u"recordsTab"_s);
         button->setCheckable(true);

@@ -334,7 +334,9 @@ void AuthLayout::setNarrowHeading(QWidget* heading)
     if (!heading)
         return;
     // After the top stretch, followed by the gap above the card.
-    _narrowColumn->insertWidget(1, heading, 0, Qt::AlignHCenter);
+    // Full width (the labels centre their own text): an aligned widget keeps its hinted size,
+    // and a wrapped subtitle then loses its last line.
+    _narrowColumn->insertWidget(1, heading);
     _narrowColumn->insertSpacing(2, 16 - 8);
 }
 
