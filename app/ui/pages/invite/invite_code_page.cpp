@@ -1,5 +1,9 @@
 #include "ui/pages/invite/invite_code_page.h"
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 #include <QAbstractButton>
 #include <QBuffer>
 #include <QClipboard>
@@ -127,6 +131,61 @@ IconButton* roundAction(
     QObject::connect(&theme(), &Theme::changed, button, [button, role] { button->setColor(colorScheme().*role); });
     return button;
 }
+
+// The submit of a withdraw or transfer dialog: its controls held while the request runs; on
+// success the dialog closes and the page shows the new balances, on failure the controls
+// come back and the reason is shown.
+struct DialogSubmit
+{
+    QPointer<InviteCodePage> page;
+    QPointer<QWidget> content;
+    QPointer<QWidget> spinner;
+    QPointer<QWidget> cancel;
+    QPointer<QWidget> confirm;
+    std::shared_ptr<bool> submitting;
+
+    void start(std::function<QCoro::Task<bool>()> request, QString success, QString failed, QString separator,
+        QString name) const
+    {
+        *submitting = true;
+        spinner->show();
+        cancel->setEnabled(false);
+        confirm->setEnabled(false);
+        runDetached(run(*this, std::move(request), std::move(success), std::move(failed), std::move(separator)),
+            std::move(name));
+    }
+
+    static QCoro::Task<> run(DialogSubmit s, std::function<QCoro::Task<bool>()> request, QString success,
+        QString failed, QString separator)
+    {
+        bool ok = false;
+        std::optional<QString> failure;
+        try {
+            auto task = request();
+            ok = co_await std::move(task);
+        } catch (const KarvoError& error) {
+            failure = error.message();
+        }
+        if (!s.page)
+            co_return;
+        if (ok) {
+            // Whatever became of the dialog, the page shows the new balances.
+            if (s.content)
+                popRoute(s.content);
+            showSnackBar(s.page, success);
+            runDetached(s.page->fetchData(), u"invite"_s);
+            co_return;
+        }
+        *s.submitting = false;
+        if (s.spinner)
+            s.spinner->hide();
+        if (s.cancel)
+            s.cancel->setEnabled(true);
+        if (s.confirm)
+            s.confirm->setEnabled(true);
+        showSnackBar(s.page, failure ? failed + separator + *failure : failed);
+    }
+};
 
 } // namespace
 
@@ -707,42 +766,10 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
                 account->validate();
                 return;
             }
-            *submitting = true;
-            spinner->show();
-            cancel->setEnabled(false);
-            confirm->setEnabled(false);
-            runDetached(
-                [](QPointer<InviteCodePage> page, QPointer<QWidget> content, QString text, QString method,
-                    std::shared_ptr<bool> submitting, QPointer<QWidget> spinner, QPointer<QWidget> cancel,
-                    QPointer<QWidget> confirm) -> QCoro::Task<> {
-                    bool ok = false;
-                    std::optional<QString> failure;
-                    try {
-                        auto task = apiService().submitWithdraw(text, method);
-                        ok = co_await std::move(task);
-                    } catch (const KarvoError& error) {
-                        failure = error.message();
-                    }
-                    if (!page)
-                        co_return;
-                    const AppLocalizations& l = appLocalizations();
-                    if (ok) {
-                        // Whatever became of the dialog, the page shows the new balances.
-                        if (content)
-                            popRoute(content);
-                        showSnackBar(page, l.withdrawSubmit());
-                        runDetached(page->fetchData(), u"invite"_s);
-                        co_return;
-                    }
-                    *submitting = false;
-                    if (spinner)
-                        spinner->hide();
-                    if (cancel)
-                        cancel->setEnabled(true);
-                    if (confirm)
-                        confirm->setEnabled(true);
-                    showSnackBar(page, failure ? l.withdrawFailed() + u":"_s + *failure : l.withdrawFailed());
-                }(page, content, text, methodBox->currentText(), submitting, spinner, cancel, confirm),
+            const QString method = methodBox->currentText();
+            DialogSubmit { page, content, spinner, cancel, confirm, submitting }.start(
+                [text, method] { return apiService().submitWithdraw(text, method); },
+                appLocalizations().withdrawSubmit(), appLocalizations().withdrawFailed(), u":"_s,
                 u"withdraw"_s);
         });
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
@@ -808,42 +835,10 @@ QCoro::Task<> InviteCodePage::showTransferDialog()
                 showSnackBar(content, l.amountMoreThanBalance());
                 return;
             }
-            *submitting = true;
-            spinner->show();
-            cancel->setEnabled(false);
-            confirm->setEnabled(false);
-            runDetached(
-                [](QPointer<InviteCodePage> page, QPointer<QWidget> content, qint64 cents,
-                    std::shared_ptr<bool> submitting, QPointer<QWidget> spinner, QPointer<QWidget> cancel,
-                    QPointer<QWidget> confirm) -> QCoro::Task<> {
-                    bool ok = false;
-                    std::optional<QString> failure;
-                    try {
-                        auto task = apiService().transferCommission(cents);
-                        ok = co_await std::move(task);
-                    } catch (const KarvoError& error) {
-                        failure = error.message();
-                    }
-                    if (!page)
-                        co_return;
-                    const AppLocalizations& l = appLocalizations();
-                    if (ok) {
-                        if (content)
-                            popRoute(content);
-                        showSnackBar(page, l.transferSuccess());
-                        runDetached(page->fetchData(), u"invite"_s);
-                        co_return;
-                    }
-                    *submitting = false;
-                    if (spinner)
-                        spinner->hide();
-                    if (cancel)
-                        cancel->setEnabled(true);
-                    if (confirm)
-                        confirm->setEnabled(true);
-                    showSnackBar(page, failure ? l.transferFailed() + u": "_s + *failure : l.transferFailed());
-                }(page, content, checked.cents, submitting, spinner, cancel, confirm),
-                u"transfer"_s);
+            const qint64 cents = checked.cents;
+            DialogSubmit { page, content, spinner, cancel, confirm, submitting }.start(
+                [cents] { return apiService().transferCommission(cents); }, l.transferSuccess(), l.transferFailed(),
+                u": "_s, u"transfer"_s);
         });
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
     co_await std::move(shown);
