@@ -1,5 +1,8 @@
 #include "ui/pages/login/login_header.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,7 +158,9 @@ public:
     void addDivider()
     {
         auto* line = new QWidget(this);
-        line->setFixedSize(width(), 1);
+        // Spans the card, which widens to its longest row.
+        line->setFixedHeight(1);
+        line->setMinimumWidth(width());
         line->setAutoFillBackground(true);
         QPalette p = line->palette();
         p.setColor(QPalette::Window, colorScheme().outlineVariant);
@@ -216,7 +221,24 @@ public:
 
     void setTrailing(QWidget* widget) { _trailing->addWidget(widget, 0, Qt::AlignVCenter); }
 
-    QSize sizeHint() const override { return { 240, height() }; }
+    // Room for the label (and subtitle) beside the icon, the check mark and a trailing widget,
+    // so long translations are not cut.
+    QSize sizeHint() const override
+    {
+        QFont font = textTheme().bodyLarge;
+        if (_look.selected)
+            font.setWeight(QFont::Bold);
+        else if (_look.mediumWeight)
+            font.setWeight(QFont::Medium);
+        int textWidth = QFontMetrics(font).horizontalAdvance(text());
+        if (!_look.subtitle.isEmpty()) {
+            QFont small = textTheme().bodySmall;
+            small.setPixelSize(12);
+            textWidth = std::max(textWidth, QFontMetrics(small).horizontalAdvance(_look.subtitle));
+        }
+        const int chrome = 16 + _look.iconSize + 12 + 12 + (_trailing->count() > 1 ? 64 : 0) + (_look.checkMark ? 26 : 0);
+        return { std::max(240, chrome + textWidth + 4), height() };
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
