@@ -1,5 +1,8 @@
 #include "ui/pages/plans/payment_dialogs.h"
 
+#include <algorithm>
+
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -91,6 +94,22 @@ QWidget* dialogHeader(char32_t icon, int iconSize, const QString& title, ColorRo
     titleLabel->setWordWrap(true);
     column->addWidget(titleLabel);
     return header;
+}
+
+// Two buttons side by side with equal widths in `width`, or stacked at that width when the
+// longer label would not fit its half (long translations in the narrow QR dialog).
+QWidget* buttonPair(QWidget* first, QWidget* second, int spacing, int width)
+{
+    auto* pair = new QWidget;
+    const bool fits = 2 * std::max(first->sizeHint().width(), second->sizeHint().width()) + spacing <= width;
+    auto* layout = new QBoxLayout(fits ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, pair);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->addWidget(first, 1);
+    layout->addWidget(second, 1);
+    if (!fits)
+        pair->setMinimumWidth(width);
+    return pair;
 }
 
 // A dialog card: rounded, in the surface colour, with a header and a body.
@@ -223,13 +242,10 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
     _paid->setObjectName(u"iHavePaid"_s);
     for (BusyButton* button : { _cancel, _paid })
         button->setMinimumHeight(48);
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    buttons->addWidget(_cancel, 1);
-    buttons->addWidget(_paid, 1);
-    column->addLayout(buttons);
+    const QSize limit = qr ? QSize(360, 600) : QSize(400, 500);
+    column->addWidget(buttonPair(_cancel, _paid, 12, limit.width() - 48));
 
-    auto* card = new DialogCard(header, body, 20, qr ? QSize(360, 600) : QSize(400, 500));
+    auto* card = new DialogCard(header, body, 20, limit);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
