@@ -360,15 +360,13 @@ QWidget* PaymentPage::buildOrderInfo()
     if (shouldShowFinalAmount(_originalPrice, _discountedPrice, _orderDetail)) {
         column->addSpacing(8);
         column->addWidget(infoRow(l.amountToPay() + u':', formatAbsMoney(finalAmount()), body, valueColor,
-            fontRole(&TextTheme::titleSmall, QFont::Bold), colorRole(&ColorScheme::primary), false, u"finalAmount"_s));
+            fontRole(&TextTheme::titleSmall, QFont::Bold), valueColor, false, u"finalAmount"_s));
     }
     if (_orderDetail) {
         column->addSpacing(8);
+        // Pending keeps the card's own ink: the primary colour barely shows on the primary container.
         ColorRole statusColor = valueColor;
         switch (_orderDetail->status) {
-        case 0:
-            statusColor = colorRole(&ColorScheme::primary);
-            break;
         case 2:
             statusColor = fixedColor(materialRed);
             break;
