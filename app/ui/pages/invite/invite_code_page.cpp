@@ -714,7 +714,6 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
     }
 
     auto* content = new QWidget;
-    content->setMinimumWidth(320);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -742,6 +741,7 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
     auto* confirm = new BusyButton(l.confirmWithdraw(), u"filled"_s, {});
     confirm->setObjectName(u"confirmWithdraw"_s);
     auto* dialog = new CommonDialog(l.withdraw(), content, { cancel, confirm });
+    dialog->setContentMaxWidth(320);
     dialog->setObjectName(u"withdrawDialog"_s);
     const auto clearError = [accountError, account] {
         if (*accountError) {
@@ -800,7 +800,6 @@ QCoro::Task<> InviteCodePage::showTransferDialog()
     const AppLocalizations& l = appLocalizations();
     const qint64 balance = _userInfo ? _userInfo->commissionBalance : 0;
     auto* content = new QWidget;
-    content->setMinimumWidth(320);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -817,6 +816,7 @@ QCoro::Task<> InviteCodePage::showTransferDialog()
     auto* confirm = new BusyButton(l.confirmTransfer(), u"filled"_s, {});
     confirm->setObjectName(u"confirmTransfer"_s);
     auto* dialog = new CommonDialog(l.transferToBalance(), content, { cancel, confirm });
+    dialog->setContentMaxWidth(320);
     dialog->setObjectName(u"transferDialog"_s);
 
     auto submitting = std::make_shared<bool>(false);
