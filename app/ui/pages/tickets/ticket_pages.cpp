@@ -43,7 +43,6 @@ public:
     CreateTicketForm()
     {
         const AppLocalizations& l = appLocalizations();
-        setMinimumWidth(340);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
@@ -225,6 +224,9 @@ QCoro::Task<> TicketListPage::createTicket()
             u"create ticket"_s);
     });
     auto* dialog = new CommonDialog(l.createTicket(), form, { cancel, create });
+    // The dialog makes room for the form (and narrows with a narrow window) instead of the form
+    // spilling over its edge.
+    dialog->setContentMaxWidth(340);
     dialog->setObjectName(u"createTicketDialog"_s);
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
     const QVariant answer = co_await std::move(shown);
