@@ -26,6 +26,7 @@
 #include "ui/views/tools/resources_view.h"
 #include "ui/views/tools/theme_view.h"
 #include "ui/views/tools/tools_view.h"
+#include "ui/widgets/list_item.h"
 #include "ui/widgets/sheets.h"
 
 using namespace karvo;
@@ -89,6 +90,10 @@ const bool hubSheet = gallery::add(
     });
 const bool themePage = gallery::add(QStringLiteral("81-settings-theme"), QStringLiteral("Theme"),
     [] { return static_cast<QWidget*>(new ThemeView(demo().controller)); });
+const bool palette = gallery::add(
+    QStringLiteral("81-settings-theme-palette"), QStringLiteral("Theme: colour dialog"),
+    [] { return static_cast<QWidget*>(new ThemeView(demo().controller)); },
+    [](QWidget* page) { runDetached(showPaletteDialog(page, 0xFF1976D2), QStringLiteral("palette")); });
 const bool application = gallery::add(QStringLiteral("82-settings-application"), QStringLiteral("Application"),
     [] { return static_cast<QWidget*>(new ApplicationSettingView(demo().controller)); });
 const bool about = gallery::add(QStringLiteral("83-settings-about"), QStringLiteral("About"),
@@ -97,6 +102,15 @@ const bool developer = gallery::add(QStringLiteral("84-settings-developer"), QSt
     [] { return static_cast<QWidget*>(new DeveloperView(demo().controller)); });
 const bool resources = gallery::add(QStringLiteral("85-settings-resources"), QStringLiteral("Resources"),
     [] { return static_cast<QWidget*>(new ResourcesView(demo().controller)); });
+const bool geoUrl = gallery::add(
+    QStringLiteral("85-settings-resources-url"), QStringLiteral("Resources: URL dialog"),
+    [] { return static_cast<QWidget*>(new ResourcesView(demo().controller)); },
+    [](QWidget* page) {
+        runDetached(showGeoUrlDialog(page, QStringLiteral("GeoIp"),
+                        QStringLiteral("https://mirror.example.com/geo/geoip-lite.dat"),
+                        QStringLiteral("https://github.com/geo/releases/latest/geoip.dat")),
+            QStringLiteral("geo url"));
+    });
 const bool config = gallery::add(QStringLiteral("86-settings-config"), QStringLiteral("Basic configuration"),
     [] { return static_cast<QWidget*>(new ConfigView(demo().controller)); });
 const bool port = gallery::add(
@@ -106,6 +120,13 @@ const bool port = gallery::add(
         auto* dialog = new PortDialog(demo().controller);
         dialog->handleMore();
         runDetached(showDialog(page, dialog), QStringLiteral("ports"));
+    });
+const bool hosts = gallery::add(
+    QStringLiteral("87-settings-hosts"), QStringLiteral("Hosts"),
+    [] { return static_cast<QWidget*>(new ConfigView(demo().controller)); },
+    [](QWidget* page) {
+        if (auto* row = page->findChild<ListTile*>(QStringLiteral("hosts")))
+            row->tap();
     });
 const bool advanced = gallery::add(QStringLiteral("88-settings-advanced"), QStringLiteral("Advanced configuration"),
     [] { return static_cast<QWidget*>(new AdvancedConfigView(demo().controller)); });

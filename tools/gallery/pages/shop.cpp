@@ -144,6 +144,32 @@ const bool registered = [] {
             QTimer::singleShot(150, page,
                 [page] { runDetached(static_cast<InviteCodePage*>(page)->showQrCodeDialog(u"KRV8X2"_s), u"qr"_s); });
         });
+    for (const bool withdraw : { true, false }) {
+        gallery::add(
+            withdraw ? u"80-invite-withdraw"_s : u"80-invite-transfer"_s,
+            withdraw ? u"Invite: withdraw dialog"_s : u"Invite: transfer dialog"_s,
+            [] {
+                gallery::demoService();
+                return new InviteCodePage;
+            },
+            [withdraw](QWidget* page) {
+                QTimer::singleShot(150, page, [page, withdraw] {
+                    auto* invite = static_cast<InviteCodePage*>(page);
+                    runDetached(withdraw ? invite->handleWithdrawButtonClick() : invite->handleTransferButtonClick(),
+                        u"balance dialog"_s);
+                });
+            });
+    }
+    gallery::add(
+        u"81-ticket-new"_s, u"Tickets: new ticket dialog"_s,
+        [] {
+            gallery::demoService();
+            return new TicketListPage;
+        },
+        [](QWidget* page) {
+            QTimer::singleShot(150, page,
+                [page] { runDetached(static_cast<TicketListPage*>(page)->createTicket(), u"new ticket"_s); });
+        });
     gallery::add(u"81-tickets"_s, u"Tickets"_s, [] {
         gallery::demoService();
         return new TicketListPage;
