@@ -19,6 +19,10 @@ const QColor errorColor(0xB3, 0x26, 0x1E);
 const QColor onErrorColor(0xFF, 0xFF, 0xFF);
 const QColor errorContainer(0xF9, 0xDE, 0xDC);
 const QColor onErrorContainer(0x41, 0x0E, 0x0B);
+// The baseline dark scheme's error tones: the light ones turn to a dim red on grey over a dark page.
+const QColor darkError(0xF2, 0xB8, 0xB5);
+const QColor darkErrorContainer(0x8C, 0x1D, 0x18);
+const QColor darkOnErrorContainer(0xF9, 0xDE, 0xDC);
 const QColor grey(0x9E, 0x9E, 0x9E);
 
 QString rgba(QColor color, int alpha)
@@ -91,7 +95,9 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     errorText->setObjectName(QStringLiteral("errorText"));
     errorText->setStyleSheet(QStringLiteral(
         "padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; color: %3; font-weight: 600;")
-                                 .arg(rgba(errorContainer, 128), rgba(errorColor, 128), onErrorContainer.name()));
+                                 .arg(rgba(dark ? darkErrorContainer : errorContainer, 128),
+                                     rgba(dark ? darkError : errorColor, 128),
+                                     (dark ? darkOnErrorContainer : onErrorContainer).name()));
     column->addWidget(errorText);
     column->addSpacing(24);
 
