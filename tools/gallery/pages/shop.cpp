@@ -7,11 +7,14 @@
 
 #include "common/task.h"
 #include "demo_service.h"
+#include "l10n/app_localizations.h"
 #include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "platform/service_host.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
+#include "ui/navigation/overlay.h"
+#include "ui/navigation/route.h"
 #include "ui/pages/invite/invite_code_page.h"
 #include "ui/pages/orders/orders_fragment.h"
 #include "ui/pages/plans/payment_dialogs.h"
@@ -117,6 +120,28 @@ const bool registered = [] {
             return new PaymentPage(demoOrder(), std::nullopt, 1799, 1799);
         },
         [](QWidget* page) { runDetached(showCancelOrderConfirm(page), u"confirm"_s); });
+    gallery::add(
+        u"75-payment-confirm"_s, u"Payment confirmation dialog"_s,
+        [] {
+            gallery::demoService();
+            return new PaymentPage(demoOrder(), std::nullopt, 1799, 1799);
+        },
+        [](QWidget* page) {
+            auto* dialog = new PaymentDialog(static_cast<PaymentPage*>(page)->tradeNo(), std::nullopt, {});
+            runDetached(showDialog(page, dialog, ModalRoute::Options { .dismissible = false }), u"confirm"_s);
+        });
+    gallery::add(
+        u"76-payment-change-plan"_s, u"Change-plan confirmation"_s,
+        [] {
+            gallery::demoService();
+            return new PaymentPage(demoOrder(), std::nullopt, 1799, 1799);
+        },
+        [](QWidget* page) {
+            const AppLocalizations& l = appLocalizations();
+            runDetached(showWarningConfirm(page, WarningDialogKind::changePlan, l.changePlanConfirmTitle(),
+                            l.changePlanConfirm(), l.confirmChangePlan(), l.cancel()),
+                u"confirm"_s);
+        });
     gallery::add(u"77-orders"_s, u"Orders"_s, [] {
         demoOrder();
         return makeOrdersPage();
