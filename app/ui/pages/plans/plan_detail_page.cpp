@@ -311,7 +311,12 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     auto* couponRow = new QHBoxLayout;
     couponRow->setSpacing(12);
     couponRow->addWidget(_couponField, 1, Qt::AlignTop);
-    couponRow->addWidget(_checkButton, 0, Qt::AlignTop);
+    // Level with the field's outline, which starts 8 below its top (room for the floating label).
+    auto* checkColumn = new QVBoxLayout;
+    checkColumn->setContentsMargins(0, 8, 0, 0);
+    checkColumn->addWidget(_checkButton);
+    checkColumn->addStretch(1);
+    couponRow->addLayout(checkColumn);
     _column->addLayout(couponRow);
     _couponHolder = new QVBoxLayout;
     _couponHolder->setContentsMargins(0, 0, 0, 0);
