@@ -226,8 +226,11 @@ QWidget* summaryRow(const QString& label, const QString& value, FontRole font, C
 void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget())
+        if (QWidget* widget = item->widget()) {
+            // Out of sight at once: until it is deleted it would still paint over its successor.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
 }
