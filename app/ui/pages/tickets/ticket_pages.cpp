@@ -358,7 +358,8 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     bar->setBorder(colorRole(&ColorScheme::outlineVariant, 0.5), 0.5);
     _replyBar = bar;
     auto* barRow = new QHBoxLayout(bar);
-    barRow->setContentsMargins(16, 16, 16, 16);
+    // The field keeps 8 above its outline for a floating label: 8 less at the top evens the bar.
+    barRow->setContentsMargins(16, 8, 16, 16);
     barRow->setSpacing(16);
     _replyField = new TextField;
     _replyField->setObjectName(u"replyField"_s);
@@ -367,8 +368,18 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     _send = new BusyButton(l.send(), u"filled"_s, [this] { runDetached(submitReply(), u"reply"_s); });
     _send->setObjectName(u"sendReply"_s);
     _send->setMinimumHeight(48);
-    barRow->addWidget(_replyField, 1, Qt::AlignVCenter);
-    barRow->addWidget(_send, 0, Qt::AlignVCenter);
+    barRow->addWidget(_replyField, 1, Qt::AlignTop);
+    // Centred on the field's 48-high outline, not on the label room above it.
+    auto* sendSlot = new QWidget;
+    sendSlot->setFixedHeight(48);
+    auto* slotLayout = new QVBoxLayout(sendSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->addWidget(_send, 0, Qt::AlignVCenter);
+    auto* sendColumn = new QVBoxLayout;
+    sendColumn->setContentsMargins(0, 8, 0, 0);
+    sendColumn->addWidget(sendSlot);
+    sendColumn->addStretch(1);
+    barRow->addLayout(sendColumn);
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
