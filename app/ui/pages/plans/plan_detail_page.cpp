@@ -314,10 +314,16 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     auto* couponRow = new QHBoxLayout;
     couponRow->setSpacing(12);
     couponRow->addWidget(_couponField, 1, Qt::AlignTop);
-    // Level with the field's outline, which starts 8 below its top (room for the floating label).
+    // Centred on the field's 48-high outline, which starts 8 below its top (room for the
+    // floating label).
+    auto* checkSlot = new QWidget;
+    checkSlot->setFixedHeight(48);
+    auto* slotLayout = new QVBoxLayout(checkSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->addWidget(_checkButton, 0, Qt::AlignVCenter);
     auto* checkColumn = new QVBoxLayout;
     checkColumn->setContentsMargins(0, 8, 0, 0);
-    checkColumn->addWidget(_checkButton);
+    checkColumn->addWidget(checkSlot);
     checkColumn->addStretch(1);
     couponRow->addLayout(checkColumn);
     _column->addLayout(couponRow);
