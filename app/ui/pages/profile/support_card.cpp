@@ -87,9 +87,14 @@ QString entryTitle(SupportEntry entry)
         return l10n().knowledgeCenter();
     case SupportEntry::changePassword:
         return l10n().changePassword();
-    case SupportEntry::tools:
-        // The two texts run together, as the entry is labelled.
-        return l10n().tools() + l10n().settings();
+    case SupportEntry::tools: {
+        // The two texts run together as in "工具设置"; languages that space their words get a space.
+        const QString tools = l10n().tools();
+        const QChar::Script script = tools.isEmpty() ? QChar::Script_Unknown : tools.back().script();
+        const bool unspaced
+            = script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
+        return unspaced ? tools + l10n().settings() : tools + u' ' + l10n().settings();
+    }
     case SupportEntry::giftCards:
         break;
     }

@@ -199,6 +199,28 @@ private Q_SLOTS:
         QCOMPARE(page->pageState(), ProfileFragment::PageState::shown);
     }
 
+    void toolsEntryJoinsItsWordsAsTheLanguageDoes_data()
+    {
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("en") << u"en"_s << u"Tools Settings"_s;
+        QTest::newRow("ru") << u"ru"_s << u"Инструменты Настройки"_s;
+        QTest::newRow("zh_CN") << u"zh_CN"_s << u"工具设置"_s;
+        QTest::newRow("ja") << u"ja"_s << u"ツール設定"_s;
+    }
+
+    void toolsEntryJoinsItsWordsAsTheLanguageDoes()
+    {
+        QFETCH(QString, tag);
+        QFETCH(QString, title);
+        AppLocalizations::load(Locale::fromTag(tag));
+        SupportCard card;
+        card.setEntries({ SupportEntry::tools }, std::nullopt);
+        const QString shown = card.row(SupportEntry::tools)->text();
+        AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
+        QCOMPARE(shown, title);
+    }
+
     void redeemsAGiftCard_data()
     {
         QTest::addColumn<qint64>("exchange");
