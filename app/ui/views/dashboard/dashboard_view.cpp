@@ -45,7 +45,8 @@ constexpr int roundButton = 36;
 constexpr int sheetTopRoom = 12;
 
 // The features sheet's body: the cards offered on this system, two a row.
-QWidget* featuresBody(ProviderContainer& ref, AppController& controller, const std::function<QWidget*()>& campusCard)
+QWidget* featuresBody(
+    ProviderContainer& ref, AppController& controller, const std::function<QWidget*()>& campusCard, SheetType type)
 {
     auto* area = new QScrollArea;
     area->setObjectName(u"dashboardFeatures"_s);
@@ -56,12 +57,13 @@ QWidget* featuresBody(ProviderContainer& ref, AppController& controller, const s
     inner->setAttribute(Qt::WA_TranslucentBackground);
     auto* grid = new Grid(8, 8, 8, inner);
     grid->setContentsMargins(16, 16, 16, 16);
-    const GridItem half { 4, std::nullopt };
-    grid->addWidget(new SwitchCard(ref, controller, QuickOption::tun), half);
-    grid->addWidget(new SwitchCard(ref, controller, QuickOption::systemProxy), half);
-    grid->addWidget(new IntranetIpCard(ref), half);
+    // Two cards a row, but one in the narrow side sheet, where two cut longer titles short.
+    const GridItem item { type == SheetType::sideSheet ? 8 : 4, std::nullopt };
+    grid->addWidget(new SwitchCard(ref, controller, QuickOption::tun), item);
+    grid->addWidget(new SwitchCard(ref, controller, QuickOption::systemProxy), item);
+    grid->addWidget(new IntranetIpCard(ref), item);
     if (campusCard)
-        grid->addWidget(campusCard(), half);
+        grid->addWidget(campusCard(), item);
     area->setWidget(inner);
     area->viewport()->setAutoFillBackground(false);
     return area;
@@ -307,7 +309,7 @@ QCoro::Task<> DashboardView::showFeatures()
     AppController* controller = _services.controller;
     const std::function<QWidget*()> campusCard = _services.campusCard;
     auto shown = showSheet(this, [ref, controller, campusCard](SheetType type) -> QWidget* {
-        return new AdaptiveSheetScaffold(type, l10n().feature(), featuresBody(*ref, *controller, campusCard));
+        return new AdaptiveSheetScaffold(type, l10n().feature(), featuresBody(*ref, *controller, campusCard, type));
     });
     co_await std::move(shown);
 }
