@@ -1,5 +1,6 @@
 #include "ui/pages/common/load_state.h"
 
+#include <QHBoxLayout>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -30,7 +31,15 @@ QWidget* centredFace(QWidget* content)
     auto* layout = new QVBoxLayout(face);
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
+    // The content takes the face's width up to 440, centred. Centring it by alignment would
+    // size it to its hint instead, and a wrapped text would be laid out for the wrong width
+    // and cut off.
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    row->addWidget(content, 1000);
+    row->addStretch(1);
+    layout->addLayout(row);
     layout->addStretch(1);
     content->setMaximumWidth(440);
     return face;
