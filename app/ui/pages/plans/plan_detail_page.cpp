@@ -518,8 +518,10 @@ QWidget* PlanDetailPage::buildNotice(const QString& periodKey)
 
 QWidget* PlanDetailPage::buildAppliedCoupon(const Coupon& coupon)
 {
+    // A light tint: where the primary container is the seed colour itself (the content scheme),
+    // half of it left the primary text below barely readable.
     auto* box = new SurfaceBox(
-        [](const ColorScheme& scheme) { return withOpacity(scheme.primaryContainer, theme().isDark() ? 0.3 : 0.5); },
+        [](const ColorScheme& scheme) { return withOpacity(scheme.primaryContainer, theme().isDark() ? 0.3 : 0.25); },
         8);
     box->setBorder(
         [](const ColorScheme& scheme) { return withOpacity(scheme.primary, theme().isDark() ? 0.4 : 0.3); }, 1);
