@@ -74,6 +74,11 @@ ServiceError::ServiceError(QString message, Kind kind)
     , _kind(kind)
 { }
 
+OperationFailure::OperationFailure(QString text, ServiceError::Kind kind)
+    : KarvoError(std::move(text))
+    , _kind(kind)
+{ }
+
 ApiService& ApiService::instance()
 {
     static ApiService* const service = ProcessServices::keep(std::make_unique<ApiService>(preferences()));
@@ -328,7 +333,7 @@ ServiceError ApiService::handleError(std::exception_ptr error, const QString& pr
     try {
         std::rethrow_exception(error);
     } catch (const OperationFailure& failure) {
-        return ServiceError(prefix + separator + failure.text, failure.kind);
+        return ServiceError(prefix + separator + failure.message(), failure.kind());
     } catch (const ServiceError& e) {
         return e;
     } catch (const HttpFailure& failure) {
@@ -336,8 +341,8 @@ ServiceError ApiService::handleError(std::exception_ptr error, const QString& pr
             if (const auto message = replyMessage(failure.response->data); message && !message->trimmed().isEmpty())
                 return ServiceError(*message, kindOf(failure));
         }
-        if (!failure.message.trimmed().isEmpty())
-            return ServiceError(prefix + separator + failure.message, kindOf(failure));
+        if (!failure.message().trimmed().isEmpty())
+            return ServiceError(prefix + separator + failure.message(), kindOf(failure));
         return ServiceError(prefix + separator + appLocalizations().networkRequestFailed(), kindOf(failure));
     } catch (const ReadError& e) {
         return ServiceError(prefix + separator + e.message(), ServiceError::Kind::badData);

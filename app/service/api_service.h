@@ -48,10 +48,14 @@ private:
 
 // A failure an operation words itself (the service's message or a text of its own); the
 // operation's failure text goes in front of it.
-struct OperationFailure
+class OperationFailure : public KarvoError
 {
-    QString text;
-    ServiceError::Kind kind = ServiceError::Kind::server;
+public:
+    explicit OperationFailure(QString text, ServiceError::Kind kind = ServiceError::Kind::server);
+    ServiceError::Kind kind() const noexcept { return _kind; }
+
+private:
+    ServiceError::Kind _kind;
 };
 
 // The result of submitting a payment: `data` is a payment address, a QR-code text or a

@@ -76,16 +76,10 @@ QString HttpReply::header(QByteArrayView name) const
 }
 
 HttpFailure::HttpFailure(HttpFailureKind kind, QString message, std::optional<HttpReply> response)
-    : kind(kind)
-    , message(std::move(message))
+    : KarvoError(std::move(message))
+    , kind(kind)
     , response(std::move(response))
-    , _what(this->message.toStdString())
 { }
-
-const char* HttpFailure::what() const noexcept
-{
-    return _what.c_str();
-}
 
 QByteArray HttpRequest::header(QByteArrayView name) const
 {

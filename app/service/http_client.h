@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <exception>
 #include <memory>
 #include <optional>
 
@@ -12,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "common/error.h"
 #include "common/json.h"
 
 class QNetworkAccessManager;
@@ -43,13 +43,14 @@ enum class HttpFailureKind
     unknown,
 };
 
-class HttpFailure : public std::exception
+// `message()` is the transport's own wording and may be empty: the service client words the
+// failure for the user.
+class HttpFailure : public KarvoError
 {
 public:
     HttpFailure(HttpFailureKind kind, QString message, std::optional<HttpReply> response = std::nullopt);
 
     HttpFailureKind kind;
-    QString message; // the transport's own wording; may be empty
     QString cause; // what turned a reply into a failure (a size limit, used-up retries)
     std::optional<HttpReply> response;
     // False only when the request cannot have reached the peer (no connection was made).
@@ -58,11 +59,6 @@ public:
     bool socketError = false;
     // The download went past the client's byte limit.
     bool tooLarge = false;
-
-    const char* what() const noexcept override;
-
-private:
-    std::string _what;
 };
 
 enum class ResponseType

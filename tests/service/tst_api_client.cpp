@@ -285,6 +285,31 @@ private Q_SLOTS:
         QCOMPARE(read.kind(), ServiceError::Kind::badData);
     }
 
+    // A guard that catches the project's error type catches the client's failures too, and
+    // they keep what the wording needs.
+    void clientFailuresAreTheProjectErrorType()
+    {
+        HttpFailure transport(HttpFailureKind::badResponse, u"refused"_s,
+            service::HttpReply { 503, "{}", json::Json::object(), {} });
+        transport.cause = u"limit"_s;
+        try {
+            throw transport;
+        } catch (const KarvoError& error) {
+            QCOMPARE(error.message(), u"refused"_s);
+            const auto* failure = dynamic_cast<const HttpFailure*>(&error);
+            QVERIFY(failure);
+            QCOMPARE(failure->kind, HttpFailureKind::badResponse);
+            QCOMPARE(failure->cause, u"limit"_s);
+            QCOMPARE(failure->response->statusCode, 503);
+        }
+        try {
+            throw OperationFailure(u"no token"_s, ServiceError::Kind::notLoggedIn);
+        } catch (const KarvoError& error) {
+            QCOMPARE(errorText(std::current_exception()), u"no token"_s);
+            QCOMPARE(dynamic_cast<const OperationFailure&>(error).kind(), ServiceError::Kind::notLoggedIn);
+        }
+    }
+
     void moneyShowsTheSymbolAndTwoDecimals()
     {
         ApiService::resetCurrencySymbol();
