@@ -249,6 +249,8 @@ QCoro::Task<> CampusNetwork::_updateSubscriptionIfNeeded()
         co_await update;
     } catch (...) {
         // The mode is in force either way; the next scheduled update will try again.
+        commonPrint().log(
+            u"campus network: profile update failed: "_s + errorText(std::current_exception()), LogLevel::warning);
     }
 }
 

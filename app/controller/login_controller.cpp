@@ -143,11 +143,11 @@ QCoro::Task<> LoginController::initializeApp()
         if (!alive)
             co_return;
         co_await loadOssConfig();
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
+        const QString text = errorText(std::current_exception());
+        commonPrint().log(u"初始化失败: "_s + text, LogLevel::warning);
         if (!alive || !_isActive)
             co_return;
-        const QString text = dynamic_cast<const KarvoError*>(&error) ? static_cast<const KarvoError&>(error).message()
-                                                                     : QString::fromUtf8(error.what());
         update([&] {
             _errorMessage = u"初始化失败: "_s + text;
             _autoLoginAttempted = true;

@@ -50,7 +50,8 @@ std::optional<RemoteConfig> readConfig(const std::optional<json::Json>& document
         return std::nullopt;
     try {
         return RemoteConfig::fromJson(*document);
-    } catch (const ReadError&) {
+    } catch (const ReadError& error) {
+        commonPrint().log(u"remote configuration unreadable: "_s + error.message(), LogLevel::warning);
         return std::nullopt;
     }
 }

@@ -14,7 +14,9 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "common/error.h"
 #include "common/future_ext.h"
+#include "common/print.h"
 #include "service/http_client.h"
 #include "service/race.h"
 #include "service/service_settings.h"
@@ -127,6 +129,8 @@ QCoro::Task<std::optional<QString>> queryResolver(
             co_return address;
         }
     } catch (...) {
+        // One resolver of a race; the others may still answer.
+        commonPrint().log(u"host resolver query failed: "_s + errorText(std::current_exception()), LogLevel::debug);
     }
     co_return std::nullopt;
 }
@@ -228,6 +232,8 @@ QCoro::Task<QStringList> _extractDomainsFromGoCore(std::optional<qint64> current
         const json::Json config = co_await pending;
         co_return serverDomainsFromCoreConfig(config);
     } catch (...) {
+        commonPrint().log(
+            u"server names from the core unavailable: "_s + errorText(std::current_exception()), LogLevel::warning);
         co_return QStringList();
     }
 }
@@ -239,6 +245,9 @@ QCoro::Task<QStringList> _extractServerDomainsFromProfile(
     try {
         domains = co_await QtConcurrent::run(scanProfileFile, path);
     } catch (...) {
+        // The core's view of the profile is asked next.
+        commonPrint().log(
+            u"profile scan for server names failed: "_s + errorText(std::current_exception()), LogLevel::warning);
         domains.clear();
     }
     if (!domains.isEmpty())
@@ -276,6 +285,8 @@ QCoro::Task<HostsTable> ServerHostResolver::_buildHostsFromDomains(QStringList n
             try {
                 address = co_await std::move(queries[size_t(i)]);
             } catch (...) {
+                commonPrint().log(
+                    u"address lookup failed: "_s + errorText(std::current_exception()), LogLevel::warning);
                 address.reset();
             }
             if (address && !address->isEmpty())

@@ -168,7 +168,10 @@ void EntryPoint::showWindowFirst()
         if (const std::optional<json::Json> stored = preferences().peekConfigMap())
             config = Config::realFromJson(*stored);
     } catch (...) {
-        // Unreadable settings are reported by the start-up that follows; the window is plain.
+        // Unreadable settings are reported to the user by the start-up that follows; the
+        // window is plain.
+        commonPrint().log(
+            QStringLiteral("window settings unreadable: ") + errorText(std::current_exception()), LogLevel::warning);
     }
     if (config.appSettingProps.silentLaunch)
         return;

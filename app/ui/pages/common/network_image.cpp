@@ -12,6 +12,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include "common/error.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "platform/request.h"
 #include "ui/common/links.h"

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "common/error.h"
 #include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
@@ -207,6 +208,7 @@ QCoro::Task<> RegisterPage::initConfig()
             _settings.emailSuffixes.isEmpty() ? std::nullopt : std::optional<QString>(_settings.emailSuffixes.first()));
         updateEmail(_emailField->text());
     } catch (const std::exception&) {
+        commonPrint().log(u"注册配置: "_s + errorText(std::current_exception()), LogLevel::warning);
         if (!alive)
             co_return;
         _errorMessage = u"获取配置失败，请稍后重试"_s;

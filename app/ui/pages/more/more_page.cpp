@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "common/error.h"
 #include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
@@ -433,7 +434,8 @@ QCoro::Task<> MorePage::loadCarouselData()
                 banners.append(banner);
         }
     } catch (...) {
-        // No banners; nothing to say.
+        // No banners; nothing to show the user.
+        commonPrint().log(u"banners unavailable: "_s + karvo::errorText(std::current_exception()), LogLevel::warning);
         banners.clear();
     }
     if (!alive || !_bannerLoads.isCurrent(generation))

@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/error.h"
 #include "common/guard.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "service/api_service.h"
 #include "ui/navigation/overlay.h"
@@ -366,6 +368,7 @@ QCoro::Task<> ScrollingNoticeBar::loadNotices()
         }
     } catch (...) {
         // A failed fetch only hides the bar.
+        commonPrint().log(u"notice bar: "_s + errorText(std::current_exception()), LogLevel::warning);
         text.reset();
     }
     if (!alive)

@@ -6,7 +6,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "common/error.h"
 #include "common/guard.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "ui/navigation/overlay.h"
@@ -343,6 +345,7 @@ QCoro::Task<> PaymentDialog::handleCancelPressed()
         auto task = _callbacks.onCheckStatus(_tradeNo);
         status = co_await std::move(task);
     } catch (...) {
+        commonPrint().log(u"order status check failed: "_s + errorText(std::current_exception()), LogLevel::warning);
         status = -1;
     }
     if (!alive)

@@ -12,6 +12,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "common/guard.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "controller/shell.h"
@@ -519,7 +520,9 @@ void showDashboard()
 {
     try {
         appController().toPage(PageLabel::dashboard);
-    } catch (const KarvoError&) { }
+    } catch (const KarvoError& error) {
+        commonPrint().log(u"dashboard not shown: "_s + error.message(), LogLevel::debug);
+    }
 }
 
 } // namespace

@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/error.h"
 #include "common/guard.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "service/account_state.h"
@@ -377,7 +379,10 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
             []() -> QCoro::Task<> {
                 try {
                     co_await reloadSubscribeInfo();
-                } catch (...) { }
+                } catch (...) {
+                    commonPrint().log(
+                        u"subscription reload failed: "_s + errorText(std::current_exception()), LogLevel::warning);
+                }
             }(),
             u"subscription"_s);
     }
@@ -604,7 +609,9 @@ QCoro::Task<> PlanDetailPage::checkCoupon()
         if (!alive)
             co_return;
         coupon = Coupon::fromJson(answer);
-    } catch (const KarvoError&) {
+    } catch (const KarvoError& error) {
+        // The user sees one text for every failure; the cause goes to the log.
+        commonPrint().log(u"coupon check failed: "_s + error.message(), LogLevel::warning);
         coupon.reset();
     }
     if (!alive)

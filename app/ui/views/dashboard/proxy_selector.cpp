@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/error.h"
 #include "common/guard.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "controller/delay_tester.h"
@@ -740,6 +742,7 @@ QCoro::Task<> ProxiesSheet::latencyTest()
             co_return;
         setMessage(MessageData { l10n().nodeTestCompleted(), MessageData::success });
     } catch (...) {
+        commonPrint().log(u"latency test failed: "_s + errorText(std::current_exception()), LogLevel::warning);
         if (alive)
             setMessage(MessageData { l10n().latencyTest() + u" "_s + l10n().loadingFailed(), MessageData::error });
     }
@@ -759,6 +762,7 @@ QCoro::Task<> ProxiesSheet::renewSubscription()
         auto run = _profiles.smartImportOrUpdateConfig(std::move(report), std::move(isValid));
         co_await std::move(run);
     } catch (...) {
+        commonPrint().log(u"subscription update failed: "_s + errorText(std::current_exception()), LogLevel::warning);
         if (alive)
             setMessage(MessageData { l10n().updateNodeSubscriptionError(), MessageData::error });
     }

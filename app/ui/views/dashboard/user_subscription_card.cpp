@@ -11,6 +11,7 @@
 
 #include "common/future_ext.h"
 #include "common/guard.h"
+#include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "l10n/app_localizations.h"
@@ -474,6 +475,7 @@ QCoro::Task<> UserSubscriptionCard::fetchData(bool silent)
             setState(State::data);
         updateSubscriptionStatus();
     } catch (...) {
+        commonPrint().log(u"subscription card: "_s + errorText(std::current_exception()), LogLevel::warning);
         if (!alive || generation != _generation)
             co_return;
         if (!silent)
