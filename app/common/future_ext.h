@@ -122,7 +122,8 @@ template <typename T> QCoro::Task<> completeFrom(QCoro::Task<T> task, Completer<
             co_await std::move(task);
             safeCompleter(completer);
         } else {
-            safeCompleter(completer, co_await std::move(task));
+            T value = co_await std::move(task);
+            safeCompleter(completer, std::move(value));
         }
     } catch (...) {
         safeCompleteError(completer, std::current_exception());

@@ -109,7 +109,8 @@ QCoro::Task<> AppController::_init()
 QCoro::Task<> AppController::_handleFailedPreference()
 {
     const auto alive = guard(this);
-    if (co_await preferences().isInit())
+    const bool loaded = co_await preferences().isInit();
+    if (loaded)
         co_return;
     if (!alive)
         co_return;

@@ -180,7 +180,8 @@ QCoro::Task<> CampusNetwork::_enableCampusNetwork()
         if (domains.isEmpty())
             throw KarvoError(appLocalizations().failedToExtractDomain());
         auto build = _hooks.buildHosts(domains);
-        table = checkedHosts(co_await build);
+        const service::HostsTable built = co_await build;
+        table = checkedHosts(built);
         if (!alive)
             co_return;
         if (table.isEmpty())

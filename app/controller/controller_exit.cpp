@@ -66,7 +66,8 @@ QCoro::Task<> AppController::flushPreferences()
         co_return;
     _debouncer.cancel(FunctionTag::savePreferences);
     const Config document = config();
-    if (!co_await preferences().saveConfig(document))
+    const bool saved = co_await preferences().saveConfig(document);
+    if (!saved)
         commonPrint().log(QStringLiteral("exit: the settings were not saved"), LogLevel::warning);
 }
 

@@ -94,7 +94,8 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
 {
     const auto alive = guard(this);
     if (isStart && !isInit) {
-        if (co_await tryStartCore())
+        const bool restarted = co_await tryStartCore();
+        if (restarted)
             co_return true; // the restart started the proxy
         if (!alive || !ref().app().init.value())
             co_return false;

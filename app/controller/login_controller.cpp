@@ -161,19 +161,24 @@ QCoro::Task<> LoginController::loadSavedCredentials()
         co_return;
     const auto alive = guard(this);
     try {
-        // Named tasks, each awaited in a statement of its own: GCC 12 mishandles a task awaited
-        // as a temporary inside a larger expression.
+        // Named tasks and results, each awaited in a statement of its own: GCC 12 mishandles a
+        // co_await inside a larger expression.
         Preferences& p = *_s.preferences;
         auto readAutoLogin = p.getBool(u"autoLogin"_s);
-        const bool autoLogin = (co_await std::move(readAutoLogin)).value_or(false);
+        const std::optional<bool> storedAutoLogin = co_await std::move(readAutoLogin);
+        const bool autoLogin = storedAutoLogin.value_or(false);
         auto readRemember = p.getBool(u"rememberAccount"_s);
-        const bool rememberAccount = (co_await std::move(readRemember)).value_or(false);
+        const std::optional<bool> storedRemember = co_await std::move(readRemember);
+        const bool rememberAccount = storedRemember.value_or(false);
         auto readEmail = p.getString(u"email"_s);
-        const QString email = (co_await std::move(readEmail)).value_or(QString());
+        const std::optional<QString> storedEmail = co_await std::move(readEmail);
+        const QString email = storedEmail.value_or(QString());
         auto readPassword = p.getString(u"password"_s);
-        const QString password = (co_await std::move(readPassword)).value_or(QString());
+        const std::optional<QString> storedPassword = co_await std::move(readPassword);
+        const QString password = storedPassword.value_or(QString());
         auto readLoggedIn = p.getBool(u"hasLoggedInBefore"_s);
-        const bool hasLoggedInBefore = (co_await std::move(readLoggedIn)).value_or(false);
+        const std::optional<bool> storedLoggedIn = co_await std::move(readLoggedIn);
+        const bool hasLoggedInBefore = storedLoggedIn.value_or(false);
         if (!alive || !_isActive)
             co_return;
 
@@ -414,7 +419,8 @@ QCoro::Task<> LoginController::checkAndAttemptAutoLogin()
     update([&] { _isAutoLoggingIn = true; });
     try {
         auto readAutoLogin = _s.preferences->getBool(u"autoLogin"_s);
-        const bool autoLogin = (co_await std::move(readAutoLogin)).value_or(false);
+        const std::optional<bool> storedAutoLogin = co_await std::move(readAutoLogin);
+        const bool autoLogin = storedAutoLogin.value_or(false);
         if (!alive)
             co_return;
         if (autoLogin && hasText(_s.api->token()) && hasText(_s.selectedBaseUrl())) {

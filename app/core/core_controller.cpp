@@ -162,12 +162,14 @@ QCoro::Task<QString> CoreController::changeProxy(ChangeProxyParams params)
 
 QCoro::Task<Traffic> CoreController::getTraffic(bool onlyProxy)
 {
-    co_return decodeTraffic(co_await _interface.getTraffic(onlyProxy));
+    const QString reply = co_await _interface.getTraffic(onlyProxy);
+    co_return decodeTraffic(reply);
 }
 
 QCoro::Task<Traffic> CoreController::getTotalTraffic(bool onlyProxy)
 {
-    co_return decodeTraffic(co_await _interface.getTotalTraffic(onlyProxy));
+    const QString reply = co_await _interface.getTotalTraffic(onlyProxy);
+    co_return decodeTraffic(reply);
 }
 
 void CoreController::resetTraffic()
@@ -212,7 +214,8 @@ QCoro::Task<QList<ExternalProvider>> CoreController::getExternalProviders()
     const QString reply = co_await _interface.getExternalProviders();
     if (reply.isEmpty())
         co_return QList<ExternalProvider> {};
-    co_return json::fromJson<QList<ExternalProvider>>(co_await commonToJSON(reply));
+    const Json providers = co_await commonToJSON(reply);
+    co_return json::fromJson<QList<ExternalProvider>>(providers);
 }
 
 QCoro::Task<std::optional<ExternalProvider>> CoreController::getExternalProvider(QString name)
@@ -231,8 +234,8 @@ QCoro::Task<QString> CoreController::updateGeoData(UpdateGeoDataParams params)
 
 QCoro::Task<Delay> CoreController::getDelay(QString url, QString proxyName)
 {
-    co_return json::fromJson<Delay>(
-        json::parse(co_await _interface.asyncTestDelay(std::move(url), std::move(proxyName))));
+    const QString reply = co_await _interface.asyncTestDelay(std::move(url), std::move(proxyName));
+    co_return json::fromJson<Delay>(json::parse(reply));
 }
 
 QCoro::Task<QString> CoreController::deleteFile(QString path)

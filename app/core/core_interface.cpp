@@ -26,7 +26,8 @@ CoreHandlerInterface::CoreHandlerInterface(QObject* parent)
 QCoro::Task<std::optional<ActionResult>> CoreHandlerInterface::_invoke(
     ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout)
 {
-    if (!co_await waitForConnection(_timeouts.connect)) {
+    const bool connected = co_await waitForConnection(_timeouts.connect);
+    if (!connected) {
         commonPrint().log(QStringLiteral("Invoke pre %1 timeout TimeoutException after %2 ms")
                               .arg(methodName(method))
                               .arg(_timeouts.connect.count()),

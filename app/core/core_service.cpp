@@ -153,7 +153,8 @@ QCoro::Task<> CoreService::start()
     Completer<bool> outcome;
     [[maybe_unused]] auto connected = settleWhenConnected(_socketCompleter, outcome);
     [[maybe_unused]] auto ended = settleWhenEnded(_processEnded, outcome);
-    if (co_await outcome.future())
+    const bool connectedInTime = co_await outcome.future();
+    if (connectedInTime)
         co_return;
     const QString reason = co_await _processEnded.future();
     throw KarvoError(QStringLiteral("KarvoCore ended before it connected: ") + reason);

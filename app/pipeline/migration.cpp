@@ -332,7 +332,8 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> confi
     data.configMap = configMap;
     bool hadLegacyPatch = false;
     if (_oldVersion == 0 && configMap) {
-        if (std::optional<json::Json> patch = co_await _preferences.getClashConfigMap()) {
+        std::optional<json::Json> patch = co_await _preferences.getClashConfigMap();
+        if (patch) {
             if (configMap->is_object()) {
                 (*configMap)["patchClashConfig"] = std::move(*patch);
                 hadLegacyPatch = true;
@@ -356,8 +357,11 @@ QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferenc
         std::move(data.profiles), std::move(data.scripts), std::move(data.rules), std::move(data.links));
     const bool saved = co_await preferences.saveConfig(config);
     // An unloaded store refuses every write; start-up reports that store on its own.
-    if (!saved && co_await preferences.isInit())
-        throw KarvoError(u"The settings could not be saved."_s);
+    if (!saved) {
+        const bool loaded = co_await preferences.isInit();
+        if (loaded)
+            throw KarvoError(u"The settings could not be saved."_s);
+    }
     // The stored profiles now name every profile file still needed; the others are the old
     // layout's or copies of an attempt that was cut short.
     const QList<Profile> stored = co_await database.get(database.profilesDao().all());

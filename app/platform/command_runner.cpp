@@ -25,12 +25,14 @@ QCoro::Task<CommandResult> ProcessCommandRunner::run(QString program, QStringLis
     }
     QProcess process;
     auto coProcess = qCoro(process);
-    if (!co_await coProcess.start(program, arguments)) {
+    const bool started = co_await coProcess.start(program, arguments);
+    if (!started) {
         result.standardError = process.errorString();
         co_return result;
     }
     result.started = true;
-    if (!co_await coProcess.waitForFinished(std::chrono::milliseconds(_timeoutMs))) {
+    const bool finished = co_await coProcess.waitForFinished(std::chrono::milliseconds(_timeoutMs));
+    if (!finished) {
         process.kill();
         co_await coProcess.waitForFinished(std::chrono::milliseconds(1000));
         result.standardError = program + QStringLiteral(": timed out");

@@ -102,7 +102,9 @@ QCoro::Task<> InitService::initApp()
     co_await yieldTimer;
     try {
         const auto check = checkAvailabilityHook();
-        const bool available = check ? co_await check() : false;
+        bool available = false;
+        if (check)
+            available = co_await check();
         if (!available)
             commonPrint().log(u"警告: 无法获取有效的API配置"_s);
     } catch (...) {

@@ -224,8 +224,11 @@ QCoro::Task<bool> Preferences::saveConfig(json::Json config)
     if (password && *password != _savedDavPassword) {
         if (!password->isEmpty())
             commonPrint().addSecret(*password);
-        const bool kept = password->isEmpty() ? co_await _secrets->remove(davPasswordKey)
-                                              : co_await _secrets->write(davPasswordKey, *password);
+        bool kept = false;
+        if (password->isEmpty())
+            kept = co_await _secrets->remove(davPasswordKey);
+        else
+            kept = co_await _secrets->write(davPasswordKey, *password);
         if (kept)
             _savedDavPassword = *password;
     }
@@ -328,7 +331,8 @@ QCoro::Task<> Preferences::clearPreferences()
     const QStringList keys = secretKeys() << davPasswordKey;
     _savedDavPassword.clear();
     for (const QString& key : keys) {
-        if (!co_await _secrets->remove(key))
+        const bool removed = co_await _secrets->remove(key);
+        if (!removed)
             commonPrint().log(u"keychain entry could not be removed: "_s + key, LogLevel::warning);
     }
 }

@@ -68,7 +68,8 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
         co_return std::nullopt;
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(_service);
     job->setKey(key);
-    if (co_await runJob(job) != QKeychain::NoError)
+    const QKeychain::Error error = co_await runJob(job);
+    if (error != QKeychain::NoError)
         co_return std::nullopt;
     co_return job->textData();
 }
@@ -80,7 +81,8 @@ QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
     auto job = std::make_unique<QKeychain::WritePasswordJob>(_service);
     job->setKey(key);
     job->setTextData(value);
-    co_return co_await runJob(job) == QKeychain::NoError;
+    const QKeychain::Error error = co_await runJob(job);
+    co_return error == QKeychain::NoError;
 }
 
 QCoro::Task<bool> KeychainSecretStore::remove(QString key)

@@ -65,7 +65,8 @@ QStringList System::authorizeArguments(const QString& corePath)
 
 QCoro::Task<AuthorizeCode> System::authorizeCore()
 {
-    if (co_await checkIsAdmin())
+    const bool isAdmin = co_await checkIsAdmin();
+    if (isAdmin)
         co_return AuthorizeCode::none;
     const CommandResult result = co_await _runner.run(u"osascript"_s, authorizeArguments(_corePath()));
     co_return result.ok() ? AuthorizeCode::success : AuthorizeCode::error;

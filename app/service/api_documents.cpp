@@ -220,7 +220,11 @@ QCoro::Task<std::optional<Json>> ApiService::fetchUpdateManifest()
 
 QCoro::Task<std::optional<UpdateInfo>> ApiService::checkAppUpdate()
 {
-    const QString kind = _architectureProbe ? co_await _architectureProbe() : co_await macOSArchitecture();
+    QString kind;
+    if (_architectureProbe)
+        kind = co_await _architectureProbe();
+    else
+        kind = co_await macOSArchitecture();
     std::optional<Json> manifest;
     try {
         manifest = co_await fetchUpdateManifest();

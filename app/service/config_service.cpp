@@ -296,7 +296,8 @@ QCoro::Task<bool> ConfigService::checkAvailability()
             shared->lastError = u"CONFIG_ERROR"_s;
             co_return false;
         }
-        if (!co_await findAvailableHost()) {
+        const std::optional<QString> host = co_await findAvailableHost();
+        if (!host) {
             shared->lastError = u"API_HOST_ERROR"_s;
             co_return false;
         }

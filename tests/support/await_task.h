@@ -30,7 +30,8 @@ template <typename T> QCoro::Task<> runToEnd(QCoro::Task<T> task, std::shared_pt
             co_await std::move(task);
             state->result.emplace(true);
         } else {
-            state->result.emplace(co_await std::move(task));
+            T value = co_await std::move(task);
+            state->result.emplace(std::move(value));
         }
     } catch (...) {
         state->error = std::current_exception();

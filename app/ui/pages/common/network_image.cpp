@@ -98,8 +98,11 @@ QCoro::Task<> NetworkImageLoader::fetch(QUrl url)
     std::optional<QImage> image;
     try {
         auto task = _fetcher(url);
-        image = decode(co_await std::move(task));
+        const QByteArray bytes = co_await std::move(task);
+        image = decode(bytes);
     } catch (...) {
+        commonPrint().log(
+            QStringLiteral("image not loaded: ") + errorText(std::current_exception()), LogLevel::warning);
         image.reset();
     }
     _loading.remove(url);

@@ -282,8 +282,13 @@ QCoro::Task<> RegisterPage::registerAccount()
         co_await std::move(request);
         Preferences& p = *_s.preferences;
         // The new account fills the sign-in form next time ("Remember me" ticked).
-        if (co_await p.setString(u"email"_s, email) && co_await p.setString(u"password"_s, password)
-            && co_await p.setBool(u"autoLogin"_s, false))
+        // Each write stops the chain when it fails, as the form would be half remembered.
+        bool remembered = co_await p.setString(u"email"_s, email);
+        if (remembered)
+            remembered = co_await p.setString(u"password"_s, password);
+        if (remembered)
+            remembered = co_await p.setBool(u"autoLogin"_s, false);
+        if (remembered)
             co_await p.setBool(u"rememberAccount"_s, true);
         if (alive)
             co_await autoLogin(email, password);

@@ -67,7 +67,8 @@ QCoro::Task<bool> signOut(SignOutServices services)
     // 4. The sign-in page no longer offers the remembered account.
     try {
         auto writing = services.setBool(u"hasLoggedInBefore"_s, false);
-        if (!co_await std::move(writing)) {
+        const bool written = co_await std::move(writing);
+        if (!written) {
             ok = false;
             commonPrint().log(u"保存登录状态失败: hasLoggedInBefore"_s);
         }

@@ -340,9 +340,11 @@ QCoro::Task<> ProfileFragment::fetchData(bool immediate)
     try {
         // One after the other, never together.
         auto userRequest = apiService().fetchUserInfo();
-        user = (co_await std::move(userRequest)).data;
+        const auto userResponse = co_await std::move(userRequest);
+        user = userResponse.data;
         auto subscriptionRequest = apiService().fetchSubscribeInfo();
-        subscription = (co_await std::move(subscriptionRequest)).data;
+        const auto subscriptionResponse = co_await std::move(subscriptionRequest);
+        subscription = subscriptionResponse.data;
     } catch (const ServiceError& error) {
         failure = error.message();
     } catch (...) {

@@ -58,7 +58,8 @@ void AdvancedConfigView::setScriptsPage(PageBuilder builder)
 QCoro::Task<> resetDns(AppController& controller)
 {
     auto asking = controller.state().showMessage(l10n().reset(), l10n().resetTip());
-    if (co_await std::move(asking) != true)
+    const auto confirmed = co_await std::move(asking);
+    if (confirmed != true)
         co_return;
     writeField(controller.ref().settings().patchClashConfig, lens(&ClashConfig::dns), Dns {});
 }

@@ -176,7 +176,8 @@ QCoro::Task<> PortDialog::handleReset()
     auto alive = guard(this);
     AppController& controller = _controller;
     auto asking = controller.state().showMessage(l10n().tip(), l10n().resetTip());
-    if (co_await std::move(asking) != true)
+    const auto confirmed = co_await std::move(asking);
+    if (confirmed != true)
         co_return;
     controller.ref().settings().patchClashConfig.update([](const ClashConfig& patch) {
         ClashConfig next = patch;

@@ -100,7 +100,8 @@ QCoro::Task<> DeveloperView::crashTest()
 {
     AppController& controller = _controller;
     auto asking = controller.state().showMessage(l10n().tip(), l10n().confirmForceCrashCore());
-    if (co_await std::move(asking) != true)
+    const auto confirmed = co_await std::move(asking);
+    if (confirmed != true)
         co_return;
     co_await controller.core().crash();
 }
@@ -109,7 +110,8 @@ QCoro::Task<> DeveloperView::clearData()
 {
     AppController& controller = _controller;
     auto asking = controller.state().showMessage(l10n().tip(), l10n().confirmClearAllData());
-    if (co_await std::move(asking) != true)
+    const auto confirmed = co_await std::move(asking);
+    if (confirmed != true)
         co_return;
     co_await controller.handleClear();
 }

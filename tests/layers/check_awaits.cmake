@@ -1,0 +1,39 @@
+# GCC 12 can miscompile a co_await inside a larger expression (a condition, an operand of !,
+# && or ?:, a function argument): the awaited temporary may be destroyed twice or not at all.
+# Every co_await must be its own statement, the right side of an initialisation or assignment,
+# or follow co_return. This rejects the shapes that can be seen on one line; it does not parse
+# C++. Run with -DROOT=<tree holding app/, tests/ and tools/>.
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT}
+    ${ROOT}/app/*.h ${ROOT}/app/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
+
+# After an operator or an opening parenthesis ("if (!co_await", "f(co_await", "a && co_await",
+# "c ? co_await"), or anywhere inside the parentheses of an if, while or switch.
+set(inside "([(!,?|&]|[^:]:|[=!]=)[ \t]*co_await[ \t(]")
+set(condition "(^|[^A-Za-z0-9_])(if|while|switch)[ \t]*\\(.*co_await[ \t(]")
+
+# Counted and joined by hand: a source line's semicolons would split a CMake list.
+set(count 0)
+set(report "")
+foreach(rel ${sources})
+    if(rel MATCHES "(^|/)fixtures/")
+        continue()
+    endif()
+    file(STRINGS ${ROOT}/${rel} lines REGEX "co_await")
+    foreach(line ${lines})
+        if(line MATCHES "^[ \t]*(//|\\*)")
+            continue()
+        endif()
+        if(line MATCHES "${inside}" OR line MATCHES "${condition}")
+            string(STRIP "${line}" line)
+            string(APPEND report "${rel}: ${line}\n")
+            math(EXPR count "${count} + 1")
+        endif()
+    endforeach()
+endforeach()
+
+if(count GREATER 0)
+    message(NOTICE "${report}")
+    message(FATAL_ERROR
+        "${count} co_await inside a larger expression (see above): await into a named local first")
+endif()
