@@ -322,6 +322,8 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> confi
         try {
             co_return Config::realFromJson(configMap.value_or(json::Json()));
         } catch (const std::exception&) {
+            commonPrint().log(
+                u"stored settings unreadable: "_s + errorText(std::current_exception()), LogLevel::warning);
             if (!configMap || !has(*configMap, "proxiesStyle"))
                 throw KarvoError(damagedText);
         }

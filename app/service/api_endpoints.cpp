@@ -502,7 +502,8 @@ QCoro::Task<Plan> ApiService::fetchPlanDetail(qint64 planId)
                 throw ServiceError(appLocalizations().getPlanDetailFailedFormatError(), Kind::badData);
             try {
                 co_return Plan::fromJson(objectOf(reply.data()));
-            } catch (const ReadError&) {
+            } catch (const ReadError& error) {
+                commonPrint().log(u"plan detail unreadable: "_s + error.message(), LogLevel::warning);
                 throw ServiceError(appLocalizations().parsePlanDetailFailed(), Kind::badData);
             }
         });
