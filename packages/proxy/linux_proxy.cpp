@@ -197,21 +197,25 @@ QCoro::Task<bool> LinuxProxy::startProxy(int port, QStringList bypassDomain)
             storeSnapshot();
         }
         any = true;
-        ok = co_await writeGnome(gnomeTarget) && ok;
+        const bool written = co_await writeGnome(gnomeTarget);
+        ok = written && ok;
     }
 
-    if (const std::optional<QString> tool = co_await kdeTool(u"kwriteconfig"_s)) {
+    const std::optional<QString> tool = co_await kdeTool(u"kwriteconfig"_s);
+    if (tool) {
         const std::optional<QString> reader = co_await kdeTool(u"kreadconfig"_s);
         const QList<Setting> kdeTarget = kdeSettings(port, bypassDomain);
         if (reader && !_saved.contains(kde)) {
-            if (const auto current = co_await readKde(*reader, keysOf(kdeTarget))) {
+            const auto current = co_await readKde(*reader, keysOf(kdeTarget));
+            if (current) {
                 _saved.insert(kde, *current);
                 storeSnapshot();
             }
         }
         if (_saved.contains(kde)) {
             any = true;
-            ok = co_await writeKde(*tool, kdeTarget) && ok;
+            const bool written = co_await writeKde(*tool, kdeTarget);
+            ok = written && ok;
         }
     }
     if (_saved != savedBefore)
@@ -227,7 +231,8 @@ QCoro::Task<bool> LinuxProxy::stopProxy()
         QList<Setting> previous = _saved.value(gnome);
         // The mode first: the desktop leaves our proxy before its addresses change back.
         std::reverse(previous.begin(), previous.end());
-        if (co_await writeGnome(previous))
+        const bool restored = co_await writeGnome(previous);
+        if (restored)
             _saved.remove(gnome);
         else
             ok = false;
@@ -236,7 +241,10 @@ QCoro::Task<bool> LinuxProxy::stopProxy()
         const std::optional<QString> tool = co_await kdeTool(u"kwriteconfig"_s);
         QList<Setting> previous = _saved.value(kde);
         std::reverse(previous.begin(), previous.end());
-        if (tool && co_await writeKde(*tool, previous))
+        bool restored = false;
+        if (tool)
+            restored = co_await writeKde(*tool, previous);
+        if (restored)
             _saved.remove(kde);
         else
             ok = false;

@@ -2,15 +2,20 @@
 # && or ?:, a function argument): the awaited temporary may be destroyed twice or not at all.
 # Every co_await must be its own statement, the right side of an initialisation or assignment,
 # or follow co_return. This rejects the shapes that can be seen on one line; it does not parse
-# C++. Run with -DROOT=<tree holding app/, tests/ and tools/>.
+# C++. Run with -DROOT=<the source tree>.
 
-file(GLOB_RECURSE sources RELATIVE ${ROOT}
-    ${ROOT}/app/*.h ${ROOT}/app/*.cpp ${ROOT}/tests/*.h ${ROOT}/tests/*.cpp ${ROOT}/tools/*.h ${ROOT}/tools/*.cpp)
+set(globs "")
+foreach(folder app packages host standin benchmarks tests tools)
+    list(APPEND globs ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+endforeach()
+file(GLOB_RECURSE sources RELATIVE ${ROOT} ${globs})
 
 # After an operator or an opening parenthesis ("if (!co_await", "f(co_await", "a && co_await",
 # "c ? co_await"), or anywhere inside the parentheses of an if, while or switch.
 set(inside "([(!,?|&]|[^:]:|[=!]=)[ \t]*co_await[ \t(]")
 set(condition "(^|[^A-Za-z0-9_])(if|while|switch)[ \t]*\\(.*co_await[ \t(]")
+# An awaited call followed by an operator: "x = co_await f() && y", "co_return co_await f() == z".
+set(operand "co_await[^;]*\\)[ \t]*(&&|\\|\\||\\?|==|!=)")
 
 # Counted and joined by hand: a source line's semicolons would split a CMake list.
 set(count 0)
@@ -24,7 +29,7 @@ foreach(rel ${sources})
         if(line MATCHES "^[ \t]*(//|\\*)")
             continue()
         endif()
-        if(line MATCHES "${inside}" OR line MATCHES "${condition}")
+        if(line MATCHES "${inside}" OR line MATCHES "${condition}" OR line MATCHES "${operand}")
             string(STRIP "${line}" line)
             string(APPEND report "${rel}: ${line}\n")
             math(EXPR count "${count} + 1")
