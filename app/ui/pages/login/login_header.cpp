@@ -1,6 +1,7 @@
 #include "ui/pages/login/login_header.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -315,12 +316,17 @@ protected:
 // A corner control: a header button inside a frosted box that opens `menu` under itself.
 QWidget* cornerMenu(HeaderButton* button, int menuWidth, std::function<QWidget*()> menu, QWidget* parent)
 {
+    // A copy for measuring: the popup box takes `menu` itself.
+    std::function<QWidget*()> measure = menu;
     auto* box = new CommonPopupBox(
-        [button, menuWidth](CommonPopupBox::Open open) {
-            QObject::connect(button, &QAbstractButton::clicked, button, [button, menuWidth, open] {
+        [button, menuWidth, measure](CommonPopupBox::Open open) {
+            QObject::connect(button, &QAbstractButton::clicked, button, [button, menuWidth, measure, open] {
+                // The card widens to its longest row (long translations): measure it first.
+                const std::unique_ptr<QWidget> probe(measure());
+                const int width = std::max(menuWidth, probe->sizeHint().width());
                 // The popup's top-right corner aims 48 right of and 8 above the anchor (made for a
                 // 48-wide target): put its left edge under the button's, 10 below it.
-                open(QPointF(menuWidth - 48, button->height() + 10 + 8));
+                open(QPointF(width - 48, button->height() + 10 + 8));
             });
             return button;
         },
