@@ -488,6 +488,11 @@ private Q_SLOTS:
         QCOMPARE(idsOf(container.database().profiles().value()), (QList<qint64> { 1, 2 }));
         const auto storedIds = [&database] { return idsOf(awaitTask(database.get(database.profilesDao().all()))); };
         QTRY_COMPARE(storedIds(), (QList<qint64> { 1, 2 }));
+        // The list's query started before the writes: its first answer may still be on its way
+        // and would briefly replace the list with the empty one. Once a delivery carries both
+        // profiles, nothing older can follow it.
+        QTRY_COMPARE(idsOf(providers.profilesProvider().stream().value()), (QList<qint64> { 1, 2 }));
+        QCOMPARE(idsOf(container.database().profiles().value()), (QList<qint64> { 1, 2 }));
         awaitTask(controller.deleteProfile(1));
         QVERIFY(container.settings().currentProfileId.value() == std::optional<qint64>(2));
         QTRY_COMPARE(storedIds(), QList<qint64> { 2 });
