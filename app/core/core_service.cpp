@@ -293,8 +293,6 @@ void CoreService::socketEnded(QLocalSocket* socket)
 {
     socket->disconnect(this);
     socket->deleteLater();
-    // What was asked over this connection can no longer be answered.
-    failPendingCalls(QStringLiteral("the core's connection ended"), socket);
     if (socket == _socket) {
         _socket = nullptr;
         _buffer.clear();
@@ -302,6 +300,9 @@ void CoreService::socketEnded(QLocalSocket* socket)
         if (_socketCompleter.isCompleted())
             _socketCompleter = Completer<QLocalSocket*>();
     }
+    // What was asked over this connection can no longer be answered. The connection is gone
+    // first: a caller resumed here may ask again, and that must not go out on a dead line.
+    failPendingCalls(QStringLiteral("the core's connection ended"), socket);
     CoreEvent event;
     event.type = CoreEventType::crash;
     event.data = "socket done";

@@ -107,6 +107,8 @@ void StandInCore::handleRequest(const Json& request)
     if (fault.value("crash", false))
         std::abort();
     if (fault.value("drop", false)) {
+        if (fault.value("stay", false))
+            _socket.disconnect(qApp);
         _socket.disconnectFromServer();
         return;
     }

@@ -24,6 +24,7 @@ namespace karvo::standin {
 //   "before"        raw lines written before the reply (malformed lines, events)
 //   "stderr"        text written to standard error
 //   "drop"          close the connection and end normally
+//   "stay"          with "drop": keep running without a connection until killed
 //   "crash"         end abnormally
 //   "after"         apply the fault only from the call after this many of the method
 //   "times"         apply the fault to this many calls only (counted from "after")

@@ -436,6 +436,29 @@ private Q_SLOTS:
         QVERIFY2(hasLog(logged), qPrintable(logged));
     }
 
+    // A caller resumed by the end of the connection that asks again waits for the next
+    // connection; its command never goes out on the dead line to wait there for a reply.
+    void aCommandAfterTheConnectionEndsWaitsForTheNext()
+    {
+        useFaults(R"({"setupConfig":{"drop":true,"stay":true}})");
+        CoreTimeouts timeouts = _service->timeouts();
+        timeouts.connect = 300ms;
+        timeouts.reply = std::chrono::hours(1);
+        timeouts.init = std::chrono::hours(1);
+        _service->setTimeouts(timeouts);
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(test::awaitTask(_controller->init(14)));
+
+        const auto setupThenAsk = [](CoreController* core) -> QCoro::Task<bool> {
+            auto setup = core->setupConfig(SetupParams {});
+            co_await setup;
+            auto asking = core->isInit();
+            co_return co_await asking;
+        };
+        QCOMPARE(test::awaitTask(setupThenAsk(_controller.get())), false);
+        QVERIFY(hasLog(u"Invoke pre getIsInit timeout"_s));
+    }
+
     // A core that does not answer the initialisation commands holds start-up only for their
     // own short time-out, and says so in the log.
     void initialisationHasItsOwnTimeout()
