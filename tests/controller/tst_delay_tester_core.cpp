@@ -38,6 +38,9 @@ class TestDelayTesterCore : public QObject
 private:
     QTemporaryDir _home;
     QTcpServer _open;
+    // Bound but never listening: connections to its port are refused, and while it is held no
+    // other process can take the port and answer them.
+    QTcpSocket _closed;
     quint16 _closedPort = 0;
     int _run = 0;
 
@@ -90,10 +93,8 @@ private Q_SLOTS:
             while (QTcpSocket* socket = _open.nextPendingConnection())
                 socket->deleteLater();
         });
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        _closedPort = closed.serverPort();
-        closed.close();
+        QVERIFY(_closed.bind(QHostAddress::LocalHost, 0));
+        _closedPort = _closed.localPort();
         for (const QString& name : CoreController::geoFileNames()) {
             QFile geo(_home.filePath(name));
             QVERIFY(geo.open(QIODevice::WriteOnly));
@@ -143,10 +144,13 @@ private Q_SLOTS:
         _events = std::make_unique<CoreEventManager>();
         _service = std::make_unique<CoreService>(_home.filePath(u"core-%1.sock"_s.arg(_run)),
             qEnvironmentVariable("KARVO_BIN_DIR") + u"/KarvoCore"_s, *_events);
+        // Only the connection wait is meant to run out (after the drop, each later test waits
+        // for a connection that never returns); replies get all the time a loaded machine or a
+        // sanitizer build needs, so a slow answer is never counted as a timeout.
         CoreTimeouts timeouts;
         timeouts.connect = 300ms;
-        timeouts.reply = 5s;
-        timeouts.delayTest = 2s;
+        timeouts.reply = 30s;
+        timeouts.delayTest = 30s;
         _service->setTimeouts(timeouts);
         _core = std::make_unique<CoreController>(*_service);
         QCOMPARE(awaitTask(_core->preload()), QString());
