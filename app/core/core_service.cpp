@@ -24,22 +24,10 @@ constexpr int bindAttempts = 5;
 // How much of a dropped line's start and end is kept to find the request it answers.
 constexpr qsizetype dropProbeBytes = 512;
 
-QCoro::Task<bool> connectedOnce(Completer<QLocalSocket*> socket)
-{
-    co_await socket.future();
-    co_return true;
-}
-
 QCoro::Task<std::optional<ActionResult>> replyOf(Completer<std::optional<ActionResult>> call)
 {
     auto result = co_await call.future();
     co_return result;
-}
-
-QCoro::Task<> settleWhenConnected(Completer<QLocalSocket*> socket, Completer<bool> outcome)
-{
-    co_await socket.future();
-    safeCompleter(outcome, true);
 }
 
 QCoro::Task<> settleWhenEnded(Completer<QString> ended, Completer<bool> outcome)
@@ -145,13 +133,14 @@ QCoro::Task<> CoreService::start()
     if (!_bindError.isEmpty())
         throw KarvoError(_bindError);
 
+    _closed = false;
     _processEnded = Completer<QString>();
     _process.start(_server.path());
     _server.setExpectedPeer(_process.processId());
 
     // Wait for the core's connection, or for the end of a core that will never connect.
     Completer<bool> outcome;
-    [[maybe_unused]] auto connected = settleWhenConnected(_socketCompleter, outcome);
+    _connectionWaiters.push_back(outcome);
     [[maybe_unused]] auto ended = settleWhenEnded(_processEnded, outcome);
     const bool connectedInTime = co_await outcome.future();
     if (connectedInTime)
@@ -170,6 +159,8 @@ QCoro::Task<bool> CoreService::shutdown(bool isUser)
     _shutdownCompleter = Completer<bool>();
     destroySocket();
     _process.kill();
+    // A killed core reports no end of its own: whoever waits for it learns it here.
+    safeCompleter(_processEnded, QStringLiteral("shut down"));
     _server.setExpectedPeer(0);
     // Only a connection that existed has an end to wait for.
     if (isUser && connected) {
@@ -182,6 +173,11 @@ QCoro::Task<bool> CoreService::shutdown(bool isUser)
 QCoro::Task<bool> CoreService::destroy()
 {
     co_await _serverCompleter.future();
+    // Nothing will connect any more: those waiting for a connection get their answer now, and
+    // what they ask next is answered at once.
+    _closed = true;
+    for (Completer<bool>& waiter : std::exchange(_connectionWaiters, {}))
+        safeCompleter(waiter, false);
     co_await shutdown(false);
     _server.close();
     releaseUnixSocketDir();
@@ -192,9 +188,16 @@ QCoro::Task<bool> CoreService::waitForConnection(std::chrono::milliseconds timeo
 {
     if (isCompleted())
         co_return true;
-    auto result = co_await withTimeout<bool>(
-        connectedOnce(_socketCompleter), [] {}, [] { return false; }, timeout);
-    co_return result;
+    if (_closed)
+        co_return false;
+    Completer<bool> waiter;
+    std::erase_if(_connectionWaiters, [](const Completer<bool>& done) { return done.isCompleted(); });
+    _connectionWaiters.push_back(waiter);
+    const Clock::TimerId timer
+        = Clock::system().callLater(timeout.count(), this, [waiter]() mutable { safeCompleter(waiter, false); });
+    const bool connected = co_await waiter.future();
+    Clock::system().cancel(timer);
+    co_return connected;
 }
 
 QCoro::Task<std::optional<ActionResult>> CoreService::invoke(
@@ -268,6 +271,8 @@ void CoreService::attachSocket(QLocalSocket* socket)
             it->second.sentOn = socket;
     }
     _socketCompleter.complete(socket);
+    for (Completer<bool>& waiter : std::exchange(_connectionWaiters, {}))
+        safeCompleter(waiter, true);
     if (_socket != socket)
         return;
     if (socket->state() != QLocalSocket::ConnectedState)

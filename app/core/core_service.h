@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include <QByteArray>
 #include <QList>
@@ -71,8 +72,14 @@ private:
     Completer<void> _serverCompleter;
     Completer<QLocalSocket*> _socketCompleter;
     Completer<bool> _shutdownCompleter;
-    // Fires when the core process ends, so that a start never waits for a core that is gone.
+    // Fires when the core process ends or is shut down, so that a start never waits for a
+    // core that is gone.
     Completer<QString> _processEnded;
+    // Those waiting for the core's connection: each resolved by the connection (true), its own
+    // time-out or the service's end (false), so none is left waiting.
+    std::vector<Completer<bool>> _connectionWaiters;
+    // Set by `destroy`: no core will connect any more, and nobody waits for one.
+    bool _closed = false;
     QPointer<QLocalSocket> _socket;
     QByteArray _buffer;
     bool _skippingLine = false;
