@@ -94,7 +94,8 @@ QCoro::Task<> AppController::handleExit()
     std::exception_ptr failure;
     try {
         co_await flushPreferences();
-        if (!alive)
+        // Past the watchdog the exit is over: a step that ends late has nothing left to do.
+        if (!alive || _exitFinished)
             co_return;
         std::vector<QCoro::Task<Settled>> steps;
         steps.push_back(settle(restoreSystem()));
@@ -106,10 +107,10 @@ QCoro::Task<> AppController::handleExit()
             if (outcome.error && !stepFailure)
                 stepFailure = outcome.error;
         }
+        if (!alive || _exitFinished)
+            co_return;
         if (stepFailure)
             std::rethrow_exception(stepFailure);
-        if (!alive)
-            co_return;
         _hooks.events->dispose();
         co_await _core.destroy();
         commonPrint().log(QStringLiteral("exit"));

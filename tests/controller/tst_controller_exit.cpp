@@ -145,6 +145,11 @@ private Q_SLOTS:
         // The system proxy of the enabled service is turned off.
         QVERIFY(runner.lines().contains(u"/usr/sbin/networksetup -setwebproxystate Wi-Fi off"_s));
         QTRY_VERIFY_WITH_TIMEOUT(coresServing(socketPath).isEmpty(), 5000);
+        // The hanging step ends after all: the exit it belonged to does nothing more.
+        if (FakeTray::Destroy(trayMode) == FakeTray::Destroy::hang) {
+            tray->never.complete();
+            QCOMPARE(window->calls, QStringList { u"close"_s });
+        }
     }
 };
 

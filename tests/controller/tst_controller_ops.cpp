@@ -657,6 +657,12 @@ private Q_SLOTS:
         QCOMPARE(_rig.fake->destroys, 1);
         QVERIFY(_rig.events->isDisposed());
         QCOMPARE(_window->calls, QStringList { u"close"_s });
+
+        // The hanging step ends after all: the exit it belonged to does nothing more.
+        _tray->never.complete();
+        QCOMPARE(_processEnds, 1);
+        QCOMPARE(_rig.fake->destroys, 1);
+        QCOMPARE(_window->calls, QStringList { u"close"_s });
     }
 
     // ---- the update check ----

@@ -220,6 +220,9 @@ private Q_SLOTS:
         QVERIFY(!_calls.contains(u"exitProcess"_s));
         _clock.advance(1);
         QCOMPARE(_calls, (QStringList { u"exitProcess"_s }));
+        // The stop ends after all: the tear-down runs to its end instead of waiting forever.
+        _gate.open();
+        QTRY_VERIFY(pending.isReady());
     }
 };
 
