@@ -515,6 +515,8 @@ private Q_SLOTS:
         QCOMPARE(cores.size(), 1);
         // The profile list is written back without waiting; let it land before comparing.
         QTest::qWait(500);
+        // The desktop's proxy is set key after key, the mode last: let the first finish it.
+        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s, 15'000);
         const QMap<QString, QString> before = snapshot();
         QVERIFY(before.contains(preferencesPath()));
 
