@@ -57,8 +57,12 @@ QPointer<ProfileFragment>& liveProfilePage()
 }
 
 // The plan-detail wait ran out: the user is told so in words of its own.
-struct PlanDetailTimeout
+class PlanDetailTimeout : public KarvoError
 {
+public:
+    PlanDetailTimeout()
+        : KarvoError(l10n().requestTimeout())
+    { }
 };
 
 // "Getting plan info..." with a spinner, in a rounded panel.
@@ -452,8 +456,8 @@ QCoro::Task<> ProfileFragment::navigateToPlanDetail(qint64 planId)
             std::move(request), [] {}, []() -> Plan { throw PlanDetailTimeout {}; }, _env.planDetailTimeout,
             _env.clock ? *_env.clock : Clock::system());
         plan = co_await std::move(limited);
-    } catch (const PlanDetailTimeout&) {
-        failure = l10n().requestTimeout();
+    } catch (const PlanDetailTimeout& timeout) {
+        failure = timeout.message();
     } catch (const ServiceError& error) {
         failure = planDetailFailureText(error);
     } catch (...) {
