@@ -200,11 +200,14 @@ void CommonScaffold::setActions(QList<QWidget*> actions)
 
 void CommonScaffold::setAppBar(QWidget* appBar)
 {
+    // The bar in the layout now: our own, or the one given before.
+    QWidget* shown = _customBar ? _customBar.data() : _bar;
     if (_customBar)
         _customBar->deleteLater();
     _customBar = appBar;
     if (appBar) {
-        _column->replaceWidget(_bar, appBar);
+        // The layout hands back the item it held for the replaced bar; it is ours to delete.
+        delete _column->replaceWidget(shown, appBar);
         _bar->hide();
     } else {
         _column->insertWidget(0, _bar);

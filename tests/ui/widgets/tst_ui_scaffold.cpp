@@ -186,6 +186,13 @@ private Q_SLOTS:
             QVERIFY(!button->isVisible());
         scaffold.setLoading(false);
         QVERIFY(!progress->isVisible());
+
+        // A second bar of its own takes the first one's place at the top.
+        auto* second = new QLabel(QStringLiteral("second"));
+        scaffold.setAppBar(second);
+        QTRY_VERIFY(second->isVisible());
+        QCOMPARE(second->geometry().top(), 0);
+        QCOMPARE(scaffold.layout()->indexOf(second), 0);
     }
 
     void genActionsSpacing()
