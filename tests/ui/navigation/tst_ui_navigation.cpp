@@ -246,7 +246,7 @@ private Q_SLOTS:
         Navigator navigator(new QLabel);
         auto* page = new QLabel;
         onLocaleChanged(page, [page] { page->setText(l10n().search()); });
-        start([&] { return navigator.push(page); });
+        const auto pushed = start([&] { return navigator.push(page); });
         QCOMPARE(page->text(), QStringLiteral("Search"));
 
         LocaleNotifier::instance().load(Locale { QStringLiteral("zh"), std::nullopt, QStringLiteral("CN") });
@@ -255,6 +255,8 @@ private Q_SLOTS:
 
         LocaleNotifier::instance().load(Locale { QStringLiteral("en"), std::nullopt, std::nullopt });
         QCOMPARE(page->text(), QStringLiteral("Search"));
+        navigator.pop();
+        QTRY_VERIFY(pushed->done);
     }
 };
 

@@ -1,9 +1,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "await_task.h"
+#include "common/print.h"
 #include "controller/core_manager.h"
 #include "controller_rig.h"
 #include "fake_shell.h"
@@ -270,6 +272,11 @@ private Q_SLOTS:
         QVERIFY(proxy.calls.last().startsWith(u"start"_s));
         const qsizetype menusBefore = backend->menus.size();
         const int coreCallsBefore = rig.fake->count(ActionMethod::stopListener);
+        bool restarted = false;
+        commonPrint().setAppLogSink([&restarted](const QString& line, LogLevel) {
+            restarted = restarted || line.contains(u"KarvoCore restart finished"_s);
+        });
+        const auto noSink = qScopeGuard([] { commonPrint().setAppLogSink({}); });
 
         CoreEvent crash;
         crash.type = CoreEventType::crash;
@@ -281,6 +288,8 @@ private Q_SLOTS:
         QCOMPARE(backend->menus[menusBefore].size(), 6);
         QCOMPARE(rig.fake->count(ActionMethod::stopListener), coreCallsBefore);
         QVERIFY(app.totalTraffic.value() == Traffic {});
+        // The core is started again; the test ends once that is over.
+        QTRY_VERIFY(restarted);
     }
 
     void trayTitleFollowsTheSpeedSwitch()

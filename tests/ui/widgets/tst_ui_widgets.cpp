@@ -224,11 +224,12 @@ private Q_SLOTS:
         auto* header = qobject_cast<ListHeader*>(first[0]);
         QVERIFY(header);
         QCOMPARE(header->padding().top(), int(std::lround(theme().ap(8))));
-        auto* later = qobject_cast<ListHeader*>(generateSection({ new QLabel }, QStringLiteral("t"))[0]);
+        const QList<QWidget*> second = generateSection({ new QLabel }, QStringLiteral("t"));
+        auto* later = qobject_cast<ListHeader*>(second[0]);
         QCOMPARE(later->padding(), listHeaderPadding());
         qDeleteAll(untitled);
         qDeleteAll(first);
-        delete later;
+        qDeleteAll(second);
 
         std::unique_ptr<QWidget> empty(generateSectionV2({}, QStringLiteral("t")));
         QVERIFY(!empty->findChild<ListHeader*>());

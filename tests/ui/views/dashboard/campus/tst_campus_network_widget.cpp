@@ -153,6 +153,8 @@ private Q_SLOTS:
         card.toggle()->click();
         QTRY_VERIFY(!card.toggle()->isChecked());
         QVERIFY(!campus.isOn());
+        // Turning it off restarts the core; the switch comes back once that is over.
+        QTRY_VERIFY(card.toggle()->isEnabled());
     }
 };
 
