@@ -475,10 +475,17 @@ private Q_SLOTS:
         const qsizetype before = _server.requests().size();
         SalesmartlyCustomerServicePage page(address);
         QSignalSpy failed(page.panel()->webView(), &ChatWebView::loadFailed);
+        // Read when the failure arrives: on a slow run the panel's retry may already be under way
+        // by the time the test looks.
+        std::optional<ChatLoadingState> stateAtFailure;
+        connect(page.panel()->webView(), &ChatWebView::loadFailed, &page, [&] {
+            if (!stateAtFailure)
+                stateAtFailure = page.panel()->loadingState();
+        });
         show(&page);
         QTRY_VERIFY_WITH_TIMEOUT(!failed.isEmpty(), pageWait);
         QCOMPARE(failed.first().first().value<ChatLoadError>().domain, u"Blocked"_s);
-        QCOMPARE(page.panel()->loadingState(), ChatLoadingState::error);
+        QCOMPARE(stateAtFailure, std::optional(ChatLoadingState::error));
         QCOMPARE(_server.requests().size(), before);
     }
 };
