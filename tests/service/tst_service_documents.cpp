@@ -131,6 +131,9 @@ private Q_SLOTS:
         QCOMPARE(fromAddress->groups[0].list[1].needConnected, false);
         QCOMPARE(fromAddress->groups[1].list[0].needConnected, true);
 
+        // Both resolvers answer late: the first answer ends the race, and each must have been asked by then.
+        for (const QString& resolver : { u"/resolve"_s, u"/dns-query"_s })
+            rig.demo.addRule(Rule { "GET", resolver, 200, std::nullopt, "application/json", 300 });
         const std::optional<MoreLinkConfig> fromRecord = rig.run(rig.api->fetchMoreLinkConfig(u"more.karvo.demo"_s));
         QVERIFY(fromRecord.has_value());
         QCOMPARE(fromRecord->groups[0].name, fromAddress->groups[0].name);

@@ -6,7 +6,10 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <qcoro/qcorotask.h>
 
@@ -47,8 +50,18 @@ template <typename T> T awaitTask(QCoro::Task<T> task, int timeoutMs = 10'000)
 {
     auto state = std::make_shared<detail::AwaitState<T>>();
     detail::runToEnd(std::move(task), state);
-    if (!QTest::qWaitFor([&state] { return state->done; }, timeoutMs))
-        throw std::runtime_error("task did not finish in time");
+    // Sleeps until the next event instead of polling: QTest::qWaitFor naps 10 ms between
+    // rounds, and a request to an in-process server needs several rounds.
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake; // ends the wait for events at the deadline
+    wake.setSingleShot(true);
+    wake.start(timeoutMs);
+    while (!state->done) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("task did not finish in time");
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     if (state->error)
         std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)
