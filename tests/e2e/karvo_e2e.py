@@ -8,6 +8,7 @@ observable effect with a deadline; nothing sleeps for a fixed time to let the ap
 """
 
 import contextlib
+import html
 import json
 import os
 import re
@@ -503,7 +504,23 @@ class Ui:
 
     def click(self, node):
         x, y = self.centre(node)
-        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        self.click_at(x, y)
+
+    def click_at(self, x, y, *click):
+        """Moves the pointer to a point of the screen and clicks there (`click`: xdotool's click arguments)."""
+        click = click or ("1",)
+        # "mousemove --sync" waits for the pointer to leave where it was: to the point it is
+        # already on, it waits out its own limit of 15 seconds.
+        if self.pointer() == (x, y):
+            self.xdotool("click", *click)
+        else:
+            self.xdotool("mousemove", "--sync", str(x), str(y), "click", *click)
+
+    def pointer(self):
+        result = subprocess.run(["xdotool", "getmouselocation", "--shell"], env=self.stack.env, capture_output=True,
+                                text=True, check=True)
+        values = dict(line.split("=", 1) for line in result.stdout.split() if "=" in line)
+        return int(values.get("X", -1)), int(values.get("Y", -1))
 
     def type_into(self, node, text):
         """Focuses a text field, replaces its text by typing as a user does."""
@@ -577,6 +594,52 @@ def descramble(data, alphabet_header):
     scrambled = re.search(r'kConfigScrambleAlphabet\[\] = "([^"]+)"', header).group(1)
     table = bytes.maketrans(scrambled.encode(), plain.encode())
     return base64.b64decode(data.strip().translate(table)).decode("utf-8")
+
+
+SCREEN_THEMES = ("light", "dark")
+SCREEN_LOCALES = ("en", "zh_CN", "ru")
+SCREEN_WIDTHS = (1280, 600)
+
+
+def write_screens_index(screens, walk=None):
+    """Writes <screens>/index.html from the pictures on disk.
+
+    The screenshot runs (one per language) and the walkthrough end in any order, each at the
+    same time as the others: each rewrites the index from what is there when it ends, so the last
+    one to finish leaves a complete index.
+    """
+    def figure(link, caption):
+        return (f'<figure><a href="{html.escape(link)}"><img src="{html.escape(link)}" loading="lazy"></a>'
+                f"<figcaption>{html.escape(caption)}</figcaption></figure>")
+
+    os.makedirs(screens, exist_ok=True)
+    rows = []
+    if walk and os.path.isdir(walk):
+        names = sorted(name for name in os.listdir(walk) if name.endswith(".png"))
+        if names:
+            link = os.path.relpath(walk, screens)
+            cells = "".join(figure(f"{link}/{name}", name[:-4]) for name in names)
+            rows.append(f"<h2>The first day, step by step (English, light)</h2><div class=row>{cells}</div>")
+    for theme in SCREEN_THEMES:
+        for locale in SCREEN_LOCALES:
+            for width in SCREEN_WIDTHS:
+                folder = f"{locale}-{theme}-{width}"
+                path = os.path.join(screens, folder)
+                names = sorted(name for name in os.listdir(path) if name.endswith(".png")) \
+                    if os.path.isdir(path) else []
+                if names:
+                    cells = "".join(figure(f"{folder}/{name}", name[:-4]) for name in names)
+                    rows.append(f"<h2>{locale}, {theme}, {width} px</h2><div class=row>{cells}</div>")
+    page = ("<!doctype html><meta charset=utf-8><title>Karvo screenshots</title><style>"
+            "body{font-family:sans-serif;margin:16px}figure{display:inline-block;margin:6px;vertical-align:top}"
+            "img{max-width:320px;max-height:220px;border:1px solid #ccc}figcaption{font-size:12px}</style>"
+            "<h1>Karvo screenshots</h1>" + "".join(rows))
+    # Written beside and renamed: a run ending at the same moment never leaves half a file.
+    fd, temporary = tempfile.mkstemp(prefix=".index-", suffix=".html", dir=screens)
+    with os.fdopen(fd, "w", encoding="utf-8") as f:
+        f.write(page)
+    os.chmod(temporary, 0o644)
+    os.replace(temporary, os.path.join(screens, "index.html"))
 
 
 def main_guard(run):

@@ -8,11 +8,13 @@ Usage (on a private session bus):
 Signs in once with the demo account (auto sign-in on), then for each theme and language quits
 Karvo, sets them in its settings file as the user's choice, starts it again, and at 1280x800 and
 600 px wide visits each navigation destination (Ctrl+1...), the tools sheet and the notice centre.
-Writes <out>/<locale>-<theme>-<width>/<page>.png and <out>/index.html.
+Writes <screens>/<locale>-<theme>-<width>/<page>.png and <screens>/index.html.
+
+--locale takes the pictures of one language only: CI runs one such run per language at the
+same time, each with its own X server, bus and home.
 """
 
 import argparse
-import html
 import json
 import os
 import re
@@ -22,12 +24,11 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from karvo_e2e import StepFailed, log, main_guard, read_text, wait_until  # noqa: E402
+from karvo_e2e import (SCREEN_LOCALES, SCREEN_THEMES, SCREEN_WIDTHS, StepFailed, log, main_guard,  # noqa: E402
+                       read_text, wait_until, write_screens_index)
 from walkthrough import SOURCE, Walk  # noqa: E402
 
-THEMES = ("light", "dark")
-LOCALES = ("en", "zh_CN", "ru")
-SIZES = ((1280, 800), (600, 800))
+SIZES = tuple((width, 800) for width in SCREEN_WIDTHS)
 
 
 def catalog(locale):
@@ -42,7 +43,8 @@ class Screens(Walk):
     def __init__(self, arguments):
         super().__init__(arguments)
         self.screens = os.path.abspath(arguments.screens)
-        self.pictures = []  # (locale, theme, width, page, relative path)
+        self.locales = [arguments.locale] if arguments.locale else list(SCREEN_LOCALES)
+        self.pictures = 0
 
     def set_look(self, locale, theme):
         """Quits Karvo and stores the language and theme as the user's choices."""
@@ -66,7 +68,7 @@ class Screens(Walk):
         folder = f"{locale}-{theme}-{width}"
         path = os.path.join(self.screens, folder, f"{page}.png")
         self.ui.screenshot(path)
-        self.pictures.append((locale, theme, width, page, os.path.relpath(path, self.screens)))
+        self.pictures += 1
 
     def selected_destination(self):
         return next((n.name for n in self.ui.find_all("push button", description="selected")), None)
@@ -88,12 +90,20 @@ class Screens(Walk):
             self.capture(locale, theme, width, f"{number}-{re.sub(r'[^A-Za-z]+', '', seen[-1] or '') or 'page'}")
         self.ui.key("ctrl+1")
         wait_until(lambda: self.selected_destination() == seen[0], "the dashboard again")
+        # The page slides in after the selection changes: a click during the slide can miss.
+        self.settle()
         # The notice centre over the dashboard, and the tools sheet.
         notices = self.ui.find_all("push button", texts["noticeCenter"])
         if notices:
             self.ui.press(notices[-1])
-            # A sheet beside a wide window, a page of its own in a narrow one.
-            self.ui.find("label", texts["noticeCenter"], what="the notice centre")
+            # A sheet beside a wide window, a page of its own in a narrow one. On a busy machine
+            # a click can still land before the window takes it: then the user clicks again.
+            try:
+                self.ui.find("label", texts["noticeCenter"], what="the notice centre", timeout=10)
+            except StepFailed:
+                log("the notice centre did not open: pressing its button again")
+                self.ui.press(self.ui.top("push button", texts["noticeCenter"]))
+                self.ui.find("label", texts["noticeCenter"], what="the notice centre")
             self.settle()
             self.capture(locale, theme, width, "notices")
             if self.ui.overlay() is not None:
@@ -114,13 +124,17 @@ class Screens(Walk):
             self.ui.close_overlays()
 
     def run(self):
-        shutil.rmtree(self.screens, ignore_errors=True)
+        # Only this run's folders: the other languages' runs write beside it at the same time.
+        for theme in SCREEN_THEMES:
+            for locale in self.locales:
+                for width, _ in SIZES:
+                    shutil.rmtree(os.path.join(self.screens, f"{locale}-{theme}-{width}"), ignore_errors=True)
         try:
             for step in (self.start, self.sign_in, self.subscription_applied):
                 self.step_name = step.__name__
                 step()
-            for theme in THEMES:
-                for locale in LOCALES:
+            for theme in SCREEN_THEMES:
+                for locale in self.locales:
                     self.step_name = f"{locale}-{theme}"
                     log(f"pictures in {locale}, {theme}")
                     self.set_look(locale, theme)
@@ -143,39 +157,13 @@ class Screens(Walk):
                         self.settle()
                         self.tour(locale, theme, width, texts)
             self.stack.stop_karvo()
-            self.write_index()
-            log(f"{len(self.pictures)} pictures in {self.screens}/index.html")
+            write_screens_index(self.screens, self.args.walk)
+            log(f"{self.pictures} pictures in {self.screens}/index.html")
         except StepFailed:
             self.leave_evidence()
             raise
         finally:
             self.stack.close()
-
-    def write_index(self):
-        rows = []
-        for theme in THEMES:
-            for locale in LOCALES:
-                for width, _ in SIZES:
-                    shots = [p for p in self.pictures if p[:3] == (locale, theme, width)]
-                    if not shots:
-                        continue
-                    cells = "".join(
-                        f'<figure><a href="{html.escape(p[4])}"><img src="{html.escape(p[4])}" loading="lazy"></a>'
-                        f"<figcaption>{html.escape(p[3])}</figcaption></figure>" for p in shots)
-                    rows.append(f"<h2>{locale}, {theme}, {width} px</h2><div class=row>{cells}</div>")
-        walk = self.args.walk
-        if walk and os.path.isdir(walk):
-            shutil.copytree(walk, os.path.join(self.screens, "walk"), dirs_exist_ok=True)
-            cells = "".join(
-                f'<figure><a href="walk/{name}"><img src="walk/{name}" loading="lazy"></a>'
-                f"<figcaption>{html.escape(name[:-4])}</figcaption></figure>" for name in sorted(os.listdir(walk)))
-            rows.insert(0, f"<h2>The first day, step by step (English, light)</h2><div class=row>{cells}</div>")
-        page = ("<!doctype html><meta charset=utf-8><title>Karvo screenshots</title><style>"
-                "body{font-family:sans-serif;margin:16px}figure{display:inline-block;margin:6px;vertical-align:top}"
-                "img{max-width:320px;max-height:220px;border:1px solid #ccc}figcaption{font-size:12px}</style>"
-                "<h1>Karvo screenshots</h1>" + "".join(rows))
-        with open(os.path.join(self.screens, "index.html"), "w", encoding="utf-8") as f:
-            f.write(page)
 
 
 def main():
@@ -184,6 +172,7 @@ def main():
     parser.add_argument("--out", required=True, help="folder for logs")
     parser.add_argument("--screens", required=True, help="folder for the pictures and index.html")
     parser.add_argument("--walk", help="the walkthrough's step pictures, shown first in the index")
+    parser.add_argument("--locale", choices=SCREEN_LOCALES, help="only this language (default: all)")
     main_guard(Screens(parser.parse_args()).run)
 
 

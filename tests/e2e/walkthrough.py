@@ -2,7 +2,7 @@
 """A user's first day with Karvo, driven from outside against the demo service and the core.
 
 Usage (on a private session bus):
-    dbus-run-session -- tests/e2e/walkthrough.py --bin build/ci/bin --out build/e2e [--only-sign-in]
+    dbus-run-session -- tests/e2e/walkthrough.py --bin build/ci/bin --out build/e2e [--screens build/screens]
 
 Each step acts as a user would and then waits for what the user's action must have changed:
 files in the private home, requests the demo service received, the desktop's proxy settings,
@@ -20,7 +20,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from karvo_e2e import Stack, StepFailed, Ui, descramble, log, main_guard, read_text, wait_until  # noqa: E402
+from karvo_e2e import (Stack, StepFailed, Ui, descramble, log, main_guard, read_text, wait_until,  # noqa: E402
+                       write_screens_index)
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -272,7 +273,7 @@ class Walk:
         self.open_row("About")
         chip = self.ui.top("label", re.compile(r"^V\d"), what="the version on the about page")
         x, y = self.ui.centre(chip)
-        self.ui.xdotool("mousemove", "--sync", str(x), str(y + 40), "click", "--repeat", "5", "--delay", "120", "1")
+        self.ui.click_at(x, y + 40, "--repeat", "5", "--delay", "120", "1")
         wait_until(lambda: self.stack.config().get("appSettingProps", {}).get("developerMode"),
                    "developer mode stored")
         self.back()
@@ -416,8 +417,7 @@ class Walk:
         before = item.queryComponent().getExtents(self.ui.at.DESKTOP_COORDS).height
         extents = item.queryComponent().getExtents(self.ui.at.DESKTOP_COORDS)
         # A card opens in place to show its text.
-        self.ui.xdotool("mousemove", "--sync", str(extents.x + 100), str(extents.y + extents.height - 20),
-                        "click", "1")
+        self.ui.click_at(extents.x + 100, extents.y + extents.height - 20)
         wait_until(lambda: item.queryComponent().getExtents(self.ui.at.DESKTOP_COORDS).height > before,
                    "the notice card opened")
         self.shot("20-notices")
@@ -528,6 +528,9 @@ class Walk:
                 log(f"step {self.step_name}")
                 step()
             log("walkthrough passed")
+            if self.args.screens:
+                # The screenshot runs may have ended first: their index gets the step pictures.
+                write_screens_index(os.path.abspath(self.args.screens), self.shots)
         except StepFailed:
             self.leave_evidence()
             raise
@@ -548,6 +551,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True, help="folder of Karvo, KarvoCore and karvo-demo-service")
     parser.add_argument("--out", required=True, help="folder for logs and screenshots")
+    parser.add_argument("--screens", help="the screenshots' folder, whose index lists the step pictures")
     arguments = parser.parse_args()
     main_guard(Walk(arguments).run)
 
