@@ -197,6 +197,15 @@ bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
     return RouteFrame::eventFilter(watched, event);
 }
 
+bool ModalRoute::event(QEvent* event)
+{
+    // The content has no layout above it: a change of its size hint (a message under a field,
+    // a longer text) arrives here, and the content would otherwise keep its first size.
+    if (event->type() == QEvent::LayoutRequest && isVisible())
+        layoutContent();
+    return RouteFrame::event(event);
+}
+
 void ModalRoute::resizeEvent(QResizeEvent* event)
 {
     RouteFrame::resizeEvent(event);

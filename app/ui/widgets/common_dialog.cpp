@@ -48,6 +48,8 @@ CommonDialog::CommonDialog(
     if (child)
         holderLayout->addWidget(child);
     _scroll->setWidget(holder);
+    // The scroll area keeps a change of the content's height to itself; the dialog passes it on.
+    holder->installEventFilter(this);
     _scroll->setWidgetResizable(true);
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -139,6 +141,13 @@ bool CommonDialog::event(QEvent* event)
     if (event->type() == QEvent::ParentChange)
         applyLimits();
     return QWidget::event(event);
+}
+
+bool CommonDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _scroll->widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::eventFilter(watched, event);
 }
 
 void CommonDialog::restyle()

@@ -190,6 +190,26 @@ private Q_SLOTS:
         QVERIFY(!dismissed->value.isValid());
     }
 
+    void openDialogGrowsWithItsContent()
+    {
+        // A message appearing under a field after the dialog opened: the dialog grows with it
+        // instead of squeezing its content into a scroll area.
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        auto* label = new QLabel(QStringLiteral("one line"));
+        auto* dialog = new CommonDialog(QStringLiteral("Title"), label);
+        auto shown = start([&] { return showDialog(&window, dialog); });
+        // Settled: the enter animation has ended.
+        QTRY_VERIFY(!dialog->graphicsEffect());
+        const int before = dialog->height();
+        label->setText(QStringLiteral("one\ntwo\nthree\nfour\nfive"));
+        QTRY_VERIFY(dialog->height() > before);
+        QTRY_VERIFY(label->height() >= label->sizeHint().height());
+        popRoute(dialog);
+        QTRY_VERIFY(shown->done);
+    }
+
     void dialogContentFollowsTheView_data()
     {
         QTest::addColumn<QSize>("view");
