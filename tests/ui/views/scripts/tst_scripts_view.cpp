@@ -442,6 +442,10 @@ private Q_SLOTS:
         }
         QTRY_VERIFY(_window->findChild<ScriptsView*>());
         QTRY_VERIFY(_window->findChild<AddedRulesView*>());
+        // Both sheets close again, and whoever opened them hears so.
+        while (ModalRoute* route = topRoute())
+            route->pop();
+        QTRY_VERIFY(openRoutes(_window.get()).isEmpty());
     }
 };
 

@@ -153,8 +153,12 @@ private Q_SLOTS:
         card.toggle()->click();
         QTRY_VERIFY(!card.toggle()->isChecked());
         QVERIFY(!campus.isOn());
-        // Turning it off restarts the core; the switch comes back once that is over.
+        // Turning it off restarts the core; the switch comes back once that is over, and the
+        // change is confirmed by a message that closes itself (closed here at once).
         QTRY_VERIFY(card.toggle()->isEnabled());
+        QTRY_VERIFY(topRoute());
+        topRoute()->pop();
+        QTRY_VERIFY(!topRoute());
     }
 };
 
