@@ -333,6 +333,10 @@ ServiceError ApiService::handleError(std::exception_ptr error, const QString& pr
     try {
         std::rethrow_exception(error);
     } catch (const OperationFailure& failure) {
+        // Some reads word their failure in full ("Failed to get invite code: data is empty", or
+        // just "Change password failed"); prefixing those would name the operation twice.
+        if (failure.message() == prefix || failure.message().startsWith(prefix + separator))
+            return ServiceError(failure.message(), failure.kind());
         return ServiceError(prefix + separator + failure.message(), failure.kind());
     } catch (const ServiceError& e) {
         return e;

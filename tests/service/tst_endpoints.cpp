@@ -288,7 +288,8 @@ private Q_SLOTS:
         QCOMPARE(rig.failure(op.call(*rig.api)).message(), prefixed(op.prefix, u"later"_s));
     }
 
-    // OK: without "data" and without a message, the operation's own server-error text.
+    // OK: without "data" and without a message, the operation's own server-error text, naming
+    // the operation once.
     void noDataEndsInTheServerErrorText_data()
     {
         QTest::addColumn<QByteArray>("name");
@@ -301,24 +302,24 @@ private Q_SLOTS:
                                      << prefixed(
                                             &AppLocalizations::checkCouponFailed, t.checkCouponFailedServerError());
         QTest::newRow("cancelOrder") << "cancelOrder"_ba
-                                     << prefixed(&AppLocalizations::cancelOrderFailed, t.cancelOrderFailed());
+                                     << t.cancelOrderFailed();
         QTest::newRow("changePassword") << "changePassword"_ba
-                                        << prefixed(&AppLocalizations::changePasswordFailed, t.changePasswordFailed());
+                                        << t.changePasswordFailed();
         QTest::newRow("fetchTrafficLogs")
-            << "fetchTrafficLogs"_ba << prefixed(&AppLocalizations::getTrafficLogFailed, t.getTrafficLogFailed());
+            << "fetchTrafficLogs"_ba << t.getTrafficLogFailed();
         QTest::newRow("createInviteCode")
             << "createInviteCode"_ba
-            << prefixed(&AppLocalizations::createInviteCodeFailed, t.createInviteCodeFailedInvalidResponse());
+            << t.createInviteCodeFailedInvalidResponse();
         QTest::newRow("fetchInviteCodes")
             << "fetchInviteCodes"_ba
-            << prefixed(&AppLocalizations::getInviteCodeFailed, t.getInviteCodeFailedEmptyData());
+            << t.getInviteCodeFailedEmptyData();
         QTest::newRow("register") << "register"_ba
                                   << prefixed(&AppLocalizations::registerFailed, u"注册失败，请稍后重试"_s);
         QTest::newRow("resetPassword") << "resetPassword"_ba
                                        << prefixed(
                                               &AppLocalizations::resetPasswordFailed, u"重置密码失败，请稍后重试"_s);
         QTest::newRow("redeemXboardGiftCard")
-            << "redeemXboardGiftCard"_ba << prefixed(&AppLocalizations::redeemGiftCardFailed, t.redeemGiftCardFailed());
+            << "redeemXboardGiftCard"_ba << t.redeemGiftCardFailed();
     }
 
     void noDataEndsInTheServerErrorText()
@@ -331,7 +332,7 @@ private Q_SLOTS:
         QTEST(rig.failure(op.call(*rig.api)).message(), "expected");
     }
 
-    // "HTTP n": the reads that test the status before anything else.
+    // "HTTP n": the reads that test the status before anything else; the operation is named once.
     void statusFirstReadsNameTheStatus_data()
     {
         addOperationRows([](const Operation& op) {
@@ -349,7 +350,7 @@ private Q_SLOTS:
         rig.run(rig.signIn());
         rig.demo.addRule(Rule { op.method, op.path, 404, R"({"message":"gone"})"_ba });
         const QString prefix = (appLocalizations().*op.prefix)();
-        QCOMPARE(rig.failure(op.call(*rig.api)).message(), prefix + u": "_s + prefix + u": HTTP 404"_s);
+        QCOMPARE(rig.failure(op.call(*rig.api)).message(), prefix + u": HTTP 404"_s);
     }
 
     // 2xx only: an error status is a transport failure worded with the service's message;
