@@ -190,6 +190,56 @@ QString describeJson(const Json& value)
     return QString::fromUtf8(dump(value));
 }
 
+QDebug debugText(QDebug debug, const QString& text)
+{
+    QDebugStateSaver saver(debug);
+    debug.noquote().nospace() << text;
+    return debug;
+}
+
+Value::Value()
+    : _value(std::make_unique<Json>())
+{
+}
+Value::Value(const Json& value)
+    : _value(std::make_unique<Json>(value))
+{
+}
+Value::Value(Json&& value)
+    : _value(std::make_unique<Json>(std::move(value)))
+{
+}
+Value::Value(const Value& other)
+    : Value(*other)
+{
+}
+// A moved-from value is left null rather than empty, like a moved-from Json.
+Value::Value(Value&& other) noexcept
+    : _value(std::make_unique<Json>(std::move(*other._value)))
+{
+}
+Value& Value::operator=(const Value& other)
+{
+    *_value = *other._value;
+    return *this;
+}
+Value& Value::operator=(Value&& other) noexcept
+{
+    *_value = std::move(*other._value);
+    return *this;
+}
+Value::~Value() = default;
+
+Value Value::object()
+{
+    return Value(Json::object());
+}
+
+bool operator==(const Value& a, const Value& b)
+{
+    return *a._value == *b._value;
+}
+
 } // namespace karvo::json
 
 karvo::json::Json karvo::json::Codec<karvo::ResultType>::write(karvo::ResultType v)

@@ -39,6 +39,7 @@
 #include <nlohmann/json.hpp>
 
 #include "common/error.h"
+#include "common/json_fwd.h"
 #include "enum/enum_table.h"
 
 namespace karvo {
@@ -46,8 +47,6 @@ enum class ResultType;
 }
 
 namespace karvo::json {
-
-using Json = nlohmann::ordered_json;
 
 enum class Strictness
 {
@@ -168,6 +167,11 @@ template <> struct Codec<Json>
     static void read(const Json& j, Json& out, ReadContext&) { out = j; }
     static Json write(const Json& v) { return v; }
 };
+template <> struct Codec<Value>
+{
+    static void read(const Json& j, Value& out, ReadContext&) { out = j; }
+    static Json write(const Value& v) { return *v; }
+};
 
 template <TabledEnum E> struct Codec<E>
 {
@@ -269,10 +273,6 @@ private:
     static const auto& asPairs(const std::map<QString, V>& m) { return m; }
     static const auto& asPairs(const QList<std::pair<QString, V>>& m) { return m; }
 };
-
-// Maps: QMap and std::map sort their keys; an ordered map (a list of pairs) keeps the
-// document's order, for the places where order carries meaning.
-template <typename V> using OrderedMap = QList<std::pair<QString, V>>;
 
 template <Readable V> struct Codec<QMap<QString, V>> : MapCodec<QMap<QString, V>, V>
 {
@@ -418,15 +418,12 @@ template <Readable T> Json toJson(const T& value)
 }
 
 // The text form of a value type: its name and its fields with their values in parentheses,
-// such as `Profile(id: 1, label: home)`.
-template <HasFields T> QString describe(const T& value);
-
-QString describeJson(const Json& value);
-
-template <HasFields T> QString describe(const T& value)
+// such as `Profile(id: 1, label: home)`. Types declared with KARVO_JSON_TYPE have their own
+// `describe` overload (defined next to their field table); this one serves the rest.
+template <typename T> QString describeFields(const T& value)
 {
     QStringList parts;
-    const Json j = toJson(value);
+    const Json j = Codec<T>::write(value);
     std::apply(
         [&](const auto&... f) {
             ((parts << qstr(std::string(f.key)) + QStringLiteral(": ")
@@ -438,12 +435,18 @@ template <HasFields T> QString describe(const T& value)
     return QString::fromUtf8(name.data(), qsizetype(name.size())) + u'(' + parts.join(QStringLiteral(", ")) + u')';
 }
 
+template <HasFields T> QString describe(const T& value)
+{
+    return describeFields(value);
+}
+
+// Prints a text form to qDebug() as it is (no quotes).
+QDebug debugText(QDebug debug, const QString& text);
+
 } // namespace karvo::json
 
-// Any value type with a field table prints its text form to qDebug().
+// Any value type with a field table in sight prints its text form to qDebug().
 template <karvo::json::HasFields T> QDebug operator<<(QDebug debug, const T& value)
 {
-    QDebugStateSaver saver(debug);
-    debug.noquote().nospace() << karvo::json::describe(value);
-    return debug;
+    return karvo::json::debugText(debug, karvo::json::describe(value));
 }

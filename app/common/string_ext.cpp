@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "common/json.h"
+
 namespace karvo {
 
 QCoro::Task<json::Json> commonToJSON(QString text)

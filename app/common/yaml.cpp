@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "common/json.h"
+
 namespace karvo {
 
 namespace {

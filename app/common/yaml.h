@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 
 namespace karvo {
 

@@ -6,6 +6,8 @@
 
 #include <yaml-cpp/yaml.h>
 
+#include "common/json.h"
+
 namespace karvo {
 
 namespace {

@@ -19,7 +19,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "common/error.h"
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "controller/controller_hooks.h"
 #include "controller/global_state.h"
 #include "core/core_messages.h"

@@ -18,7 +18,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "common/clock.h"
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "controller/app_messages.h"
 #include "models/view_state.h"
 

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include "common/json.h"
+
 namespace karvo {
 
 QString isoDateTimeText(const QDateTime& dateTime)
@@ -65,6 +67,21 @@ bool operator==(const Number& a, const Number& b)
 } // namespace karvo
 
 namespace karvo::json {
+
+Json Codec<QDateTime>::write(const QDateTime& v)
+{
+    return str(karvo::isoDateTimeText(v));
+}
+
+Json Codec<std::chrono::microseconds>::write(std::chrono::microseconds v)
+{
+    return qint64(v.count());
+}
+
+Json Codec<karvo::Number>::write(const karvo::Number& v)
+{
+    return v.toJson();
+}
 
 void Codec<QDateTime>::read(const Json& j, QDateTime& out, ReadContext& c)
 {

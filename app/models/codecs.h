@@ -14,7 +14,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 
 namespace karvo {
 
@@ -64,7 +64,7 @@ template <>
 struct Codec<QDateTime>
 {
     static void read(const Json& j, QDateTime& out, ReadContext& c);
-    static Json write(const QDateTime& v) { return str(isoDateTimeText(v)); }
+    static Json write(const QDateTime& v);
 };
 
 // A duration travels as its whole number of microseconds.
@@ -72,7 +72,7 @@ template <>
 struct Codec<std::chrono::microseconds>
 {
     static void read(const Json& j, std::chrono::microseconds& out, ReadContext& c);
-    static Json write(std::chrono::microseconds v) { return qint64(v.count()); }
+    static Json write(std::chrono::microseconds v);
 };
 
 // A set of names travels as an array; the set keeps them sorted, so the written order is stable.
@@ -87,7 +87,7 @@ template <>
 struct Codec<karvo::Number>
 {
     static void read(const Json& j, karvo::Number& out, ReadContext& c);
-    static Json write(const karvo::Number& v) { return v.toJson(); }
+    static Json write(const karvo::Number& v);
 };
 
 // Durations are whole numbers of microseconds on the wire.

@@ -7,9 +7,71 @@
 
 #include "common/date_time_ext.h"
 #include "common/error.h"
+#include "common/json.h"
 #include "common/snowflake.h"
 #include "models/num_ext.h"
 #include "platform/app_path.h"
+
+template <>
+struct karvo::json::Fields<karvo::Script>
+{
+    static constexpr std::string_view name = "Script";
+    static constexpr auto list = std::make_tuple(
+        field("id", &Script::id),
+        field("label", &Script::label),
+        field("lastUpdateTime", &Script::lastUpdateTime));
+};
+
+template <>
+struct karvo::json::Fields<karvo::FileInfo>
+{
+    static constexpr std::string_view name = "FileInfo";
+    static constexpr auto list = std::make_tuple(
+        field("size", &FileInfo::size),
+        field("lastModified", &FileInfo::lastModified));
+};
+
+template <>
+struct karvo::json::Fields<karvo::DAVProps>
+{
+    static constexpr std::string_view name = "DAVProps";
+    static constexpr auto list = std::make_tuple(
+        field("uri", &DAVProps::uri, Required),
+        field("user", &DAVProps::user, Required),
+        field("password", &DAVProps::password, Required),
+        field("fileName", &DAVProps::fileName));
+};
+
+template <>
+struct karvo::json::Fields<karvo::LogsState>
+{
+    static constexpr std::string_view name = "LogsState";
+    static constexpr auto list = std::make_tuple(
+        field("logs", &LogsState::logs),
+        field("keywords", &LogsState::keywords),
+        field("query", &LogsState::query),
+        field("autoScrollToEnd", &LogsState::autoScrollToEnd));
+};
+
+template <>
+struct karvo::json::Fields<karvo::TrackerInfosState>
+{
+    static constexpr std::string_view name = "TrackerInfosState";
+    static constexpr auto list = std::make_tuple(
+        field("trackerInfos", &TrackerInfosState::trackerInfos),
+        field("keywords", &TrackerInfosState::keywords),
+        field("query", &TrackerInfosState::query),
+        field("autoScrollToEnd", &TrackerInfosState::autoScrollToEnd));
+};
+
+KARVO_JSON_TYPE_CODEC(karvo, Script, FieldTableCodec<karvo::Script>)
+KARVO_JSON_TYPE_CODEC(karvo, FileInfo, FieldTableCodec<karvo::FileInfo>)
+// The password is masked in the debug text (see below).
+KARVO_JSON_TYPE_READ(karvo, DAVProps, FieldTableCodec<karvo::DAVProps>)
+KARVO_JSON_TYPE_WRITE(karvo, DAVProps, FieldTableCodec<karvo::DAVProps>)
+KARVO_JSON_TYPE_DESCRIBE(karvo, DAVProps)
+KARVO_JSON_TYPE_CODEC(karvo, LogsState, FieldTableCodec<karvo::LogsState>)
+KARVO_JSON_TYPE_CODEC(karvo, TrackerInfosState, FieldTableCodec<karvo::TrackerInfosState>)
 
 namespace karvo {
 

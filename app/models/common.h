@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "enum/enum.h"
 #include "models/codecs.h"
 #include "models/core_data.h"
@@ -31,8 +31,8 @@ struct ResultTypeName
 {
     static QString get()
     {
-        if constexpr (json::HasFields<T>) {
-            const std::string_view name = json::Fields<T>::name;
+        if constexpr (requires { json::TypeName<T>::name; }) {
+            const std::string_view name = json::TypeName<T>::name;
             return QString::fromUtf8(name.data(), qsizetype(name.size()));
         } else if constexpr (std::is_same_v<T, bool>) {
             return QStringLiteral("bool");
@@ -64,13 +64,17 @@ struct Result
     bool operator==(const Result&) const = default;
 };
 
+// The data of a Result as text: its JSON form for the types that have one, else the type's
+// name. Printing a Result needs common/json.h in sight, so that every codec is seen.
 template <typename T>
 QString resultDataText(const std::optional<T>& data)
 {
+    using JsonInSight = std::conditional_t<true, json::Json, T>;
+    static_assert(sizeof(JsonInSight) > 0, "include common/json.h to print a Result");
     if (!data)
         return QStringLiteral("null");
-    if constexpr (json::HasFields<T> || json::Readable<T>)
-        return json::describeJson(json::toJson(*data));
+    if constexpr (requires(const T& value) { json::Codec<T>::write(value); })
+        return json::describeJson(json::Codec<T>::write(*data));
     else
         return QStringLiteral("Instance of '%1'").arg(ResultTypeName<T>::get());
 }
@@ -199,54 +203,8 @@ QList<TrackerInfo> filteredTrackerInfos(const TrackerInfosState& state);
 
 } // namespace karvo
 
-template <>
-struct karvo::json::Fields<karvo::Script>
-{
-    static constexpr std::string_view name = "Script";
-    static constexpr auto list = std::make_tuple(
-        field("id", &Script::id),
-        field("label", &Script::label),
-        field("lastUpdateTime", &Script::lastUpdateTime));
-};
-
-template <>
-struct karvo::json::Fields<karvo::FileInfo>
-{
-    static constexpr std::string_view name = "FileInfo";
-    static constexpr auto list = std::make_tuple(
-        field("size", &FileInfo::size),
-        field("lastModified", &FileInfo::lastModified));
-};
-
-template <>
-struct karvo::json::Fields<karvo::DAVProps>
-{
-    static constexpr std::string_view name = "DAVProps";
-    static constexpr auto list = std::make_tuple(
-        field("uri", &DAVProps::uri, Required),
-        field("user", &DAVProps::user, Required),
-        field("password", &DAVProps::password, Required),
-        field("fileName", &DAVProps::fileName));
-};
-
-template <>
-struct karvo::json::Fields<karvo::LogsState>
-{
-    static constexpr std::string_view name = "LogsState";
-    static constexpr auto list = std::make_tuple(
-        field("logs", &LogsState::logs),
-        field("keywords", &LogsState::keywords),
-        field("query", &LogsState::query),
-        field("autoScrollToEnd", &LogsState::autoScrollToEnd));
-};
-
-template <>
-struct karvo::json::Fields<karvo::TrackerInfosState>
-{
-    static constexpr std::string_view name = "TrackerInfosState";
-    static constexpr auto list = std::make_tuple(
-        field("trackerInfos", &TrackerInfosState::trackerInfos),
-        field("keywords", &TrackerInfosState::keywords),
-        field("query", &TrackerInfosState::query),
-        field("autoScrollToEnd", &TrackerInfosState::autoScrollToEnd));
-};
+KARVO_JSON_TYPE(karvo, Script)
+KARVO_JSON_TYPE(karvo, FileInfo)
+KARVO_JSON_TYPE(karvo, DAVProps)
+KARVO_JSON_TYPE(karvo, LogsState)
+KARVO_JSON_TYPE(karvo, TrackerInfosState)

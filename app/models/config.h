@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "enum/enum.h"
 #include "models/clash_config.h"
 #include "models/codecs.h"
@@ -203,124 +203,17 @@ QList<DashboardWidget> dashboardWidgetsSafeFormJson(const json::Json& list);
 struct BoolToIntConverter
 {
     static qint64 fromJson(const json::Json& value);
-    static json::Json toJson(qint64 value) { return value; }
+    static json::Json toJson(qint64 value);
 };
 
 } // namespace karvo
 
-namespace karvo::json {
-
-template <> struct Fields<karvo::AppSettingProps>
-{
-    using T = karvo::AppSettingProps;
-    static constexpr std::string_view name = "AppSettingProps";
-    static constexpr auto list = std::make_tuple(field("locale", &T::locale),
-        field("dashboardWidgets", &T::dashboardWidgets, DefaultOnError), // see its codec
-        field("onlyStatisticsProxy", &T::onlyStatisticsProxy), field("autoLaunch", &T::autoLaunch),
-        field("silentLaunch", &T::silentLaunch), field("autoRun", &T::autoRun), field("openLogs", &T::openLogs),
-        field("closeConnections", &T::closeConnections), field("testUrl", &T::testUrl),
-        field("isAnimateToPage", &T::isAnimateToPage), field("autoCheckUpdate", &T::autoCheckUpdate),
-        field("disclaimerAccepted", &T::disclaimerAccepted), field("crashlyticsTip", &T::crashlyticsTip),
-        field("crashlytics", &T::crashlytics), field("minimizeOnExit", &T::minimizeOnExit), field("hidden", &T::hidden),
-        field("developerMode", &T::developerMode), field("restoreStrategy", &T::restoreStrategy),
-        field("showTrayTitle", &T::showTrayTitle));
-};
-
-template <> struct Fields<karvo::NetworkProps>
-{
-    using T = karvo::NetworkProps;
-    static constexpr std::string_view name = "NetworkProps";
-    static constexpr auto list = std::make_tuple(field("systemProxy", &T::systemProxy),
-        field("bypassDomain", &T::bypassDomain), field("routeMode", &T::routeMode),
-        field("autoSetSystemDns", &T::autoSetSystemDns), field("appendSystemDns", &T::appendSystemDns));
-};
-
-template <> struct Fields<karvo::AccessControlProps>
-{
-    using T = karvo::AccessControlProps;
-    static constexpr std::string_view name = "AccessControlProps";
-    static constexpr auto list = std::make_tuple(field("enable", &T::enable), field("mode", &T::mode),
-        field("acceptList", &T::acceptList), field("rejectList", &T::rejectList), field("sort", &T::sort),
-        field("isFilterSystemApp", &T::isFilterSystemApp), field("isFilterNonInternetApp", &T::isFilterNonInternetApp));
-};
-
-template <> struct Fields<karvo::VpnProps>
-{
-    using T = karvo::VpnProps;
-    static constexpr std::string_view name = "VpnProps";
-    static constexpr auto list = std::make_tuple(field("enable", &T::enable), field("systemProxy", &T::systemProxy),
-        field("ipv6", &T::ipv6), field("allowBypass", &T::allowBypass), field("dnsHijacking", &T::dnsHijacking),
-        field("accessControlProps", &T::accessControlProps));
-};
-
-template <> struct Fields<karvo::TextScale>
-{
-    using T = karvo::TextScale;
-    static constexpr std::string_view name = "TextScale";
-    static constexpr auto list = std::make_tuple(field("enable", &T::enable), field("scale", &T::scale));
-};
-
-template <> struct Fields<karvo::ThemeProps>
-{
-    using T = karvo::ThemeProps;
-    static constexpr std::string_view name = "ThemeProps";
-    static constexpr auto list
-        = std::make_tuple(field("primaryColor", &T::primaryColor), field("primaryColors", &T::primaryColors),
-            field("themeMode", &T::themeMode), field("schemeVariant", &T::schemeVariant),
-            field("pureBlack", &T::pureBlack), field("textScale", &T::textScale));
-};
-
-template <> struct Fields<karvo::ProxiesStyleProps>
-{
-    using T = karvo::ProxiesStyleProps;
-    static constexpr std::string_view name = "ProxiesStyleProps";
-    static constexpr auto list = std::make_tuple(field("type", &T::type), field("sortType", &T::sortType),
-        field("layout", &T::layout), field("iconStyle", &T::iconStyle), field("cardType", &T::cardType));
-};
-
-template <> struct Fields<karvo::WindowProps>
-{
-    using T = karvo::WindowProps;
-    static constexpr std::string_view name = "WindowProps";
-    static constexpr auto list = std::make_tuple(
-        field("width", &T::width), field("height", &T::height), field("top", &T::top), field("left", &T::left));
-};
-
-template <> struct Fields<karvo::Config>
-{
-    using T = karvo::Config;
-    static constexpr std::string_view name = "Config";
-    static constexpr auto list = std::make_tuple(field("currentProfileId", &T::currentProfileId),
-        field("overrideDns", &T::overrideDns), field("appSettingProps", &T::appSettingProps),
-        field("davProps", &T::davProps), field("networkProps", &T::networkProps), field("vpnProps", &T::vpnProps),
-        field("themeProps", &T::themeProps), field("proxiesStyleProps", &T::proxiesStyleProps),
-        field("windowProps", &T::windowProps), field("patchClashConfig", &T::patchClashConfig),
-        field("campusHostKeys", &T::campusHostKeys, OmitIfNull | DefaultOnError));
-};
-
-// A bad dashboard widget list falls back to the default widgets; a value that is not an
-// array at all is still an error.
-template <> struct Codec<karvo::AppSettingProps>
-{
-    static void read(const Json& j, karvo::AppSettingProps& out, ReadContext& c);
-    static Json write(const karvo::AppSettingProps& v) { return WholeNumberCodec<karvo::AppSettingProps>::write(v); }
-};
-
-// A theme that cannot be read gives the default theme as a whole; colours written as
-// fractions keep their integer part.
-template <> struct Codec<karvo::ThemeProps>
-{
-    static void read(const Json& j, karvo::ThemeProps& out, ReadContext& c);
-    static Json write(const karvo::ThemeProps& v) { return WholeNumberCodec<karvo::ThemeProps>::write(v); }
-};
-
-template <> struct Codec<karvo::Config> : WholeNumberCodec<karvo::Config>
-{
-};
-
-// The text form of the document, with the backup password masked so that it never reaches a log.
-QString describe(const karvo::Config& config);
-
-} // namespace karvo::json
-
-QDebug operator<<(QDebug debug, const karvo::Config& config);
+KARVO_JSON_TYPE(karvo, AppSettingProps)
+KARVO_JSON_TYPE(karvo, NetworkProps)
+KARVO_JSON_TYPE(karvo, AccessControlProps)
+KARVO_JSON_TYPE(karvo, VpnProps)
+KARVO_JSON_TYPE(karvo, TextScale)
+KARVO_JSON_TYPE(karvo, ThemeProps)
+KARVO_JSON_TYPE(karvo, ProxiesStyleProps)
+KARVO_JSON_TYPE(karvo, WindowProps)
+KARVO_JSON_TYPE(karvo, Config)

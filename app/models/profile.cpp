@@ -6,8 +6,39 @@
 #include <QSaveFile>
 
 #include "common/error.h"
+#include "common/json.h"
 #include "platform/app_path.h"
 #include "platform/utils.h"
+
+template <> struct karvo::json::Fields<karvo::SubscriptionInfo>
+{
+    static constexpr std::string_view name = "SubscriptionInfo";
+    static constexpr auto list
+        = std::make_tuple(field("upload", &SubscriptionInfo::upload), field("download", &SubscriptionInfo::download),
+            field("total", &SubscriptionInfo::total), field("expire", &SubscriptionInfo::expire));
+};
+template <> struct karvo::json::Fields<karvo::Profile>
+{
+    static constexpr std::string_view name = "Profile";
+    static constexpr auto list = std::make_tuple(field("id", &Profile::id, Required), field("label", &Profile::label),
+        field("currentGroupName", &Profile::currentGroupName), field("url", &Profile::url),
+        field("lastUpdateDate", &Profile::lastUpdateDate),
+        field("autoUpdateDuration", &Profile::autoUpdateDuration, Required),
+        field("subscriptionInfo", &Profile::subscriptionInfo), field("autoUpdate", &Profile::autoUpdate),
+        field("selectedMap", &Profile::selectedMap), field("unfoldSet", &Profile::unfoldSet),
+        field("overwriteType", &Profile::overwriteType), field("scriptId", &Profile::scriptId),
+        field("order", &Profile::order));
+};
+template <> struct karvo::json::Fields<karvo::ProfileRuleLink>
+{
+    static constexpr std::string_view name = "ProfileRuleLink";
+    static constexpr auto list = std::make_tuple(field("profileId", &ProfileRuleLink::profileId),
+        field("ruleId", &ProfileRuleLink::ruleId, Required), field("scene", &ProfileRuleLink::scene),
+        field("order", &ProfileRuleLink::order));
+};
+KARVO_JSON_TYPE_CODEC(karvo, SubscriptionInfo, WholeNumberCodec<karvo::SubscriptionInfo>)
+KARVO_JSON_TYPE_CODEC(karvo, Profile, WholeNumberCodec<karvo::Profile>)
+KARVO_JSON_TYPE_CODEC(karvo, ProfileRuleLink, WholeNumberCodec<karvo::ProfileRuleLink>)
 
 namespace karvo {
 

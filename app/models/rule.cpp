@@ -2,7 +2,33 @@
 
 #include <QStringList>
 
+#include "common/json.h"
 #include "common/snowflake.h"
+
+namespace karvo::json {
+
+template <> struct Fields<karvo::Rule>
+{
+    using T = karvo::Rule;
+    static constexpr std::string_view name = "Rule";
+    static constexpr auto list = std::make_tuple(
+        field("id", &T::id, Required), field("value", &T::value, Required), field("order", &T::order));
+};
+
+// Only for the text form ParsedRule(ruleAction: ..., ...); the parts have no stored form.
+template <> struct Fields<karvo::ParsedRule>
+{
+    using T = karvo::ParsedRule;
+    static constexpr std::string_view name = "ParsedRule";
+    static constexpr auto list = std::make_tuple(field("ruleAction", &T::ruleAction), field("content", &T::content),
+        field("ruleTarget", &T::ruleTarget), field("ruleProvider", &T::ruleProvider), field("subRule", &T::subRule),
+        field("noResolve", &T::noResolve), field("src", &T::src));
+};
+
+} // namespace karvo::json
+
+KARVO_JSON_TYPE_CODEC(karvo, Rule, WholeNumberCodec<karvo::Rule>)
+KARVO_JSON_TYPE_CODEC(karvo, ParsedRule, FieldTableCodec<karvo::ParsedRule>)
 
 namespace karvo {
 

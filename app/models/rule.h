@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "enum/enum.h"
 #include "models/codecs.h"
 
@@ -52,28 +52,5 @@ QList<Rule> copyAndPut(const QList<Rule>& rules, const Rule& rule);
 
 } // namespace karvo
 
-namespace karvo::json {
-
-template <> struct Fields<karvo::Rule>
-{
-    using T = karvo::Rule;
-    static constexpr std::string_view name = "Rule";
-    static constexpr auto list = std::make_tuple(
-        field("id", &T::id, Required), field("value", &T::value, Required), field("order", &T::order));
-};
-
-template <> struct Codec<karvo::Rule> : WholeNumberCodec<karvo::Rule>
-{
-};
-
-// Only for the text form ParsedRule(ruleAction: ..., ...); the parts have no stored form.
-template <> struct Fields<karvo::ParsedRule>
-{
-    using T = karvo::ParsedRule;
-    static constexpr std::string_view name = "ParsedRule";
-    static constexpr auto list = std::make_tuple(field("ruleAction", &T::ruleAction), field("content", &T::content),
-        field("ruleTarget", &T::ruleTarget), field("ruleProvider", &T::ruleProvider), field("subRule", &T::subRule),
-        field("noResolve", &T::noResolve), field("src", &T::src));
-};
-
-} // namespace karvo::json
+KARVO_JSON_TYPE(karvo, Rule)
+KARVO_JSON_TYPE(karvo, ParsedRule)

@@ -354,7 +354,7 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> confi
 
 QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferences, MigrationData data)
 {
-    const Config config = Config::realFromJson(data.configMap.value_or(json::Json()));
+    const Config config = Config::realFromJson(*data.configMap.value_or(json::Value()));
     co_await database.restore(
         std::move(data.profiles), std::move(data.scripts), std::move(data.rules), std::move(data.links));
     const bool saved = co_await preferences.saveConfig(config);

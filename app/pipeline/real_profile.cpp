@@ -88,11 +88,11 @@ public:
 
     RealProfile build()
     {
-        if (_state.rawConfig.is_null())
-            _state.rawConfig = Json::object();
-        if (!_state.rawConfig.is_object())
-            notAMap(QStringLiteral("config"), _state.rawConfig);
-        Json& config = _state.rawConfig;
+        Json& config = *_state.rawConfig;
+        if (config.is_null())
+            config = Json::object();
+        if (!config.is_object())
+            notAMap(QStringLiteral("config"), config);
 
         config["external-controller"] = std::string(enumWireText(_patch.externalController));
         config["external-ui"] = "";

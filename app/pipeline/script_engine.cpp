@@ -11,6 +11,7 @@
 #include <qcoro/qcorofuture.h>
 
 #include "common/error.h"
+#include "common/json.h"
 
 namespace karvo {
 

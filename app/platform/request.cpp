@@ -9,6 +9,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "common/error.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/process_services.h"
 #include "common/versions.h"

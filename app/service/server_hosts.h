@@ -15,7 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 
 class QNetworkAccessManager;
 

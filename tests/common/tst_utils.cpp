@@ -9,6 +9,7 @@
 #include "common/date_time_ext.h"
 #include "common/error.h"
 #include "common/file_ext.h"
+#include "common/json.h"
 #include "common/string_ext.h"
 #include "l10n/app_localizations.h"
 #include "models/num_ext.h"

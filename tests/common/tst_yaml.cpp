@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include "common/json.h"
 #include "common/yaml.h"
 #include "common/yaml_reader.h"
 #include "test_main.h"

@@ -3,6 +3,7 @@
 #include "await_task.h"
 #include "common/clock.h"
 #include "common/error.h"
+#include "common/json.h"
 #include "controller/global_state.h"
 #include "fake_messages.h"
 #include "l10n/app_localizations.h"

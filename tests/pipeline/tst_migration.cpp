@@ -7,6 +7,7 @@
 
 #include "await_task.h"
 #include "common/error.h"
+#include "common/json.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
 #include "database/rules_dao.h"
@@ -140,7 +141,7 @@ private Q_SLOTS:
         };
         QCOMPARE(data.links, links);
 
-        const Json& config = *data.configMap;
+        const Json& config = **data.configMap;
         QVERIFY(config["currentProfileId"] == Json(p1.id));
         QVERIFY(config["appSettingProps"]["restoreStrategy"] == Json("override"));
         QVERIFY(config["vpnProps"]["accessControlProps"]["enable"] == Json(true));
@@ -164,7 +165,7 @@ private Q_SLOTS:
             = Json::parse(R"({"currentProfileId":"gone","profiles":[{"id":"../outside/secret","autoUpdateDuration":0}],
             "rules":[]})");
         const MigrationData data = oldToNow(OldToNowInput { old, home.path(), home.path(), &sequentialIds });
-        QVERIFY(data.configMap->at("currentProfileId").is_null());
+        QVERIFY((*data.configMap)->at("currentProfileId").is_null());
         // An id that would lead out of the profiles folder copies nothing from there.
         QCOMPARE(readFile(home.filePath(u"profiles/%1.yaml"_s.arg(data.profiles[0].id))), QByteArray());
 
@@ -223,7 +224,7 @@ private Q_SLOTS:
         if (synced) {
             QVERIFY(received->rules.isEmpty() && received->profiles.isEmpty());
             QCOMPARE(received->configMap.has_value(), stored.has_value());
-            QCOMPARE(received->configMap && received->configMap->contains("appSettingProps"), converted);
+            QCOMPARE(received->configMap && (*received->configMap)->contains("appSettingProps"), converted);
             if (!converted)
                 QVERIFY(received->configMap == stored); // handed over unchanged
         }

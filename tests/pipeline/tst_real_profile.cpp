@@ -3,6 +3,7 @@
 
 #include "await_task.h"
 #include "common/error.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "pipeline/real_profile.h"
 #include "test_main.h"
@@ -107,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(keysOf(config["geox-url"]), (QStringList { u"mmdb"_s, u"asn"_s, u"geoip"_s, u"geosite"_s }));
         QCOMPARE(dumped(config["rules"]), QByteArray(R"(["MATCH,DIRECT"])"));
         QCOMPARE(dumped(config["custom"]), QByteArray(R"({"x":1})"));
-        QVERIFY(dumped(state.rawConfig).contains("\"rules\"")); // the input is a copy
+        QVERIFY(dumped(*state.rawConfig).contains("\"rules\"")); // the input is a copy
     }
 
     void appliesPatchValues()
@@ -159,7 +160,7 @@ private Q_SLOTS:
         QFETCH(QString, expected);
         MakeRealProfileState state = stateFor("{}");
         if (!profileDns.isEmpty())
-            state.rawConfig["dns"] = Json::parse(profileDns.toStdString());
+            (*state.rawConfig)["dns"] = Json::parse(profileDns.toStdString());
         state.overrideDns = overrideDns;
         state.appendSystemDns = appendSystemDns;
         state.realPatchConfig.dns.nameserverPolicy.append({ u"geosite:private"_s, u"10.0.0.1, 10.0.0.2"_s });
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QFETCH(QStringList, added);
         QFETCH(QByteArray, expected);
         MakeRealProfileState state = stateFor(R"({"rules":null,"mode":"rule"})");
-        state.rawConfig["rules"] = Json::parse(profileRules.toStdString());
+        (*state.rawConfig)["rules"] = Json::parse(profileRules.toStdString());
         for (const QString& line : added)
             state.addedRules.append(rule(line));
         const Json config = makeRealProfile(state).config;

@@ -7,6 +7,7 @@
 
 #include "await_task.h"
 #include "common/error.h"
+#include "common/json.h"
 #include "common/versions.h"
 #include "l10n/app_localizations.h"
 #include "platform/http_overrides.h"

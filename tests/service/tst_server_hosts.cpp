@@ -15,6 +15,7 @@
 
 #include "await_task.h"
 #include "common/error.h"
+#include "common/json.h"
 #include "service/server_hosts.h"
 #include "test_main.h"
 

@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "ui/navigation/extend.h"
 #include "ui/pages/common/page_format.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/json.h"
 #include "models/num_ext.h"
 #include "ui/pages/notice/notice_rendering.h"
 

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "models/core_data.h"
 
 namespace karvo {
