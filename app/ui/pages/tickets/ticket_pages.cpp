@@ -5,6 +5,7 @@
 #include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotimer.h>
@@ -301,10 +302,13 @@ QCoro::Task<> TicketListPage::openTicket(Ticket ticket)
 TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* parent)
     : QWidget(parent)
     , _ticketId(ticketId)
+    , _requestWindow(new QTimer(this))
     , _state(new LoadStateView)
     , _messages(new MessageListModel(this))
 {
     setObjectName(u"ticketDetailPage"_s);
+    _requestWindow->setSingleShot(true);
+    connect(_requestWindow, &QTimer::timeout, this, [this] { refreshView(); });
     const AppLocalizations& l = appLocalizations();
 
     // Information card.
@@ -420,6 +424,13 @@ void TicketDetailPage::refreshView()
     _closeAction->setVisible(open);
     _replyBar->setVisible(open);
     _send->setBusy(_isSubmitting);
+    // A press inside the throttle's window would be dropped: the actions show it by being
+    // disabled until the window ends, and the close action while its request runs.
+    const std::optional<std::chrono::milliseconds> held = _requests.remaining();
+    _send->setEnabled(!_isSubmitting && !held);
+    _closeAction->setEnabled(!_isClosing && !held);
+    if (held)
+        _requestWindow->start(std::max<std::chrono::milliseconds>(*held, std::chrono::milliseconds(1)));
     if (!_ticket)
         return;
     const ColorScheme& s = colorScheme();
@@ -483,10 +494,16 @@ QCoro::Task<> TicketDetailPage::fetchTicketDetail()
     refreshView();
 }
 
+QWidget* TicketDetailPage::sendButton() const
+{
+    return _send;
+}
+
 QCoro::Task<> TicketDetailPage::submitReply()
 {
     if (_isSubmitting || !_requests.tryAccept())
         co_return;
+    refreshView();
     const QString text = _replyField->text().trimmed();
     if (text.isEmpty())
         co_return;
@@ -518,9 +535,11 @@ QCoro::Task<> TicketDetailPage::submitReply()
 
 QCoro::Task<> TicketDetailPage::closeTicket()
 {
-    if (!_requests.tryAccept())
+    if (_isClosing || !_requests.tryAccept())
         co_return;
     const auto alive = guard(this);
+    _isClosing = true;
+    refreshView();
     std::optional<QString> failure;
     bool closed = false;
     try {
@@ -531,6 +550,8 @@ QCoro::Task<> TicketDetailPage::closeTicket()
     }
     if (!alive)
         co_return;
+    _isClosing = false;
+    refreshView();
     if (!closed) {
         showSnackBar(this,
             appLocalizations().failedToCloseTicket() + u":"_s

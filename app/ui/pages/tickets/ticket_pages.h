@@ -14,6 +14,7 @@
 #include "ui/pages/common/page_format.h"
 
 class QPushButton;
+class QTimer;
 
 namespace karvo {
 
@@ -84,8 +85,10 @@ public:
     const std::optional<Ticket>& ticket() const { return _ticket; }
     bool isLoading() const { return _isLoading; }
     bool isSubmitting() const { return _isSubmitting; }
+    bool isClosing() const { return _isClosing; }
     std::optional<QString> errorText() const { return _error; }
     TextField* replyField() const { return _replyField; }
+    QWidget* sendButton() const;
     LoadStateView* stateView() const { return _state; }
     QWidget* replyBar() const { return _replyBar; }
     IconButton* closeAction() const { return _closeAction; }
@@ -100,7 +103,10 @@ private:
     bool _isLoading = true;
     std::optional<QString> _error;
     bool _isSubmitting = false;
+    bool _isClosing = false;
     PressThrottle _requests { std::chrono::milliseconds(2000) };
+    // Ends the throttle's window on screen: the actions look pressable again.
+    QTimer* _requestWindow;
     LoadGeneration _loads;
     std::chrono::milliseconds _retryPause { 1000 };
 

@@ -140,6 +140,9 @@ private Q_SLOTS:
         QCOMPARE(detail->replyField()->text(), u"Still slow"_qs);
         QVERIFY(rig.snackText().startsWith(u"Failed to reply:"_qs));
         QCOMPARE(detail->ticket()->messages->size(), 2);
+        // Inside the window a press would be dropped: both actions say so by being disabled.
+        QVERIFY(!detail->sendButton()->isEnabled());
+        QVERIFY(!detail->closeAction()->isEnabled());
 
         _now += 1s; // the view's 2-second window
         awaitTask(detail->submitReply());
@@ -151,11 +154,19 @@ private Q_SLOTS:
         QCOMPARE(detail->ticket()->messages->size(), 3);
         QVERIFY(detail->ticket()->messages->last().isMe);
 
-        // Closing: a refusal keeps the view open.
-        rig.answer("POST", u"/api/v1/user/ticket/close"_qs, 200, R"({"status":"success","data":false})");
+        // Once the window has passed the actions take presses again.
         _now += 3s;
+        awaitTask(detail->fetchTicketDetail());
+        QVERIFY(detail->sendButton()->isEnabled());
+        QVERIFY(detail->closeAction()->isEnabled());
+
+        // Closing: the action is disabled while its request runs; a refusal keeps the view open.
+        rig.answer("POST", u"/api/v1/user/ticket/close"_qs, 200, R"({"status":"success","data":false})", 1, 200);
         clearSnackBars(rig.window.get());
-        awaitTask(detail->closeTicket());
+        runDetached(detail->closeTicket(), u"close"_qs);
+        QVERIFY(detail->isClosing());
+        QVERIFY(!detail->closeAction()->isEnabled());
+        QTRY_VERIFY(!detail->isClosing());
         QVERIFY(rig.snackText().startsWith(u"Failed to close ticket:"_qs));
     }
 
