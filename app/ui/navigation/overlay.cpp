@@ -7,6 +7,7 @@
 #include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -80,6 +81,21 @@ ModalRoute::~ModalRoute() = default;
 
 void ModalRoute::open()
 {
+    _returnFocus = QApplication::focusWidget();
+    // A screen reader calls the route by its content's title: its own name, or its first text.
+    if (accessibleName().isEmpty()) {
+        QString title = _content->accessibleName();
+        for (const QLabel* label : _content->findChildren<QLabel*>()) {
+            if (!title.isEmpty())
+                break;
+            if (!label->isHidden())
+                title = label->text();
+        }
+        // A menu without a title is called after the control that opened it.
+        if (title.isEmpty() && _returnFocus)
+            title = _returnFocus->accessibleName();
+        setAccessibleName(title);
+    }
     if (_options.blur)
         captureBackdrop();
     if (_window)
@@ -100,7 +116,17 @@ void ModalRoute::dismantle()
     _content->setEnabled(false);
     if (_window) {
         _window->removeEventFilter(this);
-        _window->setFocus(Qt::PopupFocusReason);
+        // Back where the keyboard was (the row that opened this sheet, say), so Escape and Tab
+        // go on from there; else the route now on top, else the window.
+        QWidget* next
+            = _returnFocus && _returnFocus->isVisible() && _returnFocus->isEnabled() && !isAncestorOf(_returnFocus)
+            ? _returnFocus.data()
+            : nullptr;
+        if (!next) {
+            const QList<ModalRoute*> below = openRoutes(_window);
+            next = below.isEmpty() ? _window.data() : below.last();
+        }
+        next->setFocus(Qt::PopupFocusReason);
     }
     if (!isVisible()) {
         deleteLater();

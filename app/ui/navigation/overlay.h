@@ -67,6 +67,8 @@ private:
     void animateTo(double target, int durationMs);
 
     QPointer<QWidget> _window;
+    // Where the keyboard was when the route opened; it goes back there when the route closes.
+    QPointer<QWidget> _returnFocus;
     QWidget* _content;
     Options _options;
     QImage _backdrop;

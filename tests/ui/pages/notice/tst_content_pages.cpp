@@ -1,5 +1,7 @@
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -26,6 +28,7 @@
 #include "ui/pages/notice/notice_list.h"
 #include "ui/pages/notice/notice_page.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/sheets.h"
 
 using namespace karvo;
 using namespace karvo::test;
@@ -231,11 +234,13 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::empty);
 
-        rig.answer("GET", u"/api/v1/user/notice/fetch"_s, 200, R"({"status":"fail","message":"Exception: 公告维护中"})");
+        rig.answer(
+            "GET", u"/api/v1/user/notice/fetch"_s, 200, R"({"status":"fail","message":"Exception: 公告维护中"})");
         _now += 3s;
         awaitTask(page->fetchNotices());
         QCOMPARE(page->stateView()->state(), LoadState::error);
-        QVERIFY2(page->errorText() && page->errorText()->contains(u"公告维护中"_s), qPrintable(page->errorText().value_or(u"-"_s)));
+        QVERIFY2(page->errorText() && page->errorText()->contains(u"公告维护中"_s),
+            qPrintable(page->errorText().value_or(u"-"_s)));
         QVERIFY(!page->errorText()->contains(u"Exception: "_s));
     }
 
@@ -265,6 +270,33 @@ private Q_SLOTS:
         auto* article = rig.window->findChild<KnowledgeDetailPage*>();
         QTRY_VERIFY(article->article());
         QCOMPARE(article->article()->title, u"Checking a slow node"_s);
+    }
+
+    // Side sheets over side sheets: Escape closes the article and, with the keyboard back in the
+    // list that opened it, the knowledge sheet as well.
+    void escapeLeavesTheArticleThenTheKnowledgeSheet()
+    {
+        PageRig& rig = *_rig;
+        installSheetPresenter();
+        const auto pagesAgain = qScopeGuard([] { setExtendPresenter({}); });
+        QWidget* home = rig.show(new QWidget);
+        QApplication::setActiveWindow(rig.window.get());
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        runDetached(showExtend(home, [](SheetType) { return new KnowledgeCenterPage; }, {}), u"knowledge"_s);
+        QTRY_VERIFY(rig.window->findChild<KnowledgeCenterPage*>());
+        auto* centre = rig.window->findChild<KnowledgeCenterPage*>();
+        QTRY_VERIFY(!centre->isLoading());
+        KnowledgeListView* list = centre->listView();
+        list->setFocus(Qt::TabFocusReason);
+        list->setCurrentIndex(centre->model()->index(1));
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(openRoutes(rig.window.get()).size(), 2);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(openRoutes(rig.window.get()).size(), 1);
+        QCOMPARE(QApplication::focusWidget(), list);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(openRoutes(rig.window.get()).isEmpty());
     }
 
     void articleRendersTableImagesAndRefusesFileLinks()
