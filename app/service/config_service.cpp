@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QSet>
+
 #include "common/error.h"
 #include "common/future_ext.h"
 #include "common/print.h"
@@ -80,6 +82,9 @@ struct ConfigService::Private
     std::unique_ptr<HttpClient> client;
     std::optional<QString> lastError;
     std::optional<QString> discoveredHost;
+    // Hosts whose last probe failed. Every discovery probes every host again, so a host that
+    // stays down is logged when it goes down, not once per discovery.
+    QSet<QString> downHosts;
 };
 
 namespace {
@@ -158,10 +163,18 @@ QCoro::Task<std::optional<QString>> checkHost(Shared d, QString host)
         HttpRequest request;
         request.url = QUrl(candidate + u"/guest/comm/config"_s);
         const HttpReply reply = co_await fetch(d, std::move(request));
-        if (reply.statusCode == 200)
+        if (reply.statusCode == 200) {
+            if (d->downHosts.remove(candidate))
+                commonPrint().log(u"service host answers again"_s);
             co_return candidate;
+        }
+        d->downHosts.insert(candidate);
     } catch (...) {
-        commonPrint().log(u"service host check failed: "_s + errorText(std::current_exception()), LogLevel::warning);
+        if (!d->downHosts.contains(candidate)) {
+            d->downHosts.insert(candidate);
+            commonPrint().log(
+                u"service host check failed: "_s + errorText(std::current_exception()), LogLevel::warning);
+        }
     }
     co_return std::nullopt;
 }

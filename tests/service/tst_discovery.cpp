@@ -1,5 +1,7 @@
+#include <QScopeGuard>
 #include <QTest>
 
+#include "common/print.h"
 #include "service/config_service.h"
 #include "service/dns_over_https.h"
 #include "service/fixed_texts.h"
@@ -116,6 +118,21 @@ private Q_SLOTS:
         } catch (const KarvoError& error) {
             QCOMPARE(error.message(), service::fixed::allConfigSourcesFailed());
         }
+    }
+
+    // Every discovery probes every host; one that stays down is logged once, when it goes down.
+    void aHostThatStaysDownIsLoggedOnce()
+    {
+        DiscoveryRig rig;
+        rig.setHosts({ u"http://127.0.0.1:9"_s, rig.demo.baseUrl() });
+        QStringList lines;
+        commonPrint().setAppLogSink([&lines](const QString& line, LogLevel) { lines.append(line); });
+        const auto detach = qScopeGuard([] { commonPrint().setAppLogSink({}); });
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(rig.run(rig.config->checkAvailability()));
+        QTRY_COMPARE(lines.filter(u"service host check failed"_s).size(), 1);
+        QVERIFY(rig.run(rig.config->checkAvailability()));
+        QCOMPARE(lines.filter(u"service host check failed"_s).size(), 1);
     }
 
     void documentsWithoutLiveHostsAreAHostError()
