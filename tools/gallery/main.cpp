@@ -29,6 +29,7 @@
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/focus_ring.h"
 
 using namespace karvo;
 using namespace std::chrono_literals;
@@ -180,6 +181,7 @@ int main(int argc, char** argv)
 
     fonts::registerFonts();
     theme().setApplyToApplication(true);
+    installFocusRing();
     switchLocale(parser.value(locales).split(u',').value(0));
 
     if (parser.isSet(screenshot)) {

@@ -25,6 +25,7 @@
 #include "ui/shell/shell_layers.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme_binding.h"
+#include "ui/widgets/focus_ring.h"
 #include "ui/widgets/render.h"
 #include "ui/widgets/sheets.h"
 
@@ -118,6 +119,7 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
     windowMetrics().attach(_window.get());
     // Outside the mobile layout, pages opened from rows and buttons come as side sheets.
     installSheetPresenter();
+    installFocusRing();
     globalState().setMessages(std::make_shared<UiAppMessages>());
     SystemBackBlock::setHooks([&controller] { controller.backBlock(); }, [&controller] { controller.unBackBlock(); });
     // Last: the layers replace the messages above with the status messages and open the first page.
