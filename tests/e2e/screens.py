@@ -70,26 +70,26 @@ class Screens(Walk):
         self.ui.screenshot(path)
         self.pictures += 1
 
-    def selected_destination(self):
-        return next((n.name for n in self.ui.find_all("push button", description="selected")), None)
+    def selected_destination(self, texts):
+        return next((n.name for n in self.ui.find_all("push button", description=texts["selected"])), None)
 
     def tour(self, locale, theme, width, texts):
         self.ui.close_overlays()
         # Each destination by its shortcut, until one selects nothing new.
         seen = []
         for number in range(1, 10):
-            before = self.selected_destination()
+            before = self.selected_destination(texts)
             self.ui.key(f"ctrl+{number}")
             try:
-                wait_until(lambda: self.selected_destination() not in seen + ([before] if number > 1 else []),
+                wait_until(lambda: self.selected_destination(texts) not in seen + ([before] if number > 1 else []),
                            f"destination {number}", timeout=3)
             except StepFailed:
                 break
-            seen.append(self.selected_destination())
+            seen.append(self.selected_destination(texts))
             self.settle()
             self.capture(locale, theme, width, f"{number}-{re.sub(r'[^A-Za-z]+', '', seen[-1] or '') or 'page'}")
         self.ui.key("ctrl+1")
-        wait_until(lambda: self.selected_destination() == seen[0], "the dashboard again")
+        wait_until(lambda: self.selected_destination(texts) == seen[0], "the dashboard again")
         # The page slides in after the selection changes: a click during the slide can miss.
         self.settle()
         # The notice centre over the dashboard, and the tools sheet.

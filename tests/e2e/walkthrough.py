@@ -172,7 +172,7 @@ class Walk:
         wait_until(lambda: grid.getState().contains(self.ui.at.STATE_FOCUSED), "the keyboard in the proxy cards")
         # The arrows move between cards; the view names the card under the keyboard.
         self.ui.key("Home")
-        wait_until(lambda: grid.name == "香港 01" and grid.description == "selected", "the chosen proxy first")
+        wait_until(lambda: grid.name == "香港 01" and grid.description == "Selected", "the chosen proxy first")
         self.ui.key("Right")
         wait_until(lambda: grid.name.startswith("日本 01"), "the next card")
         label = self.ui.find("label", "Latency test")
@@ -241,9 +241,10 @@ class Walk:
         overlay = self.ui.overlay()
         if overlay is None:
             return None
-        # The sheet's pages stack; the newest page's header comes last.
+        # The sheet's pages stack; the newest page's header (its title beside the back or close
+        # button) comes last.
         titles = [n for n in self.ui.walk(overlay) if n.getRoleName() == "label"
-                  and n.parent is not None and any(c.getRoleName() == "push button" and not c.name
+                  and n.parent is not None and any(c.getRoleName() == "push button" and c.name in ("Back", "Close")
                                                    for c in self.ui.walk(n.parent) if c != n)]
         return titles[-1].name if titles else None
 

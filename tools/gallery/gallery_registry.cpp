@@ -81,6 +81,8 @@ QWidget* row(QList<QWidget*> widgets, int spacing)
 QWidget* scrollPage(QList<QWidget*> sections)
 {
     auto* area = new QScrollArea;
+    // The gallery's frame: Tab goes to the widgets shown, not to the frame.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;

@@ -49,7 +49,11 @@ NavigationDestination::NavigationDestination(Style style, char32_t icon, QWidget
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    // The circle around the glyph shows the keyboard focus.
+    setProperty("ownFocusIndicator", true);
     setCheckable(false);
+    // A screen reader hears which destination is chosen, in the interface language.
+    onLocaleChanged(this, [this] { setAccessibleDescription(_selected ? l10n().selected() : QString()); });
     _animation->setDuration(300);
     _animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -67,7 +71,7 @@ void NavigationDestination::setSelected(bool selected)
     if (_selected == selected)
         return;
     _selected = selected;
-    setAccessibleDescription(selected ? QStringLiteral("selected") : QString());
+    setAccessibleDescription(selected ? l10n().selected() : QString());
     _animation->stop();
     if (!isVisible()) {
         _progress = selected ? 1 : 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QStyle>
@@ -65,7 +66,6 @@ IconButton::IconButton(char32_t codePoint, const QString& tooltip, std::function
     , _codePoint(codePoint)
 {
     setToolTip(tooltip);
-    setAccessibleName(tooltip);
     setAutoRaise(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -74,6 +74,18 @@ IconButton::IconButton(char32_t codePoint, const QString& tooltip, std::function
         connect(this, &QToolButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
     connect(&theme(), &Theme::changed, this, &IconButton::refresh);
     refresh();
+}
+
+bool IconButton::event(QEvent* event)
+{
+    // A glyph says nothing to a screen reader: the button reads out its tooltip, and follows it
+    // into another language. A name given on purpose stays.
+    if (event->type() == QEvent::ToolTipChange
+        && (accessibleName().isEmpty() || accessibleName() == _nameFromToolTip)) {
+        _nameFromToolTip = toolTip();
+        setAccessibleName(_nameFromToolTip);
+    }
+    return QToolButton::event(event);
 }
 
 void IconButton::setCodePoint(char32_t codePoint)

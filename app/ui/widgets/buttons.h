@@ -30,10 +30,14 @@ public:
     void setColor(std::optional<QColor> color);
     void setGlyphSize(int size);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void refresh();
 
     char32_t _codePoint;
+    QString _nameFromToolTip;
     std::optional<QColor> _color;
     int _glyphSize = 24;
 };

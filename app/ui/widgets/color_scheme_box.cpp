@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 
 #include "controller/global_state.h"
+#include "l10n/app_localizations.h"
 #include "providers/derived_providers.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/common_card.h"
@@ -76,6 +78,14 @@ ColorSchemeBox::ColorSchemeBox(
         connect(this, &QAbstractButton::clicked, this, [onPressed = std::move(onPressed)] { onPressed(); });
     connect(&theme(), &Theme::changed, this, &ColorSchemeBox::rebuild);
     rebuild();
+    onLocaleChanged(this, [this] { describe(); });
+}
+
+void ColorSchemeBox::describe()
+{
+    // The colour by its code, or the default scheme; and whether it is the chosen one.
+    setAccessibleName(_primaryColor ? _primaryColor->name(QColor::HexRgb).toUpper() : l10n().defaultText());
+    setAccessibleDescription(_selected ? l10n().selected() : QString());
 }
 
 void ColorSchemeBox::setPrimaryColor(std::optional<QColor> primaryColor)
@@ -84,6 +94,7 @@ void ColorSchemeBox::setPrimaryColor(std::optional<QColor> primaryColor)
         return;
     _primaryColor = std::move(primaryColor);
     rebuild();
+    describe();
 }
 
 void ColorSchemeBox::setSelected(bool selected)
@@ -91,6 +102,7 @@ void ColorSchemeBox::setSelected(bool selected)
     if (selected == _selected)
         return;
     _selected = selected;
+    describe();
     update();
 }
 

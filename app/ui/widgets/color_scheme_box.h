@@ -65,6 +65,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void describe();
     void rebuild();
 
     std::optional<QColor> _primaryColor;

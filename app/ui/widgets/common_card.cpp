@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
@@ -132,6 +134,7 @@ CommonCard::CommonCard(QWidget* child, QWidget* parent)
     _layout->setSpacing(0);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::NoFocus);
+    setProperty("focusRingRadius", _radius);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (_onPressed)
@@ -190,6 +193,7 @@ void CommonCard::setSelected(bool selected)
     if (_selected == selected)
         return;
     _selected = selected;
+    nameFromContent();
     if (_selectWidget) {
         _selectWidget->setVisible(selected);
         placeSelectWidget();
@@ -229,12 +233,14 @@ void CommonCard::setRadius(double radius)
 {
     _radius = radius;
     _cornerRadii.reset();
+    setProperty("focusRingRadius", radius);
     update();
 }
 
 void CommonCard::setCornerRadii(double top, double bottom)
 {
     _cornerRadii = std::pair(top, bottom);
+    setProperty("focusRingRadius", std::max(top, bottom));
     update();
 }
 
@@ -284,9 +290,32 @@ void CommonCard::resizeEvent(QResizeEvent* event)
     placeSelectWidget();
 }
 
+void CommonCard::nameFromContent()
+{
+    QStringList texts;
+    for (const QLabel* label : findChildren<QLabel*>()) {
+        if (!label->isHidden() && !label->text().trimmed().isEmpty() && texts.size() < 3)
+            texts << label->text().trimmed();
+    }
+    const QString name = texts.join(QStringLiteral(", "));
+    const QString description = _selected ? l10n().selected() : QString();
+    // Names a caller gave on purpose are kept: only those this card gave before are replaced.
+    if (accessibleName().isEmpty() || accessibleName() == _givenName)
+        setAccessibleName(name);
+    if (accessibleDescription().isEmpty() || accessibleDescription() == _givenDescription)
+        setAccessibleDescription(description);
+    _givenName = name;
+    _givenDescription = description;
+}
+
 bool CommonCard::event(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::LayoutRequest:
+    case QEvent::Show:
+        // A text inside changed (its label asked for a new layout) or the card came on screen.
+        nameFromContent();
+        break;
     case QEvent::HoverEnter:
     case QEvent::HoverLeave:
     case QEvent::FocusIn:

@@ -112,6 +112,8 @@ private:
     void rebuild();
     void placeSelectWidget();
     void applyForeground();
+    // What a screen reader says of the card: the texts it shows, and whether it is selected.
+    void nameFromContent();
 
     QVBoxLayout* _layout;
     QWidget* _child = nullptr;
@@ -123,6 +125,8 @@ private:
     bool _selected = false;
     double _radius = 14;
     std::optional<std::pair<double, double>> _cornerRadii;
+    QString _givenName;
+    QString _givenDescription;
 };
 
 // The round check mark of selected cards: a 16-pixel check on inversePrimary, 24 across.

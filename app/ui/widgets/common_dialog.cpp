@@ -13,6 +13,7 @@
 #include "ui/navigation/window_metrics.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/accessible_names.h"
 
 namespace karvo {
 
@@ -65,11 +66,13 @@ CommonDialog::CommonDialog(
     connect(&windowMetrics(), &WindowMetrics::sizeChanged, this, &CommonDialog::applyLimits);
     restyle();
     applyLimits();
+    nameViewsAfter(this, title);
 }
 
 void CommonDialog::setTitle(const QString& title)
 {
     _title->setText(title);
+    nameViewsAfter(this, title);
 }
 
 QString CommonDialog::title() const

@@ -18,9 +18,11 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/accessible_names.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/material_texts.h"
 #include "ui/widgets/progress.h"
 
 namespace karvo {
@@ -164,7 +166,10 @@ void CommonScaffold::build()
     _column->addLayout(_bodySlot, 1);
 
     connect(&theme(), &Theme::changed, this, &CommonScaffold::restyle);
-    onLocaleChanged(this, [this] { _searchField->setPlaceholderText(l10n().search()); });
+    onLocaleChanged(this, [this] {
+        _searchField->setPlaceholderText(l10n().search());
+        _searchField->setAccessibleName(l10n().search());
+    });
     restyle();
     rebuildBar();
     rebuildKeywords();
@@ -174,6 +179,7 @@ void CommonScaffold::setTitle(const QString& title)
 {
     _title = title;
     _titleLabel->setText(title);
+    nameViewsAfter(this, title);
 }
 
 void CommonScaffold::setBody(QWidget* body)
@@ -184,6 +190,7 @@ void CommonScaffold::setBody(QWidget* body)
     if (body)
         _bodySlot->addWidget(body);
     watchScrolling();
+    nameViewsAfter(this, _title);
 }
 
 void CommonScaffold::setActions(QList<QWidget*> actions)
@@ -307,10 +314,10 @@ void CommonScaffold::rebuildBar()
     // Leading: the back arrow of search mode, else the route's own back button.
     QWidget* leading = nullptr;
     if (searching) {
-        leading = new IconButton(Icons::arrowBack, QString(), [this] { handleExitSearching(); });
+        leading = new IconButton(Icons::arrowBack, MaterialTexts::back(), [this] { handleExitSearching(); });
     } else if (RouteFrame* route = RouteFrame::of(this)) {
         QPointer<RouteFrame> target = route;
-        leading = new IconButton(Icons::arrowBack, QString(), [target] {
+        leading = new IconButton(Icons::arrowBack, MaterialTexts::back(), [target] {
             if (target)
                 runDetached(target->maybePop(), QStringLiteral("back"));
         });
@@ -328,7 +335,7 @@ void CommonScaffold::rebuildBar()
 
     QList<QWidget*> actions;
     if (searching) {
-        actions << new IconButton(Icons::close, QString(), [this] { handleClear(); });
+        actions << new IconButton(Icons::close, l10n().clearText(), [this] { handleClear(); });
     } else {
         if (_search.offersSearchButton())
             actions << new IconButton(Icons::search, l10n().search(), [this] { enterSearch(); });
@@ -470,6 +477,8 @@ void CommonScaffold::showEvent(QShowEvent* event)
     rebuildBar();
     placeOverlays();
     QTimer::singleShot(0, this, &CommonScaffold::placeOverlays);
+    // Views the body made after it came (a loaded list) are named too.
+    nameViewsAfter(this, _title);
 }
 
 void CommonScaffold::watchScrolling()

@@ -104,6 +104,33 @@ void ListTile::relayout()
     if (_trailing)
         _row->addWidget(_trailing, 0, Qt::AlignVCenter);
     updateGeometry();
+    nameControls();
+}
+
+void ListTile::nameControls()
+{
+    const auto textOf = [](QWidget* widget) {
+        const auto* label = qobject_cast<QLabel*>(widget);
+        return label ? label->text() : QString();
+    };
+    const QString name = textOf(_title);
+    const QString description = textOf(_subtitle);
+    // Names a caller gave on purpose are kept: only those this row gave before are replaced.
+    const auto apply = [&](QWidget* widget) {
+        if (!widget)
+            return;
+        if (widget->accessibleName().isEmpty() || widget->accessibleName() == _givenName)
+            widget->setAccessibleName(name);
+        if (widget->accessibleDescription().isEmpty() || widget->accessibleDescription() == _givenDescription)
+            widget->setAccessibleDescription(description);
+    };
+    apply(this);
+    if (_trailing && _trailing->focusPolicy() != Qt::NoFocus)
+        apply(_trailing);
+    if (_leading && _leading->focusPolicy() != Qt::NoFocus)
+        apply(_leading);
+    _givenName = name;
+    _givenDescription = description;
 }
 
 void ListTile::setLeading(QWidget* leading)
@@ -191,6 +218,9 @@ QSize ListTile::minimumSizeHint() const
 
 bool ListTile::event(QEvent* event)
 {
+    // A title label's text changed in place (its size hint moved, so the layout asks again).
+    if (event->type() == QEvent::LayoutRequest)
+        nameControls();
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave || event->type() == QEvent::FocusIn
         || event->type() == QEvent::FocusOut)
         update();
@@ -262,6 +292,7 @@ void ListItem::setTitleText(const QString& text)
         label->setText(text);
     else
         setTitle(tileTitle(text));
+    nameControls();
 }
 
 void ListItem::setSubtitleText(const QString& text)
@@ -270,6 +301,7 @@ void ListItem::setSubtitleText(const QString& text)
         label->setText(text);
     else
         setSubtitle(tileSubtitle(text));
+    nameControls();
 }
 
 void ListItem::setLeadingIcon(char32_t codePoint)

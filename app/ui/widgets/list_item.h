@@ -136,6 +136,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
+    // The row's title and subtitle read out as the name and description of the row and of the
+    // control at its end (a switch is named by its row).
+    void nameControls();
+
 private:
     void relayout();
 
@@ -151,6 +155,8 @@ private:
     std::optional<int> _minTileHeight;
     std::function<void()> _onTap;
     bool _pressed = false;
+    QString _givenName;
+    QString _givenDescription;
 };
 
 // A title or subtitle text in the tile's styles.

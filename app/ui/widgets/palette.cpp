@@ -10,6 +10,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+
 namespace karvo {
 
 namespace {
@@ -60,6 +63,7 @@ Palette::Palette(Holder<QColor>* controller, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    onLocaleChanged(this, [this] { setAccessibleName(l10n().palette()); });
     if (_controller) {
         const QColor color = _controller->value();
         float h = 0;

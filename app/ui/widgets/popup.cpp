@@ -16,6 +16,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/color_ext.h"
+#include "ui/widgets/material_texts.h"
 #include "ui/widgets/popup_position.h"
 #include "ui/widgets/transitions.h"
 
@@ -238,6 +239,7 @@ private:
         back->setIconSize(QSize(18, 18));
         back->setFixedSize(34, 34);
         back->setToolTip(title);
+        back->setAccessibleName(MaterialTexts::back());
         back->setCursor(Qt::PointingHandCursor);
         QObject::connect(back, &QToolButton::clicked, this, [this] { _slide->setState(CrossSlideState::showFirst); });
         row->addWidget(back);
@@ -301,6 +303,13 @@ QCoro::Task<> CommonPopupBox::open(QPointF offset)
     auto alive = guard(this);
     auto* route = new PopupRoute(window, _popup(), [alive] { return alive ? alive->anchor() : QPointF(); });
     _route = route;
+    // The menu is called after the control that opens it.
+    for (const QWidget* opener : findChildren<QWidget*>()) {
+        if (!opener->accessibleName().isEmpty()) {
+            route->setAccessibleName(opener->accessibleName());
+            break;
+        }
+    }
     // A popup whose box goes away goes with it.
     connect(this, &QObject::destroyed, route, [route] { route->pop(); });
     route->start();

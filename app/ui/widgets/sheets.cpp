@@ -17,6 +17,7 @@
 #include "ui/navigation/window_metrics.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/accessible_names.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/material_texts.h"
 #include "ui/widgets/motion.h"
@@ -123,6 +124,7 @@ QToolButton* iconButton(char32_t icon, const QString& tip, QWidget* parent)
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(40, 40);
     button->setToolTip(tip);
+    button->setAccessibleName(tip);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -224,6 +226,7 @@ AdaptiveSheetScaffold::AdaptiveSheetScaffold(
     column->addWidget(bar);
     body->setParent(this);
     column->addWidget(body, 1);
+    nameViewsAfter(this, title);
 }
 
 int AdaptiveSheetScaffold::heightForWidth(int width) const
@@ -243,6 +246,7 @@ int AdaptiveSheetScaffold::heightForWidth(int width) const
 void AdaptiveSheetScaffold::setTitle(const QString& title)
 {
     _title->setText(title);
+    nameViewsAfter(this, title);
 }
 
 void AdaptiveSheetScaffold::paintEvent(QPaintEvent*)

@@ -16,6 +16,8 @@
 #include "common/debouncer.h"
 #include "common/guard.h"
 #include "common/task.h"
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
@@ -345,6 +347,7 @@ void SuperGrid::rebuild()
         _cells.push_back(cell);
         auto* button = new DeleteButton(this);
         button->setToolTip(QString());
+        button->setAccessibleName(l10n().delete_());
         connect(button, &QToolButton::clicked, this, [this, cell, button] {
             // The button goes at once; the card shrinks away, then the others close the gap.
             button->hide();

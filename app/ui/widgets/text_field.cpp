@@ -103,6 +103,7 @@ void TextField::setText(const QString& text)
 void TextField::setLabel(const QString& label)
 {
     _label = label;
+    nameEditor();
     update();
 }
 
@@ -112,6 +113,14 @@ void TextField::setHint(const QString& hint)
         _line->setPlaceholderText(hint);
     else
         _area->setPlaceholderText(hint);
+    nameEditor();
+}
+
+void TextField::nameEditor()
+{
+    // A screen reader names the field by its label, or by its hint when it has none.
+    editor()->setAccessibleName(
+        !_label.isEmpty() ? _label : (_line ? _line->placeholderText() : _area->placeholderText()));
 }
 
 void TextField::setSuffix(const QString& suffix)

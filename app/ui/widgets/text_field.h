@@ -50,6 +50,7 @@ protected:
 
 private:
     void restyle();
+    void nameEditor();
     void fitLines();
     void showError(std::optional<QString> error);
 

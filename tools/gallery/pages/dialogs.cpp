@@ -23,8 +23,10 @@ QWidget* backdrop()
     const AppLocalizations& t = l10n();
     auto* a = new ListItem(t.port(), SwitchDelegate { true, [](bool) {} });
     a->setSubtitleText(QStringLiteral("7892"));
-    return generateListView(
-        generateSection({ a, new ListItem(t.logLevel()), new ListItem(t.testUrl()) }, t.settings()));
+    QScrollArea* area
+        = generateListView(generateSection({ a, new ListItem(t.logLevel()), new ListItem(t.testUrl()) }, t.settings()));
+    area->setAccessibleName(t.settings());
+    return area;
 }
 
 void open(QWidget* page, QWidget* dialog)

@@ -67,6 +67,8 @@ QWidget* settingsRows()
     rows << generateSectionV2(
         { new ListItem(t.logs()), new ListItem(t.connections()), new ListItem(t.resources()) }, t.more());
     auto* area = generateListView(rows);
+    // In the application a page's title names its list; here the gallery does.
+    area->setAccessibleName(t.settings());
     return area;
 }
 
@@ -100,6 +102,7 @@ const bool registered = gallery::add(QStringLiteral("20-lists"), QStringLiteral(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(settingsRows(), 1);
     auto* right = new QScrollArea;
+    right->setAccessibleName(QStringLiteral("Selectable rows"));
     right->setWidgetResizable(true);
     right->setFrameShape(QFrame::NoFrame);
     right->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -57,9 +57,12 @@ const bool registeredSmall = gallery::add(QStringLiteral("41-small"), QStringLit
     auto* masked = new DisabledMask(new SettingTextCard(QStringLiteral("Masked card"), true, [] {}), true);
     auto* blocked = new ActivateBox(makeButton(QStringLiteral("Inactive"), QStringLiteral("filled"), [] {}), false);
     auto* expand = new CommonExpandIcon(false);
+    // Switches on their own, without a row to name them.
     auto* sw = new Switch;
     sw->setChecked(true);
+    sw->setAccessibleName(QStringLiteral("On"));
     auto* sw2 = new Switch;
+    sw2->setAccessibleName(QStringLiteral("Off"));
     return gallery::scrollPage({
         gallery::section(QStringLiteral("Text"), gallery::column({ tooltip, emoji, emojiCut })),
         gallery::section(QStringLiteral("Progress"),

@@ -10,6 +10,8 @@
 #include <QTextBlock>
 #include <QTimer>
 
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/pages/editor/syntax_highlighter.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
@@ -55,6 +57,7 @@ CodeEditor::CodeEditor(QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(false);
+    onLocaleChanged(this, [this] { setAccessibleName(l10n().content()); });
     document()->setDocumentMargin(8);
     _foldTimer->setSingleShot(true);
     _foldTimer->setInterval(150);
@@ -422,6 +425,12 @@ void CodeEditor::keyPressEvent(QKeyEvent* event)
         Q_EMIT selectionMenuHideRequested();
     if (event->matches(QKeySequence::Find)) {
         Q_EMIT findRequested();
+        return;
+    }
+    // Tab indents here, so Ctrl+Tab and Ctrl+Shift+Tab are the way on to the other controls.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && (event->modifiers() & Qt::ControlModifier)) {
+        focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
     if (isReadOnly()) {

@@ -29,6 +29,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/input_dialogs.h"
+#include "ui/widgets/material_texts.h"
 #include "ui/widgets/picker.h"
 
 namespace karvo {
@@ -78,6 +79,7 @@ EditorPage::EditorPage(
     _editor->setObjectName(QStringLiteral("codeEditor"));
     _titleField->setText(_initialTitle);
     _titleField->setObjectName(QStringLiteral("editorTitle"));
+    onLocaleChanged(_titleField, [this] { _titleField->setAccessibleName(l10n().name()); });
 
     // The search follows the editor: marks for the matches, the current one selected.
     connect(_find, &FindController::changed, this,
@@ -133,7 +135,7 @@ QWidget* EditorPage::buildAppBar()
     row->setContentsMargins(4, 0, 4, 0);
     row->setSpacing(0);
 
-    _back = new IconButton(Icons::arrowBack, QString(), [this] {
+    _back = new IconButton(Icons::arrowBack, MaterialTexts::back(), [this] {
         if (RouteFrame* route = RouteFrame::of(this))
             runDetached(route->maybePop(), QStringLiteral("EditorPage.back"));
     });
@@ -277,7 +279,7 @@ QCoro::Task<bool> EditorPage::handlePop()
     const auto alive = guard(this);
     auto asking = _onPop(this, titleText(), text());
     const bool allowed = co_await asking;
-    co_return alive && allowed;
+    co_return alive&& allowed;
 }
 
 QCoro::Task<> EditorPage::handleImportFromUrl()

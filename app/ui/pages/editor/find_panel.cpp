@@ -14,6 +14,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/material_texts.h"
 
 namespace karvo {
 
@@ -46,7 +47,7 @@ FindPanel::FindPanel(FindController* controller, bool isMobile, QWidget* parent)
     , _result(new QLabel)
     , _next(new IconButton(nextGlyph, QString(), [controller] { controller->nextMatch(); }))
     , _previous(new IconButton(previousGlyph, QString(), [controller] { controller->previousMatch(); }))
-    , _close(new IconButton(Icons::close, QString(), [controller] { controller->close(); }))
+    , _close(new IconButton(Icons::close, MaterialTexts::close(), [controller] { controller->close(); }))
     , _buttons(new QWidget)
 {
     setAttribute(Qt::WA_StyledBackground, false);
@@ -88,7 +89,10 @@ FindPanel::FindPanel(FindController* controller, bool isMobile, QWidget* parent)
     connect(&theme(), &Theme::changed, this, &FindPanel::restyle);
     onLocaleChanged(this, [this] {
         _input->setPlaceholderText(l10n().search());
+        _input->setAccessibleName(l10n().search());
         _next->setToolTip(l10n().search());
+        _next->setAccessibleName(l10n().nextMatch());
+        _previous->setAccessibleName(l10n().previousMatch());
         sync();
     });
     relayout();

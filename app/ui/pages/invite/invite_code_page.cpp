@@ -158,8 +158,8 @@ struct DialogSubmit
             std::move(name));
     }
 
-    static QCoro::Task<> run(DialogSubmit s, std::function<QCoro::Task<bool>()> request, QString success,
-        QString failed, QString separator)
+    static QCoro::Task<> run(
+        DialogSubmit s, std::function<QCoro::Task<bool>()> request, QString success, QString failed, QString separator)
     {
         bool ok = false;
         std::optional<QString> failure;
@@ -414,9 +414,7 @@ QWidget* InviteCodePage::buildTabCard()
     QList<QPushButton*> buttons;
     for (int i = 0; i < 2; ++i) {
         auto* button = makeButton(
-            tabs[i].first, u"text"_s,
-            [this, i] { setCurrentTab(i); },
-            tabs[i].second);
+            tabs[i].first, u"text"_s, [this, i] { setCurrentTab(i); }, tabs[i].second);
         button->setObjectName(i == 0 ? u"codesTab"_s : u"recordsTab"_s);
         button->setCheckable(true);
         button->setChecked(i == _currentTab);
@@ -516,6 +514,7 @@ QWidget* InviteCodePage::buildCodeTab()
     }
     rows->addStretch(1);
     auto* scroll = new QScrollArea;
+    scroll->setAccessibleName(l.inviteCodeList());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
@@ -772,8 +771,7 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
             const QString method = methodBox->currentText();
             DialogSubmit { page, content, spinner, cancel, confirm, submitting }.start(
                 [text, method] { return apiService().submitWithdraw(text, method); },
-                appLocalizations().withdrawSubmit(), appLocalizations().withdrawFailed(), u":"_s,
-                u"withdraw"_s);
+                appLocalizations().withdrawSubmit(), appLocalizations().withdrawFailed(), u":"_s, u"withdraw"_s);
         });
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
     co_await std::move(shown);

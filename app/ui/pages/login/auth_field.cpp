@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/pages/login/auth_button.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
@@ -126,14 +128,18 @@ void AuthField::setObscurable()
     _eye->setFocusPolicy(Qt::TabFocus);
     static_cast<QHBoxLayout*>(_box->layout())->insertWidget(2, _eye, 0, Qt::AlignVCenter);
     setObscured(true);
+    onLocaleChanged(_eye, [this] { setObscured(_obscured); });
 }
 
 void AuthField::setObscured(bool obscured)
 {
     _obscured = obscured;
     _edit->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
-    if (_eye)
+    if (_eye) {
         _eye->setCodePoint(obscured ? 0xF4A1 : 0xF4A0);
+        // Named by what a press does.
+        _eye->setAccessibleName(obscured ? l10n().showPassword() : l10n().hidePassword());
+    }
 }
 
 void AuthField::setTrailing(QWidget* widget)

@@ -254,6 +254,8 @@ AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
     rightLayout->setContentsMargins(0, 0, 0, 0);
     auto* rightScroll = new QScrollArea(rightPane);
     rightScroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame around the form: Tab goes from field to field, never to the frame.
+    rightScroll->setFocusPolicy(Qt::NoFocus);
     rightScroll->setWidgetResizable(true);
     rightScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rightScroll->viewport()->setAutoFillBackground(false);
@@ -278,6 +280,7 @@ AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
     // Narrow: one centred column with the form in a card.
     _narrowScroll = new QScrollArea(this);
     _narrowScroll->setFrameShape(QFrame::NoFrame);
+    _narrowScroll->setFocusPolicy(Qt::NoFocus);
     _narrowScroll->setWidgetResizable(true);
     _narrowScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _narrowScroll->setStyleSheet(u"QScrollArea { background: transparent; }"_s);

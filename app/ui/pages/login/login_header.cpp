@@ -433,6 +433,7 @@ QWidget* makeThemeSelector(QWidget* parent)
             l10n().pureBlackMode(), black, [] { updateTheme([](ThemeProps& p) { p.pureBlack = !p.pureBlack; }); },
             card);
         auto* toggle = new Switch(pureBlack);
+        toggle->setAccessibleName(l10n().pureBlackMode());
         toggle->setChecked(props.pureBlack);
         QObject::connect(toggle, &QAbstractButton::toggled, toggle, [toggle](bool on) {
             updateTheme([on](ThemeProps& p) { p.pureBlack = on; });

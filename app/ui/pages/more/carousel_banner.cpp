@@ -41,6 +41,14 @@ int carouselHeight(int screenWidth)
     return screenWidth < 400 ? 130 : 180;
 }
 
+void CarouselBanner::describe()
+{
+    // Read out as where a press on the banner shown leads.
+    const bool shown = _current >= 0 && _current < int(_banners.size());
+    const QString host = shown ? QUrl(_banners[_current].carouseladdress).host() : QString();
+    setAccessibleName(host.isEmpty() ? l10n().more() : host);
+}
+
 CarouselBanner::CarouselBanner(QList<Carousel> banners, QWidget* parent)
     : QWidget(parent)
     , _banners(std::move(banners))
@@ -57,11 +65,13 @@ CarouselBanner::CarouselBanner(QList<Carousel> banners, QWidget* parent)
             _current = _next;
             _slide->setValue(0);
         }
+        describe();
         update();
     });
     connect(&networkImages(), &NetworkImageLoader::finished, this, qOverload<>(&QWidget::update));
     connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     _timer->setInterval(autoAdvanceMs);
+    describe();
     connect(_timer, &QTimer::timeout, this, &CarouselBanner::advance);
     if (_banners.size() > 1)
         _timer->start();
@@ -153,7 +163,8 @@ void CarouselBanner::paintBanner(QPainter& painter, const QRectF& rect, const Ca
         paintIcon(painter, QRectF(box.center().x() - 16, top, 32, 32), 0xF11F, scheme.onSurfaceVariant);
         painter.setFont(font);
         painter.setPen(scheme.onSurfaceVariant);
-        painter.drawText(QRectF(box.left(), top + 40, box.width(), textHeight), Qt::AlignCenter, l10n().loadingFailed());
+        painter.drawText(
+            QRectF(box.left(), top + 40, box.width(), textHeight), Qt::AlignCenter, l10n().loadingFailed());
     } else {
         painter.fillRect(box, alpha(scheme.surfaceContainer, 0.3));
         const QRectF ring(box.center().x() - 12, box.center().y() - 12, 24, 24);
@@ -183,8 +194,8 @@ void CarouselBanner::paintEvent(QPaintEvent*)
         paintBanner(painter, full.translated(shift - direction * full.width(), 0), _banners[_next]);
     else if (_drag != 0 && _banners.size() > 1) {
         const int neighbour = (_current + (_drag < 0 ? 1 : int(_banners.size()) - 1)) % int(_banners.size());
-        paintBanner(painter, full.translated(_drag + (_drag < 0 ? full.width() : -full.width()), 0),
-            _banners[neighbour]);
+        paintBanner(
+            painter, full.translated(_drag + (_drag < 0 ? full.width() : -full.width()), 0), _banners[neighbour]);
     }
 
     if (_banners.size() > 1) {

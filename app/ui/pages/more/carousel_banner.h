@@ -48,6 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void describe();
     void paintBanner(QPainter& painter, const QRectF& rect, const Carousel& banner) const;
     int screenWidth() const;
 

@@ -111,8 +111,9 @@ QList<json::Json> dashboardNotices(const QList<json::Json>& notices)
         const auto tags = notice.find("tags");
         if (tags == notice.end() || !tags->is_array())
             continue;
-        const bool tagged = std::any_of(tags->begin(), tags->end(),
-            [](const json::Json& tag) { return tag.is_string() && json::qstr(tag.get<std::string>()) == dashboardTag; });
+        const bool tagged = std::any_of(tags->begin(), tags->end(), [](const json::Json& tag) {
+            return tag.is_string() && json::qstr(tag.get<std::string>()) == dashboardTag;
+        });
         if (tagged)
             kept.append(notice);
     }
@@ -215,8 +216,8 @@ NoticeDialog::NoticeDialog(const QString& title, const QString& content, QWidget
     auto* icon = new IconView(0xE450, 24);
     icon->setColor(colorScheme().primary);
     connect(&theme(), &Theme::changed, icon, [icon] { icon->setColor(colorScheme().primary); });
-    _titleLabel = new ThemedLabel(
-        title, fontRole(&TextTheme::titleLarge, QFont::Bold), colorRole(&ColorScheme::onSurface));
+    _titleLabel
+        = new ThemedLabel(title, fontRole(&TextTheme::titleLarge, QFont::Bold), colorRole(&ColorScheme::onSurface));
     _titleLabel->setWordWrap(true);
     _titleLabel->setObjectName(u"noticeTitle"_s);
     header->addWidget(icon, 0, Qt::AlignTop);
@@ -234,6 +235,7 @@ NoticeDialog::NoticeDialog(const QString& title, const QString& content, QWidget
 
     _body = new NoticeHtmlView(noticeHtmlStyle());
     _body->setObjectName(u"noticeContent"_s);
+    _body->setAccessibleName(title);
     // The bottom padding lets the last lines scroll clear of the close button.
     _body->setPadding(QMarginsF(24, 8, 24, 24 + 60));
     _body->setBody(noticeBody(content, isMarkdownContent(content)));
@@ -375,6 +377,8 @@ QCoro::Task<> ScrollingNoticeBar::loadNotices()
         co_return;
     _noticeText = text && !text->isEmpty() ? text : std::nullopt;
     _loading = false;
+    // The moving text, read out whole.
+    setAccessibleName(_noticeText.value_or(QString()));
     setVisible(_noticeText.has_value());
     update();
     if (_noticeText)

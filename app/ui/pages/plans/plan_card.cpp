@@ -157,6 +157,8 @@ QWidget* PlanCard::buildContent(const QString& content, bool narrow)
     }
     auto* html = new RichTextView;
     html->setObjectName(QStringLiteral("planHtml"));
+    // The description is read out as the plan's own.
+    html->setAccessibleName(_plan.name);
     RichTextStyle style;
     style.fontPixelSize = fontSize;
     html->setRichTextStyle(style);

@@ -35,6 +35,8 @@ namespace {
 QScrollArea* scrollAreaFor(QWidget* content)
 {
     auto* area = new QScrollArea;
+    // Only a frame around the plans: Tab goes from plan to plan.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -95,6 +95,8 @@ PortDialog::PortDialog(AppController& controller, QWidget* parent)
 
     auto* toggle = new IconButton(0, QString(), [this] { handleMore(); });
     toggle->setObjectName(QStringLiteral("more"));
+    _moreToggle = toggle;
+    toggle->setAccessibleName(l10n().expandPanel());
     toggle->setCheckable(true);
     toggle->setChecked(true); // the tonal look
     connect(toggle, &QAbstractButton::clicked, toggle, [toggle] { toggle->setChecked(true); });
@@ -136,6 +138,7 @@ void PortDialog::handleMore()
 {
     _expanded = !_expanded;
     _expandIcon->setExpanded(_expanded);
+    _moreToggle->setAccessibleName(_expanded ? l10n().collapsePanel() : l10n().expandPanel());
     _more->setVisible(_expanded);
     adjustSize();
 }

@@ -49,6 +49,7 @@ private:
     std::array<TextField*, 5> _fields {};
     QWidget* _more;
     CommonExpandIcon* _expandIcon;
+    QWidget* _moreToggle = nullptr;
     bool _expanded = false;
 };
 

@@ -70,6 +70,7 @@ ConnectionsView::ConnectionsView(CoreController& core, QWidget* parent)
     onLocaleChanged(this, [this] {
         _scaffold->setTitle(l10n().connections());
         _list->setEmptyLabel(l10n().nullTip(l10n().connections()));
+        _closeAll->setToolTip(l10n().closeAllConnections());
     });
 
     _timer->setSingleShot(true);

@@ -108,7 +108,10 @@ CampusNetworkWidget::CampusNetworkWidget(QWidget* parent, CampusNetwork* campus)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_card);
 
-    onLocaleChanged(this, [this] { _card->setInfo(Info { l10n().campusNetworkMode(), campusIcon }); });
+    onLocaleChanged(this, [this] {
+        _card->setInfo(Info { l10n().campusNetworkMode(), campusIcon });
+        _switch->setAccessibleName(l10n().campusNetworkMode());
+    });
     const auto resize = [this] { setFixedHeight(int(getWidgetHeight(1, theme().textScale()))); };
     connect(&theme(), &Theme::changed, this, resize);
     resize();
@@ -157,7 +160,8 @@ QCoro::Task<> CampusNetworkWidget::change(bool on)
 
 QCoro::Task<bool> CampusNetworkWidget::_confirmEnableCampusNetwork()
 {
-    auto* dialog = static_cast<CommonDialog*>(buildMessageDialog(l10n().campusNetworkMode(), l10n().campusNetworkNote()));
+    auto* dialog
+        = static_cast<CommonDialog*>(buildMessageDialog(l10n().campusNetworkMode(), l10n().campusNetworkNote()));
     if (auto* text = qobject_cast<QLabel*>(dialog->child()))
         text->setStyleSheet(u"color: %1;"_s.arg(warningRed.name()));
     auto shown = showDialog(this, dialog);

@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QResizeEvent>
 
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/motion.h"
@@ -42,6 +44,8 @@ SheetHandle::SheetHandle(QWidget* parent)
 {
     setObjectName(u"sheetHandle"_s);
     setFocusPolicy(Qt::StrongFocus);
+    // The bar turns to the primary colour under the keyboard.
+    setProperty("ownFocusIndicator", true);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
@@ -160,8 +164,15 @@ DashboardSheet::DashboardSheet(QWidget* content, bool collapsed, QWidget* parent
         Q_EMIT geometryWanted();
     });
     connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+    onLocaleChanged(this, [this] { nameHandle(); });
     _height = collapsed ? collapsedHeight : 0;
     placeChildren();
+}
+
+void DashboardSheet::nameHandle()
+{
+    // The handle is named by what a press does to the sheet.
+    _handle->setAccessibleName(_collapsed ? l10n().expandPanel() : l10n().collapsePanel());
 }
 
 void DashboardSheet::setBottomInset(int inset)
@@ -191,6 +202,7 @@ void DashboardSheet::setCollapsed(bool collapsed)
     if (collapsed == _collapsed)
         return;
     _collapsed = collapsed;
+    nameHandle();
     refreshHeight();
 }
 

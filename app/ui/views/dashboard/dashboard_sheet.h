@@ -82,6 +82,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void nameHandle();
     void toggleByUser(bool collapsed);
     void placeChildren();
     void animateTo(int height);

@@ -30,6 +30,7 @@
 #include "ui/views/proxies/proxies_tab_view.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/emoji_text.h"
+#include "ui/widgets/material_texts.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/sheets.h"
 
@@ -571,7 +572,7 @@ QWidget* ProxiesSheet::buildHeader()
     const int closeSize = _narrow ? 36 : 42;
     closeCircle->setFixedSize(closeSize, closeSize);
     auto* close = new IconButton(
-        Icons::close, QString(),
+        Icons::close, MaterialTexts::close(),
         [self] {
             if (self)
                 popRoute(self);
@@ -588,6 +589,11 @@ QWidget* ProxiesSheet::buildHeader()
         _renewLabel->setText(l10n().renewSubscription());
         _testLabel->setText(l10n().latencyTest());
         _renewLabel->parentWidget()->setToolTip(l10n().renewSubscription());
+        // The round buttons are read out by the texts under them.
+        for (QLabel* label : { _renewLabel, _testLabel }) {
+            if (auto* button = label->parentWidget()->findChild<IconButton*>())
+                button->setAccessibleName(label->text());
+        }
     });
     return header;
 }

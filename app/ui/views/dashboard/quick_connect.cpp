@@ -99,7 +99,17 @@ ModeSwitch::ModeSwitch(bool wide, QWidget* parent)
     onLocaleChanged(this, [this] {
         updateGeometry();
         update();
+        describe();
     });
+}
+
+void ModeSwitch::describe()
+{
+    // Read out as the outbound mode, with the segment under the keyboard and whether it is on.
+    const Mode focused = _focused == 0 ? Mode::rule : Mode::global;
+    setAccessibleName(l10n().outboundMode());
+    setAccessibleDescription(
+        modeText(focused) + (focused == _mode ? QStringLiteral(", ") + l10n().selected() : QString()));
 }
 
 void ModeSwitch::setMode(Mode mode)
@@ -109,6 +119,7 @@ void ModeSwitch::setMode(Mode mode)
         _focused = 1;
     else if (mode == Mode::rule)
         _focused = 0;
+    describe();
     update();
 }
 
@@ -214,6 +225,7 @@ void ModeSwitch::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Left:
     case Qt::Key_Right:
         _focused = 1 - _focused;
+        describe();
         update();
         return;
     case Qt::Key_Space:

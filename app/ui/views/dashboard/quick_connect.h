@@ -56,6 +56,7 @@ protected:
 
 private:
     void choose(Mode mode);
+    void describe();
 
     Mode _mode = Mode::rule;
     bool _wide;

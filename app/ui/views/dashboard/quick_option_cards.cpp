@@ -123,6 +123,7 @@ SwitchCard::SwitchCard(ProviderContainer& ref, AppController& controller, QuickO
     onLocaleChanged(this, [this] {
         _card->setInfo(Info { title(), _option == QuickOption::tun ? char32_t(0xE5F7) : char32_t(0xE5A1) });
         _options->setText(l10n().options());
+        _switch->setAccessibleName(title());
     });
     const auto restyle = [this] {
         QFont font = textTheme().titleSmall;

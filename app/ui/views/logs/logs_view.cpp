@@ -41,6 +41,7 @@ LogsView::LogsView(Logs& logs, AppController& controller, Picker& picker, Clock&
         exportIcon, QString(), [this] { runDetached(_handleExport(), QStringLiteral("export logs")); });
     buildPage(
         body, [] { return l10n().logs(); }, [] { return l10n().nullTip(l10n().logs()); }, { _export });
+    onLocaleChanged(_export, [this] { _export->setToolTip(l10n().exportLogs()); });
     start();
 }
 

@@ -84,6 +84,8 @@ ProxiesTabView::ProxiesTabView(ProviderContainer& ref, AppController& controller
     auto* stripContent = new QWidget;
     _tabBar->setParent(stripContent);
     _strip->setWidget(stripContent);
+    // Only a frame around the tabs: Tab goes to the tab bar itself.
+    _strip->setFocusPolicy(Qt::NoFocus);
     _strip->setWidgetResizable(false);
     _strip->setFrameShape(QFrame::NoFrame);
     _strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

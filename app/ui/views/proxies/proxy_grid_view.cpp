@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/theme/theme.h"
 #include "ui/views/proxies/proxy_card_delegate.h"
 #include "ui/views/proxies/proxy_list_model.h"
@@ -38,6 +40,7 @@ ProxyGridView::ProxyGridView(QWidget* parent)
         viewport()->update();
     });
     refreshItemHeight();
+    onLocaleChanged(this, [this] { describeCurrent(); });
 }
 
 void ProxyGridView::setColumns(int columns)
@@ -346,7 +349,7 @@ void ProxyGridView::describeCurrent()
 {
     const QModelIndex current = currentIndex();
     if (!current.isValid()) {
-        setAccessibleName(QString());
+        setAccessibleName(l10n().proxies());
         setAccessibleDescription(QString());
         return;
     }
@@ -355,8 +358,7 @@ void ProxyGridView::describeCurrent()
     if (delay.isValid() && delay.toInt() != 0)
         name += QStringLiteral(", ") + delayText(delay.toInt());
     setAccessibleName(name);
-    setAccessibleDescription(
-        current.data(ProxyListModel::SelectedRole).toBool() ? QStringLiteral("selected") : QString());
+    setAccessibleDescription(current.data(ProxyListModel::SelectedRole).toBool() ? l10n().selected() : QString());
 }
 
 void ProxyGridView::changeEvent(QEvent* event)

@@ -93,6 +93,7 @@ AddOrEditRuleDialog::AddOrEditRuleDialog(std::optional<Rule> rule, QWidget* pare
     auto* menuBox = new CommonPopupBox(
         [this](CommonPopupBox::Open open) {
             auto* button = new IconButton(arrowDropDown, QString(), [open] { open(QPointF(0, 0)); });
+            onLocaleChanged(button, [button] { button->setAccessibleName(l10n().ruleTarget()); });
             _targetMenuButton = button;
             return button;
         },

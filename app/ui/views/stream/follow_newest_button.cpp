@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
@@ -19,6 +21,7 @@ FabButton::FabButton(char32_t icon, const QString& tooltip, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
+    setProperty("focusRingRadius", metrics::radiusLarge);
     setFixedSize(56, 56);
     connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
@@ -57,7 +60,8 @@ void FollowNewestButton::setFollowing(bool following)
         return;
     _built = true;
     _following = following;
-    auto* button = new FabButton(following ? stopIcon : followIcon, QString());
+    // Named by what a press does: stop following the newest entries, or start again.
+    auto* button = new FabButton(following ? stopIcon : followIcon, following ? l10n().stop() : l10n().start());
     connect(button, &QAbstractButton::clicked, this, [this] {
         if (_onPressed)
             _onPressed();

@@ -213,7 +213,11 @@ public:
         row->addWidget(_title, 1);
         _chevron = new IconView(0xF579, 16);
         row->addWidget(_chevron);
-        onLocaleChanged(this, [this, title] { _title->setText(title()); });
+        setProperty("focusRingRadius", 12);
+        onLocaleChanged(this, [this, title] {
+            _title->setText(title());
+            setAccessibleName(title());
+        });
         connect(&theme(), &Theme::changed, this, [this] { restyle(); });
         restyle();
     }

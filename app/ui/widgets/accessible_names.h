@@ -1,0 +1,16 @@
+#pragma once
+
+// Names for assistive technology where a widget cannot name itself.
+
+#include <QString>
+
+class QWidget;
+
+namespace karvo {
+
+// Gives every scrolling view under `root` (a list, a grid, a document, a scrolling page) that
+// has no name of its own the name `title`: the title of the page or sheet it belongs to. Called
+// again with a new title (another language), it renames only what it named before.
+void nameViewsAfter(QWidget* root, const QString& title);
+
+} // namespace karvo
