@@ -77,8 +77,10 @@ protected:
     {
         switch (event->type()) {
         case QEvent::FocusIn: {
+            // The reason alone does not tell: a dialog puts its first field in focus "by Tab"
+            // however it was opened. The keys and clicks that came before do.
             const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)
+            if (reason == Qt::ShortcutFocusReason)
                 _keyboard = true;
             else if (reason == Qt::MouseFocusReason)
                 _keyboard = false;

@@ -14,6 +14,8 @@ Switch::Switch(QWidget* parent)
     setCheckable(true);
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::StrongFocus);
+    // The track draws its own ring under the keyboard.
+    setProperty("ownFocusIndicator", true);
     setCursor(Qt::PointingHandCursor);
     setFixedSize(52, 32);
     _animation->setDuration(150);

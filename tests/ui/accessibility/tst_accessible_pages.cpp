@@ -1,6 +1,8 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 #include "gallery_registry.h"
@@ -52,6 +54,47 @@ QStringList unnamedControls(QWidget* root)
     return unnamed;
 }
 
+// The controls Tab stops at in `root`, as the audit sees them.
+QList<QWidget*> tabStops(QWidget* root)
+{
+    QList<QWidget*> stops;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && widget->isEnabled()
+            && widget->isVisibleTo(root))
+            stops << widget;
+    }
+    return stops;
+}
+
+// The controls the keyboard cannot leave: Tab (and, where Tab is typed as text, Ctrl+Tab) does
+// not move the focus elsewhere within a few presses.
+QStringList focusTraps(QWidget* root)
+{
+    QStringList traps;
+    const QList<QWidget*> stops = tabStops(root);
+    if (stops.size() < 2)
+        return traps;
+    for (QWidget* stop : stops) {
+        if (!stop->isVisible())
+            continue;
+        stop->setFocus(Qt::TabFocusReason);
+        if (QApplication::focusWidget() != stop)
+            continue;
+        bool left = false;
+        for (int press = 0; press < 40 && !left; ++press) {
+            const auto* plain = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+            const auto* rich = qobject_cast<QTextEdit*>(QApplication::focusWidget());
+            const bool typesTab = (plain && !plain->tabChangesFocus() && !plain->isReadOnly())
+                || (rich && !rich->tabChangesFocus() && !rich->isReadOnly());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, typesTab ? Qt::ControlModifier : Qt::NoModifier);
+            left = QApplication::focusWidget() != stop;
+        }
+        if (!left)
+            traps << describe(stop);
+    }
+    return traps;
+}
+
 } // namespace
 
 class TestAccessiblePages : public QObject
@@ -73,6 +116,8 @@ private Q_SLOTS:
         windowMetrics().attach(_window.get());
         _window->resize(1280, 800);
         _window->show();
+        QApplication::setActiveWindow(_window.get());
+        QVERIFY(QTest::qWaitForWindowActive(_window.get()));
     }
 
     void cleanupTestCase()
@@ -95,9 +140,9 @@ private Q_SLOTS:
             delete route;
     }
 
-    // Every control a keyboard reaches has a name to read out, on every page and in whatever the
-    // page opens (dialogs, sheets).
-    void everyFocusableControlHasAName_data()
+    // Every control a keyboard reaches has a name to read out and lets the keyboard go on, on
+    // every page and in whatever the page opens (dialogs, sheets).
+    void everyControlIsNamedAndCanBeLeft_data()
     {
         QTest::addColumn<int>("index");
         const QList<gallery::Page> pages = gallery::pages();
@@ -105,7 +150,7 @@ private Q_SLOTS:
             QTest::newRow(qPrintable(pages[i].id)) << i;
     }
 
-    void everyFocusableControlHasAName()
+    void everyControlIsNamedAndCanBeLeft()
     {
         QFETCH(int, index);
         const gallery::Page page = gallery::pages().at(index);
@@ -120,6 +165,11 @@ private Q_SLOTS:
         const QStringList unnamed = unnamedControls(_window.get());
         if (!unnamed.isEmpty())
             QFAIL(qPrintable(u"controls without an accessible name:\n  "_s + unnamed.join(u"\n  "_s)));
+        // And the keyboard can leave every one of them.
+        QApplication::setActiveWindow(_window.get());
+        const QStringList traps = focusTraps(_window.get());
+        if (!traps.isEmpty())
+            QFAIL(qPrintable(u"controls Tab cannot leave:\n  "_s + traps.join(u"\n  "_s)));
     }
 
 private:

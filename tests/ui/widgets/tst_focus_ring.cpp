@@ -1,12 +1,16 @@
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "test_main.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/common_card.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/list_item.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -27,21 +31,24 @@ private Q_SLOTS:
         auto* first = new QPushButton(u"First"_s);
         auto* icon = new IconButton(0xE5CD, u"Close"_s);
         auto* field = new QLineEdit;
-        auto* hidden = new QPushButton(u"Later"_s);
+        auto* last = new QPushButton(u"Last"_s);
         column->addWidget(first);
         column->addWidget(icon);
         column->addWidget(field);
-        column->addWidget(hidden);
+        column->addWidget(last);
         window.resize(300, 240);
         window.show();
         QApplication::setActiveWindow(&window);
         QVERIFY(QTest::qWaitForWindowActive(&window));
 
-        // On showing, the window gave the first control focus by itself: no ring for that.
+        // Focus given by the program (a dialog's first field, say) shows no ring.
         QTRY_COMPARE(QApplication::focusWidget(), first);
+        icon->setFocus(Qt::TabFocusReason);
+        QTest::qWait(20);
         QVERIFY(!focusRingTarget());
-        hidden->setFocus(Qt::OtherFocusReason);
-        first->setFocus(Qt::TabFocusReason);
+
+        // Shift+Tab: the keyboard moved it.
+        QTest::keyClick(icon, Qt::Key_Backtab);
         QTRY_COMPARE(focusRingTarget(), first);
         auto* ring = window.findChild<FocusRing*>();
         QVERIFY(ring && ring->isVisible());
@@ -60,20 +67,53 @@ private Q_SLOTS:
         QTRY_VERIFY(!focusRingTarget());
 
         // The mouse takes the ring away, the keyboard brings it back.
-        first->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(focusRingTarget(), first);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QTRY_COMPARE(focusRingTarget(), last);
         QTest::mouseClick(icon, Qt::LeftButton);
         QTRY_VERIFY(!focusRingTarget());
         QVERIFY(!ring->isVisible());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
-        QTRY_VERIFY(focusRingTarget());
+        QCOMPARE(QApplication::focusWidget(), icon);
+        QTest::keyClick(icon, Qt::Key_Backtab);
+        QTRY_COMPARE(focusRingTarget(), first);
 
         // A control that goes away takes its ring along.
-        hidden->setFocus(Qt::TabFocusReason);
-        first->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(focusRingTarget(), first);
-        first->hide();
-        QTRY_VERIFY(focusRingTarget() != first);
+        QWidget* shown = focusRingTarget();
+        shown->hide();
+        QTRY_VERIFY(focusRingTarget() != shown);
+    }
+
+    // Pictures of the ring on each kind of control, light and dark, to look at.
+    void screenshots()
+    {
+        const QString dir = qEnvironmentVariable("KARVO_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            QSKIP("KARVO_SCREENSHOT_DIR is not set");
+        theme().setApplyToApplication(true);
+        for (const Brightness brightness : { Brightness::light, Brightness::dark }) {
+            ThemeInputs inputs = theme().inputs();
+            inputs.brightness = brightness;
+            theme().setInputs(inputs);
+            QWidget window;
+            window.setAutoFillBackground(true);
+            auto* column = new QVBoxLayout(&window);
+            column->addWidget(makeButton(u"Filled"_s, u"filled"_s));
+            column->addWidget(makeButton(u"Text"_s));
+            column->addWidget(new IconButton(0xE5CD, u"Close"_s));
+            column->addWidget(new ListItem(u"A switch row"_s, SwitchDelegate { true, [](bool) {} }));
+            auto* card = new CommonCard(new QLabel(u"A card"_s));
+            card->setOnPressed([] {});
+            column->addWidget(card);
+            window.resize(360, 380);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            const QString mode = brightness == Brightness::dark ? u"dark"_s : u"light"_s;
+            for (int stop = 0; stop < 5; ++stop) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Tab);
+                QTest::qWait(30);
+                QVERIFY(window.grab().save(u"%1/focus-ring-%2-%3.png"_s.arg(dir, mode).arg(stop)));
+            }
+        }
     }
 };
 

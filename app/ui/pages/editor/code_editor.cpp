@@ -430,7 +430,8 @@ void CodeEditor::keyPressEvent(QKeyEvent* event)
     // Tab indents here, so Ctrl+Tab and Ctrl+Shift+Tab are the way on to the other controls.
     if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
         && (event->modifiers() & Qt::ControlModifier)) {
-        focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        // The text edit's own step refuses to leave while Tab is typed as text.
+        QWidget::focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
         return;
     }
     if (isReadOnly()) {

@@ -72,6 +72,8 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     root->addWidget(appBar);
 
     auto* scroll = new QScrollArea;
+    // Read out by the screen's own title: the catalogs may be what failed to load.
+    scroll->setAccessibleName(appBar->text());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     auto* content = new QWidget;
@@ -93,11 +95,11 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     column->addWidget(buildSectionLabel(QStringLiteral("Error Details:")));
     QLabel* errorText = selectableText(_error);
     errorText->setObjectName(QStringLiteral("errorText"));
-    errorText->setStyleSheet(QStringLiteral(
-        "padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; color: %3; font-weight: 600;")
-                                 .arg(rgba(dark ? darkErrorContainer : errorContainer, 128),
-                                     rgba(dark ? darkError : errorColor, 128),
-                                     (dark ? darkOnErrorContainer : onErrorContainer).name()));
+    errorText->setStyleSheet(
+        QStringLiteral(
+            "padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; color: %3; font-weight: 600;")
+            .arg(rgba(dark ? darkErrorContainer : errorContainer, 128), rgba(dark ? darkError : errorColor, 128),
+                (dark ? darkOnErrorContainer : onErrorContainer).name()));
     column->addWidget(errorText);
     column->addSpacing(24);
 
