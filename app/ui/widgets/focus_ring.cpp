@@ -22,8 +22,8 @@ namespace karvo {
 namespace {
 
 // Room between a control and its ring, and the ring's width.
-constexpr int outset = 3;
-constexpr double penWidth = 2;
+constexpr int ringOutset = 3;
+constexpr double ringPenWidth = 2;
 
 bool drawsOwnFocus(const QWidget* widget)
 {
@@ -130,7 +130,7 @@ private:
     bool _keyboard = false;
 };
 
-QPointer<FocusTracker>& tracker()
+QPointer<FocusTracker>& focusTracker()
 {
     static QPointer<FocusTracker> instance;
     return instance;
@@ -164,7 +164,7 @@ void FocusRing::place()
     const QRect box(_target->mapTo(window, QPoint(0, 0)), _target->size());
     // The ring stands a little outside the control, but never outside what its ancestors show
     // (a row in a list, a button at a sheet's edge): there it runs along the visible edge.
-    QRect ring = box.adjusted(-outset, -outset, outset, outset);
+    QRect ring = box.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
     for (QWidget* ancestor = _target->parentWidget(); ancestor && ancestor != window;
          ancestor = ancestor->parentWidget())
         ring &= QRect(ancestor->mapTo(window, QPoint(0, 0)), ancestor->size());
@@ -172,8 +172,8 @@ void FocusRing::place()
         hide();
         return;
     }
-    const bool roomAround = ring == box.adjusted(-outset, -outset, outset, outset);
-    _radius = radiusFor(_target) + (roomAround ? outset : 0);
+    const bool roomAround = ring == box.adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
+    _radius = radiusFor(_target) + (roomAround ? ringOutset : 0);
     setGeometry(ring);
     raise();
     show();
@@ -196,23 +196,24 @@ void FocusRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(colorScheme().secondary, penWidth);
+    QPen pen(colorScheme().secondary, ringPenWidth);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    const QRectF box = QRectF(rect()).adjusted(penWidth / 2, penWidth / 2, -penWidth / 2, -penWidth / 2);
+    const QRectF box
+        = QRectF(rect()).adjusted(ringPenWidth / 2, ringPenWidth / 2, -ringPenWidth / 2, -ringPenWidth / 2);
     const double radius = std::min({ _radius, box.width() / 2, box.height() / 2 });
     painter.drawRoundedRect(box, radius, radius);
 }
 
 void installFocusRing()
 {
-    if (!tracker())
-        tracker() = new FocusTracker;
+    if (!focusTracker())
+        focusTracker() = new FocusTracker;
 }
 
 QWidget* focusRingTarget()
 {
-    return tracker() ? tracker()->shownTarget() : nullptr;
+    return focusTracker() ? focusTracker()->shownTarget() : nullptr;
 }
 
 } // namespace karvo
