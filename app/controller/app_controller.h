@@ -22,7 +22,7 @@
 #include "common/json_fwd.h"
 #include "controller/controller_hooks.h"
 #include "controller/global_state.h"
-#include "core/core_messages.h"
+#include "core/core_records.h"
 #include "enum/enum.h"
 #include "models/clash_config.h"
 #include "models/common.h"

@@ -15,7 +15,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/core_messages.h"
+#include "core/core_records.h"
 #include "models/core_data.h"
 
 namespace karvo {

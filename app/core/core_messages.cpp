@@ -2,6 +2,79 @@
 
 #include "platform/utils.h"
 
+namespace karvo::json {
+
+template <> struct Fields<InitParams>
+{
+    static constexpr std::string_view name = "InitParams";
+    static constexpr auto list
+        = std::make_tuple(field("home-dir", &InitParams::homeDir), field("version", &InitParams::version));
+};
+
+template <> struct Fields<SetupParams>
+{
+    static constexpr std::string_view name = "SetupParams";
+    static constexpr auto list
+        = std::make_tuple(field("selected-map", &SetupParams::selectedMap), field("test-url", &SetupParams::testUrl));
+};
+
+template <> struct Fields<UpdateParams>
+{
+    static constexpr std::string_view name = "UpdateParams";
+    static constexpr auto list
+        = std::make_tuple(field("tun", &UpdateParams::tun), field("mixed-port", &UpdateParams::mixedPort),
+            field("allow-lan", &UpdateParams::allowLan), field("find-process-mode", &UpdateParams::findProcessMode),
+            field("mode", &UpdateParams::mode), field("log-level", &UpdateParams::logLevel),
+            field("ipv6", &UpdateParams::ipv6), field("tcp-concurrent", &UpdateParams::tcpConcurrent),
+            field("external-controller", &UpdateParams::externalController),
+            field("unified-delay", &UpdateParams::unifiedDelay));
+};
+
+template <> struct Fields<ChangeProxyParams>
+{
+    static constexpr std::string_view name = "ChangeProxyParams";
+    static constexpr auto list = std::make_tuple(
+        field("group-name", &ChangeProxyParams::groupName), field("proxy-name", &ChangeProxyParams::proxyName));
+};
+
+template <> struct Fields<UpdateGeoDataParams>
+{
+    static constexpr std::string_view name = "UpdateGeoDataParams";
+    static constexpr auto list = std::make_tuple(
+        field("geo-type", &UpdateGeoDataParams::geoType), field("geo-name", &UpdateGeoDataParams::geoName));
+};
+
+template <> struct Fields<Delay>
+{
+    static constexpr std::string_view name = "Delay";
+    static constexpr auto list = std::make_tuple(
+        field("name", &Delay::name, Required), field("url", &Delay::url, Required), field("value", &Delay::value));
+};
+
+template <> struct Fields<ExternalProvider>
+{
+    static constexpr std::string_view name = "ExternalProvider";
+    static constexpr auto list = std::make_tuple(field("name", &ExternalProvider::name, Required),
+        field("type", &ExternalProvider::type, Required), field("path", &ExternalProvider::path),
+        field("count", &ExternalProvider::count, Required),
+        field("subscription-info", &ExternalProvider::subscriptionInfo),
+        field("vehicle-type", &ExternalProvider::vehicleType, Required),
+        field("update-at", &ExternalProvider::updateAt, Required));
+};
+
+} // namespace karvo::json
+
+KARVO_JSON_TYPE_CODEC(karvo, InitParams, FieldTableCodec<karvo::InitParams>)
+KARVO_JSON_TYPE_CODEC(karvo, SetupParams, FieldTableCodec<karvo::SetupParams>)
+KARVO_JSON_TYPE_CODEC(karvo, UpdateParams, FieldTableCodec<karvo::UpdateParams>)
+KARVO_JSON_TYPE_CODEC(karvo, ChangeProxyParams, FieldTableCodec<karvo::ChangeProxyParams>)
+KARVO_JSON_TYPE_CODEC(karvo, UpdateGeoDataParams, FieldTableCodec<karvo::UpdateGeoDataParams>)
+KARVO_JSON_TYPE_CODEC(karvo, Delay, WholeNumberCodec<karvo::Delay>)
+// The core names a provider's traffic figures in its own style; they are written back in
+// ours (the reader is below).
+KARVO_JSON_TYPE_WRITE(karvo, ExternalProvider, WholeNumberCodec<karvo::ExternalProvider>)
+KARVO_JSON_TYPE_TEXT(karvo, ExternalProvider)
+
 namespace karvo {
 
 Result<Json> toResult(const ActionResult& result)

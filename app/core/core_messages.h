@@ -1,7 +1,7 @@
 #pragma once
 
 // The records of the line protocol spoken with the core: the request envelope, the reply
-// envelope, the pushed event, and the records that requests and replies carry. One JSON
+// envelope and the pushed event (the records they carry are in core/core_records.h). One JSON
 // object per line; keys are written in the order of each field table.
 
 #include <optional>
@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "common/json.h"
+#include "core/core_records.h"
 #include "enum/enum.h"
 #include "models/clash_config.h"
 #include "models/codecs.h"
@@ -52,83 +53,6 @@ struct CoreEvent
 
     bool operator==(const CoreEvent&) const = default;
 };
-
-struct InitParams
-{
-    QString homeDir;
-    int version = 0;
-
-    bool operator==(const InitParams&) const = default;
-};
-
-struct SetupParams
-{
-    QMap<QString, QString> selectedMap;
-    QString testUrl;
-
-    bool operator==(const SetupParams&) const = default;
-};
-
-// The core settings that can change while it runs.
-struct UpdateParams
-{
-    Tun tun;
-    int mixedPort = 0;
-    bool allowLan = false;
-    FindProcessMode findProcessMode = FindProcessMode::always;
-    Mode mode = Mode::rule;
-    LogLevel logLevel = LogLevel::error;
-    bool ipv6 = false;
-    bool tcpConcurrent = false;
-    ExternalControllerStatus externalController = ExternalControllerStatus::close;
-    bool unifiedDelay = false;
-
-    bool operator==(const UpdateParams&) const = default;
-};
-
-struct ChangeProxyParams
-{
-    QString groupName;
-    QString proxyName;
-
-    bool operator==(const ChangeProxyParams&) const = default;
-};
-
-struct UpdateGeoDataParams
-{
-    QString geoType;
-    QString geoName;
-
-    bool operator==(const UpdateGeoDataParams&) const = default;
-};
-
-// The result of one latency test; a value of -1 means the test failed.
-struct Delay
-{
-    QString name;
-    QString url;
-    std::optional<int> value;
-
-    bool operator==(const Delay&) const = default;
-};
-
-// A proxy or rule provider as the core reports it.
-struct ExternalProvider
-{
-    QString name;
-    QString type;
-    std::optional<QString> path;
-    int count = 0;
-    std::optional<SubscriptionInfo> subscriptionInfo;
-    QString vehicleType;
-    QDateTime updateAt;
-
-    bool operator==(const ExternalProvider&) const = default;
-};
-
-// The traffic figures of a provider, from the core's "Upload", "Download", "Total" and
-// "Expire" numbers (integer parts, 0 when missing); none when there is no object.
-std::optional<SubscriptionInfo> subscriptionInfoFormCore(const Json& data);
 
 // The reply of "getProxies": every proxy and group object by name, and all names in the
 // core's order.
@@ -187,73 +111,6 @@ template <> struct Fields<CoreEvent>
     static constexpr std::string_view name = "CoreEvent";
     static constexpr auto list
         = std::make_tuple(field("type", &CoreEvent::type, Required), field("data", &CoreEvent::data));
-};
-
-template <> struct Fields<InitParams>
-{
-    static constexpr std::string_view name = "InitParams";
-    static constexpr auto list
-        = std::make_tuple(field("home-dir", &InitParams::homeDir), field("version", &InitParams::version));
-};
-
-template <> struct Fields<SetupParams>
-{
-    static constexpr std::string_view name = "SetupParams";
-    static constexpr auto list
-        = std::make_tuple(field("selected-map", &SetupParams::selectedMap), field("test-url", &SetupParams::testUrl));
-};
-
-template <> struct Fields<UpdateParams>
-{
-    static constexpr std::string_view name = "UpdateParams";
-    static constexpr auto list
-        = std::make_tuple(field("tun", &UpdateParams::tun), field("mixed-port", &UpdateParams::mixedPort),
-            field("allow-lan", &UpdateParams::allowLan), field("find-process-mode", &UpdateParams::findProcessMode),
-            field("mode", &UpdateParams::mode), field("log-level", &UpdateParams::logLevel),
-            field("ipv6", &UpdateParams::ipv6), field("tcp-concurrent", &UpdateParams::tcpConcurrent),
-            field("external-controller", &UpdateParams::externalController),
-            field("unified-delay", &UpdateParams::unifiedDelay));
-};
-
-template <> struct Fields<ChangeProxyParams>
-{
-    static constexpr std::string_view name = "ChangeProxyParams";
-    static constexpr auto list = std::make_tuple(
-        field("group-name", &ChangeProxyParams::groupName), field("proxy-name", &ChangeProxyParams::proxyName));
-};
-
-template <> struct Fields<UpdateGeoDataParams>
-{
-    static constexpr std::string_view name = "UpdateGeoDataParams";
-    static constexpr auto list = std::make_tuple(
-        field("geo-type", &UpdateGeoDataParams::geoType), field("geo-name", &UpdateGeoDataParams::geoName));
-};
-
-template <> struct Fields<Delay>
-{
-    static constexpr std::string_view name = "Delay";
-    static constexpr auto list = std::make_tuple(
-        field("name", &Delay::name, Required), field("url", &Delay::url, Required), field("value", &Delay::value));
-};
-template <> struct Codec<Delay> : WholeNumberCodec<Delay>
-{
-};
-
-template <> struct Fields<ExternalProvider>
-{
-    static constexpr std::string_view name = "ExternalProvider";
-    static constexpr auto list = std::make_tuple(field("name", &ExternalProvider::name, Required),
-        field("type", &ExternalProvider::type, Required), field("path", &ExternalProvider::path),
-        field("count", &ExternalProvider::count, Required),
-        field("subscription-info", &ExternalProvider::subscriptionInfo),
-        field("vehicle-type", &ExternalProvider::vehicleType, Required),
-        field("update-at", &ExternalProvider::updateAt, Required));
-};
-// The core names the traffic figures in its own style; they are written back in ours.
-template <> struct Codec<ExternalProvider>
-{
-    static void read(const Json& j, ExternalProvider& out, ReadContext& c);
-    static Json write(const ExternalProvider& v) { return WholeNumberCodec<ExternalProvider>::write(v); }
 };
 
 template <> struct Fields<ProxiesData>

@@ -15,7 +15,7 @@
 
 #include "common/clock.h"
 #include "common/fixed_list.h"
-#include "core/core_messages.h"
+#include "core/core_records.h"
 #include "enum/enum.h"
 #include "models/core_data.h"
 #include "models/view_state.h"

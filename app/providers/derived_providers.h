@@ -17,7 +17,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/core_messages.h"
+#include "core/core_records.h"
 #include "enum/enum.h"
 #include "models/common.h"
 #include "models/config.h"

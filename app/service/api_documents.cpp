@@ -149,7 +149,7 @@ QCoro::Task<std::optional<MoreLinkConfig>> ApiService::fetchMoreLinkConfig(QStri
             if (reply.statusCode != 200)
                 throw KarvoError(
                     appLocalizations().serverReturnedError() + u": "_s + QString::number(reply.statusCode));
-            document = service::decodeDocument(reply.data);
+            document = service::decodeDocument(*reply.data);
             if (!document)
                 throw KarvoError(appLocalizations().configParseFailed());
         } else {
@@ -189,9 +189,9 @@ QCoro::Task<std::optional<Json>> ApiService::fetchUpdateManifest()
         call.acceptAnyStatus = false;
         call.responseType = service::ResponseType::plain;
         const HttpReply reply = co_await send(std::move(call));
-        if (reply.data.is_null())
+        if (reply.data->is_null())
             co_return std::nullopt;
-        co_return service::decodeDocument(reply.data);
+        co_return service::decodeDocument(*reply.data);
     }
     co_return co_await txtDocument(
         address, [this](QString name, DnsProvider provider) -> QCoro::Task<std::optional<Json>> {
@@ -202,7 +202,7 @@ QCoro::Task<std::optional<Json>> ApiService::fetchUpdateManifest()
             call.headers = { { "accept", "application/dns-json" } };
             try {
                 const HttpReply reply = co_await send(std::move(call));
-                Json body = reply.data;
+                Json body = *reply.data;
                 if (reply.statusCode != 200)
                     co_return std::nullopt;
                 if (body.is_string())

@@ -37,15 +37,15 @@ public:
     { }
 
     int status() const { return _reply.statusCode; }
-    bool hasBody() const { return !_reply.data.is_null(); }
-    const Json& body() const { return _reply.data; }
+    bool hasBody() const { return !_reply.data->is_null(); }
+    const Json& body() const { return *_reply.data; }
 
     const Json* get(const char* key) const
     {
-        if (!_reply.data.is_object())
+        if (!_reply.data->is_object())
             return nullptr;
-        const auto it = _reply.data.find(key);
-        return it == _reply.data.end() || it->is_null() ? nullptr : &*it;
+        const auto it = _reply.data->find(key);
+        return it == _reply.data->end() || it->is_null() ? nullptr : &*it;
     }
     bool has(const char* key) const { return get(key) != nullptr; }
     const Json& data() const { return *get("data"); }
@@ -479,7 +479,7 @@ QCoro::Task<PlanResponse> ApiService::fetchPlans()
     try {
         co_return co_await executeRequest<PlanResponse>([this]() -> QCoro::Task<PlanResponse> {
             const HttpReply reply = co_await send(get(u"/user/plan/fetch"_s, only2xx));
-            co_return PlanResponse::fromJson(objectOf(reply.data));
+            co_return PlanResponse::fromJson(objectOf(*reply.data));
         });
     } catch (...) {
         throw unworded(std::current_exception());
@@ -553,9 +553,9 @@ QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std:
         try {
             std::rethrow_exception(error);
         } catch (const HttpFailure& failure) {
-            if (failure.response && failure.response->data.is_object()) {
-                const auto it = failure.response->data.find("message");
-                if (it != failure.response->data.end() && !it->is_null())
+            if (failure.response && failure.response->data->is_object()) {
+                const auto it = failure.response->data->find("message");
+                if (it != failure.response->data->end() && !it->is_null())
                     return ServiceError(service::scalarText(*it), Kind::server);
             }
             return ServiceError(appLocalizations().createOrderFailedNetwork(),

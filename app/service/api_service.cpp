@@ -257,7 +257,7 @@ HttpRequest ApiService::toRequest(const ServiceCall& call) const
         request.setHeader("Content-Type", "application/x-www-form-urlencoded");
         request.body = service::encodeQuery(*call.form);
     } else if (call.jsonBody) {
-        request.body = json::dump(*call.jsonBody);
+        request.body = json::dump(**call.jsonBody);
     }
     for (const auto& [name, value] : call.headers)
         request.setHeader(name, value);
@@ -271,13 +271,13 @@ HttpRequest ApiService::toRequest(const ServiceCall& call) const
 
 void ApiService::checkSize(const HttpReply& reply) const
 {
-    if (reply.data.is_null())
+    if (reply.data->is_null())
         return;
     qsizetype size = 0;
-    if (reply.data.is_string())
-        size = json::qstr(reply.data.get_ref<const std::string&>()).size();
+    if (reply.data->is_string())
+        size = json::qstr(reply.data->get_ref<const std::string&>()).size();
     else
-        size = QString::fromUtf8(json::dump(reply.data)).size();
+        size = QString::fromUtf8(json::dump(*reply.data)).size();
     if (size > maxResponseCharacters) {
         HttpFailure failure(HttpFailureKind::unknown, QString(), reply);
         failure.cause = appLocalizations().responseDataTooLarge();
@@ -342,7 +342,7 @@ ServiceError ApiService::handleError(std::exception_ptr error, const QString& pr
         return e;
     } catch (const HttpFailure& failure) {
         if (failure.response) {
-            if (const auto message = replyMessage(failure.response->data); message && !message->trimmed().isEmpty())
+            if (const auto message = replyMessage(*failure.response->data); message && !message->trimmed().isEmpty())
                 return ServiceError(*message, kindOf(failure));
         }
         if (!failure.message().trimmed().isEmpty())

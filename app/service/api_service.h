@@ -85,7 +85,7 @@ struct ServiceCall
     QList<std::pair<QString, QString>> query;
     // A form post when set; a JSON post when `jsonBody` is set instead.
     std::optional<QList<std::pair<QString, QString>>> form;
-    std::optional<json::Json> jsonBody;
+    std::optional<json::Value> jsonBody;
     bool acceptAnyStatus = true;
     service::ResponseType responseType = service::ResponseType::json;
     QList<std::pair<QByteArray, QByteArray>> headers;

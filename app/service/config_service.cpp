@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/future_ext.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/process_services.h"
 #include "l10n/app_localizations.h"
@@ -37,13 +38,13 @@ std::optional<RemoteConfig>& selectedConfig()
 // The body's size as the document limit counts it.
 qint64 bodySize(const HttpReply& reply)
 {
-    if (reply.data.is_null())
+    if (reply.data->is_null())
         return 0;
-    if (reply.data.is_string())
+    if (reply.data->is_string())
         return reply.raw.size();
-    if (reply.data.is_array())
-        return qint64(reply.data.size());
-    return json::dump(reply.data).size();
+    if (reply.data->is_array())
+        return qint64(reply.data->size());
+    return json::dump(*reply.data).size();
 }
 
 std::optional<RemoteConfig> readConfig(const std::optional<json::Json>& document)
@@ -110,7 +111,7 @@ QCoro::Task<std::optional<RemoteConfig>> fetchFromUrl(Shared d, QString url)
         const HttpReply reply = co_await fetch(d, std::move(request));
         if (reply.statusCode != 200)
             co_return std::nullopt;
-        co_return readConfig(service::decodeDocument(reply.data));
+        co_return readConfig(service::decodeDocument(*reply.data));
     } catch (...) {
         commonPrint().log(
             u"remote configuration source failed: "_s + errorText(std::current_exception()), LogLevel::warning);

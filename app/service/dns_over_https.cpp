@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include "common/error.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "service/http_client.h"
 #include "service/service_settings.h"
@@ -66,7 +67,7 @@ QCoro::Task<std::optional<json::Json>> queryDns(
         const HttpReply reply = co_await client.send(std::move(request));
         if (reply.statusCode != 200)
             co_return std::nullopt;
-        json::Json body = reply.data;
+        json::Json body = *reply.data;
         if (body.is_string())
             body = json::parse(json::qstr(body.get_ref<const std::string&>()));
         if (!body.is_object() || !body.contains("Status") || body["Status"] != json::Json(0))

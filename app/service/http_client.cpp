@@ -8,6 +8,7 @@
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include "common/json.h"
 #include "platform/http_overrides.h"
 
 using namespace Qt::StringLiterals;

@@ -12,7 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "common/error.h"
-#include "common/json.h"
+#include "common/json_fwd.h"
 
 class QNetworkAccessManager;
 
@@ -24,7 +24,7 @@ struct HttpReply
 {
     int statusCode = 0;
     QByteArray raw;
-    json::Json data;
+    json::Value data;
     QList<std::pair<QByteArray, QByteArray>> headers;
 
     QString header(QByteArrayView name) const;

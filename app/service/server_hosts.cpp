@@ -16,6 +16,7 @@
 
 #include "common/error.h"
 #include "common/future_ext.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "service/http_client.h"
 #include "service/race.h"
@@ -106,7 +107,7 @@ QCoro::Task<std::optional<QString>> queryResolver(
         HttpReply reply = co_await client->send(std::move(request));
         if (*resolved || reply.statusCode != 200)
             co_return std::nullopt;
-        json::Json body = reply.data;
+        json::Json body = *reply.data;
         // Resolvers that answer as text/plain or application/dns-json still send JSON.
         if (body.is_string())
             body = json::parse(json::qstr(body.get_ref<const std::string&>()));

@@ -135,7 +135,7 @@ private Q_SLOTS:
             "application/json", 0, false, false, 1 });
         ServiceCall exact;
         exact.path = u"/exact"_s;
-        QCOMPARE(rig.run(rig.api->send(exact)).data.get_ref<const std::string&>().size(), size_t(limit));
+        QCOMPARE(rig.run(rig.api->send(exact)).data->get_ref<const std::string&>().size(), size_t(limit));
 
         ServiceCall over;
         over.path = u"/over"_s;

@@ -16,6 +16,7 @@
 
 #include "common/error.h"
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "service/api_service.h"

@@ -7,6 +7,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"

@@ -4,6 +4,7 @@
 #include <QTextFormat>
 #include <QTextDocument>
 
+#include "common/json.h"
 #include "page_test_rig.h"
 #include "test_main.h"
 #include "ui/pages/common/network_image.h"
