@@ -447,6 +447,9 @@ private Q_SLOTS:
                 _rig.messages->messages.first().endsWith(u": "_s + asked), qPrintable(_rig.messages->messages.first()));
         QTest::qWait(1);
         QCOMPARE(_rig.fake->shutdowns > 0, restarted);
+        // A restart runs to its end before the next row: the core is connected again.
+        if (restarted)
+            QTRY_COMPARE(_rig.container->app().coreStatus.value(), CoreStatus::connected);
     }
 
     void noticePopsUpOncePerRun()
