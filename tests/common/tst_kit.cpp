@@ -168,6 +168,28 @@ private Q_SLOTS:
         QCOMPARE(describe(Inner { QStringLiteral("a"), 3 }), u"Inner(name: a, weight: 3)"_s);
     }
 
+    void boxedValueBehavesAsItsJson()
+    {
+        QVERIFY((*Value()).is_null());
+        QCOMPARE(dump(*Value::object()), QByteArray("{}"));
+
+        Value original(parse(QByteArray(R"({"b":1,"a":[2]})")));
+        Value copy = original;
+        (*copy)["a"].push_back(3);
+        QCOMPARE(dump(*original), QByteArray(R"({"b":1,"a":[2]})")); // a copy is deep
+        QVERIFY(!(copy == original));
+
+        Value moved = std::move(copy);
+        QCOMPARE(dump(*moved), QByteArray(R"({"b":1,"a":[2,3]})"));
+        QVERIFY(copy->is_null()); // left usable, as null
+        copy = original;
+        QVERIFY(copy == original);
+
+        // Read and written as the value it holds, key order kept.
+        QCOMPARE(dump(toJson(fromJson<Value>(parse(QByteArray(R"({"z":null,"y":1.5})"))))),
+            QByteArray(R"({"z":null,"y":1.5})"));
+    }
+
     void enumTableParsesAndPrints()
     {
         QCOMPARE(enumText(Colour::darkBlue), u"dark-blue"_s);
