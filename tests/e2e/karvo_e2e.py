@@ -366,6 +366,14 @@ class Ui:
         what = what or f"{role or 'widget'} '{name or description}'"
         return wait_until(lambda: next(iter(self.find_all(role, name, description, root)), None), what, timeout)
 
+    def find_several(self, role, count, root=None, timeout=DEFAULT_TIMEOUT, what=None):
+        """The first `count` matches, once there are that many: a dialog's fields reach the
+        accessibility tree a moment after its frame does."""
+        def enough():
+            found = self.find_all(role, root=root)
+            return found[:count] if len(found) >= count else None
+        return wait_until(enough, what or f"{count} {role} widgets", timeout)
+
     def exists(self, role=None, name=None, description=None, root=None):
         return bool(self.find_all(role, name, description, root))
 

@@ -382,7 +382,7 @@ class Walk:
         self.ui.find("list item", re.compile(r", (Pending|Closed)$"), what="the ticket list")
         self.ui.press(self.ui.find("push button", "Create ticket"))
         dialog = wait_until(self.ui.overlay, "the new ticket dialog")
-        subject, message = self.ui.find_all("text", root=dialog)[:2]
+        subject, message = self.ui.find_several("text", 2, root=dialog, what="the new ticket dialog's fields")
         self.ui.type_into(subject, "Walkthrough ticket")
         self.ui.type_into(message, "Opened by the end-to-end walk.")
         self.shot("18-new-ticket")
@@ -445,7 +445,7 @@ class Walk:
             return
         self.ui.press(add[0])
         dialog = wait_until(lambda: self.ui.exists("label", "Add rule") and self.ui.overlay(), "the rule dialog")
-        content, target = self.ui.find_all("text", root=dialog)[:2]
+        content, target = self.ui.find_several("text", 2, root=dialog, what="the rule dialog's fields")
         self.ui.type_into(content, "e2e.example.com")
         self.ui.type_into(target, "DIRECT")
         self.ui.press(self.ui.find("push button", "Confirm", root=dialog))
