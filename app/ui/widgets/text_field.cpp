@@ -248,4 +248,18 @@ void TextField::paintEvent(QPaintEvent*)
     }
 }
 
+QLayout* besideFieldOutline(QWidget* widget)
+{
+    auto* slot = new QWidget;
+    slot->setFixedHeight(48);
+    auto* slotLayout = new QVBoxLayout(slot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    slotLayout->addWidget(widget, 0, Qt::AlignVCenter);
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 8, 0, 0);
+    column->addWidget(slot);
+    column->addStretch(1);
+    return column;
+}
+
 } // namespace karvo

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -66,5 +67,10 @@ private:
     bool _autovalidate = false;
     bool _interacted = false;
 };
+
+// A column that holds `widget` centred on the 48-high outline of a one-line field placed beside
+// it in a row (the outline starts 8 below the field's top, the floating label's room). Add it to
+// the row with the field aligned to the top.
+QLayout* besideFieldOutline(QWidget* widget);
 
 } // namespace karvo

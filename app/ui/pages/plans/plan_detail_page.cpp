@@ -317,18 +317,7 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     auto* couponRow = new QHBoxLayout;
     couponRow->setSpacing(12);
     couponRow->addWidget(_couponField, 1, Qt::AlignTop);
-    // Centred on the field's 48-high outline, which starts 8 below its top (room for the
-    // floating label).
-    auto* checkSlot = new QWidget;
-    checkSlot->setFixedHeight(48);
-    auto* slotLayout = new QVBoxLayout(checkSlot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    slotLayout->addWidget(_checkButton, 0, Qt::AlignVCenter);
-    auto* checkColumn = new QVBoxLayout;
-    checkColumn->setContentsMargins(0, 8, 0, 0);
-    checkColumn->addWidget(checkSlot);
-    checkColumn->addStretch(1);
-    couponRow->addLayout(checkColumn);
+    couponRow->addLayout(besideFieldOutline(_checkButton));
     _column->addLayout(couponRow);
     _couponHolder = new QVBoxLayout;
     _couponHolder->setContentsMargins(0, 0, 0, 0);

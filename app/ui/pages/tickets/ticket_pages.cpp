@@ -373,17 +373,7 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     _send->setObjectName(u"sendReply"_s);
     _send->setMinimumHeight(48);
     barRow->addWidget(_replyField, 1, Qt::AlignTop);
-    // Centred on the field's 48-high outline, not on the label room above it.
-    auto* sendSlot = new QWidget;
-    sendSlot->setFixedHeight(48);
-    auto* slotLayout = new QVBoxLayout(sendSlot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    slotLayout->addWidget(_send, 0, Qt::AlignVCenter);
-    auto* sendColumn = new QVBoxLayout;
-    sendColumn->setContentsMargins(0, 8, 0, 0);
-    sendColumn->addWidget(sendSlot);
-    sendColumn->addStretch(1);
-    barRow->addLayout(sendColumn);
+    barRow->addLayout(besideFieldOutline(_send));
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

@@ -108,18 +108,7 @@ AddOrEditRuleDialog::AddOrEditRuleDialog(std::optional<Rule> rule, QWidget* pare
             }
             return new CommonPopupMenu(items);
         });
-    // Centred on the field's 48-high outline, which starts 8 below its top (room for the
-    // floating label).
-    auto* menuSlot = new QWidget;
-    menuSlot->setFixedHeight(48);
-    auto* slotLayout = new QVBoxLayout(menuSlot);
-    slotLayout->setContentsMargins(0, 0, 0, 0);
-    slotLayout->addWidget(menuBox, 0, Qt::AlignVCenter);
-    auto* menuColumn = new QVBoxLayout;
-    menuColumn->setContentsMargins(0, 8, 0, 0);
-    menuColumn->addWidget(menuSlot);
-    menuColumn->addStretch(1);
-    targetRow->addLayout(menuColumn);
+    targetRow->addLayout(besideFieldOutline(menuBox));
     targetRow->addStretch(1);
     column->addLayout(targetRow);
 
