@@ -9,6 +9,11 @@ namespace karvo {
 
 // The one error type the application throws: it carries the text shown to the user, so a
 // guarded operation can display any failure without knowing where it came from.
+//
+// Failures travel as exceptions of this type (subclasses add what their callers need, such
+// as a kind or the reply). Only the core's replies keep the result shape their protocol
+// gives them. A failure that is caught and not passed on (a default used instead, a fixed
+// text shown instead) leaves a line in the log through commonPrint().
 class KarvoError : public std::exception
 {
 public:
