@@ -104,6 +104,8 @@ CampusNetworkWidget::CampusNetworkWidget(QWidget* parent, CampusNetwork* campus)
     _card = new CommonCard(body);
     _card->setRadius(14);
     _card->setOnPressed([] {});
+    // The switch is the control; the card's press only ripples, so it is no Tab stop of its own.
+    _card->setFocusPolicy(Qt::NoFocus);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_card);
