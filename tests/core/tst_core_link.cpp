@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -63,11 +64,10 @@ private Q_SLOTS:
             asset.write(name.toUtf8());
         }
         QVERIFY(_proxyServer.listen(QHostAddress::LocalHost));
-        // A port that was open a moment ago and is closed now refuses connections.
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        _closedPort = closed.serverPort();
-        closed.close();
+        // Bound but never listening, and not shared: connections to its port are refused, and
+        // no other process can take the port and answer them while the test holds it.
+        QVERIFY(_closed.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+        _closedPort = _closed.localPort();
 
         QVERIFY(QDir().mkpath(QFileInfo(appPath().getProfilePath(profileId)).path()));
         QFile profile(appPath().getProfilePath(profileId));
@@ -582,6 +582,7 @@ private:
 
     QTemporaryDir _home;
     QTcpServer _proxyServer;
+    QTcpSocket _closed;
     quint16 _closedPort = 0;
     int _run = 0;
     QString _socketPath;

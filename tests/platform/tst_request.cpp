@@ -237,11 +237,11 @@ private Q_SLOTS:
         const QString timeout = failureOf(request().getFileResponseForUrl(server.url(u"/hang"_s)));
         QVERIFY2(timeout.contains(u"took longer than 200 ms"_s), qPrintable(timeout));
 
-        // A refused connection keeps its own text.
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        const quint16 closedPort = closed.serverPort();
-        closed.close();
+        // A refused connection keeps its own text. The port is held by a socket that never
+        // listens, so no other process can take it and answer meanwhile.
+        QTcpSocket closed;
+        QVERIFY(closed.bind(QHostAddress::LocalHost, 0, QAbstractSocket::DontShareAddress));
+        const quint16 closedPort = closed.localPort();
         const QString refused = failureOf(request().getFileResponseForUrl(u"http://127.0.0.1:%1/x"_s.arg(closedPort)));
         QVERIFY2(refused.contains(u"refused"_s, Qt::CaseInsensitive), qPrintable(refused));
 

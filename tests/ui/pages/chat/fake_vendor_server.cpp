@@ -1,9 +1,12 @@
 #include "fake_vendor_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QTcpServer>
 
 using namespace Qt::StringLiterals;
 
@@ -86,10 +89,19 @@ QUrl FakeVendorServer::url(const QString& path) const
 
 quint16 deadPort()
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // A socket bound without SO_REUSEADDR and never listening, open until the process ends:
+    // connections to its port are refused, and no other process can take the port meanwhile.
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof(address);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), size) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            qFatal("no port to hold for the dead address");
+        return ntohs(address.sin_port);
+    }();
     return port;
 }
 

@@ -45,7 +45,7 @@ private:
     QList<VendorRequest> _requests;
 };
 
-// A port on 127.0.0.1 that nothing listens on.
+// A port on 127.0.0.1 that nothing listens on, held for the whole run.
 quint16 deadPort();
 
 } // namespace karvo::test
