@@ -24,6 +24,10 @@ public:
     // Runs the query now (and from then on after each relevant write).
     void start();
 
+    // Runs issued so far, and the run whose outcome was delivered last.
+    quint64 issued() const { return _issued; }
+    quint64 delivered() const { return _delivered; }
+
 protected:
     virtual void run() = 0;
 

@@ -20,10 +20,13 @@ Profiles::Profiles(Database& database, QObject* parent)
     , _stream(
           std::make_unique<WatchedList<Profile>>(database, database.profilesDao().all(), u"profilesStreamProvider"_s))
 {
-    // A failed query keeps the last list: only deliveries carrying a list reach the value.
-    connect(_stream.get(), &WatchedListBase::changed, this, [this] {
-        if (_stream->state().list)
-            setValue(*_stream->state().list);
+    // A failed query keeps the last list: only deliveries of data reach the value, and only
+    // from runs that read the table after the latest write here.
+    connect(_stream.get(), &WatchedListBase::stateChanged, this, [this] {
+        if (_stream->state().status != AsyncList<Profile>::Status::data
+            || _stream->query().delivered() <= _runsBeforeWrite)
+            return;
+        setValue(*_stream->state().list);
     });
 }
 
@@ -37,6 +40,7 @@ void Profiles::setValue(QList<Profile> profiles)
 
 void Profiles::put(const Profile& profile)
 {
+    wrote();
     auto [profiles, stored] = copyAndAddProfile(_value, profile);
     setValue(std::move(profiles));
     runDetached(_database.put(tables::profiles(), toCompanion(stored).toRow()), u"Profiles.put"_s);
@@ -44,6 +48,7 @@ void Profiles::put(const Profile& profile)
 
 QCoro::Task<> Profiles::store(Profile profile)
 {
+    wrote();
     auto [profiles, stored] = copyAndAddProfile(_value, profile);
     setValue(std::move(profiles));
     auto writing = _database.put(tables::profiles(), toCompanion(stored).toRow());
@@ -52,6 +57,7 @@ QCoro::Task<> Profiles::store(Profile profile)
 
 void Profiles::del(qint64 id)
 {
+    wrote();
     QList<Profile> profiles = _value;
     profiles.removeIf([id](const Profile& profile) { return profile.id == id; });
     setValue(std::move(profiles));
@@ -60,6 +66,7 @@ void Profiles::del(qint64 id)
 
 void Profiles::setAndReorder(QList<Profile> profiles)
 {
+    wrote();
     setValue(profiles);
     runDetached(_database.profilesDao().setAll(std::move(profiles)), u"Profiles.setAndReorder"_s);
 }

@@ -85,6 +85,7 @@ public:
 
     const QString& name() const { return _name; }
     const AsyncList<T>& state() const { return _state; }
+    const WatchedQueryBase& query() const { return _query; }
 
     // The list the state carries; empty before the first delivery.
     QList<T> value() const { return _state.list.value_or(QList<T> {}); }
@@ -164,7 +165,9 @@ private:
 
 // profilesProvider: the profile list, kept for the whole run. It takes every list the
 // stored-profiles query (profilesStreamProvider) delivers and keeps the last one while that
-// query fails; empty until the first delivery.
+// query fails; empty until the first delivery. A query run issued before the latest write
+// here read the table before that write, so its list is older than the one shown: it is
+// passed over, and the run that the write's commit starts brings the stored list.
 class Profiles : public QObject
 {
     Q_OBJECT
@@ -195,9 +198,13 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Marks what the query has issued so far as older than the list shown now.
+    void wrote() { _runsBeforeWrite = _stream->query().issued(); }
+
     Database& _database;
     QList<Profile> _value;
     std::unique_ptr<WatchedList<Profile>> _stream;
+    quint64 _runsBeforeWrite = 0;
 };
 
 // scriptsProvider

@@ -185,6 +185,48 @@ private Q_SLOTS:
         QCOMPARE(idsOf(profiles.stream().value()), (QList<qint64> { 1, 2 })); // the last delivered
     }
 
+    // A write here while the list's query is on its way: that query read the table before the
+    // write, and its answer must not bring back the list from before it. The write's own run
+    // answers after it with the stored list.
+    void anAnswerOlderThanAWriteIsPassedOver_data()
+    {
+        QTest::addColumn<bool>("put"); // else delete
+        QTest::addColumn<QList<qint64>>("stored");
+        QTest::newRow("put") << true << QList<qint64> { 1, 2, 3 };
+        QTest::newRow("delete") << false << QList<qint64> { 2 };
+    }
+
+    void anAnswerOlderThanAWriteIsPassedOver()
+    {
+        QFETCH(bool, put);
+        QFETCH(QList<qint64>, stored);
+        Profiles& profiles = _providers->profilesProvider();
+        awaitTask(_db->restore({ makeProfile(1, u"a"_s, 0) }, {}, {}, {}));
+        settle();
+        QCOMPARE(idsOf(profiles.value()), QList<qint64> { 1 });
+
+        QList<QList<qint64>> shown;
+        QObject scope; // ends both connections with the test
+        connect(&profiles, &Profiles::changed, &scope, [&] { shown << idsOf(profiles.value()); });
+        // Another write commits and the query runs again; the write here comes right after,
+        // before that run has answered.
+        connect(
+            _db.get(), &Database::tablesChanged, &scope,
+            [&] {
+                if (put)
+                    profiles.put(makeProfile(3, u"c"_s));
+                else
+                    profiles.del(1);
+            },
+            Qt::SingleShotConnection);
+        awaitTask(_db->restore({ makeProfile(2, u"b"_s, 1) }, {}, {}, {}));
+        settle();
+
+        QCOMPARE(shown.last(), stored);
+        for (const QList<qint64>& ids : std::as_const(shown))
+            QVERIFY2(put ? ids.contains(3) : !ids.contains(1), qPrintable(QDebug::toString(shown)));
+    }
+
     void scriptsPutReplaceAndDelete()
     {
         auto scripts = _providers->scriptsProvider();
