@@ -71,6 +71,39 @@ QCoro::Task<> removeFile(QString path)
     co_await removing;
 }
 
+// `text` in at most two lines of `width` in `font`, broken where it wraps; what does not fit
+// ends in an ellipsis on the second. `cut` tells whether anything was left out.
+struct TwoLines
+{
+    QString text;
+    bool cut = false;
+};
+
+TwoLines twoLines(const QString& text, const QFont& font, int width)
+{
+    if (width <= 0)
+        return { text, false };
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (!first.isValid()) {
+        layout.endLayout();
+        return { text, false };
+    }
+    first.setLineWidth(width);
+    QTextLine second = layout.createLine();
+    if (!second.isValid()) {
+        layout.endLayout();
+        return { text, false };
+    }
+    second.setLineWidth(width);
+    const bool more = layout.createLine().isValid();
+    layout.endLayout();
+    const QString head = text.mid(first.textStart(), first.textLength()).trimmed();
+    const QString rest = text.mid(second.textStart()).trimmed();
+    return { head + u'\n' + QFontMetrics(font).elidedText(rest, Qt::ElideRight, width), more };
+}
+
 // A label of at most two lines; what does not fit ends in an ellipsis on the second.
 class ClampedLabel : public ThemedLabel
 {
@@ -85,50 +118,26 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         ThemedLabel::resizeEvent(event);
-        const QString shown = clamp(fullText(), contentsRect().width());
+        const TwoLines lines = twoLines(fullText(), font(), contentsRect().width());
+        // What fits is left to the label's own wrapping.
+        const QString shown = lines.cut ? lines.text : fullText();
         if (shown != text())
             setText(shown);
-        setToolTip(shown == fullText() ? QString() : fullText());
-    }
-
-private:
-    QString clamp(const QString& full, int width) const
-    {
-        if (width <= 0)
-            return full;
-        QTextLayout layout(full, font());
-        layout.beginLayout();
-        QTextLine first = layout.createLine();
-        if (!first.isValid()) {
-            layout.endLayout();
-            return full;
-        }
-        first.setLineWidth(width);
-        QTextLine second = layout.createLine();
-        if (!second.isValid()) {
-            layout.endLayout();
-            return full;
-        }
-        second.setLineWidth(width);
-        const bool more = layout.createLine().isValid();
-        layout.endLayout();
-        if (!more)
-            return full;
-        const QString head = full.mid(first.textStart(), first.textLength()).trimmed();
-        const QString rest = full.mid(second.textStart());
-        return head + u'\n' + fontMetrics().elidedText(rest, Qt::ElideRight, width);
+        setToolTip(lines.cut ? fullText() : QString());
     }
 };
 
-// Keeps a button's label on one line, ending in an ellipsis when the button is too narrow.
-class ElidedButtonText : public QObject
+// Lets a button's label take a second line when one is too narrow for it (long translations
+// in the narrow side sheet), ending in an ellipsis only when two lines are not enough either.
+class WrappedButtonText : public QObject
 {
 public:
-    ElidedButtonText(QPushButton* button, QString full)
+    WrappedButtonText(QPushButton* button, QString full)
         : QObject(button)
         , _button(button)
         , _full(std::move(full))
     {
+        button->setAccessibleName(_full);
         button->installEventFilter(this);
     }
 
@@ -138,10 +147,13 @@ protected:
         if (watched == _button && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange)) {
             // Room for the side padding and the icon with its gap.
             const int room = _button->width() - 2 * 24 - 26;
-            const QString shown = _button->fontMetrics().elidedText(_full, Qt::ElideRight, std::max(0, room));
-            if (shown != _button->text())
-                _button->setText(shown);
-            _button->setToolTip(shown == _full ? QString() : _full);
+            const TwoLines lines = twoLines(_full, _button->font(), room);
+            if (lines.text != _button->text())
+                _button->setText(lines.text);
+            // Two lines get the breathing room one line has in the 40-high button.
+            const bool oneLine = !lines.text.contains(u'\n');
+            _button->setMinimumHeight(oneLine ? 40 : std::max(40, 2 * _button->fontMetrics().lineSpacing() + 16));
+            _button->setToolTip(lines.cut ? _full : QString());
         }
         return false;
     }
@@ -323,8 +335,7 @@ QWidget* ScriptsView::buildCard(const Script& script, bool applied)
             applyGlyph);
         wide->setObjectName(QStringLiteral("applyToSubscription"));
     }
-    new ElidedButtonText(wide, wide->text());
-    wide->setMinimumHeight(40);
+    new WrappedButtonText(wide, wide->text());
     wide->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     buttonRow->addWidget(wide, 1);
     auto* edit = new IconButton(editGlyph, l10n().edit(),

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -427,6 +428,29 @@ private Q_SLOTS:
         topRoute()->pop();
         QTRY_VERIFY(topRoute() && topRoute()->findChild<EditorPage*>());
         QCOMPARE(editor()->text(), u"// unsaved"_s);
+    }
+
+    // In the narrow side sheet a long translation of the apply action takes a second line
+    // rather than losing its end.
+    void longApplyLabelWrapsInTheNarrowSheet()
+    {
+        AppLocalizations::load(Locale { u"ru"_s, std::nullopt, std::nullopt });
+        const auto english = qScopeGuard([] { AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt }); });
+        const Script script = Script::create(u"a"_s);
+        _providers->scriptsProvider()->put(script);
+        ScriptsView* page = openPage();
+        page->resize(400, 800);
+        QTRY_VERIFY(page->cardOf(script.id));
+        QPushButton* apply = page->cardOf(script.id)->findChild<QPushButton*>(u"applyToSubscription"_s);
+        QVERIFY(apply);
+        const QString full = appLocalizations().applyToSubscription();
+        QTRY_VERIFY2(apply->text().contains(u'\n'), qPrintable(apply->text()));
+        QCOMPARE(QString(apply->text()).replace(u'\n', u' '), full);
+        QVERIFY(apply->toolTip().isEmpty());
+        QCOMPARE(apply->accessibleName(), full);
+        // With room again it is one line.
+        page->resize(1000, 800);
+        QTRY_COMPARE(apply->text(), full);
     }
 
     void openedFromTheAdvancedPage()
