@@ -146,6 +146,8 @@ CommonCard::CommonCard(QWidget* child, QWidget* parent)
     });
     setChild(child);
     applyForeground();
+    // The "selected" description is in the interface language, also after it changes.
+    onLocaleChanged(this, [this] { nameFromContent(); });
 }
 
 void CommonCard::setChild(QWidget* child)

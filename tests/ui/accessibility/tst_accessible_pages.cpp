@@ -1,6 +1,8 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -13,9 +15,14 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/window_metrics.h"
+#include "ui/pages/login/error_banner.h"
+#include "ui/pages/notice/notice_rendering.h"
+#include "ui/shell/navigation_bar.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/color_scheme_box.h"
+#include "ui/widgets/common_card.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -34,11 +41,24 @@ QString describe(const QWidget* widget)
     return path.join(u" > "_s);
 }
 
-QString accessibleName(QWidget* widget)
+QString accessibleText(QWidget* widget, QAccessible::Text kind)
 {
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
-    return face ? face->text(QAccessible::Name).trimmed() : QString();
+    return face ? face->text(kind).trimmed() : QString();
 }
+
+QString accessibleName(QWidget* widget)
+{
+    return accessibleText(widget, QAccessible::Name);
+}
+
+// A control built for the language test; `read` is the widget whose text is checked.
+struct Probe
+{
+    QWidget* shown;
+    QWidget* read;
+};
+using ProbeBuilder = std::function<Probe()>;
 
 // The controls Tab can reach in `root` that an assistive technology would read out without a name.
 QStringList unnamedControls(QWidget* root)
@@ -170,6 +190,59 @@ private Q_SLOTS:
         const QStringList traps = focusTraps(_window.get());
         if (!traps.isEmpty())
             QFAIL(qPrintable(u"controls Tab cannot leave:\n  "_s + traps.join(u"\n  "_s)));
+    }
+
+    // What a screen reader says about a control's state or purpose (chosen, what went wrong,
+    // close) is in the interface language, and follows a change of language while it is shown.
+    void stateTextsFollowTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<ProbeBuilder>("build");
+        QTest::addColumn<bool>("builtInEnglish");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("russian");
+        const int description = QAccessible::Description;
+        const int name = QAccessible::Name;
+        QTest::newRow("selected navigation item") << ProbeBuilder([] {
+            auto* item = new NavigationDestination(NavigationDestination::Style::rail, 0xE88A);
+            item->setText(u"Dashboard"_s);
+            item->setSelected(true);
+            return Probe { item, item };
+        }) << true << description << u"Выбрано"_s;
+        QTest::newRow("selected card") << ProbeBuilder([] {
+            auto* card = new CommonCard(new QLabel(u"Block trackers"_s));
+            card->setSelected(true);
+            return Probe { card, card };
+        }) << true << description << u"Выбрано"_s;
+        QTest::newRow("selected colour") << ProbeBuilder([] {
+            auto* box = new ColorSchemeBox(QColor(0x66, 0x55, 0x8E), true, {});
+            return Probe { box, box };
+        }) << true << description << u"Выбрано"_s;
+        QTest::newRow("error banner") << ProbeBuilder([] {
+            auto* banner = new ErrorBanner;
+            banner->setMessage(u"Неверный пароль"_s);
+            return Probe { banner, banner };
+        }) << true << name << u"Неверный пароль"_s;
+        // A notice stands over everything while it is open: it is only ever built in one language.
+        QTest::newRow("notice close button") << ProbeBuilder([] {
+            auto* notice = new NoticeDialog(u"Уведомление"_s, u"Текст"_s);
+            return Probe { notice, notice->findChild<QWidget*>(u"noticeClose"_s) };
+        }) << false << name << u"Закрыть"_s;
+    }
+
+    void stateTextsFollowTheInterfaceLanguage()
+    {
+        QFETCH(ProbeBuilder, build);
+        QFETCH(bool, builtInEnglish);
+        QFETCH(int, kind);
+        QFETCH(QString, russian);
+        const auto english = qScopeGuard([] { LocaleNotifier::instance().load(Locale::fromTag(u"en"_s)); });
+        LocaleNotifier::instance().load(Locale::fromTag(builtInEnglish ? u"en"_s : u"ru"_s));
+        const Probe probe = build();
+        QVERIFY(probe.read);
+        _navigator->setRootPage(probe.shown);
+        QTest::qWait(30);
+        LocaleNotifier::instance().load(Locale::fromTag(u"ru"_s));
+        QCOMPARE(accessibleText(probe.read, QAccessible::Text(kind)), russian);
     }
 
 private:

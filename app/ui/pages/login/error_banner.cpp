@@ -38,7 +38,6 @@ ErrorBanner::ErrorBanner(QWidget* parent)
     _text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(_text, 1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    setAccessibleName(QStringLiteral("error"));
     connect(&theme(), &Theme::changed, this, &ErrorBanner::restyle);
     restyle();
     hide();
@@ -47,6 +46,8 @@ ErrorBanner::ErrorBanner(QWidget* parent)
 void ErrorBanner::setMessage(const std::optional<QString>& message)
 {
     _text->setText(message.value_or(QString()));
+    // Read out as what went wrong, in the words the page shows.
+    setAccessibleName(message.value_or(QString()));
     setVisible(message.has_value());
 }
 

@@ -26,6 +26,7 @@
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/material_texts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -251,7 +252,7 @@ NoticeDialog::NoticeDialog(const QString& title, const QString& content, QWidget
 
     auto* close = new CloseCircle(this);
     close->setObjectName(u"noticeClose"_s);
-    close->setAccessibleName(u"Close"_s);
+    close->setAccessibleName(MaterialTexts::close());
     connect(close, &QAbstractButton::clicked, this, [this] { popRoute(this); });
     _close = close;
     _close->raise();
