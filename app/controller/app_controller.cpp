@@ -42,6 +42,15 @@ void AppController::bind(ProviderContainer& ref)
     _ref = &ref;
 }
 
+void AppController::unbind()
+{
+    commonPrint().setAppLogSink({});
+    // The profile list lives in the same run's state.
+    _hooks.profiles = nullptr;
+    _ref = nullptr;
+    _isAttach = false;
+}
+
 ProviderContainer& AppController::ref() const
 {
     if (!_ref)

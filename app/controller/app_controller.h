@@ -61,6 +61,9 @@ public:
     QCoro::Task<> attach(ProviderContainer& ref);
     // Binds the container without running start-up; attach does this first. Write-once.
     void bind(ProviderContainer& ref);
+    // Forgets the container before it goes. The controller outlives the run's state, and
+    // requests cancelled at shutdown still log: nothing may reach the state after this.
+    void unbind();
     bool isAttach() const { return _isAttach; }
     // From the start of the orderly exit (or the system restore) on: nothing may change the
     // system settings any more.

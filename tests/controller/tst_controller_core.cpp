@@ -147,6 +147,24 @@ private Q_SLOTS:
 
     void cleanup() { _stack.tearDown(); }
 
+    // The controller is a process-wide service and outlives the run's state: once unbound, the
+    // application's log lines and the profile writes no longer reach the state about to go.
+    void unboundControllerLeavesTheStateAlone()
+    {
+        useProfile(std::nullopt);
+        awaitTask(_stack.controller->attach(*_stack.container));
+        const auto lines = [this] { return _stack.container->app().logs.value().list().size(); };
+        const qsizetype before = lines();
+        commonPrint().log(u"while bound"_s);
+        QCOMPARE(lines(), before + 1);
+
+        _stack.controller->unbind();
+        QVERIFY(!_stack.controller->isBound());
+        commonPrint().log(u"after unbinding"_s);
+        QCOMPARE(lines(), before + 1);
+        QVERIFY_THROWS_EXCEPTION(KarvoError, _stack.controller->ref());
+    }
+
     void applyStartTasksStop()
     {
         useProfile(std::nullopt);

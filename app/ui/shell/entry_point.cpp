@@ -139,8 +139,16 @@ public:
     ~EntryPoint()
     {
         // The root uses the runtime; the error screen stands alone.
+        const bool wired = _root != nullptr;
         _root.reset();
         _window.reset();
+        if (_runtime) {
+            // The process-wide services outlive the run's state, and the requests they cancel
+            // at shutdown still log and look up their proxy: none may reach into it once gone.
+            if (wired)
+                appController().unbind();
+            VeltoHttpOverrides::setSources({});
+        }
         _runtime.reset();
     }
 
