@@ -358,10 +358,15 @@ QCoro::Task<> LoginController::login()
     try {
         if (!hasText(_s.selectedBaseUrl())) {
             const bool available = co_await _s.config->checkAvailability();
+            // The page may have gone meanwhile, and this controller with it.
+            if (!alive)
+                co_return;
             if (!available)
                 throw ServiceError(appLocalizations().cannotConnectApiHost(), ServiceError::Kind::network);
         }
         co_await _s.api->login(email, password);
+        if (!alive)
+            co_return;
         co_await saveCredentials();
         if (alive && _isActive) {
             if (_s.afterSignIn)
@@ -424,9 +429,11 @@ QCoro::Task<> LoginController::checkAndAttemptAutoLogin()
         if (!alive)
             co_return;
         if (autoLogin && hasText(_s.api->token()) && hasText(_s.selectedBaseUrl())) {
+            // The service outlives the page: a refused token is forgotten even if the page went.
+            ApiService* api = _s.api;
             bool refused = false;
             try {
-                co_await _s.api->fetchUserInfo();
+                co_await api->fetchUserInfo();
                 if (alive && _isActive) {
                     _autoLoginAttempted = true;
                     if (_s.afterSignIn)
@@ -443,7 +450,7 @@ QCoro::Task<> LoginController::checkAndAttemptAutoLogin()
                 refused = tokenRefused(error);
             }
             if (refused)
-                co_await _s.api->clearSavedToken();
+                co_await api->clearSavedToken();
         }
     } catch (...) {
         commonPrint().log(u"auto sign-in failed: "_s + errorText(std::current_exception()), LogLevel::warning);

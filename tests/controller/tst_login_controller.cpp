@@ -134,6 +134,23 @@ private Q_SLOTS:
         QCOMPARE(selectedServiceBaseUrl(), rig.demo.apiBaseUrl());
     }
 
+    // A sign-in whose page goes while the service answers ends there: the gone page's form is
+    // neither read nor remembered.
+    void aPageGoneDuringSignInEndsIt()
+    {
+        LoginRig rig;
+        rig.demo.addRule(Rule { "POST", u"/api/v1/passport/auth/login"_s, 200, std::nullopt, "application/json", 300 });
+        auto c = std::make_unique<LoginController>(rig.services());
+        c->setEmail(rig.demo.demoEmail());
+        c->setPassword(rig.demo.demoPassword());
+        runDetached(c->login(), u"login"_s);
+        QTRY_VERIFY(std::any_of(rig.demo.requests().cbegin(), rig.demo.requests().cend(),
+            [](const auto& request) { return request.path.endsWith(u"/passport/auth/login"_s); }));
+        c.reset();
+        QTRY_VERIFY(rig.api->token().has_value());
+        QCOMPARE(rig.boolPreference(u"hasLoggedInBefore"_s), std::nullopt);
+    }
+
     void anEmptyFieldSendsNothing()
     {
         LoginRig rig;
