@@ -321,9 +321,10 @@ private Q_SLOTS:
     {
         QFETCH(int, signal);
         QMap<QString, QString> env;
-        // The quit request comes from the host's own timer, well after start-up has finished.
+        // The quit request comes from the host's own timer, well after start-up has finished,
+        // also under the sanitizers on a busy machine (there six seconds were not enough).
         if (signal == 0)
-            env.insert(u"KARVO_QUIT_AFTER_MS"_s, u"6000"_s);
+            env.insert(u"KARVO_QUIT_AFTER_MS"_s, u"15000"_s);
         setUsersOwnProxy();
         Instance& app = start(env);
         QVERIFY(app.process->waitForStarted());
