@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "common/future_ext.h"
 #include "common/guard.h"
+#include "common/json.h"
 #include "controller/shell.h"
 #include "platform/preferences.h"
 #include "platform/utils.h"

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/auth_forms.h"

@@ -7,6 +7,7 @@
 #include <QSaveFile>
 
 #include "common/error.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/process_services.h"
 #include "platform/app_path.h"
@@ -65,6 +66,11 @@ Preferences::Preferences(QString filePath, std::shared_ptr<SecretStore> secrets)
 bool Preferences::isSecretKey(const QString& key)
 {
     return secretKeys().contains(key);
+}
+
+bool Preferences::isLoaded() const
+{
+    return !_store->is_null();
 }
 
 void Preferences::load()
@@ -162,12 +168,12 @@ std::optional<json::Json> Preferences::decodedObject(const std::string& key) con
 
 QCoro::Task<bool> Preferences::isInit()
 {
-    co_return _store.has_value();
+    co_return isLoaded();
 }
 
 QCoro::Task<std::optional<json::Json>> Preferences::getConfigMap()
 {
-    if (!_store)
+    if (!isLoaded())
         co_return std::nullopt;
     std::optional<json::Json> config = decodedObject(configKey);
     if (!config) {
@@ -202,12 +208,12 @@ QCoro::Task<std::optional<json::Json>> Preferences::getConfigMap()
 
 std::optional<json::Json> Preferences::peekConfigMap() const
 {
-    return _store ? decodedObject(configKey) : std::nullopt;
+    return isLoaded() ? decodedObject(configKey) : std::nullopt;
 }
 
 QCoro::Task<bool> Preferences::saveConfig(json::Json config)
 {
-    if (!_store)
+    if (!isLoaded())
         co_return false;
     // The file first, before anything is awaited: a save at the very end of the process still
     // lands. The backup password never goes into it.
@@ -237,7 +243,7 @@ QCoro::Task<bool> Preferences::saveConfig(json::Json config)
 
 QCoro::Task<int> Preferences::getVersion()
 {
-    if (!_store)
+    if (!isLoaded())
         co_return 0;
     const auto it = _store->find(versionKey);
     if (it == _store->end())
@@ -249,21 +255,21 @@ QCoro::Task<int> Preferences::getVersion()
 
 QCoro::Task<std::optional<bool>> Preferences::setVersion(int version)
 {
-    if (!_store)
+    if (!isLoaded())
         co_return std::nullopt;
     co_return setValue(versionKey, version);
 }
 
 QCoro::Task<std::optional<json::Json>> Preferences::getClashConfigMap()
 {
-    if (!_store)
+    if (!isLoaded())
         co_return std::nullopt;
     co_return decodedObject(clashConfigKey);
 }
 
 QCoro::Task<std::optional<bool>> Preferences::clearClashConfig()
 {
-    if (!_store)
+    if (!isLoaded())
         co_return std::nullopt;
     json::Json document = *_store;
     document.erase(clashConfigKey);
@@ -275,7 +281,7 @@ QCoro::Task<std::optional<bool>> Preferences::clearClashConfig()
 
 QCoro::Task<std::optional<QString>> Preferences::getString(QString key)
 {
-    if (!_store)
+    if (!isLoaded())
         co_return std::nullopt;
     if (isSecretKey(key)) {
         std::optional<QString> secret = co_await _secrets->read(key);
@@ -291,7 +297,7 @@ QCoro::Task<std::optional<QString>> Preferences::getString(QString key)
 
 QCoro::Task<bool> Preferences::setString(QString key, QString value)
 {
-    if (!_store)
+    if (!isLoaded())
         co_return false;
     if (isSecretKey(key)) {
         // Clearing a secret removes it from the keychain rather than storing an empty one.
@@ -305,7 +311,7 @@ QCoro::Task<bool> Preferences::setString(QString key, QString value)
 
 QCoro::Task<std::optional<bool>> Preferences::getBool(QString key)
 {
-    if (!_store)
+    if (!isLoaded())
         co_return std::nullopt;
     const auto it = _store->find(json::str(key));
     if (it == _store->end() || !it->is_boolean())
@@ -315,14 +321,14 @@ QCoro::Task<std::optional<bool>> Preferences::getBool(QString key)
 
 QCoro::Task<bool> Preferences::setBool(QString key, bool value)
 {
-    if (!_store || isSecretKey(key))
+    if (!isLoaded() || isSecretKey(key))
         co_return false;
     co_return setValue(json::str(key), value);
 }
 
 QCoro::Task<> Preferences::clearPreferences()
 {
-    if (!_store)
+    if (!isLoaded())
         co_return;
     if (writeDocument(json::Json::object()))
         _store = json::Json::object();

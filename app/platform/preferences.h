@@ -2,12 +2,13 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include <QString>
 
 #include <qcoro/qcorotask.h>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "platform/secret_store.h"
 
 namespace karvo {
@@ -42,10 +43,11 @@ public:
     // or unreadable. For what start-up needs before anything else (the window's size).
     std::optional<json::Json> peekConfigMap() const;
     QCoro::Task<bool> saveConfig(json::Json config);
+    // A settings record, written through its codec; the caller includes common/json.h.
     template <typename Config>
     requires(!std::is_same_v<Config, json::Json>) QCoro::Task<bool> saveConfig(const Config& config)
     {
-        return saveConfig(json::toJson(config));
+        return saveConfig(json::Codec<Config>::write(config));
     }
 
     // 0 when absent; a value that is not an integer is a KarvoError.
@@ -66,6 +68,7 @@ public:
     static bool isSecretKey(const QString& key);
 
 private:
+    bool isLoaded() const;
     void load();
     bool writeDocument(const json::Json& document);
     bool setValue(const std::string& key, json::Json value);
@@ -75,8 +78,8 @@ private:
 
     QString _filePath;
     std::shared_ptr<SecretStore> _secrets;
-    // None when the file failed to load: the store is then unusable until the next start.
-    std::optional<json::Json> _store;
+    // Null when the file failed to load: the store is then unusable until the next start.
+    json::Value _store;
     std::optional<QString> _loadError;
     bool _loaded = false;
     // The backup password as last read from or written to the keychain.

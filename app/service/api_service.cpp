@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "common/json.h"
 #include "common/print.h"
 #include "common/process_services.h"
 #include "l10n/app_localizations.h"

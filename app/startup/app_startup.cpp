@@ -5,6 +5,7 @@
 #include <QPalette>
 
 #include "common/error.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "controller/global_state.h"
 #include "controller/shell.h"

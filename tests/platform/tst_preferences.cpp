@@ -7,6 +7,7 @@
 
 #include "await_task.h"
 #include "common/error.h"
+#include "common/json.h"
 #include "memory_secret_store.h"
 #include "platform/preferences.h"
 #include "test_main.h"

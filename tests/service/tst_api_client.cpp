@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "common/json.h"
 #include "service_test_rig.h"
 #include "test_main.h"
 

@@ -1,6 +1,7 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include "common/json.h"
 #include "common/print.h"
 #include "service/config_service.h"
 #include "service/dns_over_https.h"

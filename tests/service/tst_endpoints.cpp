@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+#include "common/json.h"
 #include "service_test_rig.h"
 #include "test_main.h"
 

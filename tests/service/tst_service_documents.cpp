@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "common/json.h"
 #include "common/print.h"
 #include "service/config_service.h"
 #include "service/service_settings.h"

@@ -7,6 +7,7 @@
 
 #include "await_task.h"
 #include "common/error.h"
+#include "common/json.h"
 #include "controller/global_state.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
