@@ -11,6 +11,7 @@
 
 #include "common/error.h"
 #include "common/file_ext.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/snowflake.h"
 #include "database/database.h"
@@ -79,7 +80,7 @@ class Converter
 public:
     explicit Converter(OldToNowInput& input)
         : _input(input)
-        , _m(input.configMap)
+        , _m(*input.configMap)
     { }
 
     MigrationData convert()

@@ -17,7 +17,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "models/config.h"
 #include "models/view_state.h"
 
@@ -30,7 +30,7 @@ class Preferences;
 // new ones go, and the source of new ids.
 struct OldToNowInput
 {
-    json::Json configMap;
+    json::Value configMap;
     QString sourceHome;
     QString targetHome;
     std::function<qint64()> nextId;

@@ -5,6 +5,7 @@
 
 #include <QTimeZone>
 
+#include "common/json.h"
 #include "fake_vendor_server.h"
 #include "gallery_registry.h"
 #include "l10n/app_localizations.h"

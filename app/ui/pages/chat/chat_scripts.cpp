@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 
+#include "common/json.h"
 #include "l10n/app_localizations.h"
 #include "ui/pages/common/page_format.h"
 
@@ -180,7 +181,7 @@ QString crispUploadInfo(const CrispSetup& setup)
     info["webid"] = text(setup.websiteId);
     info["name"] = text(setup.name);
     info["email"] = text(setup.email);
-    info["session_data"] = setup.sessionData;
+    info["session_data"] = *setup.sessionData;
     return qstr(info.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
@@ -195,7 +196,7 @@ QString crispSetupScript(const CrispSetup& setup)
     data["webid"] = text(setup.websiteId);
     data["name"] = text(setup.name);
     data["email"] = text(setup.email);
-    data["session_data"] = setup.sessionData;
+    data["session_data"] = *setup.sessionData;
     static const QString script = uR"js(
 window.CRISP_RUNTIME_CONFIG = { lock_maximized: true, cross_origin_cookies: true };
 var bridge = window.{{BRIDGE}};

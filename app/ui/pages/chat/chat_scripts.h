@@ -10,7 +10,7 @@
 #include <QTimeZone>
 #include <QUrl>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "service/account_records.h"
 
 namespace karvo::chat {
@@ -54,7 +54,7 @@ struct CrispSetup
     QString websiteId;
     QString name;
     QString email;
-    Json sessionData = Json::object();
+    json::Value sessionData = json::Value::object();
 };
 
 // The answer to the page's "UploadInfo": {"webid", "name", "email", "session_data"}.

@@ -4,6 +4,7 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
+#include "common/json.h"
 #include "ui/pages/chat/chat_scripts.h"
 #include "ui/pages/chat/chat_web_view.h"
 #include "ui/pages/common/load_state.h"

@@ -5,6 +5,7 @@
 
 #include "common/error.h"
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "service/config_service.h"

@@ -11,7 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 #include "service/account_records.h"
 #include "ui/pages/chat/chat_panel.h"
 
@@ -49,7 +49,7 @@ private:
     QString _name;
     QString _email;
     QString _websiteId;
-    Json _sessionData;
+    json::Value _sessionData;
 };
 
 class CustomerServicePage : public QWidget

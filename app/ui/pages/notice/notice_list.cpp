@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "common/json.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/common/network_image.h"
@@ -100,6 +101,7 @@ QList<json::Json> shownNotices(const QList<json::Json>& notices)
 
 NoticeListModel::NoticeListModel(QObject* parent)
     : QAbstractListModel(parent)
+    , _notices(std::make_unique<QList<json::Json>>())
 { }
 
 NoticeListModel::~NoticeListModel()
@@ -112,9 +114,14 @@ void NoticeListModel::setNotices(QList<json::Json> notices)
     beginResetModel();
     qDeleteAll(_bodies);
     _bodies.clear();
-    _notices = std::move(notices);
-    _expanded = QList<bool>(_notices.size(), false);
+    *_notices = std::move(notices);
+    _expanded = QList<bool>(_notices->size(), false);
     endResetModel();
+}
+
+const QList<json::Json>& NoticeListModel::notices() const
+{
+    return *_notices;
 }
 
 bool NoticeListModel::isExpanded(int row) const
@@ -134,7 +141,7 @@ void NoticeListModel::toggleExpanded(int row)
 
 NoticeDocument* NoticeListModel::body(int row) const
 {
-    if (row < 0 || row >= _notices.size())
+    if (row < 0 || row >= _notices->size())
         return nullptr;
     if (NoticeDocument* document = _bodies.value(row))
         return document;
@@ -143,7 +150,7 @@ NoticeDocument* NoticeListModel::body(int row) const
     style.failurePadding = 16;
     style.failureFillOpacity = 0.3;
     auto* document = new NoticeDocument(style);
-    const QString content = textOf(_notices[row], "content");
+    const QString content = textOf((*_notices)[row], "content");
     document->setBody(noticeBody(content, NoticeDialog::isMarkdownContent(content)));
     auto* self = const_cast<NoticeListModel*>(this);
     connect(document, &NoticeDocument::imagesChanged, self, [self, row] { Q_EMIT self->cardResized(row); });
@@ -153,14 +160,14 @@ NoticeDocument* NoticeListModel::body(int row) const
 
 int NoticeListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(_notices.size());
+    return parent.isValid() ? 0 : int(_notices->size());
 }
 
 QVariant NoticeListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= _notices.size())
+    if (!index.isValid() || index.row() >= _notices->size())
         return {};
-    const json::Json& notice = _notices[index.row()];
+    const json::Json& notice = (*_notices)[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:

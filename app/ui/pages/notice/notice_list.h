@@ -11,7 +11,7 @@
 #include <QListView>
 #include <QStyledItemDelegate>
 
-#include "common/json.h"
+#include "common/json_fwd.h"
 
 namespace karvo {
 
@@ -44,7 +44,7 @@ public:
 
     // New notices; every card is collapsed.
     void setNotices(QList<json::Json> notices);
-    const QList<json::Json>& notices() const { return _notices; }
+    const QList<json::Json>& notices() const;
 
     bool isExpanded(int row) const;
     void toggleExpanded(int row);
@@ -59,7 +59,7 @@ Q_SIGNALS:
     void cardResized(int row);
 
 private:
-    QList<json::Json> _notices;
+    std::unique_ptr<QList<json::Json>> _notices; // never null
     QList<bool> _expanded;
     mutable QHash<int, NoticeDocument*> _bodies;
 };

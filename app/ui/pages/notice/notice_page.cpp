@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "service/api_service.h"

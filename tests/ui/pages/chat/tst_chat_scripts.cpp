@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/json.h"
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "ui/pages/chat/chat_retry_policy.h"

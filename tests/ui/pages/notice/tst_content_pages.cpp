@@ -11,6 +11,7 @@
 #include <QTextTable>
 #include <QTimer>
 
+#include "common/json.h"
 #include "page_test_rig.h"
 #include "service/config_service.h"
 #include "service/service_settings.h"
