@@ -70,3 +70,5 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace karvo::host
+
+#include "moc_app_delegate.cpp"

@@ -163,3 +163,5 @@ QCoro::Task<> AppController::_initStatus()
 }
 
 } // namespace karvo
+
+#include "moc_app_controller.cpp"

@@ -256,3 +256,5 @@ QCoro::Task<> CampusNetwork::_updateSubscriptionIfNeeded()
 }
 
 } // namespace karvo
+
+#include "moc_campus_network.cpp"

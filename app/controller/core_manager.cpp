@@ -178,3 +178,5 @@ QCoro::Task<> CoreManager::recover(bool resume)
 }
 
 } // namespace karvo
+
+#include "moc_core_manager.cpp"

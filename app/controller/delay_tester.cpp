@@ -140,3 +140,5 @@ QCoro::Task<> proxyDelayTest(Proxy proxy, std::optional<QString> testUrl)
 }
 
 } // namespace karvo
+
+#include "moc_delay_tester.cpp"

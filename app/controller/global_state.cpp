@@ -183,3 +183,5 @@ QCoro::Task<json::Json> GlobalState::handleEvaluate(QString script, json::Json c
 }
 
 } // namespace karvo
+
+#include "moc_global_state.cpp"

@@ -464,3 +464,5 @@ QCoro::Task<> LoginController::checkAndAttemptAutoLogin()
 }
 
 } // namespace karvo
+
+#include "moc_login_controller.cpp"

@@ -304,3 +304,5 @@ QCoro::Task<> SubscriptionBootstrap::autoTestDelay()
 }
 
 } // namespace karvo
+
+#include "moc_subscription_bootstrap.cpp"

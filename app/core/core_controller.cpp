@@ -272,3 +272,5 @@ QCoro::Task<> CoreController::crash()
 }
 
 } // namespace karvo
+
+#include "moc_core_controller.cpp"

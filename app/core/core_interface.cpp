@@ -223,3 +223,5 @@ QCoro::Task<QString> CoreHandlerInterface::deleteFile(QString path)
 }
 
 } // namespace karvo
+
+#include "moc_core_interface.cpp"

@@ -112,3 +112,5 @@ void CoreProcess::logStandardError()
 }
 
 } // namespace karvo
+
+#include "moc_core_process.cpp"

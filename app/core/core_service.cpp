@@ -433,3 +433,5 @@ void CoreService::failDroppedReply(const QByteArray& head, const QByteArray& tai
 }
 
 } // namespace karvo
+
+#include "moc_core_service.cpp"

@@ -130,3 +130,5 @@ void SocketServer::acceptPending()
 }
 
 } // namespace karvo
+
+#include "moc_socket_server.cpp"

@@ -103,3 +103,5 @@ void drainDatabase()
 }
 
 } // namespace karvo
+
+#include "moc_database.cpp"

@@ -20,3 +20,5 @@ void WatchedQueryBase::start()
 }
 
 } // namespace karvo
+
+#include "moc_watched_query.cpp"

@@ -183,3 +183,5 @@ QCoro::Task<std::optional<json::Json>> ScriptEngine::evaluate(QString program)
 }
 
 } // namespace karvo
+
+#include "moc_script_engine.cpp"

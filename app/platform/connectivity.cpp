@@ -78,3 +78,5 @@ std::unique_ptr<Connectivity> systemConnectivity(QObject* parent)
 }
 
 } // namespace karvo
+
+#include "moc_connectivity.cpp"

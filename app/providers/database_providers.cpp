@@ -238,3 +238,5 @@ std::shared_ptr<AddedRuleStream> DatabaseProviders::addedRuleStreamProvider(qint
 }
 
 } // namespace karvo
+
+#include "moc_database_providers.cpp"

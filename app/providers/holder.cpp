@@ -27,3 +27,5 @@ void HolderBase::settleLifetime() const
 }
 
 } // namespace karvo
+
+#include "moc_holder.cpp"

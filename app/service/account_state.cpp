@@ -55,3 +55,5 @@ void AccountState::clear()
 }
 
 } // namespace karvo
+
+#include "moc_account_state.cpp"

@@ -126,3 +126,5 @@ QCoro::Task<> ApplicationState::dispose()
 }
 
 } // namespace karvo
+
+#include "moc_application_state.cpp"

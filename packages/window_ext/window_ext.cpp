@@ -68,3 +68,5 @@ void WindowExtPlugin::notifyTaskbarCreated()
 }
 
 } // namespace karvo
+
+#include "moc_window_ext.cpp"

@@ -405,3 +405,5 @@ Answer DemoService::Private::dnsAnswer(const LoggedRequest& request) const
 }
 
 } // namespace karvo::standin
+
+#include "moc_demo_service.cpp"

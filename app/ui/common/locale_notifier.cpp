@@ -36,3 +36,5 @@ void onLocaleChanged(QObject* owner, std::function<void()> retranslate)
 }
 
 } // namespace karvo
+
+#include "moc_locale_notifier.cpp"

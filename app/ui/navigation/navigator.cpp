@@ -154,3 +154,5 @@ void Navigator::remove(RouteFrame* frame)
 }
 
 } // namespace karvo
+
+#include "moc_navigator.cpp"

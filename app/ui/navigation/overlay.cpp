@@ -287,3 +287,5 @@ QCoro::Task<QVariant> showDialog(const QWidget* context, QWidget* content, Modal
 }
 
 } // namespace karvo
+
+#include "moc_overlay.cpp"

@@ -157,3 +157,5 @@ int SystemBackBlock::activeBlocks()
 }
 
 } // namespace karvo
+
+#include "moc_route.cpp"

@@ -45,3 +45,5 @@ bool WindowMetrics::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_window_metrics.cpp"

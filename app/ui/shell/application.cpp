@@ -154,3 +154,5 @@ void Application::applyLocale()
 }
 
 } // namespace karvo
+
+#include "moc_application.cpp"

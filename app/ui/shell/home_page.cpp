@@ -424,3 +424,5 @@ void HomePage::mousePressEvent(QMouseEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_home_page.cpp"

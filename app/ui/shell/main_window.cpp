@@ -161,3 +161,5 @@ void MainWindow::closeEvent(QCloseEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_main_window.cpp"

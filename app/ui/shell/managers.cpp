@@ -184,3 +184,5 @@ ConnectivityManager::ConnectivityManager(
 }
 
 } // namespace karvo
+
+#include "moc_managers.cpp"

@@ -354,3 +354,5 @@ void AppSidebar::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_navigation_bar.cpp"

@@ -101,3 +101,5 @@ HomePage* ShellLayers::home() const
 }
 
 } // namespace karvo
+
+#include "moc_shell_layers.cpp"

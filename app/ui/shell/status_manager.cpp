@@ -197,3 +197,5 @@ bool StatusManager::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_status_manager.cpp"

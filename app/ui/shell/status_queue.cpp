@@ -59,3 +59,5 @@ void StatusQueue::_cancelMessage(const QString& id)
 }
 
 } // namespace karvo
+
+#include "moc_status_queue.cpp"

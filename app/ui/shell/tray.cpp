@@ -154,3 +154,5 @@ TrayManager::TrayManager(AppController& controller, ProviderContainer& container
 }
 
 } // namespace karvo
+
+#include "moc_tray.cpp"

@@ -387,3 +387,5 @@ void IconView::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_icons.cpp"

@@ -330,3 +330,5 @@ void Theme::apply()
 }
 
 } // namespace karvo
+
+#include "moc_theme.cpp"

@@ -74,3 +74,5 @@ void ThemeBinding::update()
 }
 
 } // namespace karvo
+
+#include "moc_theme_binding.cpp"

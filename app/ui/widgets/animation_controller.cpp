@@ -220,3 +220,5 @@ void AnimationController::setCurrent(double value)
 }
 
 } // namespace karvo
+
+#include "moc_animation_controller.cpp"

@@ -226,3 +226,5 @@ void ActivateBox::setActive(bool active)
 }
 
 } // namespace karvo
+
+#include "moc_buttons.cpp"

@@ -95,3 +95,5 @@ void RadioMark::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_check_box.cpp"

@@ -173,3 +173,5 @@ void ColorSchemeBox::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_color_scheme_box.cpp"

@@ -501,3 +501,5 @@ void SettingTextCard::setText(const QString& text)
 }
 
 } // namespace karvo
+
+#include "moc_common_card.cpp"

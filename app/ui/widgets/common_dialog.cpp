@@ -167,3 +167,5 @@ void CommonDialog::restyle()
 }
 
 } // namespace karvo
+
+#include "moc_common_dialog.cpp"

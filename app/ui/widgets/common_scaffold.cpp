@@ -518,3 +518,5 @@ BaseScaffold::BaseScaffold(const QString& title, QWidget* body, QList<QWidget*> 
 { }
 
 } // namespace karvo
+
+#include "moc_common_scaffold.cpp"

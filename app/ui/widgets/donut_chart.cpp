@@ -52,3 +52,5 @@ void DonutChart::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_donut_chart.cpp"

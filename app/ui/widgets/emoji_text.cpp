@@ -181,3 +181,5 @@ void EmojiText::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_emoji_text.cpp"

@@ -217,3 +217,5 @@ QWidget* focusRingTarget()
 }
 
 } // namespace karvo
+
+#include "moc_focus_ring.cpp"

@@ -166,3 +166,5 @@ void Grid::setGeometry(const QRect& rect)
 }
 
 } // namespace karvo
+
+#include "moc_grid.cpp"

@@ -189,3 +189,5 @@ QCoro::Task<std::optional<int>> showOptionsIndexDialog(
 }
 
 } // namespace karvo
+
+#include "moc_input_dialogs.cpp"

@@ -502,3 +502,5 @@ void MapInputPage::reorder(int oldIndex, int newIndex)
 }
 
 } // namespace karvo
+
+#include "moc_input_pages.cpp"

@@ -649,3 +649,5 @@ CommonSelectedInputListItem::CommonSelectedInputListItem(Props props, QWidget* p
 { }
 
 } // namespace karvo
+
+#include "moc_list_item.cpp"

@@ -198,3 +198,5 @@ void NullStatus::restyle()
 }
 
 } // namespace karvo
+
+#include "moc_null_status.cpp"

@@ -275,3 +275,5 @@ QCoro::Task<QVariant> showOpenContainer(
 }
 
 } // namespace karvo
+
+#include "moc_open_container.cpp"

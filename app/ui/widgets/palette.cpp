@@ -243,3 +243,5 @@ void Palette::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_palette.cpp"

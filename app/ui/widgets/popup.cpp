@@ -355,3 +355,5 @@ bool CommonPopupBox::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_popup.cpp"

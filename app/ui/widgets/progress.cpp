@@ -110,3 +110,5 @@ void LinearProgressIndicator::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_progress.cpp"

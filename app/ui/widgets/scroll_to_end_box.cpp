@@ -77,3 +77,5 @@ bool ScrollToEndBox::eventFilter(QObject*, QEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_scroll_to_end_box.cpp"

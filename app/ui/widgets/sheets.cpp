@@ -277,3 +277,5 @@ void AdaptiveSheetScaffold::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_sheets.cpp"

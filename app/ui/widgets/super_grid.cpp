@@ -663,3 +663,5 @@ void SuperGrid::autoScroll()
 }
 
 } // namespace karvo
+
+#include "moc_super_grid.cpp"

@@ -87,3 +87,5 @@ void Switch::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_switch.cpp"

@@ -263,3 +263,5 @@ QLayout* besideFieldOutline(QWidget* widget)
 }
 
 } // namespace karvo
+
+#include "moc_text_field.cpp"

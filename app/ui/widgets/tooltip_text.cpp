@@ -59,3 +59,5 @@ void TooltipText::refresh()
 }
 
 } // namespace karvo
+
+#include "moc_tooltip_text.cpp"

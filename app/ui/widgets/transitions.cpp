@@ -579,3 +579,5 @@ QPainterPath morphingStarPath(const QRectF& rect, double points, double innerRat
 }
 
 } // namespace karvo
+
+#include "moc_transitions.cpp"

@@ -143,3 +143,5 @@ void ChatStatusOverlay::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_chat_overlay.cpp"

@@ -170,3 +170,5 @@ void ChatPanel::setState(ChatLoadingState state)
 }
 
 } // namespace karvo
+
+#include "moc_chat_panel.cpp"

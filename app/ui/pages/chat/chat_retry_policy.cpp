@@ -54,3 +54,5 @@ std::chrono::milliseconds ChatRetryPolicy::delayUnit()
 }
 
 } // namespace karvo
+
+#include "moc_chat_retry_policy.cpp"

@@ -406,3 +406,5 @@ QCoro::Task<QVariant> ChatWebView::evaluate(const QString& functionBody)
 }
 
 } // namespace karvo
+
+#include "moc_chat_web_view.cpp"

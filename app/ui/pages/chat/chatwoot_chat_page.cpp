@@ -110,3 +110,5 @@ void ChatwootCustomerServicePage::buildBody()
 }
 
 } // namespace karvo
+
+#include "moc_chatwoot_chat_page.cpp"

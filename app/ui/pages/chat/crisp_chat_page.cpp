@@ -157,3 +157,5 @@ void CustomerServicePage::buildBody()
 }
 
 } // namespace karvo
+
+#include "moc_crisp_chat_page.cpp"

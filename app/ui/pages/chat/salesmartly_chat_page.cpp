@@ -20,3 +20,5 @@ SalesmartlyCustomerServicePage::SalesmartlyCustomerServicePage(const QString& ad
 }
 
 } // namespace karvo
+
+#include "moc_salesmartly_chat_page.cpp"

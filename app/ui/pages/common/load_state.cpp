@@ -216,3 +216,5 @@ QString LoadStateView::emptyTitle() const
 }
 
 } // namespace karvo
+
+#include "moc_load_state.cpp"

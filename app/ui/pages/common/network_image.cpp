@@ -226,3 +226,5 @@ void NetworkImageView::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_network_image.cpp"

@@ -299,3 +299,5 @@ QWidget* hspace(int width)
 }
 
 } // namespace karvo
+
+#include "moc_page_widgets.cpp"

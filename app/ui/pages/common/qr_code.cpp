@@ -119,3 +119,5 @@ void QrCodeView::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_qr_code.cpp"

@@ -228,3 +228,5 @@ void RichTextView::fitHeight()
 }
 
 } // namespace karvo
+
+#include "moc_rich_text_view.cpp"

@@ -503,3 +503,5 @@ void CodeEditor::paintEvent(QPaintEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_code_editor.cpp"

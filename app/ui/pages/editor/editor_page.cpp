@@ -378,3 +378,5 @@ void EditorPage::reportImportFailure(const QString& reason)
 }
 
 } // namespace karvo
+
+#include "moc_editor_page.cpp"

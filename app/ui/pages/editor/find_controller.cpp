@@ -135,3 +135,5 @@ void FindController::recompute(bool reveal)
 }
 
 } // namespace karvo
+
+#include "moc_find_controller.cpp"

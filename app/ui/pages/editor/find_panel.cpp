@@ -219,3 +219,5 @@ bool FindPanel::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_find_panel.cpp"

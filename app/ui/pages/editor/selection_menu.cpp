@@ -176,3 +176,5 @@ void ContextMenuControllerImpl::rebuild()
 }
 
 } // namespace karvo
+
+#include "moc_selection_menu.cpp"

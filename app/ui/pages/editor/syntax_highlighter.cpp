@@ -449,3 +449,5 @@ void SyntaxHighlighter::highlightBlock(const QString& text)
 }
 
 } // namespace karvo
+
+#include "moc_syntax_highlighter.cpp"

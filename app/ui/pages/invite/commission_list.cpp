@@ -131,3 +131,5 @@ CommissionListView::CommissionListView(QWidget* parent)
 }
 
 } // namespace karvo
+
+#include "moc_commission_list.cpp"

@@ -846,3 +846,5 @@ QCoro::Task<> InviteCodePage::showTransferDialog()
 }
 
 } // namespace karvo
+
+#include "moc_invite_code_page.cpp"

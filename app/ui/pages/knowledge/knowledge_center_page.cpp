@@ -378,3 +378,5 @@ void KnowledgeCenterPage::navigateToDetail(const KnowledgeItem& item)
 }
 
 } // namespace karvo
+
+#include "moc_knowledge_center_page.cpp"

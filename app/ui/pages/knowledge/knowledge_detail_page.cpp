@@ -178,3 +178,5 @@ QWidget* buildKnowledgeArticleSheet(qint64 articleId, const QString& title)
 }
 
 } // namespace karvo
+
+#include "moc_knowledge_detail_page.cpp"

@@ -255,3 +255,5 @@ QColor subtitleColour()
 }
 
 } // namespace karvo
+
+#include "moc_auth_button.cpp"

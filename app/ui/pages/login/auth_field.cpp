@@ -252,3 +252,5 @@ void AuthField::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_auth_field.cpp"

@@ -555,3 +555,5 @@ AuthLayout::Heading AuthLayout::addNarrowHeading()
 }
 
 } // namespace karvo
+
+#include "moc_auth_layout.cpp"

@@ -246,3 +246,5 @@ QCoro::Task<> ChangePasswordPage::signOutAfterChange(ApiService* api)
 }
 
 } // namespace karvo
+
+#include "moc_change_password_page.cpp"

@@ -115,3 +115,5 @@ void CountdownButton::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_countdown_button.cpp"

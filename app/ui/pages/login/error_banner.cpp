@@ -89,3 +89,5 @@ void ErrorBanner::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_error_banner.cpp"

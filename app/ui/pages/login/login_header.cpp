@@ -609,3 +609,5 @@ void openCustomerService(QWidget* context, const auth::CustomerServiceChoice& ch
 }
 
 } // namespace karvo
+
+#include "moc_login_header.cpp"

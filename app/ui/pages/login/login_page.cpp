@@ -404,3 +404,5 @@ void LoginPage::onCustomerService()
 }
 
 } // namespace karvo
+
+#include "moc_login_page.cpp"

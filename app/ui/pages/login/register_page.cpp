@@ -322,3 +322,5 @@ QCoro::Task<> RegisterPage::autoLogin(QString email, QString password)
 }
 
 } // namespace karvo
+
+#include "moc_register_page.cpp"

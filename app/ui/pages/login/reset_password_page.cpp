@@ -171,3 +171,5 @@ QCoro::Task<> ResetPasswordPage::resetPassword()
 }
 
 } // namespace karvo
+
+#include "moc_reset_password_page.cpp"

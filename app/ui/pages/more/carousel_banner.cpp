@@ -278,3 +278,5 @@ void CarouselBanner::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_carousel_banner.cpp"

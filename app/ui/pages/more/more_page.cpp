@@ -507,3 +507,5 @@ void MorePage::rebuildContent()
 }
 
 } // namespace karvo
+
+#include "moc_more_page.cpp"

@@ -547,3 +547,5 @@ void NoticeDocument::paintDecorations(QPainter& painter) const
 }
 
 } // namespace karvo
+
+#include "moc_notice_document.cpp"

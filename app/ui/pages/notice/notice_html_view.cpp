@@ -122,3 +122,5 @@ void NoticeHtmlView::fitHeight()
 }
 
 } // namespace karvo
+
+#include "moc_notice_html_view.cpp"

@@ -427,3 +427,5 @@ void NoticeListView::mouseMoveEvent(QMouseEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_notice_list.cpp"

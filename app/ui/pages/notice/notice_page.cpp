@@ -113,3 +113,5 @@ void showNoticeCenter(const QWidget* context)
 }
 
 } // namespace karvo
+
+#include "moc_notice_page.cpp"

@@ -507,3 +507,5 @@ void openNoticeCenter(const QWidget* context)
 }
 
 } // namespace karvo
+
+#include "moc_notice_rendering.cpp"

@@ -473,3 +473,5 @@ QPoint OrderListView::partCenter(int row, OrderCardDelegate::Hit part) const
 }
 
 } // namespace karvo
+
+#include "moc_order_list.cpp"

@@ -178,3 +178,5 @@ QWidget* makeOrdersPage()
 }
 
 } // namespace karvo
+
+#include "moc_orders_fragment.cpp"

@@ -436,3 +436,5 @@ QCoro::Task<bool> showCancelOrderConfirm(const QWidget* context)
 }
 
 } // namespace karvo
+
+#include "moc_payment_dialogs.cpp"

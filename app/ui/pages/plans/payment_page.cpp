@@ -724,3 +724,5 @@ QCoro::Task<> PaymentPage::refreshData()
 }
 
 } // namespace karvo
+
+#include "moc_payment_page.cpp"

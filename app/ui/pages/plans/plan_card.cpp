@@ -184,3 +184,5 @@ void PlanCard::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_plan_card.cpp"

@@ -776,3 +776,5 @@ QCoro::Task<> pushPlanDetail(QWidget* context, Plan plan, std::optional<bool> se
 }
 
 } // namespace karvo
+
+#include "moc_plan_detail_page.cpp"

@@ -203,3 +203,5 @@ void PlanTabBar::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_plan_tab_bar.cpp"

@@ -254,3 +254,5 @@ QWidget* PlansFragment::buildTabPage(int index)
 }
 
 } // namespace karvo
+
+#include "moc_plans_fragment.cpp"

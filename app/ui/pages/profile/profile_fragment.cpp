@@ -601,3 +601,5 @@ QCoro::Task<> ProfileFragment::runSignOut(QPointer<QWidget> dialog)
 }
 
 } // namespace karvo
+
+#include "moc_profile_fragment.cpp"

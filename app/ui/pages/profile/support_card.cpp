@@ -550,3 +550,5 @@ LogoutCard::LogoutCard(std::function<void()> onLogout, QWidget* parent)
 }
 
 } // namespace karvo
+
+#include "moc_support_card.cpp"

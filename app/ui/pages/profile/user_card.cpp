@@ -628,3 +628,5 @@ void UserCard::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_user_card.cpp"

@@ -553,3 +553,5 @@ QCoro::Task<> TicketDetailPage::closeTicket()
 }
 
 } // namespace karvo
+
+#include "moc_ticket_pages.cpp"

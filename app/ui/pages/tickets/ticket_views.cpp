@@ -368,3 +368,5 @@ void MessageBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 }
 
 } // namespace karvo
+
+#include "moc_ticket_views.cpp"

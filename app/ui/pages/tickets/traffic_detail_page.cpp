@@ -248,3 +248,5 @@ void TrafficDetailPage::refreshView()
 }
 
 } // namespace karvo
+
+#include "moc_traffic_detail_page.cpp"

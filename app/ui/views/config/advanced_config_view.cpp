@@ -112,3 +112,5 @@ AdvancedConfigView::AdvancedConfigView(AppController& controller, QWidget* paren
 }
 
 } // namespace karvo
+
+#include "moc_advanced_config_view.cpp"

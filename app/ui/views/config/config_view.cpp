@@ -178,3 +178,5 @@ ConfigView::ConfigView(AppController& controller, QWidget* parent)
 }
 
 } // namespace karvo
+
+#include "moc_config_view.cpp"

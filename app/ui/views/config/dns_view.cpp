@@ -199,3 +199,5 @@ DnsListView::DnsListView(ProviderContainer& container, QWidget* parent)
 }
 
 } // namespace karvo
+
+#include "moc_dns_view.cpp"

@@ -99,3 +99,5 @@ NetworkListView::NetworkListView(ProviderContainer& container, QWidget* parent)
 }
 
 } // namespace karvo
+
+#include "moc_network_view.cpp"

@@ -199,3 +199,5 @@ QCoro::Task<> showPortDialog(const QWidget* context, AppController& controller)
 }
 
 } // namespace karvo
+
+#include "moc_port_dialog.cpp"

@@ -190,3 +190,5 @@ void ConnectionsView::render()
 }
 
 } // namespace karvo
+
+#include "moc_connections_view.cpp"

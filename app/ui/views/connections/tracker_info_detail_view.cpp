@@ -153,3 +153,5 @@ QCoro::Task<> showTrackerInfoDetail(const QWidget* context, TrackerInfo info, QS
 }
 
 } // namespace karvo
+
+#include "moc_tracker_info_detail_view.cpp"

@@ -174,3 +174,5 @@ bool TrackerInfoItem::press(const QModelIndex& index, const QRect& rect, QPoint 
 }
 
 } // namespace karvo
+
+#include "moc_tracker_info_item.cpp"

@@ -172,3 +172,5 @@ QCoro::Task<bool> CampusNetworkWidget::_confirmEnableCampusNetwork()
 }
 
 } // namespace karvo
+
+#include "moc_campus_network_widget.cpp"

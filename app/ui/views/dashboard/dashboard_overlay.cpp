@@ -346,3 +346,5 @@ void OverlayChip::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_dashboard_overlay.cpp"

@@ -309,3 +309,5 @@ void BottomGradient::paintEvent(QPaintEvent*)
 }
 
 } // namespace karvo
+
+#include "moc_dashboard_sheet.cpp"

@@ -396,3 +396,5 @@ QCoro::Task<> DashboardView::loadAndShowNotice()
 }
 
 } // namespace karvo
+
+#include "moc_dashboard_view.cpp"

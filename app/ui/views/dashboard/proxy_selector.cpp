@@ -814,3 +814,5 @@ void ProxiesSheet::onSelectionChanged()
 }
 
 } // namespace karvo
+
+#include "moc_proxy_selector.cpp"

@@ -465,3 +465,5 @@ void OutboundModeCard::refresh()
 }
 
 } // namespace karvo
+
+#include "moc_quick_connect.cpp"

@@ -422,3 +422,5 @@ void IntranetIpCard::refresh()
 }
 
 } // namespace karvo
+
+#include "moc_quick_option_cards.cpp"

@@ -544,3 +544,5 @@ QCoro::Task<> UserSubscriptionCard::navigateToPlanDetail(qint64 planId, bool res
 }
 
 } // namespace karvo
+
+#include "moc_user_subscription_card.cpp"

@@ -169,3 +169,5 @@ QCoro::Task<> showLogDetailDialog(const QWidget* context, Log log)
 }
 
 } // namespace karvo
+
+#include "moc_log_detail_dialog.cpp"

@@ -222,3 +222,5 @@ bool LogItem::press(const QModelIndex& index, const QRect& rect, QPoint pos) con
 }
 
 } // namespace karvo
+
+#include "moc_log_item.cpp"

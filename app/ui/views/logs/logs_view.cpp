@@ -68,3 +68,5 @@ QCoro::Task<bool> LogsView::_handleExport()
 }
 
 } // namespace karvo
+
+#include "moc_logs_view.cpp"

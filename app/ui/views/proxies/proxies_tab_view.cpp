@@ -360,3 +360,5 @@ bool ProxiesTabView::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_proxies_tab_view.cpp"

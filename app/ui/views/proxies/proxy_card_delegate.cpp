@@ -199,3 +199,5 @@ QSize ProxyCardDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 }
 
 } // namespace karvo
+
+#include "moc_proxy_card_delegate.cpp"

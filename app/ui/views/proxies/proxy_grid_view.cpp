@@ -369,3 +369,5 @@ void ProxyGridView::changeEvent(QEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_proxy_grid_view.cpp"

@@ -131,3 +131,5 @@ void ProxyGroupView::changeProxy(const QModelIndex& index)
 }
 
 } // namespace karvo
+
+#include "moc_proxy_group_view.cpp"

@@ -118,3 +118,5 @@ void ProxyListModel::scheduleDelayRefresh()
 }
 
 } // namespace karvo
+
+#include "moc_proxy_list_model.cpp"

@@ -38,3 +38,5 @@ RequestsView::RequestsView(Requests& requests, Clock& clock, QWidget* parent)
 }
 
 } // namespace karvo
+
+#include "moc_requests_view.cpp"

@@ -182,3 +182,5 @@ QWidget* buildAddedRulesPage()
 }
 
 } // namespace karvo
+
+#include "moc_added_rules_view.cpp"

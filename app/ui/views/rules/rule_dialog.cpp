@@ -264,3 +264,5 @@ QCoro::Task<std::optional<Rule>> showRuleDialog(const QWidget* context, std::opt
 }
 
 } // namespace karvo
+
+#include "moc_rule_dialog.cpp"

@@ -103,3 +103,5 @@ void RuleItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 } // namespace karvo
+
+#include "moc_rule_item_delegate.cpp"

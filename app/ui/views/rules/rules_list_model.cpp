@@ -72,3 +72,5 @@ void RulesListModel::setSelection(QSet<qint64> selection)
 }
 
 } // namespace karvo
+
+#include "moc_rules_list_model.cpp"

@@ -241,3 +241,5 @@ void RulesListView::paintEvent(QPaintEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_rules_list_view.cpp"

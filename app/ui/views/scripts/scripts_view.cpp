@@ -602,3 +602,5 @@ QWidget* buildScriptsPage(AppController& controller)
 }
 
 } // namespace karvo
+
+#include "moc_scripts_view.cpp"

@@ -166,3 +166,5 @@ void InitErrorScreen::showSnackBar(const QString& text)
 }
 
 } // namespace karvo
+
+#include "moc_init_error_screen.cpp"

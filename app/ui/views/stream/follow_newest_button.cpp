@@ -75,3 +75,5 @@ FabButton* FollowNewestButton::button() const
 }
 
 } // namespace karvo
+
+#include "moc_follow_newest_button.cpp"

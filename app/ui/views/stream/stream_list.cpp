@@ -164,3 +164,5 @@ void StreamList::showRowsOrEmpty()
 }
 
 } // namespace karvo
+
+#include "moc_stream_list.cpp"

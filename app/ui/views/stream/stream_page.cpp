@@ -57,3 +57,5 @@ void StreamPageBase::syncFollow(bool on)
 }
 
 } // namespace karvo
+
+#include "moc_stream_page.cpp"

@@ -385,3 +385,5 @@ QCoro::Task<> AboutView::checkUpdate()
 }
 
 } // namespace karvo
+
+#include "moc_about_view.cpp"

@@ -66,3 +66,5 @@ ApplicationSettingView::ApplicationSettingView(AppController& controller, QWidge
 }
 
 } // namespace karvo
+
+#include "moc_application_setting_view.cpp"

@@ -123,3 +123,5 @@ QCoro::Task<> DeveloperView::pruneCache()
 }
 
 } // namespace karvo
+
+#include "moc_developer_view.cpp"

@@ -291,3 +291,5 @@ QCoro::Task<std::optional<QString>> showGeoUrlDialog(
 }
 
 } // namespace karvo
+
+#include "moc_resources_view.cpp"

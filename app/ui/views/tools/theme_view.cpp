@@ -714,3 +714,5 @@ void ScaleSlider::changeEvent(QEvent* event)
 }
 
 } // namespace karvo
+
+#include "moc_theme_view.cpp"

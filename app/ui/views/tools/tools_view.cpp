@@ -194,3 +194,5 @@ void openToolsHub(const QWidget* context)
 }
 
 } // namespace karvo
+
+#include "moc_tools_view.cpp"

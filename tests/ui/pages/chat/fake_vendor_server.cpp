@@ -106,3 +106,5 @@ quint16 deadPort()
 }
 
 } // namespace karvo::test
+
+#include "moc_fake_vendor_server.cpp"

@@ -82,3 +82,5 @@ QImage MapTileProvider::tile(TileKey key, const TileColors& colors)
 }
 
 } // namespace karvo::map
+
+#include "moc_map_tile_provider.cpp"

@@ -313,3 +313,5 @@ void TileMapBackground::startFling(QPointF velocity)
 }
 
 } // namespace karvo
+
+#include "moc_tile_map_background.cpp"
