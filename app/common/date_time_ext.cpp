@@ -26,7 +26,7 @@ QString lastUpdateTimeDesc(const QDateTime& dateTime, const Clock& clock)
     const qint64 minutes = elapsedMs / 60'000;
     const qint64 hours = elapsedMs / 3'600'000;
     const qint64 days = elapsedMs / 86'400'000;
-    const auto& texts = appLocalizations();
+    const auto& texts = l10n();
     if (days >= 365)
         return texts.yearsAgo(int(days / 365));
     if (days >= 30)

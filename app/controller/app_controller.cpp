@@ -123,8 +123,8 @@ QCoro::Task<> AppController::_handleFailedPreference()
         co_return;
     if (!alive)
         co_return;
-    std::optional<QString> title = appLocalizations().tip();
-    QString question = appLocalizations().cacheCorrupt();
+    std::optional<QString> title = l10n().tip();
+    QString question = l10n().cacheCorrupt();
     const std::optional<bool> answer = co_await _state.showMessage(std::move(title), std::move(question));
     if (!alive)
         co_return;

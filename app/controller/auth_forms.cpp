@@ -17,7 +17,7 @@ namespace {
 
 const AppLocalizations& texts()
 {
-    return appLocalizations();
+    return l10n();
 }
 
 std::optional<QString> emptyGives(const QString& text, QString message)

@@ -139,7 +139,7 @@ QCoro::Task<bool> CampusNetwork::run(std::function<QCoro::Task<>()> change)
     setRunning(true);
     const auto alive = guard(this);
     SafeRunOptions options;
-    options.title = appLocalizations().campusNetworkMode();
+    options.title = l10n().campusNetworkMode();
     auto safe = _controller.safeRun(std::move(change), std::move(options));
     const bool done = co_await safe;
     if (alive)
@@ -172,20 +172,20 @@ QCoro::Task<> CampusNetwork::_enableCampusNetwork()
         const std::optional<Profile> profile
             = getProfile(_controller.ref().database().profiles().value(), settings.currentProfileId.value());
         if (!profile)
-            throw KarvoError(appLocalizations().noFoundSubscription());
+            throw KarvoError(l10n().noFoundSubscription());
         auto extract = _hooks.extractServerDomains(*profile);
         const QStringList domains = co_await extract;
         if (!alive)
             co_return;
         if (domains.isEmpty())
-            throw KarvoError(appLocalizations().failedToExtractDomain());
+            throw KarvoError(l10n().failedToExtractDomain());
         auto build = _hooks.buildHosts(domains);
         const service::HostsTable built = co_await build;
         table = checkedHosts(built);
         if (!alive)
             co_return;
         if (table.isEmpty())
-            throw KarvoError(appLocalizations().domainIpResolutionFailed());
+            throw KarvoError(l10n().domainIpResolutionFailed());
     }
 
     SettingsProviders& settings = _controller.ref().settings();

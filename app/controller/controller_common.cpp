@@ -57,7 +57,7 @@ QCoro::Task<bool> AppController::safeRun(std::function<QCoro::Task<>()> function
         if (options.silence)
             _state.showNotifier(text);
         else {
-            std::optional<QString> title = appLocalizations().tip();
+            std::optional<QString> title = l10n().tip();
             co_await _state.showMessage(std::move(title), text);
         }
     }

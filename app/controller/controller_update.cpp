@@ -46,8 +46,8 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
 {
     if (!data) {
         if (isUser) {
-            std::optional<QString> title = appLocalizations().checkUpdate();
-            QString message = appLocalizations().checkUpdateError();
+            std::optional<QString> title = l10n().checkUpdate();
+            QString message = l10n().checkUpdateError();
             co_await _state.showMessage(std::move(title), std::move(message));
         }
         co_return;
@@ -55,8 +55,8 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
     const auto alive = guard(this);
     std::exception_ptr failure;
     try {
-        const QString version = textOf(*data, QStringLiteral("version")).value_or(appLocalizations().newVersion());
-        const QString body = textOf(*data, QStringLiteral("body")).value_or(appLocalizations().newVersionAvailable());
+        const QString version = textOf(*data, QStringLiteral("version")).value_or(l10n().newVersion());
+        const QString body = textOf(*data, QStringLiteral("body")).value_or(l10n().newVersionAvailable());
         const QString runtime = _hooks.runtimeVersion();
         const bool isAppleSilicon
             = runtime.contains(QStringLiteral("arm64")) || runtime.contains(QStringLiteral("aarch64"));
@@ -77,7 +77,7 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
         if (chosen == true) {
             WindowShell& window = _hooks.shell->window();
             if (!link || link->isEmpty()) {
-                window.showSnackBar(appLocalizations().updateApiNoDownloadLink(platform), snackBarDuration);
+                window.showSnackBar(l10n().updateApiNoDownloadLink(platform), snackBarDuration);
             } else {
                 const QUrl url(*link, QUrl::StrictMode);
                 UrlLauncher& launcher = _hooks.shell->urlLauncher();
@@ -85,7 +85,7 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
                 if (url.isValid() && launcher.canLaunch(url))
                     opened = launcher.launch(url);
                 if (!opened)
-                    window.showSnackBar(appLocalizations().unableToOpenLink(), snackBarDuration);
+                    window.showSnackBar(l10n().unableToOpenLink(), snackBarDuration);
             }
         }
     } catch (...) {
@@ -99,7 +99,7 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
         commonPrint().log(message, LogLevel::warning);
         co_return;
     }
-    std::optional<QString> title = appLocalizations().checkUpdate();
+    std::optional<QString> title = l10n().checkUpdate();
     co_await _state.showMessage(std::move(title), std::move(message));
 }
 

@@ -154,7 +154,7 @@ void GlobalState::showNotifier(const QString& text, std::shared_ptr<const Common
 QCoro::Task<std::optional<bool>> GlobalState::showMessage(std::optional<QString> title, QString message)
 {
     std::shared_ptr<AppMessages> messages = _messages; // the layer may be replaced meanwhile
-    const QString realTitle = title ? *title : appLocalizations().tip();
+    const QString realTitle = title ? *title : l10n().tip();
     co_return co_await messages->showMessage(realTitle, std::move(message));
 }
 

@@ -85,7 +85,7 @@ QString LoginController::retryCountdownText() const
 QString LoginController::configErrorMessage() const
 {
     const std::optional<QString> code = _s.config ? _s.config->lastError() : std::nullopt;
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     if (code == u"CONFIG_ERROR"_s)
         return l.cannotGetConfig();
     if (code == u"API_HOST_ERROR"_s)
@@ -284,7 +284,7 @@ void LoginController::retryNow()
 
 QString LoginController::currentErrorMessage() const
 {
-    return _errorMessage.value_or(appLocalizations().loadingFailed());
+    return _errorMessage.value_or(l10n().loadingFailed());
 }
 
 void LoginController::scheduleRetry()
@@ -295,7 +295,7 @@ void LoginController::scheduleRetry()
         update([&] {
             _isAutoRetrying = false;
             _retryCountdown.reset();
-            _errorMessage = currentErrorMessage() + u'\n' + appLocalizations().maxRetriesReached();
+            _errorMessage = currentErrorMessage() + u'\n' + l10n().maxRetriesReached();
         });
         return;
     }
@@ -363,7 +363,7 @@ QCoro::Task<> LoginController::login()
             if (!alive)
                 co_return;
             if (!available)
-                throw ServiceError(appLocalizations().cannotConnectApiHost(), ServiceError::Kind::network);
+                throw ServiceError(l10n().cannotConnectApiHost(), ServiceError::Kind::network);
         }
         co_await _s.api->login(email, password);
         if (!alive)

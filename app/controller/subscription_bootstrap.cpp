@@ -123,7 +123,7 @@ QCoro::Task<> SubscriptionBootstrap::runCheck(bool forceUpdate)
     } catch (...) {
         commonPrint().log(u"[订阅更新] 检查订阅状态失败: "_s + errorText(std::current_exception()), LogLevel::error);
         if (alive)
-            _account.setSubscriptionStatus(SubscriptionStatus::invalid(appLocalizations().checkError()));
+            _account.setSubscriptionStatus(SubscriptionStatus::invalid(l10n().checkError()));
     }
 
     if (!alive)
@@ -146,7 +146,7 @@ QCoro::Task<> SubscriptionBootstrap::checkBody(bool forceUpdate)
 {
     const auto alive = guard(this);
     if (!_api.token()) {
-        _account.setSubscriptionStatus(SubscriptionStatus::invalid(appLocalizations().pleaseLogin()));
+        _account.setSubscriptionStatus(SubscriptionStatus::invalid(l10n().pleaseLogin()));
         setLoading(false);
         co_return;
     }

@@ -170,7 +170,7 @@ QCoro::Task<> SubscriptionProfiles::applyProfileAndShowSuccess(
     _controller.setProfileAndAutoApply(profile);
     co_await wait(50);
     if (isValid())
-        report({ appLocalizations().updateNodeSubscriptionSuccess(), MessageData::success });
+        report({ l10n().updateNodeSubscriptionSuccess(), MessageData::success });
 }
 
 QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
@@ -216,7 +216,7 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
     }
 
     if (address->isEmpty()) {
-        fail(appLocalizations().noFoundSubscription());
+        fail(l10n().noFoundSubscription());
         co_return;
     }
 
@@ -229,7 +229,7 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
             if (!imported && !moved.isEmpty() && moved != *address)
                 imported = co_await tryUpdateProfileWithUrl(fresh, moved);
             if (!imported)
-                throw KarvoError(appLocalizations().cannotGetConfig());
+                throw KarvoError(l10n().cannotGetConfig());
             _controller.putProfile(*imported);
             co_await applyProfileAndShowSuccess(*imported, report, isValid);
         } catch (...) {
@@ -250,7 +250,7 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
                 updated = co_await tryUpdateProfileWithUrl(stored, stored.url);
         }
         if (!updated)
-            throw KarvoError(appLocalizations().cannotGetConfigError());
+            throw KarvoError(l10n().cannotGetConfigError());
         co_await applyProfileAndShowSuccess(*updated, report, isValid);
     } catch (...) {
         fail(u"更新配置失败: "_s + failureText(std::current_exception()));

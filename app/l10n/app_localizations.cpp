@@ -1,7 +1,5 @@
 #include "l10n/app_localizations.h"
 
-#include <stdexcept>
-
 #include "l10n/intl.h"
 #include "l10n/messages_all.h"
 
@@ -38,15 +36,12 @@ QString AppLocalizations::byName(const QString& name) const
     return intl::message(name);
 }
 
-const AppLocalizations& appLocalizations()
+const AppLocalizations& l10n()
 {
-    static const std::shared_ptr<const AppLocalizations> fixed = [] {
-        auto instance = AppLocalizations::current();
-        if (!instance)
-            throw std::logic_error("appLocalizations read before AppLocalizations::load");
-        return instance;
-    }();
-    return *fixed;
+    if (!AppLocalizations::current())
+        AppLocalizations::load(Locale { QStringLiteral("en"), std::nullopt, std::nullopt });
+    static const AppLocalizations instance;
+    return instance;
 }
 
 } // namespace karvo

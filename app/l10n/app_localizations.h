@@ -30,8 +30,8 @@ public:
 #include "l10n/app_localizations_members.inc"
 };
 
-// The catalog of code without an interface context: the instance current at its first use.
-// Using it before the first load throws std::logic_error.
-const AppLocalizations& appLocalizations();
+// The catalog. One instance serves every locale (it holds no state), so a reference to it
+// stays valid across language changes; English is loaded when no locale was loaded yet.
+const AppLocalizations& l10n();
 
 } // namespace karvo

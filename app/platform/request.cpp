@@ -195,9 +195,9 @@ QCoro::Task<HttpResponse> Request::getFileResponseForUrl(const QString& url)
         commonPrint().log(u"getFileResponseForUrl error "_s + failure.message());
         switch (failure.kind) {
         case FailureKind::badResponse:
-            throw KarvoError(appLocalizations().networkException());
+            throw KarvoError(l10n().networkException());
         case FailureKind::unknown:
-            throw KarvoError(appLocalizations().unknownNetworkError());
+            throw KarvoError(l10n().unknownNetworkError());
         case FailureKind::timeout:
         case FailureKind::transport:
             throw KarvoError(failure.message());
@@ -205,7 +205,7 @@ QCoro::Task<HttpResponse> Request::getFileResponseForUrl(const QString& url)
         throw;
     } catch (...) {
         commonPrint().log(u"getFileResponseForUrl error "_s + errorText(std::current_exception()));
-        throw KarvoError(appLocalizations().unknownNetworkError());
+        throw KarvoError(l10n().unknownNetworkError());
     }
 }
 
@@ -221,11 +221,11 @@ QCoro::Task<std::optional<QVariantMap>> Request::checkForUpdate()
     // the manifest has nothing for this platform; a failure (thrown) when the manifest could not
     // be had or read, which must never pass for "up to date".
     if (!d->updateManifestSource)
-        throw KarvoError(appLocalizations().checkError());
+        throw KarvoError(l10n().checkError());
     const auto source = d->updateManifestSource;
     const std::optional<json::Json> manifest = co_await source();
     if (!manifest || !manifest->is_object())
-        throw KarvoError(appLocalizations().checkError());
+        throw KarvoError(l10n().checkError());
 
     std::optional<QString> version, body, downloadUrl, downloadUrlAmd;
     if (manifest->contains("platforms") && (*manifest)["platforms"].is_object()) {
@@ -254,7 +254,7 @@ QCoro::Task<std::optional<QVariantMap>> Request::checkForUpdate()
     QVariantMap information;
     information.insert(u"tag_name"_s, *version);
     information.insert(u"name"_s, *version);
-    information.insert(u"body"_s, body.value_or(appLocalizations().newVersionAvailable()));
+    information.insert(u"body"_s, body.value_or(l10n().newVersionAvailable()));
     information.insert(u"html_url"_s, downloadUrl.value_or(QString()));
     information.insert(u"download_url"_s, downloadUrl ? QVariant(*downloadUrl) : QVariant());
     information.insert(u"version"_s, *version);

@@ -268,7 +268,7 @@ KARVO_SERVICE_RECORD_WITHOUT_READER(KnowledgeListResponse)
 
 SubscriptionPlan SubscriptionPlan::empty()
 {
-    return SubscriptionPlan { 0, appLocalizations().unknownPlanName(), std::nullopt };
+    return SubscriptionPlan { 0, l10n().unknownPlanName(), std::nullopt };
 }
 
 SubscribeInfo SubscribeInfo::empty()
@@ -314,7 +314,7 @@ Plan Plan::fallback()
 {
     Plan plan;
     plan.transferEnable = 0;
-    plan.name = appLocalizations().unknownPlanName();
+    plan.name = l10n().unknownPlanName();
     return plan;
 }
 

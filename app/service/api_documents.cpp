@@ -89,7 +89,7 @@ UpdateInfo extractUpdateInfo(const Json& manifest, const QString& kind)
 {
     UpdateInfo info;
     info.version = textOf(manifest, "version").value_or(u"1.0.0"_s);
-    info.body = textOf(manifest, "body").value_or(appLocalizations().newVersionReleased());
+    info.body = textOf(manifest, "body").value_or(l10n().newVersionReleased());
     info.downloadUrl = textOf(manifest, "download_url");
     if (manifest.contains("platforms") && manifest["platforms"].is_object()) {
         const Json& platforms = manifest["platforms"];
@@ -148,10 +148,10 @@ QCoro::Task<std::optional<MoreLinkConfig>> ApiService::fetchMoreLinkConfig(QStri
             const HttpReply reply = co_await client.send(std::move(request));
             if (reply.statusCode != 200)
                 throw KarvoError(
-                    appLocalizations().serverReturnedError() + u": "_s + QString::number(reply.statusCode));
+                    l10n().serverReturnedError() + u": "_s + QString::number(reply.statusCode));
             document = service::decodeDocument(*reply.data);
             if (!document)
-                throw KarvoError(appLocalizations().configParseFailed());
+                throw KarvoError(l10n().configParseFailed());
         } else {
             document = co_await txtDocument(
                 source, [](QString name, DnsProvider provider) -> QCoro::Task<std::optional<Json>> {
@@ -160,7 +160,7 @@ QCoro::Task<std::optional<MoreLinkConfig>> ApiService::fetchMoreLinkConfig(QStri
                         client, provider, name, u"TXT"_s, provider == DnsProvider::cloudflare);
                 });
             if (!document)
-                throw KarvoError(appLocalizations().configParseFailed());
+                throw KarvoError(l10n().configParseFailed());
         }
         co_return MoreLinkConfig::fromJson(*document);
     } catch (...) {
@@ -230,11 +230,11 @@ QCoro::Task<std::optional<UpdateInfo>> ApiService::checkAppUpdate()
         manifest = co_await fetchUpdateManifest();
     } catch (...) {
         commonPrint().log(QStringLiteral("update manifest: ") + errorText(std::current_exception()), LogLevel::warning);
-        throw KarvoError(appLocalizations().checkError());
+        throw KarvoError(l10n().checkError());
     }
     // No manifest is a check that could not be made, never "up to date".
     if (!manifest || !manifest->is_object())
-        throw KarvoError(appLocalizations().checkError());
+        throw KarvoError(l10n().checkError());
     // A manifest listing platforms but not this one offers no update.
     if (manifest->contains("platforms") && (*manifest)["platforms"].is_object()
         && !((*manifest)["platforms"].contains("macos") && (*manifest)["platforms"]["macos"].is_object()))

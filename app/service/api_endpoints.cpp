@@ -24,7 +24,7 @@ using CatalogText = QString (AppLocalizations::*)() const;
 
 QString text(CatalogText key)
 {
-    return (appLocalizations().*key)();
+    return (l10n().*key)();
 }
 
 // A reply as the operations judge it. The body is absent when empty; "message" and "data"
@@ -286,16 +286,16 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
     const QString trimmedEmail = email.trimmed();
     const QString trimmedPassword = password.trimmed();
     if (trimmedEmail.isEmpty())
-        throw ServiceError(appLocalizations().pleaseInputEmail(), Kind::other);
+        throw ServiceError(l10n().pleaseInputEmail(), Kind::other);
     if (trimmedPassword.isEmpty())
-        throw ServiceError(appLocalizations().pleaseInputPassword(), Kind::other);
+        throw ServiceError(l10n().pleaseInputPassword(), Kind::other);
     if (trimmedPassword.size() < 6)
-        throw ServiceError(appLocalizations().passwordTooShort(), Kind::other);
+        throw ServiceError(l10n().passwordTooShort(), Kind::other);
     // Credentials travel encrypted, except to this computer (the demo and tests).
     const QUrl base(_baseUrl);
     if (base.scheme() == u"http"_s && !isLoopback(base.host()))
         throw ServiceError(
-            appLocalizations().loginFailed() + u": "_s + service::fixed::insecureServiceHost(base.host()),
+            l10n().loginFailed() + u": "_s + service::fixed::insecureServiceHost(base.host()),
             Kind::network);
 
     std::exception_ptr failure;
@@ -305,17 +305,17 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
         const HttpReply httpReply = co_await send(std::move(call));
         const Reply reply(httpReply);
         if (!reply.hasBody())
-            throw ServiceError(appLocalizations().loginFailedEmptyData(), Kind::server);
+            throw ServiceError(l10n().loginFailedEmptyData(), Kind::server);
         if (!reply.body().is_object())
             throw ServiceError(
-                appLocalizations().loginFailedFormatError() + service::fixed::inFullWidthParentheses(reply.status()),
+                l10n().loginFailedFormatError() + service::fixed::inFullWidthParentheses(reply.status()),
                 Kind::server);
         const Json* data = reply.get("data");
         const Json* authData
             = data && data->is_object() && data->contains("auth_data") ? &(*data)["auth_data"] : nullptr;
         if (!authData || !authData->is_string() || authData->get_ref<const std::string&>().empty()) {
             const QString message = reply.message().value_or(QString()).trimmed();
-            throw ServiceError(message.isEmpty() ? appLocalizations().loginFailedRetry() : message, Kind::server);
+            throw ServiceError(message.isEmpty() ? l10n().loginFailedRetry() : message, Kind::server);
         }
         co_await saveToken(json::qstr(authData->get_ref<const std::string&>()));
         co_return *data;
@@ -326,16 +326,16 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
         case HttpFailureKind::connectionTimeout:
         case HttpFailureKind::sendTimeout:
         case HttpFailureKind::receiveTimeout:
-            throw ServiceError(appLocalizations().networkConnectionTimeout(), Kind::timeout);
+            throw ServiceError(l10n().networkConnectionTimeout(), Kind::timeout);
         case HttpFailureKind::connectionError:
-            throw ServiceError(appLocalizations().cannotConnectToServer(), Kind::network);
+            throw ServiceError(l10n().cannotConnectToServer(), Kind::network);
         default:
             failure = std::current_exception();
         }
     } catch (...) {
         failure = std::current_exception();
     }
-    throw handleError(failure, appLocalizations().loginFailed());
+    throw handleError(failure, l10n().loginFailed());
 }
 
 QCoro::Task<Json> ApiService::register_(
@@ -374,7 +374,7 @@ QCoro::Task<> ApiService::sendEmailVerify(QString email)
             if (reply.status() == 200) {
                 if (reply.has("data"))
                     return;
-                throw OperationFailure { reply.messageOr(appLocalizations().sendEmailCodeFailed()) };
+                throw OperationFailure { reply.messageOr(l10n().sendEmailCodeFailed()) };
             }
             throw OperationFailure { reply.messageOr(service::fixed::serverErrorStatus(reply.status())) };
         });
@@ -387,7 +387,7 @@ QCoro::Task<Json> ApiService::fetchEmailWhitelistConfig()
             const HttpReply httpReply = co_await send(get(u"/guest/comm/config"_s, only2xx));
             const Reply reply(httpReply);
             if (!reply.has("data"))
-                throw ServiceError(appLocalizations().fetchEmailWhitelistConfigFailed(), Kind::server);
+                throw ServiceError(l10n().fetchEmailWhitelistConfigFailed(), Kind::server);
             Json data = objectOf(reply.data());
             if (auto it = data.find("email_whitelist_suffix"); it != data.end() && it->is_array()) {
                 Json suffixes = Json::array();
@@ -417,7 +417,7 @@ QCoro::Task<UserInfoResponse> ApiService::fetchUserInfo()
             applyRule(Rule::plain, reply);
             if (reply.status() == 200 && reply.hasBody())
                 return UserInfoResponse::fromJson(reply.body());
-            throw OperationFailure { appLocalizations().getUserInfoFailedServerError() };
+            throw OperationFailure { l10n().getUserInfoFailedServerError() };
         });
 }
 
@@ -428,7 +428,7 @@ QCoro::Task<SubscribeResponse> ApiService::fetchSubscribeInfo()
             applyRule(Rule::plain, reply);
             if (reply.status() == 200 && reply.hasBody())
                 return SubscribeResponse::fromJson(objectOf(reply.body()));
-            throw OperationFailure { appLocalizations().getSubscribeInfoFailedServerError() };
+            throw OperationFailure { l10n().getSubscribeInfoFailedServerError() };
         });
 }
 
@@ -441,7 +441,7 @@ QCoro::Task<bool> ApiService::changePassword(QString oldPassword, QString newPas
         postJson(u"/user/changePassword"_s, std::move(body), allStatuses), [](const Reply& reply) {
             if (reply.has("data") && reply.data() == Json(true))
                 return true;
-            throw OperationFailure { reply.messageOr(appLocalizations().changePasswordFailed()) };
+            throw OperationFailure { reply.messageOr(l10n().changePasswordFailed()) };
         });
 }
 
@@ -453,7 +453,7 @@ QCoro::Task<bool> ApiService::redeemGiftCard(QString code)
         postJson(u"/user/redeemgiftcard"_s, std::move(body), only2xx), [](const Reply& reply) {
             if (reply.has("data") && reply.data() == Json(true))
                 return true;
-            throw OperationFailure { reply.messageOr(appLocalizations().redeemGiftCardFailed()) };
+            throw OperationFailure { reply.messageOr(l10n().redeemGiftCardFailed()) };
         });
 }
 
@@ -466,7 +466,7 @@ QCoro::Task<bool> ApiService::redeemXboardGiftCard(QString code)
             if (reply.status() == 200 && reply.has("status") && reply.get("status")->is_string()
                 && *reply.get("status") == Json("success"))
                 return true;
-            throw OperationFailure { reply.messageOr(appLocalizations().redeemGiftCardFailed()) };
+            throw OperationFailure { reply.messageOr(l10n().redeemGiftCardFailed()) };
         });
 }
 
@@ -475,7 +475,7 @@ QCoro::Task<bool> ApiService::redeemXboardGiftCard(QString code)
 QCoro::Task<PlanResponse> ApiService::fetchPlans()
 {
     if (!token())
-        throw ServiceError(appLocalizations().notLoggedInCannotGetData(), Kind::notLoggedIn);
+        throw ServiceError(l10n().notLoggedInCannotGetData(), Kind::notLoggedIn);
     try {
         co_return co_await executeRequest<PlanResponse>([this]() -> QCoro::Task<PlanResponse> {
             const HttpReply reply = co_await send(get(u"/user/plan/fetch"_s, only2xx));
@@ -489,7 +489,7 @@ QCoro::Task<PlanResponse> ApiService::fetchPlans()
 QCoro::Task<Plan> ApiService::fetchPlanDetail(qint64 planId)
 {
     if (!token())
-        throw ServiceError(appLocalizations().notLoggedInCannotGetData(), Kind::notLoggedIn);
+        throw ServiceError(l10n().notLoggedInCannotGetData(), Kind::notLoggedIn);
     try {
         co_return co_await executeRequest<Plan>([this, planId]() -> QCoro::Task<Plan> {
             ServiceCall call = get(u"/user/plan/fetch"_s, only2xx, { { u"id"_s, num(planId) } });
@@ -497,14 +497,14 @@ QCoro::Task<Plan> ApiService::fetchPlanDetail(qint64 planId)
             const Reply reply(httpReply);
             if (reply.status() != 200)
                 throw ServiceError(
-                    appLocalizations().getPlanDetailFailed() + u": "_s + num(reply.status()), Kind::server);
+                    l10n().getPlanDetailFailed() + u": "_s + num(reply.status()), Kind::server);
             if (!reply.has("data"))
-                throw ServiceError(appLocalizations().getPlanDetailFailedFormatError(), Kind::badData);
+                throw ServiceError(l10n().getPlanDetailFailedFormatError(), Kind::badData);
             try {
                 co_return Plan::fromJson(objectOf(reply.data()));
             } catch (const ReadError& error) {
                 commonPrint().log(u"plan detail unreadable: "_s + error.message(), LogLevel::warning);
-                throw ServiceError(appLocalizations().parsePlanDetailFailed(), Kind::badData);
+                throw ServiceError(l10n().parsePlanDetailFailed(), Kind::badData);
             }
         });
     } catch (...) {
@@ -558,7 +558,7 @@ QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std:
                 if (it != failure.response->data->end() && !it->is_null())
                     return ServiceError(service::scalarText(*it), Kind::server);
             }
-            return ServiceError(appLocalizations().createOrderFailedNetwork(),
+            return ServiceError(l10n().createOrderFailedNetwork(),
                 failure.kind == HttpFailureKind::connectionError ? Kind::network : Kind::timeout);
         } catch (...) {
             return std::nullopt;
@@ -616,18 +616,18 @@ QCoro::Task<InviteCodeResponse> ApiService::fetchInviteCodes()
     return run(*this, { &AppLocalizations::getInviteCodeFailed, &AppLocalizations::notLoggedInCannotGetInviteCode },
         get(u"/user/invite/fetch"_s, allStatuses), [](const Reply& reply) {
             if (reply.status() != 200)
-                throw OperationFailure { appLocalizations().getInviteCodeFailed() + u": HTTP "_s
+                throw OperationFailure { l10n().getInviteCodeFailed() + u": HTTP "_s
                     + num(reply.status()) };
             if (!reply.hasBody())
-                throw OperationFailure { appLocalizations().getInviteCodeFailedEmptyResponse() };
+                throw OperationFailure { l10n().getInviteCodeFailedEmptyResponse() };
             applyRule(Rule::plain, reply);
             if (!reply.has("data"))
-                throw OperationFailure { appLocalizations().getInviteCodeFailedEmptyData() };
+                throw OperationFailure { l10n().getInviteCodeFailedEmptyData() };
             const Json& data = reply.data();
             if (!data.is_object())
-                throw OperationFailure { appLocalizations().getInviteCodeFailedFormatError() };
+                throw OperationFailure { l10n().getInviteCodeFailedFormatError() };
             if (!data.contains("codes") || !data.contains("stat"))
-                throw OperationFailure { appLocalizations().getInviteCodeFailedMissingFields() };
+                throw OperationFailure { l10n().getInviteCodeFailedMissingFields() };
             return InviteCodeResponse::fromJson(data);
         });
 }
@@ -641,11 +641,11 @@ QCoro::Task<> ApiService::createInviteCode()
             if (reply.status() != 200)
                 throw OperationFailure { reply.messageOr(service::fixed::serverErrorStatus(reply.status())) };
             if (!reply.hasBody())
-                throw OperationFailure { appLocalizations().createInviteCodeFailedEmptyResponse() };
+                throw OperationFailure { l10n().createInviteCodeFailedEmptyResponse() };
             if (!reply.has("data"))
-                throw OperationFailure { reply.messageOr(appLocalizations().createInviteCodeFailedInvalidResponse()) };
+                throw OperationFailure { reply.messageOr(l10n().createInviteCodeFailedInvalidResponse()) };
             if (reply.data() != Json(true))
-                throw OperationFailure { reply.messageOr(appLocalizations().createInviteCodeFailed()) };
+                throw OperationFailure { reply.messageOr(l10n().createInviteCodeFailed()) };
         });
 }
 
@@ -654,10 +654,10 @@ QCoro::Task<CommissionRecordsResponse> ApiService::fetchCommissionDetails()
     return run(*this, { &AppLocalizations::getCommissionFailed, &AppLocalizations::notLoggedInCannotGetCommission },
         get(u"/user/invite/details"_s, allStatuses), [](const Reply& reply) {
             if (reply.status() != 200)
-                throw OperationFailure { appLocalizations().getCommissionFailed() + u": HTTP "_s
+                throw OperationFailure { l10n().getCommissionFailed() + u": HTTP "_s
                     + num(reply.status()) };
             if (!reply.hasBody())
-                throw OperationFailure { appLocalizations().getCommissionFailedEmptyResponse() };
+                throw OperationFailure { l10n().getCommissionFailedEmptyResponse() };
             applyRule(Rule::plain, reply);
             return CommissionRecordsResponse::fromJson(objectOf(reply.body()));
         });
@@ -670,7 +670,7 @@ QCoro::Task<Json> ApiService::fetchWithdrawConfig()
         get(u"/user/comm/config"_s, allStatuses),
         standard(Rule::plain, &AppLocalizations::getWithdrawConfigFailedServerError, [](const Reply& reply) {
             if (!reply.data().is_object())
-                throw OperationFailure { appLocalizations().getWithdrawConfigFailedFormatError() };
+                throw OperationFailure { l10n().getWithdrawConfigFailedFormatError() };
             return reply.data();
         }));
 }
@@ -686,9 +686,9 @@ QCoro::Task<bool> ApiService::submitWithdraw(QString withdrawAccount, QString wi
         } catch (const ReadError&) {
             return std::nullopt;
         } catch (const HttpFailure& failure) {
-            return ServiceError(appLocalizations().getApiRequestFailed(), kindOfFailure(failure));
+            return ServiceError(l10n().getApiRequestFailed(), kindOfFailure(failure));
         } catch (const std::exception&) {
-            return ServiceError(appLocalizations().getApiRequestFailed(), Kind::other);
+            return ServiceError(l10n().getApiRequestFailed(), Kind::other);
         } catch (...) {
             return std::nullopt;
         }
@@ -829,7 +829,7 @@ QCoro::Task<QList<TrafficLog>> ApiService::fetchTrafficLogs()
         get(u"/user/stat/getTrafficLog"_s, only2xx), [](const Reply& reply) {
             if (reply.has("data"))
                 return listOf<TrafficLog>(reply.data());
-            throw OperationFailure { reply.messageOr(appLocalizations().getTrafficLogFailed()) };
+            throw OperationFailure { reply.messageOr(l10n().getTrafficLogFailed()) };
         });
 }
 

@@ -281,7 +281,7 @@ void ApiService::checkSize(const HttpReply& reply) const
         size = QString::fromUtf8(json::dump(*reply.data)).size();
     if (size > maxResponseCharacters) {
         HttpFailure failure(HttpFailureKind::unknown, QString(), reply);
-        failure.cause = appLocalizations().responseDataTooLarge();
+        failure.cause = l10n().responseDataTooLarge();
         throw failure;
     }
 }
@@ -313,12 +313,12 @@ QCoro::Task<HttpReply> ApiService::send(ServiceCall call)
             co_return reply;
         } catch (HttpFailure& failure) {
             if (failure.tooLarge)
-                failure.cause = appLocalizations().responseDataTooLarge();
+                failure.cause = l10n().responseDataTooLarge();
             if (failure.kind == HttpFailureKind::cancel || !shouldRetry(failure, call.method))
                 throw;
             if (retryCount >= maxRetries) {
                 HttpFailure exhausted(HttpFailureKind::unknown, QString());
-                exhausted.cause = appLocalizations().requestFailedRetries(QString::number(maxRetries));
+                exhausted.cause = l10n().requestFailedRetries(QString::number(maxRetries));
                 throw exhausted;
             }
         }
@@ -348,7 +348,7 @@ ServiceError ApiService::handleError(std::exception_ptr error, const QString& pr
         }
         if (!failure.message().trimmed().isEmpty())
             return ServiceError(prefix + separator + failure.message(), kindOf(failure));
-        return ServiceError(prefix + separator + appLocalizations().networkRequestFailed(), kindOf(failure));
+        return ServiceError(prefix + separator + l10n().networkRequestFailed(), kindOf(failure));
     } catch (const ReadError& e) {
         return ServiceError(prefix + separator + e.message(), ServiceError::Kind::badData);
     } catch (const KarvoError& e) {
@@ -356,7 +356,7 @@ ServiceError ApiService::handleError(std::exception_ptr error, const QString& pr
     } catch (const std::exception& e) {
         return ServiceError(prefix + separator + QString::fromUtf8(e.what()), ServiceError::Kind::other);
     } catch (...) {
-        return ServiceError(prefix + separator + appLocalizations().networkRequestFailed(), ServiceError::Kind::other);
+        return ServiceError(prefix + separator + l10n().networkRequestFailed(), ServiceError::Kind::other);
     }
 }
 

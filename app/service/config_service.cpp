@@ -98,7 +98,7 @@ QCoro::Task<HttpReply> fetch(Shared d, HttpRequest request)
     request.acceptAnyStatus = true;
     HttpReply reply = co_await d->client->send(std::move(request));
     if (bodySize(reply) > maxDocumentBytes)
-        throw KarvoError(appLocalizations().configDataTooLarge());
+        throw KarvoError(l10n().configDataTooLarge());
     co_return reply;
 }
 

@@ -80,7 +80,7 @@ KARVO_SERVICE_RECORD(PaymentMethod)
 
 QString OrderDetail::statusText() const
 {
-    const AppLocalizations& texts = appLocalizations();
+    const AppLocalizations& texts = l10n();
     switch (status) {
     case 0:
         return texts.waitingPayment();

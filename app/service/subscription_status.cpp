@@ -11,7 +11,7 @@ QString SubscriptionStatus::messageOrNoPlan() const
 {
     if (message && !message->isEmpty())
         return *message;
-    return appLocalizations().noPlan();
+    return l10n().noPlan();
 }
 
 SubscriptionStatus subscriptionStatusOf(const SubscribeInfo& info, qint64 nowSeconds)
@@ -19,8 +19,8 @@ SubscriptionStatus subscriptionStatusOf(const SubscribeInfo& info, qint64 nowSec
     if (info.plan.id != 0 && !info.isExpiredAt(nowSeconds))
         return SubscriptionStatus::validStatus();
     if (info.isExpiredAt(nowSeconds))
-        return SubscriptionStatus::invalid(appLocalizations().planExpired());
-    return SubscriptionStatus::invalid(appLocalizations().noPlan());
+        return SubscriptionStatus::invalid(l10n().planExpired());
+    return SubscriptionStatus::invalid(l10n().noPlan());
 }
 
 SubscriptionStatus subscriptionStatusOf(const SubscribeInfo& info)

@@ -40,7 +40,7 @@ KARVO_SERVICE_RECORD(Ticket)
 
 QString Ticket::levelText() const
 {
-    const AppLocalizations& texts = appLocalizations();
+    const AppLocalizations& texts = l10n();
     switch (level) {
     case 0:
         return texts.low();
@@ -55,7 +55,7 @@ QString Ticket::levelText() const
 
 QString Ticket::statusText() const
 {
-    const AppLocalizations& texts = appLocalizations();
+    const AppLocalizations& texts = l10n();
     switch (status) {
     case 0:
         return texts.ticketStatusPending();

@@ -113,7 +113,7 @@ private Q_SLOTS:
         rig.forgetHost();
         rig.noLiveHost();
         rig.run(c.login());
-        QCOMPARE(c.errorMessage(), appLocalizations().cannotConnectApiHost());
+        QCOMPARE(c.errorMessage(), l10n().cannotConnectApiHost());
 
         // Nothing was kept from the failed attempts.
         QCOMPARE(signedIn.size(), 0);
@@ -330,7 +330,7 @@ private Q_SLOTS:
         LoginController c(rig.services());
         rig.run(c.initializeApp());
         QVERIFY(settled(c));
-        QCOMPARE(c.errorMessage(), appLocalizations().cannotConnectApiHost());
+        QCOMPARE(c.errorMessage(), l10n().cannotConnectApiHost());
         QCOMPARE(c.configErrorIcon(), char32_t(0xE173));
         QVERIFY(c.showConfigRetry());
         QCOMPARE(c.buttonState(), LoginController::ButtonState::action);
@@ -348,7 +348,7 @@ private Q_SLOTS:
         // The sixth failure in a row: no more automatic retries.
         QCOMPARE(c.retryCountdownText(), QString());
         QCOMPARE(c.errorMessage(),
-            appLocalizations().cannotConnectApiHost() + u'\n' + appLocalizations().maxRetriesReached());
+            l10n().cannotConnectApiHost() + u'\n' + l10n().maxRetriesReached());
         QCOMPARE(rig.clock.pendingTimers(), size_t(0));
 
         // A manual retry starts the count again; a success clears it all.
@@ -418,7 +418,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("suffixes");
         QTest::addColumn<QString>("message");
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         QTest::newRow("empty") << QString() << false << l.emailInput();
         QTest::newRow("full address") << u"me@mail.example.com"_s << false << QString();
         QTest::newRow("short top level") << u"me@mail.c"_s << false << l.pleaseInputEmail();
@@ -446,7 +446,7 @@ private Q_SLOTS:
 
     void passwordRules()
     {
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         QCOMPARE(auth::validateRegisterPassword(u"1234567"_s), l.passwordInputMustBeAtLeast8Characters());
         QCOMPARE(auth::validateRegisterPassword(u"12345678"_s), std::nullopt);
         QCOMPARE(auth::validateNewPassword(u"12345"_s), l.passwordLengthCannotBeLessThan6());

@@ -1,5 +1,3 @@
-#include <stdexcept>
-
 #include "l10n/app_localization_delegate.h"
 #include "l10n/app_localizations.h"
 #include "l10n/intl.h"
@@ -43,7 +41,6 @@ private Q_SLOTS:
     void beforeFirstLoadEverythingIsEnglish()
     {
         QVERIFY(!AppLocalizations::current());
-        QVERIFY_THROWS_EXCEPTION(std::logic_error, karvo::appLocalizations());
         const AppLocalizations l10n;
         QCOMPARE(l10n.cancel(), u"Cancel"_s);
         QCOMPARE(l10n.minutesAgo(5), u"5 minutes ago"_s);
@@ -52,6 +49,10 @@ private Q_SLOTS:
         // A locale without a catalog registers nothing: still no catalog to consult.
         QVERIFY(!karvo::initializeMessages(u"de_DE"_s));
         QVERIFY(!karvo::intl::hasRegisteredCatalogs());
+
+        // The accessor loads English when it is read before any load.
+        QCOMPARE(karvo::l10n().cancel(), u"Cancel"_s);
+        QCOMPARE(karvo::intl::defaultLocale(), std::optional<QString>(u"en"_s));
     }
 
     void canonicalForm_data()
@@ -227,12 +228,12 @@ private Q_SLOTS:
             QSKIP("only the English catalog is compiled in");
 
         AppLocalizations::load(locale(u"en"_s));
-        const AppLocalizations& global = karvo::appLocalizations();
+        const AppLocalizations& global = karvo::l10n();
         QCOMPARE(global.cancel(), u"Cancel"_s);
 
         const auto parts = other->split(u'_');
         const auto loaded = AppLocalizations::load(locale(parts.at(0), {}, parts.value(1)));
-        QCOMPARE(&karvo::appLocalizations(), &global); // fixed at first use
+        QCOMPARE(&karvo::l10n(), &global); // one instance for every locale
         QCOMPARE(global.cancel(), catalogText(*other, u"cancel"_s));
         QCOMPARE(global.byName(u"en"_s), catalogText(*other, u"en"_s));
         QCOMPARE(global.minutesAgo(7), catalogText(*other, u"minutesAgo"_s, { u"7"_s }));

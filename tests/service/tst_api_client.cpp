@@ -58,7 +58,7 @@ private Q_SLOTS:
 
         // Signed out, an account read sends nothing.
         const ServiceError error = rig.failure(rig.api->fetchUserInfo());
-        QCOMPARE(error.message(), u"Failed to get user info: "_s + appLocalizations().notLoggedInCannotGetUserInfo());
+        QCOMPARE(error.message(), u"Failed to get user info: "_s + l10n().notLoggedInCannotGetUserInfo());
         QCOMPARE(error.kind(), ServiceError::Kind::notLoggedIn);
         QVERIFY(rig.demo.requestsTo(u"/api/v1/user/info"_s).isEmpty());
 
@@ -75,7 +75,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("sent");
-        const AppLocalizations& texts = appLocalizations();
+        const AppLocalizations& texts = l10n();
         QTest::newRow("blank e-mail") << u"   "_s << u"secret1"_s << texts.pleaseInputEmail() << false;
         QTest::newRow("empty password") << u"a@b.c"_s << QString() << texts.pleaseInputPassword() << false;
         QTest::newRow("five characters in blanks") << u"a@b.c"_s << u"  12345  "_s << texts.passwordTooShort() << false;
@@ -99,7 +99,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("expected");
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
-        const AppLocalizations& texts = appLocalizations();
+        const AppLocalizations& texts = l10n();
         QTest::newRow("message trimmed") << R"({"data":null,"message":"  busy  "})"_ba << u"busy"_s;
         QTest::newRow("blank message") << R"({"data":null,"message":"  "})"_ba << texts.loginFailedRetry();
         QTest::newRow("empty auth_data") << R"({"data":{"auth_data":""}})"_ba << texts.loginFailedRetry();
@@ -121,7 +121,7 @@ private Q_SLOTS:
         setSelectedServiceBaseUrl(u"http://service.example/api/v1"_s);
         rig.api->updateBaseUrl();
         const ServiceError error = rig.failure(rig.api->login(u"a@b.c"_s, u"secret1"_s));
-        QVERIFY2(error.message().startsWith(appLocalizations().loginFailed()), qPrintable(error.message()));
+        QVERIFY2(error.message().startsWith(l10n().loginFailed()), qPrintable(error.message()));
         QVERIFY(error.message().contains(u"service.example"_s));
     }
 
@@ -145,9 +145,9 @@ private Q_SLOTS:
             QFAIL("a reply over the limit passed");
         } catch (const HttpFailure& failure) {
             QCOMPARE(failure.kind, HttpFailureKind::unknown);
-            QCOMPARE(failure.cause, appLocalizations().responseDataTooLarge());
+            QCOMPARE(failure.cause, l10n().responseDataTooLarge());
             QCOMPARE(ApiService::handleError(std::make_exception_ptr(failure), u"P"_s).message(),
-                u"P: "_s + appLocalizations().networkRequestFailed());
+                u"P: "_s + l10n().networkRequestFailed());
         }
         QCOMPARE(rig.waits.size(), 0);
     }
@@ -164,7 +164,7 @@ private Q_SLOTS:
             (QList<std::chrono::milliseconds> {
                 std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(3) }));
         QCOMPARE(error.message(),
-            appLocalizations().getNoticeFailed() + u": "_s + appLocalizations().networkRequestFailed());
+            l10n().getNoticeFailed() + u": "_s + l10n().networkRequestFailed());
     }
 
     void aPostThatMayHaveArrivedIsNeverSentAgain()
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/save"_s).size(), 1);
         QVERIFY(rig.waits.isEmpty());
         QCOMPARE(error.kind(), ServiceError::Kind::timeout);
-        QVERIFY(error.message().startsWith(appLocalizations().createTicketFailed() + u": "_s));
+        QVERIFY(error.message().startsWith(l10n().createTicketFailed() + u": "_s));
     }
 
     void aPostThatCannotHaveArrivedIsRetried()
@@ -190,7 +190,7 @@ private Q_SLOTS:
         const ServiceError error = rig.failure(rig.api->createTicket(u"s"_s, 1, u"m"_s));
         QCOMPARE(rig.waits.size(), 3);
         QCOMPARE(error.message(),
-            appLocalizations().createTicketFailed() + u": "_s + appLocalizations().networkRequestFailed());
+            l10n().createTicketFailed() + u": "_s + l10n().networkRequestFailed());
     }
 
     void cancelledAndRefusedRepliesAreNotRetried()
@@ -251,7 +251,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ownMessage");
         QTest::addColumn<QString>("expected");
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
-        const QString failed = appLocalizations().networkRequestFailed();
+        const QString failed = l10n().networkRequestFailed();
         const int bad = int(HttpFailureKind::badResponse);
         QTest::newRow("server message") << bad << R"({"message":"no"})"_ba << u"x"_s << u"no"_s;
         QTest::newRow("server message untrimmed") << bad << R"({"message":" no "})"_ba << u"x"_s << u" no "_s;

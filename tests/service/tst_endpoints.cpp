@@ -57,11 +57,11 @@ struct Operation
 
 QString prefixed(QString (AppLocalizations::*prefix)() const, const QString& text)
 {
-    return (appLocalizations().*prefix)() + u": "_s + text;
+    return (l10n().*prefix)() + u": "_s + text;
 }
 
-#define TEXT(key) [] { return appLocalizations().key(); }
-#define WORDED(prefix, key) [] { return prefixed(&AppLocalizations::prefix, appLocalizations().key()); }
+#define TEXT(key) [] { return l10n().key(); }
+#define WORDED(prefix, key) [] { return prefixed(&AppLocalizations::prefix, l10n().key()); }
 
 QList<Operation> operations()
 {
@@ -295,7 +295,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QString>("expected");
-        const AppLocalizations& t = appLocalizations();
+        const AppLocalizations& t = l10n();
         QTest::newRow("fetchOrders") << "fetchOrders"_ba
                                      << prefixed(
                                             &AppLocalizations::getOrderDataFailed, t.getOrderDataFailedServerError());
@@ -350,7 +350,7 @@ private Q_SLOTS:
         ServiceRig rig;
         rig.run(rig.signIn());
         rig.demo.addRule(Rule { op.method, op.path, 404, R"({"message":"gone"})"_ba });
-        const QString prefix = (appLocalizations().*op.prefix)();
+        const QString prefix = (l10n().*op.prefix)();
         QCOMPARE(rig.failure(op.call(*rig.api)).message(), prefix + u": HTTP 404"_s);
     }
 
@@ -374,7 +374,7 @@ private Q_SLOTS:
             QCOMPARE(error.kind(), ServiceError::Kind::server);
         } else {
             QVERIFY2(
-                error.message().startsWith((appLocalizations().*op.prefix)() + u": "_s), qPrintable(error.message()));
+                error.message().startsWith((l10n().*op.prefix)() + u": "_s), qPrintable(error.message()));
         }
         QCOMPARE(rig.demo.requestsTo(op.path).size(), 1);
     }

@@ -107,7 +107,7 @@ private Q_SLOTS:
         const auto order
             = std::get<Order>(read<Order>(R"({"total_amount":1999.9,"plan":null,"surplus_order_ids":[1,2.5]})"));
         QCOMPARE(order.totalAmount, 1999);
-        QCOMPARE(order.plan.name, appLocalizations().unknownPlanName());
+        QCOMPARE(order.plan.name, l10n().unknownPlanName());
         QCOMPARE(order.surplusOrderIds, std::optional<QList<qint64>>(QList<qint64> { 1, 2 }));
         QVERIFY(std::holds_alternative<QString>(read<UserInfo>(R"({"balance":"10"})")));
         QCOMPARE(std::get<UserInfo>(read<UserInfo>(R"({"email":"a@b","balance":10.9})")).balance, 10);
@@ -195,11 +195,11 @@ private Q_SLOTS:
         OrderDetail b = OrderDetail::fromJson(parsed(R"({"surplus_order_ids":[2,1]})"));
         QVERIFY(a != b);
         a.status = 5;
-        QCOMPARE(a.statusText(), appLocalizations().unknownStatus());
+        QCOMPARE(a.statusText(), l10n().unknownStatus());
         a.status = -1;
-        QCOMPARE(a.statusText(), appLocalizations().unknownStatus());
+        QCOMPARE(a.statusText(), l10n().unknownStatus());
         a.status = 0;
-        QCOMPARE(a.statusText(), appLocalizations().waitingPayment());
+        QCOMPARE(a.statusText(), l10n().waitingPayment());
         QVERIFY(a.toString().startsWith(u"OrderDetail(id: 0, inviteUserId: null, userId: 0, "_s));
     }
 

@@ -5,13 +5,6 @@
 
 namespace karvo {
 
-const AppLocalizations& l10n()
-{
-    if (!AppLocalizations::current())
-        AppLocalizations::load(LocaleNotifier::instance().locale());
-    return *AppLocalizations::current();
-}
-
 LocaleNotifier& LocaleNotifier::instance()
 {
     static LocaleNotifier* notifier = new LocaleNotifier();

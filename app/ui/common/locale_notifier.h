@@ -12,11 +12,6 @@
 
 namespace karvo {
 
-class AppLocalizations;
-
-// The catalog for interface texts; English until a locale was loaded.
-const AppLocalizations& l10n();
-
 class LocaleNotifier : public QObject
 {
     Q_OBJECT

@@ -11,7 +11,6 @@
 #include "controller/global_state.h"
 #include "controller/shell.h"
 #include "core/core_event_manager.h"
-#include "l10n/app_localizations.h"
 #include "platform/utils.h"
 #include "providers/provider_container.h"
 #include "startup/app_startup.h"

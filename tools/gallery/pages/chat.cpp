@@ -62,7 +62,7 @@ SubscribeInfo sampleSubscription()
 
 QWidget* scaffold(QWidget* body)
 {
-    return new CommonScaffold(appLocalizations().onlineCustomerService(), body);
+    return new CommonScaffold(l10n().onlineCustomerService(), body);
 }
 
 ChatPanel* panelOf(QWidget* page)

@@ -137,7 +137,7 @@ const bool registered = [] {
             return new PaymentPage(demoOrder(), std::nullopt, 1799, 1799);
         },
         [](QWidget* page) {
-            const AppLocalizations& l = appLocalizations();
+            const AppLocalizations& l = l10n();
             runDetached(showWarningConfirm(page, WarningDialogKind::changePlan, l.changePlanConfirmTitle(),
                             l.changePlanConfirm(), l.confirmChangePlan(), l.cancel()),
                 u"confirm"_s);

@@ -74,8 +74,8 @@ ChatStatusOverlay::ChatStatusOverlay(QWidget* parent)
 
     connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     onLocaleChanged(this, [this] {
-        _retry->setLabel(appLocalizations().retryWithCount(_attempt, _limit));
-        _errorLabel->setText(_error.isEmpty() ? appLocalizations().loadingFailed() : _error);
+        _retry->setLabel(l10n().retryWithCount(_attempt, _limit));
+        _errorLabel->setText(_error.isEmpty() ? l10n().loadingFailed() : _error);
     });
 }
 
@@ -103,8 +103,8 @@ void ChatStatusOverlay::showError(const QString& text, int attempt, int limit, b
     _error = text;
     _attempt = attempt;
     _limit = limit;
-    _errorLabel->setText(text.isEmpty() ? appLocalizations().loadingFailed() : text);
-    _retry->setLabel(appLocalizations().retryWithCount(attempt, limit));
+    _errorLabel->setText(text.isEmpty() ? l10n().loadingFailed() : text);
+    _retry->setLabel(l10n().retryWithCount(attempt, limit));
     _retry->setVisible(retryShown);
     _loadingFace->hide();
     _errorFace->show();

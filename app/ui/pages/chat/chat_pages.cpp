@@ -61,7 +61,7 @@ void registerChatPages()
         if (choice.kind != Kind::crisp && choice.kind != Kind::chatwoot && choice.kind != Kind::salesmartly)
             return;
         auto builder = [choice](SheetType) -> QWidget* {
-            return new CommonScaffold(appLocalizations().onlineCustomerService(), createSignInChatPage(choice));
+            return new CommonScaffold(l10n().onlineCustomerService(), createSignInChatPage(choice));
         };
         ExtendProps props;
         props.maxWidth = chatSheetWidth;

@@ -141,16 +141,16 @@ QString formatTraffic(qint64 bytes)
 QString formatExpiredAt(std::optional<qint64> expiredAtSeconds, const QTimeZone& zone)
 {
     if (!expiredAtSeconds)
-        return appLocalizations().noExpired();
+        return l10n().noExpired();
     return localDate(*expiredAtSeconds, zone);
 }
 
 QString formatChatwootExpiredAt(std::optional<qint64> expiredAtSeconds, qint64 nowMs, const QTimeZone& zone)
 {
     if (!expiredAtSeconds)
-        return appLocalizations().noExpired();
+        return l10n().noExpired();
     if (*expiredAtSeconds * 1000 < nowMs)
-        return appLocalizations().expired() + u'!';
+        return l10n().expired() + u'!';
     return localDate(*expiredAtSeconds, zone);
 }
 
@@ -257,7 +257,7 @@ Json chatwootUserAttributes(const std::optional<UserInfo>& user, const std::opti
 {
     const QString email = user ? user->email : QString();
     const qsizetype at = email.indexOf(u'@');
-    const QString name = email.isEmpty() ? appLocalizations().user() : at >= 0 ? email.left(at) : email;
+    const QString name = email.isEmpty() ? l10n().user() : at >= 0 ? email.left(at) : email;
     Json attributes = Json::object();
     attributes["identifier"] = text(email);
     attributes["name"] = text(name);

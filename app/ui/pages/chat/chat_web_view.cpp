@@ -246,7 +246,7 @@ ChatWebView::ChatWebView(const QString& userAgent, QWidget* parent)
         [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
             // A page whose process died shows nothing more: treat it as a failed load.
             if (status != QWebEnginePage::NormalTerminationStatus)
-                Q_EMIT loadFailed({ u"RenderProcess"_s, exitCode, appLocalizations().loadingFailed() });
+                Q_EMIT loadFailed({ u"RenderProcess"_s, exitCode, l10n().loadingFailed() });
         });
     connect(_page, &QWebEnginePage::featurePermissionRequested, this,
         [this](const QUrl& origin, QWebEnginePage::Feature feature) {
@@ -370,7 +370,7 @@ void ChatWebView::load(const QUrl& url)
     if (url.scheme() != u"about"_s && !chatAddressAllowed(url)) {
         QTimer::singleShot(0, this, [this, url] {
             Q_EMIT loadStarted(url);
-            Q_EMIT loadFailed({ u"Blocked"_s, 0, appLocalizations().unableToOpenLink() });
+            Q_EMIT loadFailed({ u"Blocked"_s, 0, l10n().unableToOpenLink() });
         });
         return;
     }

@@ -120,14 +120,14 @@ QCoro::Task<> CustomerServicePage::initCrisp()
         if (!alive)
             co_return;
         if (config.crisp.isEmpty())
-            throw KarvoError(appLocalizations().noFoundSubscription());
+            throw KarvoError(l10n().noFoundSubscription());
         _websiteId = config.crisp;
         _error.reset();
     } catch (const std::exception&) {
         const QString text = karvo::errorText(std::current_exception());
         if (!alive)
             co_return;
-        _error = appLocalizations().loadingFailed() + u": "_s + text;
+        _error = l10n().loadingFailed() + u": "_s + text;
     }
     buildBody();
 }
@@ -147,7 +147,7 @@ void CustomerServicePage::buildBody()
         return;
     }
     const QString email = _user ? _user->email : QString();
-    const QString name = email.isEmpty() ? appLocalizations().user() : email;
+    const QString name = email.isEmpty() ? l10n().user() : email;
     const Json session = chat::crispSessionData(_subscription, QTimeZone::systemTimeZone());
     auto* chat = new ChatWidget(name, email, *_websiteId, session);
     chat->setProperty("websiteId", *_websiteId);

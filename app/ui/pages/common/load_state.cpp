@@ -132,7 +132,7 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _stack->addWidget(_dataHolder);
     setDataWidget(data);
     _retry->hide();
-    onLocaleChanged(this, [this] { _retry->setLabel(appLocalizations().retry()); });
+    onLocaleChanged(this, [this] { _retry->setLabel(l10n().retry()); });
     show(LoadState::loading);
 }
 

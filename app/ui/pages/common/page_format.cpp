@@ -20,7 +20,7 @@ QString formatMoney(qint64 cents)
 
 QString formatPrice(std::optional<qint64> cents)
 {
-    return cents ? formatMoney(*cents) : appLocalizations().noAvailable();
+    return cents ? formatMoney(*cents) : l10n().noAvailable();
 }
 
 QString formatAbsMoney(qint64 cents)
@@ -46,7 +46,7 @@ std::optional<QString> formatUnixSeconds(qint64 seconds, QStringView pattern)
 
 static QString orTimeError(std::optional<QString> text)
 {
-    return text ? *text : appLocalizations().timeError();
+    return text ? *text : l10n().timeError();
 }
 
 QString formatDateTime(qint64 seconds)
@@ -78,7 +78,7 @@ QString formatBytes(qint64 bytes)
 QString formatPlanTraffic(std::optional<qint64> gigabytes)
 {
     if (!gigabytes || *gigabytes == 0)
-        return appLocalizations().unlimited();
+        return l10n().unlimited();
     return QString::number(*gigabytes) + u" GB"_s;
 }
 

@@ -65,7 +65,7 @@ QrCodeView::QrCodeView(const QString& text, QWidget* parent)
     const auto recolour = [this] { _errorIcon->setColor(colorScheme().error); };
     connect(&theme(), &Theme::changed, this, recolour);
     recolour();
-    onLocaleChanged(this, [this] { _errorLabel->setText(appLocalizations().qrCodeGenerationFailed()); });
+    onLocaleChanged(this, [this] { _errorLabel->setText(l10n().qrCodeGenerationFailed()); });
     setMinimumSize(64, 64);
     setText(text);
 }

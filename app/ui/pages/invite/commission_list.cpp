@@ -92,9 +92,9 @@ void CommissionRecordDelegate::paint(
         QColor fill;
         QColor ink;
     } parts[2] = {
-        { appLocalizations().orderAmount(), formatMoney(record.orderAmount),
+        { l10n().orderAmount(), formatMoney(record.orderAmount),
             alpha(s.secondaryContainer, dark ? 0.4 : 0.6), dark ? s.onSecondaryContainer : s.secondary },
-        { appLocalizations().commissionAmount(), formatMoney(record.getAmount),
+        { l10n().commissionAmount(), formatMoney(record.getAmount),
             alpha(s.primaryContainer, dark ? 0.4 : 0.6), dark ? s.onPrimaryContainer : s.primary },
     };
     for (int i = 0; i < 2; ++i) {

@@ -224,8 +224,8 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
     onLocaleChanged(this, [this, scaffold] {
-        scaffold->setTitle(appLocalizations().inviteCodeManagement());
-        _refresh->setToolTip(appLocalizations().refresh());
+        scaffold->setTitle(l10n().inviteCodeManagement());
+        _refresh->setToolTip(l10n().refresh());
         rebuildContent();
     });
     runDetached(fetchData(), u"invite"_s);
@@ -334,7 +334,7 @@ void InviteCodePage::refreshBalanceButtons()
 
 QWidget* InviteCodePage::buildBalanceCard()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     auto* card = pageCard();
     card->setObjectName(u"balanceCard"_s);
     auto* column = new QVBoxLayout(card);
@@ -369,7 +369,7 @@ QWidget* InviteCodePage::buildBalanceCard()
 
 QWidget* InviteCodePage::buildStatisticsCard()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     const QList<qint64>& stat = _inviteData->stat;
     // A short list shows a dash where a figure is missing, never a figure from elsewhere.
     const auto money = [&stat](int position) {
@@ -402,7 +402,7 @@ QWidget* InviteCodePage::buildStatisticsCard()
 
 QWidget* InviteCodePage::buildTabCard()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     auto* card = pageCard();
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(0, 4, 0, 0);
@@ -452,7 +452,7 @@ QWidget* InviteCodePage::buildTabCard()
 
 QWidget* InviteCodePage::buildCodeTab()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     const QList<InviteCode>& codes = _inviteData->codes;
     auto* tab = new QWidget;
     auto* column = new QVBoxLayout(tab);
@@ -538,7 +538,7 @@ QWidget* InviteCodePage::buildRecordsTab()
     column->addWidget(list, 1);
     _recordsState = new LoadStateView(body);
     _recordsState->setOnRetry([this] { runDetached(fetchCommissionRecords(), u"commission"_s); });
-    _recordsState->setEmpty(appLocalizations().noCommissionRecords(), 0xE50C);
+    _recordsState->setEmpty(l10n().noCommissionRecords(), 0xE50C);
     return _recordsState;
 }
 
@@ -549,13 +549,13 @@ void InviteCodePage::refreshRecords()
     const bool empty = !_commissionData || _commissionData->data.isEmpty();
     _recordsState->select(_isLoadingRecords && _recordLoads.current() > 0, _recordsError, empty);
     if (auto* header = _recordsState->findChild<ThemedLabel*>(u"recordsHeader"_s))
-        header->setText(appLocalizations().commissionRecords() + u" ("_s
+        header->setText(l10n().commissionRecords() + u" ("_s
             + QString::number(_commissionData ? _commissionData->data.size() : 0) + u")"_s);
 }
 
 QCoro::Task<> InviteCodePage::createInviteCode()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     if (!_createThrottle.tryAccept()) {
         showSnackBar(this, l.createInviteCodeBusy());
         co_return;
@@ -585,7 +585,7 @@ QCoro::Task<> InviteCodePage::createInviteCode()
 
 void InviteCodePage::copyInviteCode(const QString& code)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     const std::optional<RemoteConfig> config = ConfigService::remoteConfig();
     if (!config) {
         showSnackBar(this, l.copyInviteCodeFailed() + u": "_s + l.cannotGetConfigError());
@@ -600,7 +600,7 @@ void InviteCodePage::copyInviteCode(const QString& code)
 
 QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     const std::optional<RemoteConfig> config = ConfigService::remoteConfig();
     const QString link = generateInviteLink(
         code, config ? std::optional(config->inviteLink) : std::nullopt, selectedServiceBaseUrl().value_or(QString()));
@@ -673,7 +673,7 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
 QCoro::Task<> InviteCodePage::handleWithdrawButtonClick()
 {
     if (_withdrawThrottle.remaining()) {
-        showSnackBar(this, appLocalizations().operationTooFrequent(), std::nullopt, 1000ms);
+        showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, 1000ms);
         co_return;
     }
     if (_withdrawBusy)
@@ -691,7 +691,7 @@ QCoro::Task<> InviteCodePage::handleWithdrawButtonClick()
 
 QCoro::Task<> InviteCodePage::showWithdrawDialog()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     const auto alive = guard(this);
     QStringList methods;
     try {
@@ -764,14 +764,14 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
                 return;
             const QString text = account->text().trimmed();
             if (text.isEmpty()) {
-                *accountError = appLocalizations().pleaseInputCollectionAccount();
+                *accountError = l10n().pleaseInputCollectionAccount();
                 account->validate();
                 return;
             }
             const QString method = methodBox->currentText();
             DialogSubmit { page, content, spinner, cancel, confirm, submitting }.start(
                 [text, method] { return apiService().submitWithdraw(text, method); },
-                appLocalizations().withdrawSubmit(), appLocalizations().withdrawFailed(), u":"_s, u"withdraw"_s);
+                l10n().withdrawSubmit(), l10n().withdrawFailed(), u":"_s, u"withdraw"_s);
         });
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
     co_await std::move(shown);
@@ -780,7 +780,7 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
 QCoro::Task<> InviteCodePage::handleTransferButtonClick()
 {
     if (_transferThrottle.remaining()) {
-        showSnackBar(this, appLocalizations().operationTooFrequent(), std::nullopt, 1000ms);
+        showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, 1000ms);
         co_return;
     }
     if (_transferBusy)
@@ -798,7 +798,7 @@ QCoro::Task<> InviteCodePage::handleTransferButtonClick()
 
 QCoro::Task<> InviteCodePage::showTransferDialog()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     const qint64 balance = _userInfo ? _userInfo->commissionBalance : 0;
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -826,7 +826,7 @@ QCoro::Task<> InviteCodePage::showTransferDialog()
         [page, content, amount, balance, submitting, spinner, cancel, confirm] {
             if (*submitting || !page)
                 return;
-            const AppLocalizations& l = appLocalizations();
+            const AppLocalizations& l = l10n();
             const TransferAmount checked = checkTransferAmount(amount->text(), balance);
             if (checked.check == TransferCheck::notAnAmount) {
                 showSnackBar(content, l.pleaseInputAmount());

@@ -22,7 +22,7 @@ bool openNoticeLink(const QUrl& url)
     // A link of another kind (a file, a script, an application's own scheme) stays text.
     const bool opened = openExternalLink(nullptr, address, LinkPolicy::webOrMail);
     if (!opened)
-        commonPrint().log(appLocalizations().unableToOpenLink() + u": "_s + address);
+        commonPrint().log(l10n().unableToOpenLink() + u": "_s + address);
     return opened;
 }
 

@@ -128,8 +128,8 @@ CardLayout layoutCard(const Order& order, const QRect& rect, bool first)
     if (order.status == 0) {
         y += 12;
         const QFont label = t.labelLarge;
-        const int payWidth = 20 + 18 + 8 + QFontMetrics(label).horizontalAdvance(appLocalizations().pay()) + 20;
-        const int cancelWidth = 16 + 18 + 8 + QFontMetrics(label).horizontalAdvance(appLocalizations().cancel()) + 16;
+        const int payWidth = 20 + 18 + 8 + QFontMetrics(label).horizontalAdvance(l10n().pay()) + 20;
+        const int cancelWidth = 16 + 18 + 8 + QFontMetrics(label).horizontalAdvance(l10n().cancel()) + 16;
         l.pay = QRect(inner.right() - payWidth + 1, y, payWidth, 40);
         l.cancel = QRect(l.pay.left() - 12 - cancelWidth, y, cancelWidth, 40);
     }
@@ -187,7 +187,7 @@ void drawLine(
 
 QString orderStatusText(qint64 status)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     switch (status) {
     case 0:
         return l.waitingPayment();
@@ -206,7 +206,7 @@ QString orderStatusText(qint64 status)
 
 QString orderPeriodText(const QString& periodKey)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     if (periodKey == u"month_price"_s)
         return l.monthPrice();
     if (periodKey == u"quarter_price"_s)
@@ -340,20 +340,20 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QRect tradeText = tradeInner.adjusted(22, 0, -18, 0);
     painter->drawText(tradeText, Qt::AlignLeft | Qt::AlignVCenter,
         painter->fontMetrics().elidedText(
-            appLocalizations().tradeNo() + u": "_s + order.tradeNo, Qt::ElideMiddle, tradeText.width()));
+            l10n().tradeNo() + u": "_s + order.tradeNo, Qt::ElideMiddle, tradeText.width()));
 
     const QColor faint = alpha(s.onSurfaceVariant, 0.7);
-    drawLine(*painter, l.created, 0xEE2D, 14, appLocalizations().createTime() + formatDateTimeSeconds(order.createdAt),
+    drawLine(*painter, l.created, 0xEE2D, 14, l10n().createTime() + formatDateTimeSeconds(order.createdAt),
         faint);
     if (order.paidAt)
         drawLine(
-            *painter, l.paid, 0xF265, 14, appLocalizations().paidTime() + formatDateTimeSeconds(*order.paidAt), faint);
+            *painter, l.paid, 0xF265, 14, l10n().paidTime() + formatDateTimeSeconds(*order.paidAt), faint);
 
     if (order.status == 0) {
-        drawButton(*painter, l.cancel, appLocalizations().cancel(), 0xEF28, false, !cancelling,
+        drawButton(*painter, l.cancel, l10n().cancel(), 0xEF28, false, !cancelling,
             hovered && l.cancel.contains(_hover), cancelling);
         // Paying an order that is being cancelled waits for the cancel to end.
-        drawButton(*painter, l.pay, appLocalizations().pay(), 0xE481, true, !cancelling,
+        drawButton(*painter, l.pay, l10n().pay(), 0xE481, true, !cancelling,
             hovered && l.pay.contains(_hover), false);
     }
     painter->restore();

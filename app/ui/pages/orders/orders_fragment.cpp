@@ -47,7 +47,7 @@ OrdersFragment::OrdersFragment(QWidget* parent)
         [this](const Order& order) { runDetached(cancelOrder(order), u"cancel order"_s); });
     connect(delegate, &OrderCardDelegate::payClicked, this, &OrdersFragment::payOrder);
     onLocaleChanged(this, [this] {
-        _state->setEmpty(appLocalizations().noOrderRecord(), 0xF2EF);
+        _state->setEmpty(l10n().noOrderRecord(), 0xF2EF);
         _list->viewport()->update();
     });
     runDetached(fetchOrders(), u"orders"_s);
@@ -71,7 +71,7 @@ QCoro::Task<> OrdersFragment::fetchOrders()
         if (!alive || !_loads.isCurrent(generation))
             co_return;
         _errorMessage
-            = joinFailure(appLocalizations().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(error.message()));
+            = joinFailure(l10n().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(error.message()));
     }
     _isLoading = false;
     refreshView();
@@ -111,7 +111,7 @@ QCoro::Task<> OrdersFragment::cancelOrder(Order order)
         co_return;
     _cancellingOrders.remove(order.tradeNo);
     _model->setCancelling(_cancellingOrders);
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     if (failure) {
         showSnackBar(this, l.orderCancelFailed() + u": "_s + withoutExceptionPrefix(*failure));
     } else if (cancelled) {
@@ -137,7 +137,7 @@ void OrdersFragment::payOrder(const Order& order)
 void OrdersFragment::copyTradeNo(const Order& order)
 {
     QGuiApplication::clipboard()->setText(order.tradeNo);
-    showSnackBar(this, appLocalizations().copyTradeNo(), std::nullopt, 1000ms);
+    showSnackBar(this, l10n().copyTradeNo(), std::nullopt, 1000ms);
 }
 
 void OrdersFragment::refreshView()
@@ -171,8 +171,8 @@ QWidget* makeOrdersPage()
     });
     auto* scaffold = new CommonScaffold(QString(), fragment, { rowOf({ spinner, refresh }) });
     onLocaleChanged(scaffold, [scaffold, refresh] {
-        scaffold->setTitle(appLocalizations().orders());
-        refresh->setToolTip(appLocalizations().refresh());
+        scaffold->setTitle(l10n().orders());
+        refresh->setToolTip(l10n().refresh());
     });
     return scaffold;
 }

@@ -142,7 +142,7 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
     , _qrCodeData(std::move(qrCodeData))
     , _callbacks(std::move(callbacks))
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     const bool qr = _qrCodeData.has_value();
     setObjectName(qr ? u"qrPaymentDialog"_s : u"confirmPaymentDialog"_s);
     auto* header = dialogHeader(qr ? 0xE4F6 : 0xF0057, qr ? 32 : 28, qr ? l.scanCodeToPay() : l.paymentConfirmTitle(),
@@ -297,13 +297,13 @@ QCoro::Task<> PaymentDialog::handleConfirmPayment()
         if (!alive)
             co_return;
         setChecking(false);
-        showSnackBar(this, appLocalizations().checkOrderStatusFailed() + u": "_s + QString::fromUtf8(error.what()));
+        showSnackBar(this, l10n().checkOrderStatusFailed() + u": "_s + QString::fromUtf8(error.what()));
         co_return;
     }
     if (!alive)
         co_return;
     setChecking(false);
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     switch (status) {
     case 1:
     case 3: {
@@ -430,7 +430,7 @@ QCoro::Task<bool> showWarningConfirm(const QWidget* context, WarningDialogKind k
 
 QCoro::Task<bool> showCancelOrderConfirm(const QWidget* context)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     return showWarningConfirm(context, WarningDialogKind::cancelOrder, l.cancelOrderConfirm(), l.cancelOrderDesc(),
         l.continueCancel(), l.confirmReturn());
 }

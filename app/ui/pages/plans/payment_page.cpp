@@ -205,8 +205,8 @@ PaymentPage::PaymentPage(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scope);
     onLocaleChanged(this, [this, scaffold] {
-        scaffold->setTitle(appLocalizations().orderPayment());
-        _refresh->setToolTip(appLocalizations().refresh());
+        scaffold->setTitle(l10n().orderPayment());
+        _refresh->setToolTip(l10n().refresh());
         rebuildLoaded();
     });
     refreshView();
@@ -228,7 +228,7 @@ QCoro::Task<> PaymentPage::fetchOrderDetail()
         if (!alive || !_detailLoads.isCurrent(generation))
             co_return;
         _errorMessage
-            = joinFailure(appLocalizations().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(error.message()));
+            = joinFailure(l10n().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(error.message()));
     }
     rebuildLoaded();
     refreshView();
@@ -244,14 +244,14 @@ QCoro::Task<> PaymentPage::fetchPaymentMethods()
             co_return;
         _isLoading = false;
         if (methods.isEmpty())
-            showSnackBar(this, appLocalizations().noPaymentMethod(), std::nullopt, 2000ms);
+            showSnackBar(this, l10n().noPaymentMethod(), std::nullopt, 2000ms);
         else
             _paymentMethods = std::move(methods);
     } catch (const KarvoError& error) {
         if (!alive)
             co_return;
         _errorMessage = joinFailure(
-            appLocalizations().failedGetPaymentMethod(), u": "_s, withoutExceptionPrefix(error.message()));
+            l10n().failedGetPaymentMethod(), u": "_s, withoutExceptionPrefix(error.message()));
         _isLoading = false;
     }
     // A chosen method that the new list no longer offers is forgotten.
@@ -305,7 +305,7 @@ void PaymentPage::rebuildLoaded()
     _loadedColumn->addSpacing(24);
     _loadedColumn->addWidget(buildPaymentMethods());
     _loadedColumn->addSpacing(32);
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     const QString label
         = _paymentMethods.isEmpty() ? l.noPaymentMethod() : l.immediatelyPay() + u' ' + formatAbsMoney(finalAmount());
     _payButton = new BusyButton(label, u"filled"_s, [this] { runDetached(submitPayment(), u"checkout"_s); });
@@ -320,7 +320,7 @@ void PaymentPage::rebuildLoaded()
 
 QWidget* PaymentPage::buildOrderInfo()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     auto* card = new SurfaceBox(colorRole(&ColorScheme::primaryContainer), 12);
     card->setObjectName(u"orderInfo"_s);
     auto* column = new QVBoxLayout(card);
@@ -388,7 +388,7 @@ QWidget* PaymentPage::buildOrderInfo()
 
 QWidget* PaymentPage::buildPaymentMethods()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     auto* section = new QWidget;
     auto* column = new QVBoxLayout(section);
     column->setContentsMargins(0, 0, 0, 0);
@@ -424,7 +424,7 @@ QWidget* PaymentPage::buildPaymentMethods()
 
 QWidget* PaymentPage::buildInstructions()
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     auto* box = new SurfaceBox(
         [](const ColorScheme&) { return theme().isDark() ? withOpacity(QColor(0x424242), 0.5) : QColor(0xF5F5F5); }, 8);
     auto* column = new QVBoxLayout(box);
@@ -451,7 +451,7 @@ QCoro::Task<> PaymentPage::submitPayment()
     if (_isSubmitting || _isLoading)
         co_return;
     if (!_selectedPaymentMethod) {
-        showSnackBar(this, appLocalizations().selectPaymentMethod());
+        showSnackBar(this, l10n().selectPaymentMethod());
         co_return;
     }
     const auto alive = guard(this);
@@ -460,7 +460,7 @@ QCoro::Task<> PaymentPage::submitPayment()
     if (_payButton)
         _payButton->setBusy(true);
     if (_orderDetail && _orderDetail->type == 3) {
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         const bool surplus = _orderDetail->surplusAmount && *_orderDetail->surplusAmount > 0;
         auto ask = showWarningConfirm(this, WarningDialogKind::changePlan, l.changePlanConfirmTitle(),
             surplus ? l.changePlanConfirm() : l.changePlanConfirmDesc(), l.confirmChangePlan(), l.cancel());
@@ -494,7 +494,7 @@ QCoro::Task<> PaymentPage::submitPayment()
     rebuildLoaded();
     refreshView();
     if (failed) {
-        showSnackBar(this, appLocalizations().paymentFailed() + u": "_s + withoutExceptionPrefix(failure));
+        showSnackBar(this, l10n().paymentFailed() + u": "_s + withoutExceptionPrefix(failure));
         co_return;
     }
     switch (checkoutKind(answer.type, answer.data)) {
@@ -529,7 +529,7 @@ void showDashboard()
 
 void PaymentPage::handleDirectPaymentSuccess()
 {
-    showSnackBar(this, appLocalizations().paymentSuccess());
+    showSnackBar(this, l10n().paymentSuccess());
     accountState().notifyPaymentSuccess();
     showDashboard();
     QPointer<PaymentPage> self(this);
@@ -568,7 +568,7 @@ void PaymentPage::showPaymentDialog(std::optional<QString> qrCodeData)
 
 QCoro::Task<> PaymentPage::handleExternalPayment(QString address)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     showSnackBar(this, l.redirectingToPayment());
     // Only a web address leaves the application; anything else (a file, a script, an app
     // scheme) is reported like an address that cannot be opened.
@@ -599,7 +599,7 @@ void PaymentPage::returnToFirstRoute()
 
 void PaymentPage::showSuccessMessage()
 {
-    QTimer::singleShot(500ms, [] { showSnackBar(nullptr, appLocalizations().buySuccess()); });
+    QTimer::singleShot(500ms, [] { showSnackBar(nullptr, l10n().buySuccess()); });
 }
 
 QCoro::Task<int> PaymentPage::checkOrderStatus(QString tradeNo)
@@ -623,7 +623,7 @@ QCoro::Task<int> PaymentPage::checkOrderStatus(QString tradeNo)
         _isLoading = false;
         refreshView();
         showSnackBar(
-            this, appLocalizations().checkOrderStatusFailed() + u": "_s + withoutExceptionPrefix(error.message()));
+            this, l10n().checkOrderStatusFailed() + u": "_s + withoutExceptionPrefix(error.message()));
         co_return -1;
     }
 }
@@ -641,10 +641,10 @@ QCoro::Task<bool> PaymentPage::onCancelOrder()
         _isLoading = false;
         refreshView();
         if (!cancelled) {
-            showSnackBar(this, appLocalizations().orderCancelFailed());
+            showSnackBar(this, l10n().orderCancelFailed());
             co_return false;
         }
-        showSnackBar(this, appLocalizations().orderCanceled());
+        showSnackBar(this, l10n().orderCanceled());
         QPointer<PaymentPage> self(this);
         QTimer::singleShot(300ms, this, [self] {
             if (self)
@@ -656,7 +656,7 @@ QCoro::Task<bool> PaymentPage::onCancelOrder()
             co_return false;
         _isLoading = false;
         refreshView();
-        showSnackBar(this, appLocalizations().cancelOrderFailed() + u": "_s + withoutExceptionPrefix(error.message()));
+        showSnackBar(this, l10n().cancelOrderFailed() + u": "_s + withoutExceptionPrefix(error.message()));
         co_return false;
     }
 }
@@ -684,12 +684,12 @@ QCoro::Task<bool> PaymentPage::cancelOrderSilently()
         const bool cancelled = co_await std::move(task);
         if (!alive)
             co_return false;
-        showSnackBar(this, cancelled ? appLocalizations().orderCanceled() : appLocalizations().orderCancelFailed());
+        showSnackBar(this, cancelled ? l10n().orderCanceled() : l10n().orderCancelFailed());
         co_return cancelled;
     } catch (const KarvoError& error) {
         if (!alive)
             co_return false;
-        showSnackBar(this, appLocalizations().cancelOrderFailed() + u": "_s + withoutExceptionPrefix(error.message()));
+        showSnackBar(this, l10n().cancelOrderFailed() + u": "_s + withoutExceptionPrefix(error.message()));
         co_return false;
     }
 }
@@ -699,7 +699,7 @@ QCoro::Task<> PaymentPage::refreshData()
     if (_isRefreshing || _isSubmitting)
         co_return;
     if (const auto left = _refreshThrottle.remaining()) {
-        showSnackBar(this, appLocalizations().pleaseWaitSeconds(int(left->count() / 1000)), std::nullopt, 1000ms);
+        showSnackBar(this, l10n().pleaseWaitSeconds(int(left->count() / 1000)), std::nullopt, 1000ms);
         co_return;
     }
     const auto alive = guard(this);
@@ -717,10 +717,10 @@ QCoro::Task<> PaymentPage::refreshData()
     refreshView();
     // The loads report their own failures; a refresh that failed never claims success.
     if (_errorMessage) {
-        showSnackBar(this, appLocalizations().refreshFailed(*_errorMessage), std::nullopt, 2000ms);
+        showSnackBar(this, l10n().refreshFailed(*_errorMessage), std::nullopt, 2000ms);
         co_return;
     }
-    showSnackBar(this, appLocalizations().refreshSuccess(), std::nullopt, 1000ms);
+    showSnackBar(this, l10n().refreshSuccess(), std::nullopt, 1000ms);
 }
 
 } // namespace karvo

@@ -58,7 +58,7 @@ PlanCard::PlanCard(const Plan& plan, bool narrow, std::function<void(qint64)> on
     , _plan(plan)
 {
     setObjectName(QStringLiteral("planCard"));
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

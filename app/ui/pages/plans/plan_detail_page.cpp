@@ -147,7 +147,7 @@ protected:
             painter.setFont(small);
             painter.setPen(_selected ? scheme.onPrimaryContainer : scheme.secondary);
             const QString text
-                = _option.isLoading ? appLocalizations().checkingEligibility() : appLocalizations().resetTraffic();
+                = _option.isLoading ? l10n().checkingEligibility() : l10n().resetTraffic();
             painter.drawText(QRect(inner.left(), y, inner.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 metrics.elidedText(text, Qt::ElideRight, inner.width()));
             y += metrics.height();
@@ -350,7 +350,7 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     outer->addWidget(bar);
 
     onLocaleChanged(this, [this] {
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         _headerLine->setText(l.traffic() + u':' + QString::number(_plan.transferEnable.value_or(0)) + u"GB  |  "_s
             + l.device() + u':'
             + (_plan.deviceLimit ? QString::number(*_plan.deviceLimit) : l.subjectToPackageDescription()));
@@ -481,7 +481,7 @@ void PlanDetailPage::refreshButtons()
 
 QWidget* PlanDetailPage::buildNotice(const QString& periodKey)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     QString text;
     QColor ColorScheme::*accent = nullptr;
     if (periodKey == u"reset_price"_s) {
@@ -529,7 +529,7 @@ QWidget* PlanDetailPage::buildAppliedCoupon(const Coupon& coupon)
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* name = new ThemedLabel(
         coupon.name, fontRole(&TextTheme::titleSmall, QFont::Bold), colorRole(&ColorScheme::onSurfaceVariant));
-    auto* sale = new ThemedLabel(appLocalizations().sale() + u':' + coupon.getDiscountDescription(),
+    auto* sale = new ThemedLabel(l10n().sale() + u':' + coupon.getDiscountDescription(),
         fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::primary));
     row->addWidget(columnOf({ name, sale }, 4), 1);
     return box;
@@ -537,7 +537,7 @@ QWidget* PlanDetailPage::buildAppliedCoupon(const Coupon& coupon)
 
 QWidget* PlanDetailPage::buildSummary(const PriceOption& option)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     auto* card = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerLow), 12);
     card->setBorder(colorRole(&ColorScheme::outlineVariant, 0.6), 1);
     card->setObjectName(u"summaryCard"_s);
@@ -579,7 +579,7 @@ QCoro::Task<> PlanDetailPage::checkCoupon()
 {
     const QString code = _couponField->text().trimmed();
     if (code.isEmpty()) {
-        _couponError = appLocalizations().couponCodeInput();
+        _couponError = l10n().couponCodeInput();
         refreshButtons();
         co_return;
     }
@@ -610,7 +610,7 @@ QCoro::Task<> PlanDetailPage::checkCoupon()
     if (coupon)
         _appliedCoupon = coupon;
     else
-        _couponError = appLocalizations().checkCouponFailed();
+        _couponError = l10n().checkCouponFailed();
     rebuildOptions();
     rebuildSelection();
     refreshButtons();
@@ -640,7 +640,7 @@ QCoro::Task<> PlanDetailPage::handleBuyNow()
     _isSubmitting = false;
     refreshButtons();
     if (!failure.isEmpty() || tradeNo.isEmpty()) {
-        showSnackBar(this, failure.isEmpty() ? appLocalizations().createOrderFailed() : failure);
+        showSnackBar(this, failure.isEmpty() ? l10n().createOrderFailed() : failure);
         co_return;
     }
     if (Navigator* navigator = Navigator::of(this)) {
@@ -654,7 +654,7 @@ QCoro::Task<> PlanDetailPage::refreshData()
     if (_isRefreshing || _isSubmitting || _isCheckingCoupon)
         co_return;
     if (const auto left = _refreshThrottle.remaining()) {
-        showSnackBar(this, appLocalizations().pleaseWaitSeconds(int(left->count() / 1000)), std::nullopt, 1000ms);
+        showSnackBar(this, l10n().pleaseWaitSeconds(int(left->count() / 1000)), std::nullopt, 1000ms);
         co_return;
     }
     const auto alive = guard(this);
@@ -677,11 +677,11 @@ QCoro::Task<> PlanDetailPage::refreshData()
     rebuild();
     // A reload that failed is reported as such, never as a success.
     if (failed) {
-        showSnackBar(this, appLocalizations().refreshFailed(withoutExceptionPrefix(failure)), std::nullopt, 2000ms);
+        showSnackBar(this, l10n().refreshFailed(withoutExceptionPrefix(failure)), std::nullopt, 2000ms);
         co_return;
     }
     _refreshThrottle.markNow();
-    showSnackBar(this, appLocalizations().refreshSuccess(), std::nullopt, 1000ms);
+    showSnackBar(this, l10n().refreshSuccess(), std::nullopt, 1000ms);
 }
 
 // ---- PlanDetailScaffold ----------------------------------------------------------------------
@@ -701,8 +701,8 @@ PlanDetailScaffold::PlanDetailScaffold(const Plan& planDetail, std::optional<boo
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
     onLocaleChanged(this, [this, scaffold] {
-        scaffold->setTitle(appLocalizations().planDetail());
-        _refresh->setToolTip(appLocalizations().refresh());
+        scaffold->setTitle(l10n().planDetail());
+        _refresh->setToolTip(l10n().refresh());
     });
 }
 
@@ -759,7 +759,7 @@ QCoro::Task<> openPlanDetail(QWidget* context, qint64 planId, std::optional<bool
     if (!alive || *timedOut)
         co_return;
     if (!detail) {
-        showSnackBar(context, appLocalizations().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
+        showSnackBar(context, l10n().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
         co_return;
     }
     auto push = pushPlanDetail(context, std::move(*detail), selectResetOption);

@@ -32,7 +32,7 @@ struct PriceSlot
 
 QList<PriceSlot> priceSlots(const Plan& plan)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     return {
         { u"month_price"_s, plan.monthPrice, l.month(), 1 },
         { u"quarter_price"_s, plan.quarterPrice, l.quarter(), 3 },
@@ -288,8 +288,8 @@ QString handlingFeeText(const PaymentMethod& method)
         if (const auto cents = integerOf(fixed); cents && *cents > 0)
             parts.append(formatAbsMoney(*cents));
     }
-    const QString label = appLocalizations().handlingAmount() + u":"_s;
-    return parts.isEmpty() ? label + appLocalizations().noAvailable() : label + parts.join(u" + "_s);
+    const QString label = l10n().handlingAmount() + u":"_s;
+    return parts.isEmpty() ? label + l10n().noAvailable() : label + parts.join(u" + "_s);
 }
 
 bool shouldShowFinalAmount(qint64 originalPrice, qint64 discountedPrice, const std::optional<OrderDetail>& detail)

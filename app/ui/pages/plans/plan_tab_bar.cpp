@@ -43,7 +43,7 @@ PlanTabBar::PlanTabBar(QWidget* parent)
     });
     connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     onLocaleChanged(this, [this] {
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         _labels = { l.all(), l.periodic(), l.oneTimePrice() };
         setAccessibleName(_labels.join(u" / "));
         update();

@@ -86,7 +86,7 @@ PlansFragment::PlansFragment(QWidget* parent)
         _pages->setCurrentIndex(index);
     });
     onLocaleChanged(this, [this] {
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         _scaffold->setTitle(l.plans());
         _refresh->setToolTip(l.refresh());
         _state->setEmpty(l.noPlanUse());
@@ -114,7 +114,7 @@ QCoro::Task<> PlansFragment::fetchPlans()
     } catch (const KarvoError& error) {
         if (!alive || !_loads.isCurrent(generation))
             co_return;
-        _errorMessage = appLocalizations().getPlanDetailFailed() + error.message();
+        _errorMessage = l10n().getPlanDetailFailed() + error.message();
         _isLoading = false;
     }
     refreshView();
@@ -163,7 +163,7 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
             card->setLoading(false);
     }
     if (!detail) {
-        showSnackBar(this, appLocalizations().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
+        showSnackBar(this, l10n().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
         co_return;
     }
     if (Navigator* navigator = Navigator::of(this)) {
@@ -228,7 +228,7 @@ QWidget* PlansFragment::buildTabPage(int index)
     const QList<Plan> plans = filterPlans(_plans, PlanTab(index));
     if (plans.isEmpty()) {
         auto* empty = new LoadStateView;
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         empty->setEmpty(l.noPlanUse(), 0xF013C, l.switchCategory());
         empty->showEmpty();
         return empty;

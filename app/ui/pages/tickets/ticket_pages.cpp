@@ -43,7 +43,7 @@ class CreateTicketForm : public QWidget
 public:
     CreateTicketForm()
     {
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
@@ -52,7 +52,7 @@ public:
         subject->setLabel(l.ticketTitle());
         subject->setValidator([](const QString& text) -> std::optional<QString> {
             if (text.trimmed().isEmpty())
-                return appLocalizations().pleaseInputTicketTitle();
+                return l10n().pleaseInputTicketTitle();
             return std::nullopt;
         });
         level = new QComboBox;
@@ -66,7 +66,7 @@ public:
         message->setLabel(l.ticketContent());
         message->setValidator([](const QString& text) -> std::optional<QString> {
             if (text.trimmed().isEmpty())
-                return appLocalizations().pleaseInputTicketContent();
+                return l10n().pleaseInputTicketContent();
             return std::nullopt;
         });
         column->addWidget(subject);
@@ -122,7 +122,7 @@ TicketListPage::TicketListPage(QWidget* parent)
     connect(_list->cardDelegate(), &TicketCardDelegate::closeClicked, this,
         [this](const Ticket& ticket) { runDetached(closeTicket(ticket), u"close ticket"_s); });
     onLocaleChanged(this, [this, scaffold] {
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         scaffold->setTitle(l.myTickets());
         _refresh->setToolTip(l.refresh());
         _fab->setLabel(l.createTicket());
@@ -183,7 +183,7 @@ QCoro::Task<> TicketListPage::createTicket()
         refreshFab();
         co_return;
     }
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     auto* form = new CreateTicketForm;
     auto* cancel = new BusyButton(l.cancel(), u"text"_s, [form] { popRoute(form, false); });
     auto* create = new BusyButton(l.create(), u"filled"_s, {});
@@ -218,7 +218,7 @@ QCoro::Task<> TicketListPage::createTicket()
                     create->setBusy(false);
                 if (cancel)
                     cancel->setEnabled(true);
-                showSnackBar(form, failure.value_or(appLocalizations().createTicketFailed()));
+                showSnackBar(form, failure.value_or(l10n().createTicketFailed()));
             }(form, form->subject->text().trimmed(), form->level->currentData().toLongLong(),
                                                                               form->message->text().trimmed(), cancel,
                                                                               create),
@@ -248,7 +248,7 @@ QCoro::Task<> TicketListPage::closeTicket(Ticket ticket)
     if (_isClosing || !_requests.tryAccept())
         co_return;
     const auto alive = guard(this);
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     auto* text = new ThemedLabel(
         l.confirmCloseTicket(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurfaceVariant));
     text->setWordWrap(true);
@@ -309,7 +309,7 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     setObjectName(u"ticketDetailPage"_s);
     _requestWindow->setSingleShot(true);
     connect(_requestWindow, &QTimer::timeout, this, [this] { refreshView(); });
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
 
     // Information card.
     auto* info = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerLow), 12);
@@ -436,7 +436,7 @@ void TicketDetailPage::refreshView()
         paintChip(_statusChip, s.primaryContainer, s.onPrimaryContainer);
     else
         paintChip(_statusChip, s.surfaceContainer, s.onSurfaceVariant);
-    _priorityChip->setText(appLocalizations().priority() + u":"_s + _ticket->levelText());
+    _priorityChip->setText(l10n().priority() + u":"_s + _ticket->levelText());
     if (_ticket->level == 2)
         paintChip(_priorityChip, s.errorContainer, s.onErrorContainer);
     else if (_ticket->level == 1)
@@ -515,8 +515,8 @@ QCoro::Task<> TicketDetailPage::submitReply()
     if (!sent) {
         // Refused or failed: the text stays for another try.
         showSnackBar(this,
-            appLocalizations().replyFailed() + u":"_s
-                + withoutExceptionPrefix(failure.value_or(appLocalizations().replyTicketFailed())));
+            l10n().replyFailed() + u":"_s
+                + withoutExceptionPrefix(failure.value_or(l10n().replyTicketFailed())));
         co_return;
     }
     _replyField->setText(QString());
@@ -544,11 +544,11 @@ QCoro::Task<> TicketDetailPage::closeTicket()
     refreshView();
     if (!closed) {
         showSnackBar(this,
-            appLocalizations().failedToCloseTicket() + u":"_s
-                + withoutExceptionPrefix(failure.value_or(appLocalizations().closeTicketFailed())));
+            l10n().failedToCloseTicket() + u":"_s
+                + withoutExceptionPrefix(failure.value_or(l10n().closeTicketFailed())));
         co_return;
     }
-    showSnackBar(this, appLocalizations().ticketClosed());
+    showSnackBar(this, l10n().ticketClosed());
     popRoute(this, true);
 }
 

@@ -88,7 +88,7 @@ TicketLayout layoutTicket(const Ticket& ticket, const QRect& rect, bool first)
     int trailingWidth;
     if (ticket.status == 0) {
         trailingWidth = 12 + 20 + 8
-            + QFontMetrics(textTheme().labelLarge).horizontalAdvance(appLocalizations().closeTicket()) + 12;
+            + QFontMetrics(textTheme().labelLarge).horizontalAdvance(l10n().closeTicket()) + 12;
         l.trailing = QRect(row.right() - trailingWidth + 1, row.center().y() - 18, trailingWidth, 36);
     } else {
         trailingWidth = 12 + 16 + 4 + QFontMetrics(textTheme().bodySmall).horizontalAdvance(ticket.statusText()) + 12;
@@ -107,7 +107,7 @@ TicketLayout layoutTicket(const Ticket& ticket, const QRect& rect, bool first)
 QString ticketTimeText(qint64 seconds)
 {
     if (seconds <= 0)
-        return appLocalizations().unknownTime();
+        return l10n().unknownTime();
     return formatDateTime(seconds);
 }
 
@@ -207,7 +207,7 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect priority(header.left() + 28, header.top(), header.width() - 28 - dateWidth - 8, header.height());
     painter->drawText(priority, Qt::AlignLeft | Qt::AlignVCenter,
         painter->fontMetrics().elidedText(
-            appLocalizations().priority() + u":"_s + ticket.levelText(), Qt::ElideRight, priority.width()));
+            l10n().priority() + u":"_s + ticket.levelText(), Qt::ElideRight, priority.width()));
 
     // Subject and the close button or status chip.
     const QFont subjectFont = bold(textTheme().titleMedium);
@@ -229,7 +229,7 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->setFont(textTheme().labelLarge);
             painter->setPen(s.primary);
             painter->drawText(l.trailing.adjusted(12 + 20 + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                appLocalizations().closeTicket());
+                l10n().closeTicket());
         }
     } else {
         QPainterPath chip;

@@ -108,7 +108,7 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect inner = header.adjusted(16, 10, -16, -10);
     paintIcon(*painter, QRectF(inner.left(), inner.center().y() - 9 + 1, 18, 18), 0xEF11, s.onPrimaryContainer);
     const QFont badgeFont = styled(textTheme().bodySmall, std::nullopt, QFont::DemiBold);
-    const QString rate = appLocalizations().magnification() + u":"_s + log.serverRate + u"x"_s;
+    const QString rate = l10n().magnification() + u":"_s + log.serverRate + u"x"_s;
     const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(rate) + 20;
     const int badgeHeight = QFontMetrics(badgeFont).height() + 8;
     const QRect badge(inner.right() - badgeWidth + 1, inner.center().y() - badgeHeight / 2, badgeWidth, badgeHeight);
@@ -133,9 +133,9 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         qint64 bytes;
         QColor color;
     } items[3] = {
-        { 0xF479, appLocalizations().upload(), log.u, s.primary },
-        { 0xEFF2, appLocalizations().download(), log.d, s.secondary },
-        { 0xEFA4, appLocalizations().total(), log.u + log.d, s.tertiary },
+        { 0xF479, l10n().upload(), log.u, s.primary },
+        { 0xEFF2, l10n().download(), log.d, s.secondary },
+        { 0xEFA4, l10n().total(), log.u + log.d, s.tertiary },
     };
     const QFont labelFont = styled(textTheme().bodySmall, 12, QFont::Normal);
     const QFont valueFont = styled(textTheme().titleMedium, 15, QFont::DemiBold);
@@ -191,7 +191,7 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
     onLocaleChanged(this, [this, scaffold] {
-        const AppLocalizations& l = appLocalizations();
+        const AppLocalizations& l = l10n();
         scaffold->setTitle(l.trafficDetail());
         _refresh->setToolTip(l.refresh());
         _state->setEmpty(l.noTrafficRecord(), 0xEFA4);

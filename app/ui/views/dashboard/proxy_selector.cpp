@@ -150,7 +150,7 @@ std::optional<QString> selectorGroupName(const QStringList& names)
 QString proxySelectorText(
     bool groupHasProxies, bool usable, const std::optional<QString>& proxyName, const SubscriptionStatus& status)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     if (!usable)
         return status.message && !status.message->isEmpty() ? *status.message : l.invalidSubscription();
     if (!groupHasProxies)

@@ -521,7 +521,7 @@ QCoro::Task<> UserSubscriptionCard::navigateToPlanDetail(qint64 planId, bool res
         auto request = _api.fetchPlanDetail(planId);
         std::function<void()> onLast = [] {};
         std::function<Plan()> onTimeout
-            = []() -> Plan { throw ServiceError(appLocalizations().requestTimeout(), ServiceError::Kind::other); };
+            = []() -> Plan { throw ServiceError(l10n().requestTimeout(), ServiceError::Kind::other); };
         auto limited = withTimeout(std::move(request), std::move(onLast), std::move(onTimeout),
             std::chrono::milliseconds(planDetailTimeoutMs));
         plan = co_await std::move(limited);

@@ -21,7 +21,7 @@ QString gigabytes(qint64 bytes)
 
 UserSubscriptionView userSubscriptionView(const std::optional<SubscribeInfo>& info, const QDateTime& now)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     UserSubscriptionView view;
     const qint64 nowSeconds = now.toSecsSinceEpoch();
     if (info) {
@@ -80,7 +80,7 @@ UserSubscriptionView userSubscriptionView(const std::optional<SubscribeInfo>& in
 
 QString planDetailErrorText(const ServiceError& error)
 {
-    const AppLocalizations& l = appLocalizations();
+    const AppLocalizations& l = l10n();
     switch (error.kind()) {
     case ServiceError::Kind::timeout:
         return l.networkConnectionTimeout();

@@ -4,7 +4,6 @@
 
 #include <QVBoxLayout>
 
-#include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/views/stream/follow_newest_button.h"
 #include "ui/widgets/common_scaffold.h"

@@ -173,7 +173,7 @@ private Q_SLOTS:
     void crispWithoutUser()
     {
         const Json session = chat::crispSessionData({}, QTimeZone::utc());
-        ChatWidget widget(appLocalizations().user(), QString(), u"site"_s, session);
+        ChatWidget widget(l10n().user(), QString(), u"site"_s, session);
         show(&widget);
         QTRY_COMPARE_WITH_TIMEOUT(widget.loadingState(), ChatLoadingState::loaded, pageWait);
         const QJsonArray calls = recordedCalls(widget.webView());

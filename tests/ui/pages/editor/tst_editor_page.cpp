@@ -13,7 +13,6 @@
 
 #include "await_task.h"
 #include "controller/global_state.h"
-#include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/ui_messages.h"

@@ -108,8 +108,8 @@ private Q_SLOTS:
 
         // Empty fields: their messages, and nothing is sent.
         QTest::mouseClick(&page->loginButton(), Qt::LeftButton);
-        QCOMPARE(page->emailField().errorText(), appLocalizations().pleaseInputEmail());
-        QCOMPARE(page->passwordField().errorText(), appLocalizations().pleaseInputPassword());
+        QCOMPARE(page->emailField().errorText(), l10n().pleaseInputEmail());
+        QCOMPARE(page->passwordField().errorText(), l10n().pleaseInputPassword());
 
         type(page->emailField(), rig.demo.demoEmail());
         type(page->passwordField(), u"wrong-password"_s);
@@ -140,7 +140,7 @@ private Q_SLOTS:
 
         // The host search failed: the banner, its icon and the countdown pill.
         QTRY_VERIFY(!page.controller().isLoadingConfig() && page.controller().isAutoRetrying());
-        QCOMPARE(page.errorBanner().message(), appLocalizations().cannotConnectApiHost());
+        QCOMPARE(page.errorBanner().message(), l10n().cannotConnectApiHost());
         QCOMPARE(page.errorBanner().icon(), char32_t(0xE173));
         QVERIFY(page.retryPanel()->isVisible());
         QVERIFY(page.findChild<QLabel*>() != nullptr);
@@ -173,8 +173,8 @@ private Q_SLOTS:
 
         type(page->passwordField(), u"1234567"_s);
         QTest::mouseClick(&page->registerButton(), Qt::LeftButton);
-        QCOMPARE(page->passwordField().errorText(), appLocalizations().passwordInputMustBeAtLeast8Characters());
-        QCOMPARE(page->emailCodeField().errorText(), appLocalizations().pleaseInputEmailCode());
+        QCOMPARE(page->passwordField().errorText(), l10n().passwordInputMustBeAtLeast8Characters());
+        QCOMPARE(page->emailCodeField().errorText(), l10n().pleaseInputEmailCode());
         type(page->passwordField(), u"newbie-pass"_s);
         type(page->emailCodeField(), u"123456"_s);
         QSignalSpy pulses(&accountState(), &AccountState::loginSucceeded);
@@ -198,7 +198,7 @@ private Q_SLOTS:
         page.show();
         QTRY_VERIFY(!page.isLoadingConfig());
         QTest::mouseClick(&page.sendButton(), Qt::LeftButton);
-        QCOMPARE(page.emailField().errorText(), appLocalizations().emailInput());
+        QCOMPARE(page.emailField().errorText(), l10n().emailInput());
         QVERIFY(rig.demo.requestsTo(u"/api/v1/passport/comm/sendEmailVerify"_s).isEmpty());
         QVERIFY(!page.frame().isWide());
     }
@@ -235,8 +235,8 @@ private Q_SLOTS:
         QTRY_COMPARE(_navigator->currentPage(), static_cast<QWidget*>(page));
 
         page->sendButton().click();
-        QCOMPARE(page->errorMessage(), appLocalizations().pleaseInputEmail());
-        QCOMPARE(page->errorBanner().message(), appLocalizations().pleaseInputEmail());
+        QCOMPARE(page->errorMessage(), l10n().pleaseInputEmail());
+        QCOMPARE(page->errorBanner().message(), l10n().pleaseInputEmail());
         type(page->emailField(), rig.demo.demoEmail());
         page->sendButton().click();
         QTRY_VERIFY(page->sendButton().isCountingDown());
@@ -246,7 +246,7 @@ private Q_SLOTS:
         QCOMPARE(page->sendButton().shownText(), u"0Seconds"_s);
         QVERIFY(!page->sendButton().isEnabled());
         rig.clock.advance(1000);
-        QCOMPARE(page->sendButton().shownText(), appLocalizations().send());
+        QCOMPARE(page->sendButton().shownText(), l10n().send());
         QVERIFY(page->sendButton().isEnabled());
 
         type(page->codeField(), u"000000"_s);
@@ -277,8 +277,8 @@ private Q_SLOTS:
         type(page->newField(), u"12345"_s);
         type(page->confirmField(), QString());
         QTest::mouseClick(&page->submitButton(), Qt::LeftButton);
-        QCOMPARE(page->newField().errorText(), appLocalizations().passwordLengthCannotBeLessThan6());
-        QCOMPARE(page->confirmField().errorText(), appLocalizations().confirmNewPassword());
+        QCOMPARE(page->newField().errorText(), l10n().passwordLengthCannotBeLessThan6());
+        QCOMPARE(page->confirmField().errorText(), l10n().confirmNewPassword());
 
         type(page->newField(), u"another-pass"_s);
         type(page->confirmField(), u"another-pass"_s);

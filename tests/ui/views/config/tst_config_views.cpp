@@ -13,7 +13,6 @@
 #include "controller_fixtures.h"
 #include "controller_rig.h"
 #include "core/core_service.h"
-#include "l10n/app_localizations.h"
 #include "platform/app_path.h"
 #include "scrambled_config.h"
 #include "test_main.h"

@@ -443,7 +443,7 @@ private Q_SLOTS:
         QTRY_VERIFY(page->cardOf(script.id));
         QPushButton* apply = page->cardOf(script.id)->findChild<QPushButton*>(u"applyToSubscription"_s);
         QVERIFY(apply);
-        const QString full = appLocalizations().applyToSubscription();
+        const QString full = l10n().applyToSubscription();
         QTRY_VERIFY2(apply->text().contains(u'\n'), qPrintable(apply->text()));
         QCOMPARE(QString(apply->text()).replace(u'\n', u' '), full);
         QVERIFY(apply->toolTip().isEmpty());

@@ -10,7 +10,6 @@
 #include "await_task.h"
 #include "controller_rig.h"
 #include "fake_shell.h"
-#include "l10n/app_localizations.h"
 #include "platform/app_path.h"
 #include "platform/preferences.h"
 #include "proxy/proxy.h"
