@@ -34,11 +34,18 @@ def log(text):
     print(f"[e2e {time.strftime('%H:%M:%S')}] {text}", flush=True)
 
 
+# The X server of this run once it is up: nothing can appear on a display that went away, so a
+# wait fails at once, with the reason, when it ends.
+_display_server = None
+
+
 def wait_until(predicate, what, timeout=DEFAULT_TIMEOUT, interval=0.2):
     """Polls `predicate` until it returns something true, and returns that; fails with `what`."""
     deadline = time.monotonic() + timeout
     last_error = None
     while True:
+        if _display_server is not None and _display_server.poll() is not None:
+            raise StepFailed(f"the X server ended (code {_display_server.returncode}) while waiting for {what}")
         try:
             value = predicate()
             if value:
@@ -97,6 +104,42 @@ def children_named(parent_pid, name):
         if len(fields) > 1 and int(fields[1]) == parent_pid and fields[0] != "Z" and command.endswith("/" + name):
             found.append(int(entry))
     return found
+
+
+def listening_socket_inodes(name):
+    """The inodes of the listening Unix sockets bound to `name` ("@..." for an abstract name)."""
+    inodes = set()
+    try:
+        with open("/proc/net/unix", encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()[1:]
+    except OSError:
+        return inodes
+    for line in lines:
+        # Num RefCount Protocol Flags Type St Inode Path; flag 0x10000 marks a listening socket.
+        fields = line.split()
+        if len(fields) >= 8 and fields[7] == name and int(fields[3], 16) & 0x10000:
+            inodes.add(fields[6])
+    return inodes
+
+
+def socket_inodes_of(pid):
+    inodes = set()
+    with contextlib.suppress(OSError):
+        for fd in os.listdir(f"/proc/{pid}/fd"):
+            with contextlib.suppress(OSError):
+                target = os.readlink(f"/proc/{pid}/fd/{fd}")
+                if target.startswith("socket:["):
+                    inodes.add(target[len("socket:["):-1])
+    return inodes
+
+
+def holds_display(process, number):
+    """Whether `process` runs and listens on the socket of display `number` itself."""
+    if process.poll() is not None:
+        return False
+    names = (f"@/tmp/.X11-unix/X{number}", f"/tmp/.X11-unix/X{number}")
+    listening = set().union(*(listening_socket_inodes(name) for name in names))
+    return bool(listening & socket_inodes_of(process.pid))
 
 
 class Stack:
@@ -172,23 +215,28 @@ class Stack:
         return process
 
     def start_display(self):
-        # Other X servers come and go on a shared machine: take the first free display that
-        # answers, trying again when another server took the same number at the same moment.
+        global _display_server
+        # Xvfb picks the first display number whose socket it can bind. The number counts only
+        # once our own server holds that display's socket and answers there: then no other
+        # server (another test's, or one that xvfb-run started) can be the one behind it.
         for attempt in range(5):
             read_end, write_end = os.pipe()
             process = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", "-noreset"],
                 pass_fds=(write_end,), stdout=subprocess.DEVNULL,
                 stderr=open(os.path.join(self.out_dir, "xvfb.log"), "ab"))
             os.close(write_end)
             with os.fdopen(read_end) as pipe:
                 number = pipe.readline().strip()
             env = dict(self.env, DISPLAY=f":{number}")
-            if number and process.poll() is None and subprocess.run(
-                    ["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode == 0:
+            if number.isdigit() and holds_display(process, number) and subprocess.run(
+                    ["xdotool", "getdisplaygeometry"], env=env, capture_output=True).returncode == 0 \
+                    and holds_display(process, number):
                 self.started.append(("Xvfb", process))
+                _display_server = process
                 break
+            log(f"X server on :{number or '?'} is not ours (attempt {attempt + 1}): starting another")
             process.terminate()
             process.wait()
         else:
@@ -283,7 +331,19 @@ class Stack:
         return [line for line in result.stdout.splitlines() + result.stderr.splitlines()
                 if line.startswith("attribute.user")]
 
+    def report_ended(self):
+        """Logs the processes of the stack that ended before their time: a vanished X server or
+        service explains a step that waited in vain."""
+        for name, process in self.started:
+            if process.poll() is not None and (name != "karvo" or process is self.karvo):
+                log(f"{name} (pid {process.pid}) ended with code {process.returncode}")
+                tail = read_text(os.path.join(self.out_dir, "xvfb.log" if name == "Xvfb" else f"{name}.log"))
+                for line in tail.splitlines()[-8:]:
+                    log(f"  {name}: {line}")
+
     def close(self):
+        global _display_server
+        _display_server = None
         for name, process in reversed(self.started):
             if process.poll() is None:
                 process.terminate()
@@ -620,10 +680,17 @@ def write_screens_index(screens, walk=None):
         return (f'<figure><a href="{html.escape(link)}"><img src="{html.escape(link)}" loading="lazy"></a>'
                 f"<figcaption>{html.escape(caption)}</figcaption></figure>")
 
+    def pictures_in(path):
+        # Another run may be clearing a folder at this moment: what is gone is not listed.
+        try:
+            return sorted(name for name in os.listdir(path) if name.endswith(".png"))
+        except OSError:
+            return []
+
     os.makedirs(screens, exist_ok=True)
     rows = []
-    if walk and os.path.isdir(walk):
-        names = sorted(name for name in os.listdir(walk) if name.endswith(".png"))
+    if walk:
+        names = pictures_in(walk)
         if names:
             link = os.path.relpath(walk, screens)
             cells = "".join(figure(f"{link}/{name}", name[:-4]) for name in names)
@@ -633,8 +700,7 @@ def write_screens_index(screens, walk=None):
             for width in SCREEN_WIDTHS:
                 folder = f"{locale}-{theme}-{width}"
                 path = os.path.join(screens, folder)
-                names = sorted(name for name in os.listdir(path) if name.endswith(".png")) \
-                    if os.path.isdir(path) else []
+                names = pictures_in(path)
                 if names:
                     cells = "".join(figure(f"{folder}/{name}", name[:-4]) for name in names)
                     rows.append(f"<h2>{locale}, {theme}, {width} px</h2><div class=row>{cells}</div>")

@@ -539,6 +539,7 @@ class Walk:
             self.stack.close()
 
     def leave_evidence(self):
+        self.stack.report_ended()
         if self.ui is None or not self.stack.karvo_running():
             return
         try:

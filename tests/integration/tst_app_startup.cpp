@@ -1,13 +1,16 @@
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -33,6 +36,31 @@ struct Instance
 
     bool logged(const QByteArray& text) const { return output.contains(text); }
 };
+
+// Each wait below ends on its event, or on the end of the process that would have made it:
+// this bound only keeps a hung run from waiting for ever. The real executable and its core
+// start in a second on a quiet machine and in many more beside parallel builds and sanitizers.
+constexpr int hangGuardMs = 240'000;
+
+// Runs the event loop until `done` holds, or until `app` has ended without it holding.
+bool waitFor(const Instance& app, const std::function<bool()>& done)
+{
+    QDeadlineTimer guard(hangGuardMs);
+    while (!done()) {
+        if (app.process->state() == QProcess::NotRunning || guard.hasExpired()) {
+            // What it wrote last has been read by now.
+            QCoreApplication::processEvents();
+            return done();
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+bool waitForOutput(const Instance& app, const QByteArray& text)
+{
+    return waitFor(app, [&app, &text] { return app.logged(text); });
+}
 
 struct ProcInfo
 {
@@ -106,6 +134,28 @@ QList<qint64> coresUnder(const QString& root)
             cores << pid;
     }
     return cores;
+}
+
+// Stops (or lets go on) a process and everything it started, the process first so that it
+// starts nothing new meanwhile.
+void setStopped(qint64 root, bool stopped)
+{
+    const int sent = stopped ? SIGSTOP : SIGCONT;
+    ::kill(pid_t(root), sent);
+    QList<qint64> parents { root };
+    while (!parents.isEmpty()) {
+        const qint64 parent = parents.takeFirst();
+        const QStringList entries = QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            bool isPid = false;
+            const qint64 pid = entry.toLongLong(&isPid);
+            const auto info = isPid ? procInfo(pid) : std::nullopt;
+            if (info && info->parent == parent) {
+                ::kill(pid_t(pid), sent);
+                parents << pid;
+            }
+        }
+    }
 }
 
 Json readJson(const QString& path)
@@ -194,15 +244,22 @@ private:
     // The restore writes one key after the other: a running application may still be at it.
     void verifyUsersOwnProxy() const
     {
-        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'auto'"_s, 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy.http"_s, u"host"_s), u"''"_s, 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy.socks"_s, u"port"_s), u"0"_s, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'auto'"_s, hangGuardMs);
+        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy.http"_s, u"host"_s), u"''"_s, hangGuardMs);
+        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy.socks"_s, u"port"_s), u"0"_s, hangGuardMs);
         QCOMPARE(desktopProxy(u"org.gnome.system.proxy"_s, u"autoconfig-url"_s), u"'http://pac.corp/proxy.pac'"_s);
+    }
+
+    // The mode is written last: once it is there, the other keys are too.
+    void waitForDesktopProxy(const Instance& app, const QString& mode) const
+    {
+        waitFor(app, [&] { return desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s) == mode; });
+        QCOMPARE(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), mode);
     }
 
     static bool waitForExit(Instance& instance)
     {
-        if (!instance.process->waitForFinished(20'000))
+        if (!instance.process->waitForFinished(hangGuardMs))
             return false;
         instance.output += instance.process->readAll();
         return true;
@@ -331,7 +388,7 @@ private Q_SLOTS:
         const qint64 pid = app.process->processId();
 
         // Configured first, then switched on, as auto-run does at start-up.
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged("mark: startListener"), app.output.constData(), 15'000);
+        QVERIFY2(waitForOutput(app, "mark: startListener"), app.output.constData());
         QVERIFY(app.output.indexOf("mark: setupConfig") < app.output.indexOf("mark: startListener"));
         const QList<qint64> cores = coresOf(pid);
         QCOMPARE(cores.size(), 1);
@@ -347,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(clear && clear->contains(u"legacy-node"_s));
         QVERIFY(clear->contains(u"mixed-port: 17892"_s));
 
-        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s, 10'000);
+        waitForDesktopProxy(app, u"'manual'"_s);
         QCOMPARE(desktopProxy(u"org.gnome.system.proxy.http"_s, u"port"_s), u"17892"_s);
 
         if (signal != 0)
@@ -357,7 +414,7 @@ private Q_SLOTS:
         QCOMPARE(app.process->exitCode(), 0);
         QVERIFY2(app.logged("[APP] exit"), app.output.constData());
         verifyUsersOwnProxy();
-        QTRY_VERIFY(isGone(cores.first()));
+        QTRY_VERIFY_WITH_TIMEOUT(isGone(cores.first()), hangGuardMs);
         QVERIFY(!QFileInfo::exists(socketPath));
         for (const QString& name : { u"GEOIP.metadb"_s, u"GEOIP.dat"_s, u"GEOSITE.dat"_s, u"ASN.mmdb"_s })
             QVERIFY2(QFileInfo(appHome() + u'/' + name).size() > 0, qPrintable(name));
@@ -376,7 +433,7 @@ private Q_SLOTS:
         QCOMPARE(app.process->exitCode(), 0);
         QVERIFY2(app.logged("[APP] exit"), app.output.constData());
         // No core of this home outlives the application.
-        QTRY_VERIFY_WITH_TIMEOUT(coresUnder(_root->path()).isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(coresUnder(_root->path()).isEmpty(), hangGuardMs);
         verifyUsersOwnProxy();
     }
 
@@ -393,12 +450,12 @@ private Q_SLOTS:
         setUsersOwnProxy();
         Instance& app = start();
         QVERIFY(app.process->waitForStarted());
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged("mark: startListener"), app.output.constData(), 15'000);
-        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s, 10'000);
+        QVERIFY2(waitForOutput(app, "mark: startListener"), app.output.constData());
+        waitForDesktopProxy(app, u"'manual'"_s);
 
         // Every restart runs the proxy again, and the core crashes again, until the application
         // gives up on it.
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged("is not started again"), app.output.constData(), 60'000);
+        QVERIFY2(waitForOutput(app, "is not started again"), app.output.constData());
         verifyUsersOwnProxy();
         QCOMPARE(app.process->state(), QProcess::Running);
 
@@ -418,9 +475,9 @@ private Q_SLOTS:
         Instance& app = start();
         ::umask(previous);
         QVERIFY(app.process->waitForStarted());
-        QTRY_VERIFY2_WITH_TIMEOUT(app.logged("mark: startListener"), app.output.constData(), 15'000);
+        QVERIFY2(waitForOutput(app, "mark: startListener"), app.output.constData());
         // The settings and the database are written without waiting; let them land.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(appHome() + u"/database.sqlite"_s), 5000);
+        QVERIFY(waitFor(app, [this] { return QFileInfo::exists(appHome() + u"/database.sqlite"_s); }));
         QCOMPARE(::kill(pid_t(app.process->processId()), SIGTERM), 0);
         QVERIFY2(waitForExit(app), app.output.constData());
 
@@ -445,20 +502,20 @@ private Q_SLOTS:
     {
         Instance& first = start();
         QVERIFY(first.process->waitForStarted());
-        QTRY_VERIFY2_WITH_TIMEOUT(first.logged("mark: startListener"), first.output.constData(), 15'000);
+        QVERIFY2(waitForOutput(first, "mark: startListener"), first.output.constData());
         const QList<qint64> cores = coresOf(first.process->processId());
         QCOMPARE(cores.size(), 1);
         const QString socketPath = commandLine(cores.first()).value(1);
         QVERIFY(QFileInfo::exists(socketPath));
 
         first.process->kill(); // SIGKILL: nothing of Karvo runs any more
-        QVERIFY(first.process->waitForFinished(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(isGone(cores.first()), 5000);
+        QVERIFY(first.process->waitForFinished(hangGuardMs));
+        QTRY_VERIFY_WITH_TIMEOUT(isGone(cores.first()), hangGuardMs);
         QVERIFY(QFileInfo::exists(socketPath));
 
         Instance& second = start();
         QVERIFY(second.process->waitForStarted());
-        QTRY_VERIFY2_WITH_TIMEOUT(second.logged("mark: startListener"), second.output.constData(), 15'000);
+        QVERIFY2(waitForOutput(second, "mark: startListener"), second.output.constData());
         QVERIFY2(second.logged("stale core socket"), second.output.constData());
         QVERIFY(!QFileInfo::exists(socketPath) || coresOf(second.process->processId()).size() == 1);
         QCOMPARE(::kill(pid_t(second.process->processId()), SIGTERM), 0);
@@ -489,7 +546,7 @@ private Q_SLOTS:
         for (int run = 0; run < 2; ++run) {
             Instance& app = start();
             QVERIFY(app.process->waitForStarted());
-            QTRY_VERIFY2_WITH_TIMEOUT(app.logged("start-up failed: " + logged), app.output.constData(), 15'000);
+            QVERIFY2(waitForOutput(app, "start-up failed: " + logged), app.output.constData());
             QVERIFY2(app.logged(".damaged-"), app.output.constData());
             // The screen stays until the user closes it: the process has not ended.
             QTest::qWait(300);
@@ -511,13 +568,16 @@ private Q_SLOTS:
     {
         Instance& first = start();
         QVERIFY(first.process->waitForStarted());
-        QTRY_VERIFY2_WITH_TIMEOUT(first.logged("mark: startListener"), first.output.constData(), 15'000);
+        QVERIFY2(waitForOutput(first, "mark: startListener"), first.output.constData());
         const QList<qint64> cores = coresOf(first.process->processId());
         QCOMPARE(cores.size(), 1);
-        // The profile list is written back without waiting; let it land before comparing.
-        QTest::qWait(500);
         // The desktop's proxy is set key after key, the mode last: let the first finish it.
-        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s, 15'000);
+        waitForDesktopProxy(first, u"'manual'"_s);
+        // The first may still be writing what it writes without waiting (the profile list, the
+        // settings): held still, it changes nothing while the second runs, and it keeps its lock.
+        const qint64 held = first.process->processId();
+        setStopped(held, true);
+        const auto resume = qScopeGuard([held] { setStopped(held, false); });
         const QMap<QString, QString> before = snapshot();
         QVERIFY(before.contains(preferencesPath()));
 
@@ -531,6 +591,7 @@ private Q_SLOTS:
         QCOMPARE(snapshot(), before);
         QCOMPARE(first.process->state(), QProcess::Running);
         QCOMPARE(coresOf(first.process->processId()), cores);
+        setStopped(held, false);
 
         QCOMPARE(::kill(pid_t(first.process->processId()), SIGTERM), 0);
         QVERIFY(waitForExit(first));

@@ -253,10 +253,17 @@ private Q_SLOTS:
     {
         QWidget window;
         window.resize(640, 480);
+        // The second stays until cleared: a message that came and went between two looks
+        // would never be seen.
         showSnackBar(&window, QStringLiteral("first"), std::nullopt, std::chrono::milliseconds(30));
-        showSnackBar(&window, QStringLiteral("second"), std::nullopt, std::chrono::milliseconds(30));
+        showSnackBar(&window, QStringLiteral("second"), std::nullopt, std::chrono::hours(1));
         QCOMPARE(currentSnackBarText(&window), QStringLiteral("first"));
         QTRY_COMPARE(currentSnackBarText(&window), QStringLiteral("second"));
+        clearSnackBars(&window);
+        QCOMPARE(currentSnackBarText(&window), QString());
+        // The last message's end leaves the bar empty.
+        showSnackBar(&window, QStringLiteral("third"), std::nullopt, std::chrono::milliseconds(30));
+        QCOMPARE(currentSnackBarText(&window), QStringLiteral("third"));
         QTRY_COMPARE(currentSnackBarText(&window), QString());
     }
 

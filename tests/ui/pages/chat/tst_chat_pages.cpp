@@ -24,6 +24,7 @@
 #include "l10n/app_localizations.h"
 #include "service/config_service.h"
 #include "service/service_settings.h"
+#include "test_main.h"
 #include "ui/pages/chat/chat_overlay.h"
 #include "ui/pages/chat/chat_pages.h"
 #include "ui/pages/chat/chat_panel.h"
@@ -494,6 +495,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
+    karvo::test::usePrivateHome();
     QStandardPaths::setTestModeEnabled(true);
     // The engine's sandbox refuses to run as root (CI); a fake camera lets a page ask for one.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
