@@ -427,9 +427,9 @@ class Walk:
         self.open_account()
         self.ui.press(self.ui.find("push button", "Knowledge Center"))
         self.ui.click(self.ui.find("list item", "macOS 客户端快速上手", what="the knowledge centre's articles"))
-        article = self.wait_request("/user/knowledge/fetch", "GET", what="the article")
-        if not any(r["query"].get("id") for r in article):
-            raise StepFailed("the article was not asked for by its id")
+        # The list came from the same path without an id: only a request with one is the article's.
+        wait_until(lambda: any(r["query"].get("id") for r in self.requests("/user/knowledge/fetch", "GET")),
+                   "the article asked for by its id")
         wait_until(lambda: self.page_title() == "macOS 客户端快速上手", "the article page")
         self.shot("21-article")
 

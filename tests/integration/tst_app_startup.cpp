@@ -251,15 +251,15 @@ private:
     }
 
     // The mode is written last: once it is there, the other keys are too.
-    void waitForDesktopProxy(const Instance& app, const QString& mode) const
+    bool waitForDesktopProxy(const Instance& app, const QString& mode) const
     {
-        waitFor(app, [&] { return desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s) == mode; });
-        QCOMPARE(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), mode);
+        return waitFor(app, [&] { return desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s) == mode; });
     }
 
     static bool waitForExit(Instance& instance)
     {
-        if (!instance.process->waitForFinished(hangGuardMs))
+        // A wait above may have seen the end already; then there is nothing left to wait for.
+        if (instance.process->state() != QProcess::NotRunning && !instance.process->waitForFinished(hangGuardMs))
             return false;
         instance.output += instance.process->readAll();
         return true;
@@ -404,7 +404,7 @@ private Q_SLOTS:
         QVERIFY(clear && clear->contains(u"legacy-node"_s));
         QVERIFY(clear->contains(u"mixed-port: 17892"_s));
 
-        waitForDesktopProxy(app, u"'manual'"_s);
+        QVERIFY2(waitForDesktopProxy(app, u"'manual'"_s), app.output.constData());
         QCOMPARE(desktopProxy(u"org.gnome.system.proxy.http"_s, u"port"_s), u"17892"_s);
 
         if (signal != 0)
@@ -451,7 +451,7 @@ private Q_SLOTS:
         Instance& app = start();
         QVERIFY(app.process->waitForStarted());
         QVERIFY2(waitForOutput(app, "mark: startListener"), app.output.constData());
-        waitForDesktopProxy(app, u"'manual'"_s);
+        QVERIFY2(waitForDesktopProxy(app, u"'manual'"_s), app.output.constData());
 
         // Every restart runs the proxy again, and the core crashes again, until the application
         // gives up on it.
@@ -572,7 +572,7 @@ private Q_SLOTS:
         const QList<qint64> cores = coresOf(first.process->processId());
         QCOMPARE(cores.size(), 1);
         // The desktop's proxy is set key after key, the mode last: let the first finish it.
-        waitForDesktopProxy(first, u"'manual'"_s);
+        QVERIFY2(waitForDesktopProxy(first, u"'manual'"_s), first.output.constData());
         // The first may still be writing what it writes without waiting (the profile list, the
         // settings): held still, it changes nothing while the second runs, and it keeps its lock.
         const qint64 held = first.process->processId();

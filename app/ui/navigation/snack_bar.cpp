@@ -75,6 +75,16 @@ public:
 
     QString currentText() const { return _current ? _current->text : QString(); }
 
+    QStringList texts() const
+    {
+        QStringList texts;
+        if (_current)
+            texts << _current->text;
+        for (const Message& message : _queue)
+            texts << message.text;
+        return texts;
+    }
+
     void clear()
     {
         _queue.clear();
@@ -168,6 +178,12 @@ QString currentSnackBarText(const QWidget* context)
 {
     auto* host = SnackBarHost::of(overlayWindow(context), false);
     return host ? host->currentText() : QString();
+}
+
+QStringList snackBarTexts(const QWidget* context)
+{
+    auto* host = SnackBarHost::of(overlayWindow(context), false);
+    return host ? host->texts() : QStringList();
 }
 
 } // namespace karvo

@@ -28,4 +28,8 @@ void clearSnackBars(const QWidget* context);
 // The text of the message shown now in that window, or empty (for tests and the gallery).
 QString currentSnackBarText(const QWidget* context);
 
+// The message shown now and those waiting behind it, in order (for tests: a message queued
+// behind another waits out the first one's whole duration).
+QStringList snackBarTexts(const QWidget* context);
+
 } // namespace karvo

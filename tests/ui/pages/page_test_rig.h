@@ -85,6 +85,8 @@ struct PageRig
     }
 
     QString snackText() const { return currentSnackBarText(window.get()); }
+    // The shown message and those queued behind it.
+    QStringList snackTexts() const { return snackBarTexts(window.get()); }
 
     // The open modal routes' content widgets of type T.
     template <typename T> T* openDialog() const

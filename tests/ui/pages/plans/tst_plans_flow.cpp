@@ -155,7 +155,8 @@ private Q_SLOTS:
             QVERIFY(!rig.openDialog<PaymentDialog>()->isQrCode());
             QCOMPARE(rig.launcher->launched, QList<QUrl> { QUrl(QString::fromUtf8(address)) });
         } else {
-            QTRY_COMPARE(rig.snackText(), u"Failed to open payment page: "_qs + QString::fromUtf8(address));
+            // The failure waits behind "Redirecting..." for that message's whole duration.
+            QTRY_COMPARE(rig.snackTexts().value(1), u"Failed to open payment page: "_qs + QString::fromUtf8(address));
             QVERIFY(rig.launcher->launched.isEmpty());
             QVERIFY(!rig.openDialog<PaymentDialog>());
         }
@@ -170,7 +171,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!payment->isLoading());
         payment->selectPaymentMethod(3);
         QTest::mouseClick(payment->payButton(), Qt::LeftButton);
-        QTRY_VERIFY(rig.snackText().startsWith(u"Failed to open payment page: http"_qs));
+        QTRY_VERIFY(rig.snackTexts().value(1).startsWith(u"Failed to open payment page: http"_qs));
         QVERIFY(!rig.openDialog<PaymentDialog>()); // no "I have paid" for a page that never opened
     }
 
