@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
 
@@ -35,6 +36,16 @@ std::unique_ptr<LoginItems> LoginItems::forPlatform(const QString& executablePat
     return std::make_unique<DesktopAutostartLoginItems>(
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart"), executablePath);
 #endif
+}
+
+QString LoginItems::executableFromArgv0(const QString& argv0)
+{
+    if (!argv0.contains(u'/')) {
+        const QString found = QStandardPaths::findExecutable(argv0);
+        if (!found.isEmpty())
+            return found;
+    }
+    return QFileInfo(argv0).absoluteFilePath();
 }
 
 LaunchAgentLoginItems::LaunchAgentLoginItems(QString agentsDir, QString executablePath)
@@ -125,7 +136,7 @@ bool DesktopAutostartLoginItems::setEnabled(bool enabled)
     const std::optional<QString> exec = quoteExecArgument(_executable);
     if (!exec)
         return false;
-    const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Karvo\nExec=%1\nTerminal=false\n")
+    const QByteArray entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Karvo\nExec=%1\nIcon=karvo\nTerminal=false\n")
                                  .arg(*exec)
                                  .toUtf8();
     return writeAtomically(filePath(), entry);

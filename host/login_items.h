@@ -17,6 +17,11 @@ public:
 
     // The facility of the platform this runs on, for the given executable.
     static std::unique_ptr<LoginItems> forPlatform(const QString& executablePath);
+
+    // The absolute path the process was started by: a bare name typed in a terminal or given by
+    // a desktop entry is looked up in PATH, not taken as a file in the working directory. A link
+    // (bin/karvo) stays a link, so the entry survives an upgrade that moves what it points at.
+    static QString executableFromArgv0(const QString& argv0);
 };
 
 // A per-user launch agent (macOS): a property list naming the executable.

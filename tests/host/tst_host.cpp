@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
@@ -202,6 +203,7 @@ private Q_SLOTS:
         QVERIFY2(content.contains(
                      QStringLiteral("Exec=\"/opt/My Apps/Kar\\\\\"vo \\\\$HOME \\\\`x\\\\` 100%%\\\\\\\\bin/Karvo\"")),
             qPrintable(content));
+        QVERIFY2(content.contains(u"\nIcon=karvo\n"_s), qPrintable(content)); // the installed icon
         QVERIFY(items.setEnabled(false));
         QVERIFY(!items.isEnabled());
         QVERIFY(items.setEnabled(false)); // removing what is not there is fine
@@ -209,6 +211,24 @@ private Q_SLOTS:
         DesktopAutostartLoginItems broken(dir.path(), u"/bin/a\nExec=evil"_s);
         QVERIFY(!broken.setEnabled(true));
         QVERIFY(!broken.isEnabled());
+    }
+
+    void executableIsFoundAsTheShellFoundIt()
+    {
+        // Started as "karvo" from a terminal or a desktop entry, the entry for login must name
+        // the program in PATH, not a file of that name in whatever directory it was started from.
+        QTemporaryDir bin;
+        QFile program(bin.path() + u"/karvo"_s);
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.close();
+        QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        const QByteArray oldPath = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + oldPath);
+        const QString found = LoginItems::executableFromArgv0(u"karvo"_s);
+        qputenv("PATH", oldPath);
+        QCOMPARE(found, bin.path() + u"/karvo"_s);
+        QCOMPARE(LoginItems::executableFromArgv0(u"/usr/bin/karvo"_s), u"/usr/bin/karvo"_s); // a link stays a link
+        QCOMPARE(LoginItems::executableFromArgv0(u"build/bin/Karvo"_s), QDir::current().absoluteFilePath(u"build/bin/Karvo"_s));
     }
 
     void launchAgentWritesThePathAsData()

@@ -332,6 +332,9 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Karvo"));
     QApplication::setOrganizationName(QStringLiteral("Karvo"));
+    // The installed desktop entry (karvo.desktop): the desktop's task bar and tray match the
+    // window to it, for its name and icon.
+    QApplication::setDesktopFileName(QStringLiteral("karvo"));
     QApplication::setApplicationVersion(QStringLiteral(KARVO_VERSION));
     // The window is hidden to the tray, not closed, so its closing must not end the process.
     QApplication::setQuitOnLastWindowClosed(false);
