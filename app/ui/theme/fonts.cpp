@@ -21,7 +21,7 @@ bool registerFonts()
 {
     static const bool registered = [] {
         const int id
-            = QFontDatabase::addApplicationFont(QStringLiteral(":/karvo/fonts/material-symbols-outlined.woff2"));
+            = QFontDatabase::addApplicationFont(QStringLiteral(":/karvo/fonts/material-symbols-outlined.ttf"));
         const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
         if (families.isEmpty()) {
             commonPrint().log(QStringLiteral("the icon font could not be loaded"), LogLevel::warning);

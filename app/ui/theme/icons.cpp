@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -238,7 +239,7 @@ QFont iconFont(double pixelSize)
 
 // The glyph run that the font's ligature makes of `name`; none when the font has no such
 // ligature (shaping leaves several glyphs).
-std::optional<QGlyphRun> glyphRunFor(std::string_view name, double pixelSize)
+std::optional<QGlyphRun> shapeGlyphRun(std::string_view name, double pixelSize)
 {
     if (!fonts::registerFonts() || name.empty())
         return std::nullopt;
@@ -250,6 +251,20 @@ std::optional<QGlyphRun> glyphRunFor(std::string_view name, double pixelSize)
     if (runs.size() != 1 || runs.first().glyphIndexes().size() != 1 || runs.first().glyphIndexes().first() == 0)
         return std::nullopt;
     return runs.first();
+}
+
+// Shaped once for each name and size: icons are painted on every frame of whatever moves
+// beside them, and shaping a ligature costs far more than drawing its glyph.
+std::optional<QGlyphRun> glyphRunFor(std::string_view name, double pixelSize)
+{
+    static std::map<std::pair<std::string, int>, std::optional<QGlyphRun>, std::less<>> shaped;
+    std::pair<std::string, int> key { std::string(name), int(std::lround(pixelSize)) };
+    const auto it = shaped.find(key);
+    if (it != shaped.end())
+        return it->second;
+    std::optional<QGlyphRun> run = shapeGlyphRun(name, pixelSize);
+    shaped.emplace(std::move(key), run);
+    return run;
 }
 
 } // namespace

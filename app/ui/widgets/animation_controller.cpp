@@ -112,7 +112,7 @@ void AnimationController::setElapsed(int ms)
 {
     if (_mode == Mode::idle)
         return;
-    _offsetMs = ms - double(_clock.elapsed());
+    _offsetMs = _paused ? ms : ms - double(_clock.elapsed());
     apply(ms);
 }
 
@@ -134,6 +134,28 @@ void AnimationController::finish()
     }
 }
 
+void AnimationController::pause()
+{
+    if (_paused)
+        return;
+    _paused = true;
+    if (_mode == Mode::idle)
+        return;
+    _offsetMs += double(_clock.elapsed());
+    _ticker.stop();
+}
+
+void AnimationController::resume()
+{
+    if (!_paused)
+        return;
+    _paused = false;
+    if (_mode == Mode::idle)
+        return;
+    _clock.start();
+    _ticker.start();
+}
+
 QCoro::Task<bool> AnimationController::done()
 {
     if (_mode == Mode::idle)
@@ -147,7 +169,9 @@ void AnimationController::startTicking()
 {
     _offsetMs = 0;
     _clock.start();
-    _ticker.start();
+    // A run started while paused waits for resume().
+    if (!_paused)
+        _ticker.start();
 }
 
 void AnimationController::tick()

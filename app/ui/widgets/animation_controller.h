@@ -58,6 +58,14 @@ public:
     void setElapsed(int ms);
     // Moves the running animation to its end.
     void finish();
+    // Holds a running animation where it is, without ticking, and goes on from there: for one
+    // that nobody can see (a hidden page, a window in the tray). A run started while paused
+    // waits for resume().
+    void pause();
+    void resume();
+    bool isPaused() const { return _paused; }
+    // Ticks every `ms` instead of every frame: for slow, steady motion that moves a pixel at a time.
+    void setTickInterval(int ms) { _ticker.setInterval(ms); }
 
     // Waits for the current run to end; true when it reached its target, false when it was
     // stopped or replaced. Returns at once when nothing runs.
@@ -109,6 +117,7 @@ private:
     QTimer _ticker;
     QElapsedTimer _clock;
     double _offsetMs = 0;
+    bool _paused = false;
 };
 
 } // namespace karvo

@@ -53,20 +53,23 @@ QWidget* createChatPage(
     }
 }
 
+void openCustomerServiceChat(QWidget* context, const auth::CustomerServiceChoice& choice)
+{
+    using Kind = auth::CustomerServiceChoice::Kind;
+    if (choice.kind != Kind::crisp && choice.kind != Kind::chatwoot && choice.kind != Kind::salesmartly)
+        return;
+    auto builder = [choice](SheetType) -> QWidget* {
+        return new CommonScaffold(l10n().onlineCustomerService(), createSignInChatPage(choice));
+    };
+    ExtendProps props;
+    props.maxWidth = chatSheetWidth;
+    runDetached(showExtend(context, builder, props), u"showCustomerServicePage"_s);
+}
+
 void registerChatPages()
 {
     setChatPageBuilder(createChatPage);
-    setCustomerServiceOpener([](QWidget* context, const auth::CustomerServiceChoice& choice) {
-        using Kind = auth::CustomerServiceChoice::Kind;
-        if (choice.kind != Kind::crisp && choice.kind != Kind::chatwoot && choice.kind != Kind::salesmartly)
-            return;
-        auto builder = [choice](SheetType) -> QWidget* {
-            return new CommonScaffold(l10n().onlineCustomerService(), createSignInChatPage(choice));
-        };
-        ExtendProps props;
-        props.maxWidth = chatSheetWidth;
-        runDetached(showExtend(context, builder, props), u"showCustomerServicePage"_s);
-    });
+    setCustomerServiceOpener(openCustomerServiceChat);
 }
 
 void prepareChatEngine()

@@ -601,7 +601,11 @@ void openCustomerService(QWidget* context, const auth::CustomerServiceChoice& ch
         opener()(context, choice);
         return;
     }
-    // No chat page in this build: a chat page address still opens in the browser.
+    openCustomerServiceInBrowser(context, choice);
+}
+
+void openCustomerServiceInBrowser(QWidget* context, const auth::CustomerServiceChoice& choice)
+{
     const QString address = choice.kind == auth::CustomerServiceChoice::Kind::salesmartly ? choice.address
         : choice.kind == auth::CustomerServiceChoice::Kind::chatwoot                      ? choice.host
                                                                                           : QString();

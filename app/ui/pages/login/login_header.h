@@ -54,5 +54,7 @@ private:
 using CustomerServiceOpener = std::function<void(QWidget* context, const auth::CustomerServiceChoice& choice)>;
 void setCustomerServiceOpener(CustomerServiceOpener opener);
 void openCustomerService(QWidget* context, const auth::CustomerServiceChoice& choice);
+// Without the chat pages: a chat page address still opens in the browser.
+void openCustomerServiceInBrowser(QWidget* context, const auth::CustomerServiceChoice& choice);
 
 } // namespace karvo

@@ -338,6 +338,7 @@ constexpr int barBottomMargin = 6;
 constexpr int barPadding = 12;
 constexpr int barIcon = 16;
 constexpr int barIconGap = 6;
+constexpr double maxTextImageWidth = 16000;
 
 } // namespace
 
@@ -352,7 +353,10 @@ ScrollingNoticeBar::ScrollingNoticeBar(QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setVisible(false);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
+    connect(&theme(), &Theme::changed, this, [this] {
+        _textImage = QPixmap();
+        update();
+    });
     runDetached(loadNotices(), u"notice bar"_s);
 }
 
@@ -400,12 +404,22 @@ void ScrollingNoticeBar::measureAndStartMarquee()
         return;
     const QFontMetricsF metrics(textFont());
     _cycleWidth = metrics.horizontalAdvance(*_noticeText) + marqueeGap;
+    _textImage = QPixmap();
     delete _marquee;
-    _marquee = new AnimationController(marqueeCycleMs(_cycleWidth - marqueeGap), this);
+    const int cycleMs = marqueeCycleMs(_cycleWidth - marqueeGap);
+    _marquee = new AnimationController(cycleMs, this);
+    // The text moves about a pixel every 35 ms: a tick per pixel, and a repaint only when the
+    // text has moved to another pixel.
+    _marquee->setTickInterval(std::max(16, int(cycleMs / _cycleWidth)));
     connect(_marquee, &AnimationController::valueChanged, this, [this] {
+        const int offset = int(std::lround(marqueeOffset()));
+        if (offset == _paintedOffset)
+            return;
         const int left = barPadding + barIcon + barIconGap;
         update(QRect(left, 0, width() - left - barPadding, barHeight));
     });
+    if (!isVisible())
+        _marquee->pause();
     _marquee->repeat(false);
     update();
 }
@@ -413,6 +427,21 @@ void ScrollingNoticeBar::measureAndStartMarquee()
 double ScrollingNoticeBar::marqueeOffset() const
 {
     return _marquee ? -_marquee->value() * _cycleWidth : 0.0;
+}
+
+void ScrollingNoticeBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (_marquee)
+        _marquee->resume();
+}
+
+void ScrollingNoticeBar::hideEvent(QHideEvent* event)
+{
+    // Hidden with its page or its window (the tray, minimised): it stops moving until shown.
+    QWidget::hideEvent(event);
+    if (_marquee)
+        _marquee->pause();
 }
 
 QSize ScrollingNoticeBar::sizeHint() const
@@ -441,13 +470,34 @@ void ScrollingNoticeBar::paintEvent(QPaintEvent*)
     const int left = barPadding + barIcon + barIconGap;
     const QRect area(left, 0, width() - left - barPadding, barHeight);
     painter.setClipRect(area);
-    painter.setFont(textFont());
-    painter.setPen(scheme.onSurfaceVariant);
+    // The text is laid out and drawn once into an image that each frame only moves (unless it
+    // is too long for one image).
+    const qreal ratio = devicePixelRatioF();
+    _paintedOffset = int(std::lround(marqueeOffset()));
+    const int x = area.left() + _paintedOffset;
     const QFontMetricsF metrics(textFont());
-    const double baseline = (barHeight - metrics.height()) / 2.0 + metrics.ascent();
-    const double x = area.left() + marqueeOffset();
-    painter.drawText(QPointF(x, baseline), *_noticeText);
-    painter.drawText(QPointF(x + _cycleWidth, baseline), *_noticeText);
+    if (_cycleWidth * ratio > maxTextImageWidth) {
+        painter.setFont(textFont());
+        painter.setPen(scheme.onSurfaceVariant);
+        const double baseline = (barHeight - metrics.height()) / 2.0 + metrics.ascent();
+        painter.drawText(QPointF(x, baseline), *_noticeText);
+        painter.drawText(QPointF(x + _cycleWidth, baseline), *_noticeText);
+        return;
+    }
+    if (_textImage.isNull() || _textColor != scheme.onSurfaceVariant || _textImage.devicePixelRatio() != ratio) {
+        const QSizeF size(std::ceil(metrics.horizontalAdvance(*_noticeText)) + 2, barHeight);
+        _textImage = QPixmap((size * ratio).toSize());
+        _textImage.setDevicePixelRatio(ratio);
+        _textImage.fill(Qt::transparent);
+        QPainter text(&_textImage);
+        text.setRenderHint(QPainter::TextAntialiasing);
+        text.setFont(textFont());
+        text.setPen(scheme.onSurfaceVariant);
+        text.drawText(QPointF(0, (barHeight - metrics.height()) / 2.0 + metrics.ascent()), *_noticeText);
+        _textColor = scheme.onSurfaceVariant;
+    }
+    painter.drawPixmap(QPointF(x, 0), _textImage);
+    painter.drawPixmap(QPointF(x + _cycleWidth, 0), _textImage);
 }
 
 void ScrollingNoticeBar::activate()

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <QList>
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 
@@ -137,6 +138,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QCoro::Task<> loadNotices();
@@ -150,6 +153,9 @@ private:
     bool _pressedInside = false;
     double _cycleWidth = 800;
     AnimationController* _marquee = nullptr;
+    QPixmap _textImage;
+    QColor _textColor;
+    int _paintedOffset = 1;
 };
 
 // Opens the notice centre from `context` (a side sheet, or a page in the narrow layout).

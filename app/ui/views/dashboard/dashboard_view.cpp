@@ -156,6 +156,7 @@ DashboardView::DashboardView(Services services, QWidget* parent)
     connect(&_ref.derived().contentWidth(), &HolderBase::changed, this, &DashboardView::refreshLayout);
     connect(&_ref.derived().mapNodeMarkers(), &HolderBase::changed, this, &DashboardView::refreshMap);
     connect(&theme(), &Theme::changed, this, &DashboardView::refreshChips);
+    restack();
     refreshStatus();
     refreshChips();
     refreshInit();
@@ -274,7 +275,11 @@ void DashboardView::place()
         const int barTop = overlayPadding * 2 + roundButton;
         _noticeBar->setGeometry(0, barTop, w, _noticeBar->sizeHint().height());
     }
+}
 
+void DashboardView::restack()
+{
+    // Once: raising a widget that is not on top repaints it, and place() runs every second.
     _map->lower();
     _gradient->raise();
     _sheet->raise();

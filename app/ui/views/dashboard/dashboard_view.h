@@ -107,6 +107,7 @@ private:
     void refreshInit();
     void refreshMap();
     void place();
+    void restack();
 
     Services _services;
     ProviderContainer& _ref;

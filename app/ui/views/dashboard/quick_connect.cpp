@@ -114,6 +114,10 @@ void ModeSwitch::describe()
 
 void ModeSwitch::setMode(Mode mode)
 {
+    // Asked again on every refresh of the controls (each second while connected): the same
+    // mode neither repaints nor moves the keyboard's segment.
+    if (mode == _mode)
+        return;
     _mode = mode;
     if (mode == Mode::global)
         _focused = 1;
@@ -263,8 +267,11 @@ QuickConnectButton::QuickConnectButton(QWidget* parent)
 
 void QuickConnectButton::setRunning(bool running)
 {
+    const QString label = running ? l10n().connected() : l10n().openConnect();
+    if (running == _running && label == text())
+        return;
     _running = running;
-    setText(running ? l10n().connected() : l10n().openConnect());
+    setText(label);
     setAccessibleName(text());
     updateGeometry();
     update();

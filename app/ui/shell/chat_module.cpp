@@ -1,0 +1,72 @@
+#include "ui/shell/chat_module.h"
+
+#include <dlfcn.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPluginLoader>
+
+#include "common/print.h"
+#include "ui/pages/login/login_header.h"
+#include "ui/pages/profile/profile_pages.h"
+
+namespace karvo {
+
+namespace {
+
+// The folder of the library this code is in: the plugin is built and installed beside it.
+QString ownLibraryFolder()
+{
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<const void*>(&ownLibraryFolder), &info) == 0 || info.dli_fname == nullptr)
+        return QCoreApplication::applicationDirPath();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+ChatModule* loadChatModule()
+{
+    const QString path = QDir(ownLibraryFolder()).filePath(chatModuleFileName());
+    // Never unloaded: the web engine cannot be shut down and started again in one process.
+    auto* loader = new QPluginLoader(path, QCoreApplication::instance());
+    QObject* instance = loader->instance();
+    auto* module = qobject_cast<ChatModule*>(instance);
+    if (module == nullptr) {
+        commonPrint().log(QStringLiteral("the chat pages are not available: %1").arg(loader->errorString()),
+            LogLevel::error);
+        return nullptr;
+    }
+    return module;
+}
+
+} // namespace
+
+QString chatModuleFileName()
+{
+    return QStringLiteral("libKarvoChat.so");
+}
+
+ChatModule* chatModule()
+{
+    // A failed load is not tried again: the file does not appear while the application runs.
+    static ChatModule* const module = loadChatModule();
+    return module;
+}
+
+void installChatModule()
+{
+    setChatPageBuilder([](const ChatChoice& choice, const std::optional<UserInfo>& user,
+                           const std::optional<SubscribeInfo>& subscription) -> QWidget* {
+        ChatModule* module = chatModule();
+        return module != nullptr ? module->createChatPage(choice, user, subscription) : nullptr;
+    });
+    setCustomerServiceOpener([](QWidget* context, const auth::CustomerServiceChoice& choice) {
+        if (ChatModule* module = chatModule()) {
+            module->openCustomerService(context, choice);
+            return;
+        }
+        openCustomerServiceInBrowser(context, choice);
+    });
+}
+
+} // namespace karvo
