@@ -23,6 +23,7 @@ struct Message
     QString text;
     std::optional<SnackBarAction> action;
     std::chrono::milliseconds duration;
+    std::optional<QColor> background;
 };
 
 // The bar and its queue live as a child of the window.
@@ -74,6 +75,7 @@ public:
     }
 
     QString currentText() const { return _current ? _current->text : QString(); }
+    std::optional<QColor> currentBackground() const { return _current ? _current->background : std::nullopt; }
 
     QStringList texts() const
     {
@@ -104,7 +106,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colorScheme().inverseSurface);
+        painter.setBrush(_current && _current->background ? *_current->background : colorScheme().inverseSurface);
         painter.drawRoundedRect(rect(), metrics::radiusExtraSmall, metrics::radiusExtraSmall);
     }
 
@@ -112,13 +114,15 @@ private:
     void restyle()
     {
         const ColorScheme& s = colorScheme();
+        const bool coloured = _current && _current->background;
+        const QColor ink = coloured ? QColor(Qt::white) : s.onInverseSurface;
+        const QColor action = coloured ? QColor(Qt::white) : s.inversePrimary;
         QPalette palette = _label->palette();
-        palette.setColor(QPalette::WindowText, s.onInverseSurface);
+        palette.setColor(QPalette::WindowText, ink);
         _label->setPalette(palette);
         _label->setFont(textTheme().bodyMedium);
-        _button->setStyleSheet(
-            QStringLiteral("QPushButton { color: %1; } QPushButton:hover { background: %2; }")
-                .arg(s.inversePrimary.name(), ColorExtension::withAlpha(s.inversePrimary, 20).name(QColor::HexArgb)));
+        _button->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:hover { background: %2; }")
+                                   .arg(action.name(), ColorExtension::withAlpha(action, 20).name(QColor::HexArgb)));
         update();
     }
 
@@ -133,6 +137,7 @@ private:
         _current = std::move(_queue.front());
         _queue.pop_front();
         _label->setText(_current->text);
+        restyle();
         _button->setVisible(_current->action.has_value());
         if (_current->action)
             _button->setText(_current->action->label);
@@ -160,12 +165,12 @@ private:
 } // namespace
 
 void showSnackBar(const QWidget* context, const QString& text, std::optional<SnackBarAction> action,
-    std::chrono::milliseconds duration)
+    std::chrono::milliseconds duration, std::optional<QColor> background)
 {
     if (text.isEmpty())
         return;
     if (auto* host = SnackBarHost::of(overlayWindow(context), true))
-        host->enqueue({ text, std::move(action), duration });
+        host->enqueue({ text, std::move(action), duration, background });
 }
 
 void clearSnackBars(const QWidget* context)
@@ -184,6 +189,12 @@ QStringList snackBarTexts(const QWidget* context)
 {
     auto* host = SnackBarHost::of(overlayWindow(context), false);
     return host ? host->texts() : QStringList();
+}
+
+std::optional<QColor> currentSnackBarBackground(const QWidget* context)
+{
+    auto* host = SnackBarHost::of(overlayWindow(context), false);
+    return host ? host->currentBackground() : std::nullopt;
 }
 
 } // namespace karvo

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include <QColor>
 #include <QString>
 
 class QWidget;
@@ -18,15 +19,33 @@ struct SnackBarAction
     std::function<void()> onPressed;
 };
 
-// Shows `text` in the window of `context` (the root window when null) for `duration`.
+// Backgrounds that say at a glance how an action went; the text on them is white.
+namespace snackBarColors {
+    inline constexpr QColor red { 0xF4, 0x43, 0x36 };
+    inline constexpr QColor red700 { 0xD3, 0x2F, 0x2F };
+    inline constexpr QColor green { 0x4C, 0xAF, 0x50 };
+    inline constexpr QColor green700 { 0x38, 0x8E, 0x3C };
+} // namespace snackBarColors
+
+// Shows `text` in the window of `context` (the root window when null) for `duration`, on the
+// inverse surface or on `background`.
 void showSnackBar(const QWidget* context, const QString& text, std::optional<SnackBarAction> action = std::nullopt,
-    std::chrono::milliseconds duration = std::chrono::milliseconds(4000));
+    std::chrono::milliseconds duration = std::chrono::milliseconds(4000), std::optional<QColor> background = std::nullopt);
+
+// A message on a coloured background, for `duration`.
+inline void showSnackBar(const QWidget* context, const QString& text, QColor background,
+    std::chrono::milliseconds duration = std::chrono::milliseconds(4000))
+{
+    showSnackBar(context, text, std::nullopt, duration, background);
+}
 
 // Drops the shown and the waiting messages of that window.
 void clearSnackBars(const QWidget* context);
 
 // The text of the message shown now in that window, or empty (for tests and the gallery).
 QString currentSnackBarText(const QWidget* context);
+// The background of the message shown now: its own colour, or none for the inverse surface.
+std::optional<QColor> currentSnackBarBackground(const QWidget* context);
 
 // The message shown now and those waiting behind it, in order (for tests: a message queued
 // behind another waits out the first one's whole duration).

@@ -54,7 +54,13 @@ ErrorColumn makeErrorColumn(std::function<void()> onRetry)
     IconView* icon = parts.icon;
     icon->setColor(colorScheme().error);
     QObject::connect(&theme(), &Theme::changed, icon, [icon] { icon->setColor(colorScheme().error); });
-    parts.text = new ThemedLabel(QString(), fontRole(&TextTheme::bodyLarge), colorRole(&ColorScheme::error));
+    parts.title = new ThemedLabel(QString(), fontRole(&TextTheme::titleLarge), colorRole(&ColorScheme::onSurface));
+    parts.title->setAlignment(Qt::AlignCenter);
+    parts.title->setWordWrap(true);
+    // The gap under the title goes with it when the title is hidden.
+    parts.title->setContentsMargins(0, 0, 0, metrics::space8);
+    parts.title->hide();
+    parts.text = new ThemedLabel(QString(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::error));
     parts.text->setAlignment(Qt::AlignCenter);
     parts.text->setWordWrap(true);
     parts.text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -65,6 +71,7 @@ ErrorColumn makeErrorColumn(std::function<void()> onRetry)
     layout->setSpacing(0);
     layout->addWidget(parts.icon, 0, Qt::AlignHCenter);
     layout->addSpacing(metrics::space16);
+    layout->addWidget(parts.title);
     layout->addWidget(parts.text);
     layout->addSpacing(metrics::space16);
     layout->addWidget(parts.retry, 0, Qt::AlignHCenter);
@@ -86,6 +93,9 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
             _onRetry();
     });
     _errorIcon = error.icon;
+    _errorTitle = error.title;
+    _errorTitle->setObjectName(QStringLiteral("errorTitle"));
+    _errorTitle->show();
     _errorLabel = error.text;
     _retry = error.retry;
     _retry->setObjectName(QStringLiteral("retryButton"));
@@ -132,7 +142,10 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _stack->addWidget(_dataHolder);
     setDataWidget(data);
     _retry->hide();
-    onLocaleChanged(this, [this] { _retry->setLabel(l10n().retry()); });
+    onLocaleChanged(this, [this] {
+        _errorTitle->setText(l10n().loadingFailed());
+        _retry->setLabel(l10n().retry());
+    });
     show(LoadState::loading);
 }
 

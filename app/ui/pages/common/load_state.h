@@ -30,12 +30,14 @@ enum class LoadState
 // Loading wins over an error, an error over an empty list, an empty list over the data.
 LoadState loadStateOf(bool loading, const std::optional<QString>& error, bool empty);
 
-// The error face's column: the error mark, the failure text and a filled Retry button that
-// calls `onRetry`. The caller labels the button and places the column.
+// The error face's column: the error mark, a title (hidden until given a text), the failure
+// text and a filled Retry button that calls `onRetry`. The caller labels the button and places
+// the column.
 struct ErrorColumn
 {
     QWidget* column;
     IconView* icon;
+    ThemedLabel* title;
     ThemedLabel* text;
     BusyButton* retry;
 };
@@ -83,6 +85,7 @@ private:
     QWidget* _data = nullptr;
     QWidget* _dataHolder;
     IconView* _errorIcon;
+    ThemedLabel* _errorTitle;
     ThemedLabel* _errorLabel;
     BusyButton* _retry;
     SurfaceBox* _emptyIconBox;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
@@ -125,6 +126,41 @@ void clearLayout(QLayout* layout)
 }
 
 // A round icon button for a code item.
+// A press and release of the primary button on `target` (or on a child that leaves the press
+// to it, such as a label) runs `onTap`; buttons inside keep their own presses.
+void onTap(QWidget* target, std::function<void()> onTap)
+{
+    class TapFilter final : public QObject
+    {
+    public:
+        TapFilter(QObject* parent, std::function<void()> onTap)
+            : QObject(parent)
+            , _onTap(std::move(onTap))
+        {
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (event->type() == QEvent::MouseButtonPress)
+                return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            if (event->type() == QEvent::MouseButtonRelease) {
+                const auto* release = static_cast<QMouseEvent*>(event);
+                if (release->button() == Qt::LeftButton && widget->rect().contains(release->position().toPoint()))
+                    _onTap();
+                return true;
+            }
+            return false;
+        }
+
+    private:
+        std::function<void()> _onTap;
+    };
+    target->setCursor(Qt::PointingHandCursor);
+    target->installEventFilter(new TapFilter(target, std::move(onTap)));
+}
+
 IconButton* roundAction(
     char32_t icon, const QString& tooltip, QColor ColorScheme::*role, std::function<void()> onPressed)
 {
@@ -502,7 +538,6 @@ QWidget* InviteCodePage::buildCodeTab()
                 return font;
             },
             colorRole(&ColorScheme::onSurface));
-        codeText->setTextInteractionFlags(Qt::TextSelectableByMouse);
         auto* date = new ThemedLabel(formatDateTime(code.createdAt), fontRole(&TextTheme::bodySmall, std::nullopt, 10),
             colorRole(&ColorScheme::onSurfaceVariant));
         row->addWidget(columnOf({ codeText, date }, 2), 1);
@@ -510,6 +545,9 @@ QWidget* InviteCodePage::buildCodeTab()
         row->addWidget(roundAction(0xE4F5, l.qrcode(), &ColorScheme::secondary,
             [this, value] { runDetached(showQrCodeDialog(value), u"invite qr"_s); }));
         row->addWidget(roundAction(0xE190, l.copy(), &ColorScheme::primary, [this, value] { copyInviteCode(value); }));
+        // The whole item copies, as its copy button does: the code is what one takes from here.
+        onTap(item, [this, value] { copyInviteCode(value); });
+        item->setToolTip(l.copy());
         rows->addWidget(item);
     }
     rows->addStretch(1);

@@ -1,5 +1,8 @@
 #include "ui/pages/plans/payment_page.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -44,6 +47,36 @@ namespace {
 
 const QColor materialGreen = QColor(0x4CAF50);
 const QColor materialRed = QColor(0xF44336);
+
+double relativeLuminance(const QColor& color)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `ink` on the order card, darkened or lightened in its own hue until it reads as body text
+// on the card (4.5 : 1): the card is the primary container, which some schemes make vivid or
+// pale enough to swallow a primary, green or red value.
+ColorRole onOrderCard(ColorRole ink)
+{
+    return [ink = std::move(ink)](const ColorScheme& s) {
+        const QColor card = s.primaryContainer;
+        QColor shade = ink(s).toHsl();
+        const bool darken = relativeLuminance(card) > 0.18;
+        for (int step = 0; step < 20 && contrastRatio(shade, card) < 4.5; ++step) {
+            const double lightness = std::clamp(shade.lightnessF() + (darken ? -0.05 : 0.05), 0.0, 1.0);
+            shade.setHslF(shade.hslHueF(), shade.hslSaturationF(), lightness);
+        }
+        return shade.toRgb();
+    };
+}
 
 QColor withOpacity(QColor color, double opacity)
 {
@@ -352,30 +385,33 @@ QWidget* PaymentPage::buildOrderInfo()
             if (amount && *amount > 0) {
                 column->addSpacing(8);
                 column->addWidget(infoRow(
-                    label, u"-"_s + formatAbsMoney(*amount), body, labelColor, bold, fixedColor(materialGreen)));
+                    label, u"-"_s + formatAbsMoney(*amount), body, labelColor, bold, onOrderCard(fixedColor(materialGreen))));
             }
         }
         if (_orderDetail->handlingAmount && *_orderDetail->handlingAmount > 0) {
             column->addSpacing(8);
             column->addWidget(infoRow(l.handlingAmount(), u"+"_s + formatAbsMoney(*_orderDetail->handlingAmount), body,
-                labelColor, body, colorRole(&ColorScheme::error)));
+                labelColor, body, onOrderCard(colorRole(&ColorScheme::error))));
         }
     }
     if (shouldShowFinalAmount(_originalPrice, _discountedPrice, _orderDetail)) {
         column->addSpacing(8);
         column->addWidget(infoRow(l.amountToPay() + u':', formatAbsMoney(finalAmount()), body, valueColor,
-            fontRole(&TextTheme::titleSmall, QFont::Bold), valueColor, false, u"finalAmount"_s));
+            fontRole(&TextTheme::titleSmall, QFont::Bold), onOrderCard(colorRole(&ColorScheme::primary)), false,
+            u"finalAmount"_s));
     }
     if (_orderDetail) {
         column->addSpacing(8);
-        // Pending keeps the card's own ink: the primary colour barely shows on the primary container.
         ColorRole statusColor = valueColor;
         switch (_orderDetail->status) {
+        case 0:
+            statusColor = onOrderCard(colorRole(&ColorScheme::primary));
+            break;
         case 2:
-            statusColor = fixedColor(materialRed);
+            statusColor = onOrderCard(fixedColor(materialRed));
             break;
         case 3:
-            statusColor = fixedColor(materialGreen);
+            statusColor = onOrderCard(fixedColor(materialGreen));
             break;
         default:
             break;
@@ -599,7 +635,7 @@ void PaymentPage::returnToFirstRoute()
 
 void PaymentPage::showSuccessMessage()
 {
-    QTimer::singleShot(500ms, [] { showSnackBar(nullptr, l10n().buySuccess()); });
+    QTimer::singleShot(500ms, [] { showSnackBar(nullptr, l10n().buySuccess(), snackBarColors::green); });
 }
 
 QCoro::Task<int> PaymentPage::checkOrderStatus(QString tradeNo)
@@ -717,10 +753,10 @@ QCoro::Task<> PaymentPage::refreshData()
     refreshView();
     // The loads report their own failures; a refresh that failed never claims success.
     if (_errorMessage) {
-        showSnackBar(this, l10n().refreshFailed(*_errorMessage), std::nullopt, 2000ms);
+        showSnackBar(this, l10n().refreshFailed(*_errorMessage), snackBarColors::red700, 2000ms);
         co_return;
     }
-    showSnackBar(this, l10n().refreshSuccess(), std::nullopt, 1000ms);
+    showSnackBar(this, l10n().refreshSuccess(), snackBarColors::green700, 1000ms);
 }
 
 } // namespace karvo

@@ -640,7 +640,7 @@ QCoro::Task<> PlanDetailPage::handleBuyNow()
     _isSubmitting = false;
     refreshButtons();
     if (!failure.isEmpty() || tradeNo.isEmpty()) {
-        showSnackBar(this, failure.isEmpty() ? l10n().createOrderFailed() : failure);
+        showSnackBar(this, failure.isEmpty() ? l10n().createOrderFailed() : failure, snackBarColors::red700);
         co_return;
     }
     if (Navigator* navigator = Navigator::of(this)) {
@@ -677,11 +677,11 @@ QCoro::Task<> PlanDetailPage::refreshData()
     rebuild();
     // A reload that failed is reported as such, never as a success.
     if (failed) {
-        showSnackBar(this, l10n().refreshFailed(withoutExceptionPrefix(failure)), std::nullopt, 2000ms);
+        showSnackBar(this, l10n().refreshFailed(withoutExceptionPrefix(failure)), snackBarColors::red700, 2000ms);
         co_return;
     }
     _refreshThrottle.markNow();
-    showSnackBar(this, l10n().refreshSuccess(), std::nullopt, 1000ms);
+    showSnackBar(this, l10n().refreshSuccess(), snackBarColors::green700, 1000ms);
 }
 
 // ---- PlanDetailScaffold ----------------------------------------------------------------------

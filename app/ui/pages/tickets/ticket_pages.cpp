@@ -61,6 +61,8 @@ public:
         level->addItem(l.medium(), 1);
         level->addItem(l.high(), 2);
         level->setMinimumHeight(40);
+        // Its label is a separate line above it: a screen reader would read only the choice.
+        level->setAccessibleName(l.priority());
         message = new TextField(QString(), 3, 3);
         message->setObjectName(u"ticketMessage"_s);
         message->setLabel(l.ticketContent());
@@ -491,7 +493,7 @@ QWidget* TicketDetailPage::sendButton() const
 
 QCoro::Task<> TicketDetailPage::submitReply()
 {
-    if (_isSubmitting || !_requests.tryAccept())
+    if (_isSubmitting || !acceptRequest())
         co_return;
     refreshView();
     const QString text = _replyField->text().trimmed();
@@ -516,16 +518,26 @@ QCoro::Task<> TicketDetailPage::submitReply()
         // Refused or failed: the text stays for another try.
         showSnackBar(this,
             l10n().replyFailed() + u":"_s
-                + withoutExceptionPrefix(failure.value_or(l10n().replyTicketFailed())));
+                + withoutExceptionPrefix(failure.value_or(l10n().replyTicketFailed())),
+            snackBarColors::red);
         co_return;
     }
     _replyField->setText(QString());
     co_await fetchTicketDetail();
 }
 
+bool TicketDetailPage::acceptRequest()
+{
+    if (_requests.tryAccept())
+        return true;
+    // The keyboard's send reaches here while the buttons are held: say why nothing happens.
+    showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, std::chrono::milliseconds(2000));
+    return false;
+}
+
 QCoro::Task<> TicketDetailPage::closeTicket()
 {
-    if (_isClosing || !_requests.tryAccept())
+    if (_isClosing || !acceptRequest())
         co_return;
     const auto alive = guard(this);
     _isClosing = true;
@@ -545,10 +557,11 @@ QCoro::Task<> TicketDetailPage::closeTicket()
     if (!closed) {
         showSnackBar(this,
             l10n().failedToCloseTicket() + u":"_s
-                + withoutExceptionPrefix(failure.value_or(l10n().closeTicketFailed())));
+                + withoutExceptionPrefix(failure.value_or(l10n().closeTicketFailed())),
+            snackBarColors::red);
         co_return;
     }
-    showSnackBar(this, l10n().ticketClosed());
+    showSnackBar(this, l10n().ticketClosed(), snackBarColors::green);
     popRoute(this, true);
 }
 

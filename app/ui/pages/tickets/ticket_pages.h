@@ -97,6 +97,8 @@ public:
 
 private:
     void refreshView();
+    // Takes a reply or close request unless one was taken within the last 2 seconds.
+    bool acceptRequest();
 
     qint64 _ticketId;
     std::optional<Ticket> _ticket;

@@ -220,6 +220,10 @@ private Q_SLOTS:
         view.showError(u"failed"_qs);
         view.QWidget::show();
         QCOMPARE(view.retryButton()->text(), u"Retry"_qs);
+        // The failure is titled above its own text.
+        auto* title = view.findChild<QLabel*>(u"errorTitle"_qs);
+        QVERIFY(title && title->isVisible());
+        QCOMPARE(title->text(), u"Loading failed"_qs);
         QTest::mouseClick(view.retryButton(), Qt::LeftButton);
         QCOMPARE(retries, 1);
     }

@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -185,6 +186,28 @@ private Q_SLOTS:
         QVERIFY(process.waitForFinished(20000));
         QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(),
             rig.demo.baseUrl() + u"/#/register?code=KRV8X2"_qs);
+    }
+
+    void tappingACodeItemCopiesIt()
+    {
+        PageRig& rig = *_rig;
+        setServiceSettings(ServiceSettings::forBase(rig.demo.baseUrl()));
+        awaitTask(configService().fetchConfig());
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(!page->inviteData()->codes.isEmpty());
+        const QString code = page->inviteData()->codes.first().code;
+        auto* item = page->findChild<QWidget*>(u"code_"_qs + code);
+        QVERIFY(item);
+        QGuiApplication::clipboard()->clear();
+        // On the code's text, away from the item's own buttons.
+        QLabel* text = nullptr;
+        for (QLabel* label : item->findChildren<QLabel*>())
+            text = label->text() == code ? label : text;
+        QVERIFY(text);
+        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, text->height() / 2));
+        QTRY_COMPARE(rig.snackText(), u"Invitation code copied to clipboard"_qs);
+        QVERIFY(QGuiApplication::clipboard()->text().endsWith(code));
     }
 
     void withdrawIsSubmittedOnce()

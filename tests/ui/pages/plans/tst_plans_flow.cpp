@@ -187,6 +187,7 @@ private Q_SLOTS:
         QCOMPARE(payment->stateView()->state(), LoadState::error);
         QVERIFY(rig.snackText().startsWith(u"Refresh failed: "_qs));
         QVERIFY(rig.snackText().contains(u"维护中"_qs));
+        QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(snackBarColors::red700));
     }
 
     void overlappingLoadsKeepTheNewest()
@@ -224,12 +225,15 @@ private Q_SLOTS:
         rig.answer("GET", u"/api/v1/user/getSubscribe"_qs, 500, R"({"message":"down"})");
         awaitTask(page->refreshData());
         QVERIFY(rig.snackText().startsWith(u"Refresh failed: "_qs));
+        QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(snackBarColors::red700));
         clearSnackBars(rig.window.get());
         awaitTask(page->refreshData());
         QCOMPARE(rig.snackText(), u"Refresh successful"_qs);
+        QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(snackBarColors::green700));
         clearSnackBars(rig.window.get());
         awaitTask(page->refreshData());
         QVERIFY(rig.snackText().startsWith(u"Please wait "_qs));
+        QCOMPARE(currentSnackBarBackground(rig.window.get()), std::nullopt); // a plain note
     }
 
     void backOnWaitingOrderAsksToCancel()

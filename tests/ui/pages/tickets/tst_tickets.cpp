@@ -139,14 +139,17 @@ private Q_SLOTS:
         awaitTask(detail->submitReply());
         QCOMPARE(detail->replyField()->text(), u"Still slow"_qs);
         QVERIFY(rig.snackText().startsWith(u"Failed to reply:"_qs));
+        QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(snackBarColors::red));
         QCOMPARE(detail->ticket()->messages->size(), 2);
         // Inside the window a press would be dropped: both actions say so by being disabled.
         QVERIFY(!detail->sendButton()->isEnabled());
         QVERIFY(!detail->closeAction()->isEnabled());
 
         _now += 1s; // the view's 2-second window
-        awaitTask(detail->submitReply());
+        clearSnackBars(rig.window.get());
+        awaitTask(detail->submitReply()); // the keyboard's send, which no disabled button holds back
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/reply"_qs).size(), 1);
+        QCOMPARE(rig.snackText(), u"Operation too frequent, please try again later"_qs);
 
         _now += 2s;
         awaitTask(detail->submitReply());
@@ -168,6 +171,7 @@ private Q_SLOTS:
         QVERIFY(!detail->closeAction()->isEnabled());
         QTRY_VERIFY(!detail->isClosing());
         QVERIFY(rig.snackText().startsWith(u"Failed to close ticket:"_qs));
+        QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(snackBarColors::red));
     }
 
     void detailRetriesThreeTimes()
