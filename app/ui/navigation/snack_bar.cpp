@@ -13,6 +13,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 
@@ -117,12 +118,10 @@ private:
         const bool coloured = _current && _current->background;
         const QColor ink = coloured ? QColor(Qt::white) : s.onInverseSurface;
         const QColor action = coloured ? QColor(Qt::white) : s.inversePrimary;
-        QPalette palette = _label->palette();
-        palette.setColor(QPalette::WindowText, ink);
-        _label->setPalette(palette);
+        setTextColor(_label, ink);
         _label->setFont(textTheme().bodyMedium);
         _button->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:hover { background: %2; }")
-                                   .arg(action.name(), ColorExtension::withAlpha(action, 20).name(QColor::HexArgb)));
+                                   .arg(action.name(), withOpacity(action, 0.08).name(QColor::HexArgb)));
         update();
     }
 

@@ -23,6 +23,7 @@
 #include "ui/shell/navigation_bar.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 namespace karvo {
@@ -124,9 +125,7 @@ LoadingOverlay::LoadingOverlay(std::function<void()> onTap, QWidget* parent)
         font.setPixelSize(qRound(16 * theme().textScale()));
         font.setBold(true);
         text->setFont(font);
-        QPalette palette = text->palette();
-        palette.setColor(QPalette::WindowText, theme().colorScheme().onSurface);
-        text->setPalette(palette);
+        setTextColor(text, theme().colorScheme().onSurface);
     };
     connect(&theme(), &Theme::changed, this, [this, restyle] {
         restyle();
@@ -241,7 +240,6 @@ HomePage::HomePage(AppController& controller, ProviderContainer& container, QWid
     else if (!items.isEmpty())
         _toPage(items.first().label, true);
     onNavigationStateChanged();
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     setAutoFillBackground(false);
 
     // The overlay shows from the first frame while a subscription check is to run.

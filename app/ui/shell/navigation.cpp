@@ -8,6 +8,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 
@@ -112,12 +113,8 @@ QWidget* buildPlaceholderPage(const NavigationItem& item, QWidget* parent)
         icon->setColor(scheme.primary);
         title->setFont(theme().textTheme().titleLarge);
         description->setFont(theme().textTheme().bodyMedium);
-        QPalette titlePalette = title->palette();
-        titlePalette.setColor(QPalette::WindowText, scheme.onSurface);
-        title->setPalette(titlePalette);
-        QPalette descriptionPalette = description->palette();
-        descriptionPalette.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
-        description->setPalette(descriptionPalette);
+        setTextColor(title, scheme.onSurface);
+        setTextColor(description, scheme.onSurfaceVariant);
     };
     QObject::connect(&theme(), &Theme::changed, page, restyle);
     restyle();

@@ -22,12 +22,6 @@ namespace karvo {
 
 namespace {
 
-QColor withAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
-
 QColor mix(const QColor& a, const QColor& b, double t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
@@ -127,10 +121,10 @@ void NavigationDestination::paintEvent(QPaintEvent*)
 
     if (_style == Style::rail) {
         const QRectF circle(area.center().x() - railCircle / 2.0, 8, railCircle, railCircle);
-        const QColor fill = dark ? withAlpha(scheme.primary, 0.2) : scheme.primaryContainer;
+        const QColor fill = dark ? withOpacity(scheme.primary, 0.2) : scheme.primaryContainer;
         if (t > 0) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(fill, fill.alphaF() * t));
+            painter.setBrush(withOpacity(fill, t));
             const double grow = 0.6 + 0.4 * t;
             const QRectF grown(circle.center().x() - circle.width() * grow / 2,
                 circle.center().y() - circle.height() * grow / 2, circle.width() * grow, circle.height() * grow);
@@ -138,7 +132,7 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         }
         if (_hovered && !_selected) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(scheme.onSurface, 0.08));
+            painter.setBrush(withOpacity(scheme.onSurface, 0.08));
             painter.drawEllipse(circle.adjusted(2, 2, -2, -2));
         }
         // The keyboard focus shows on the selected destination too.
@@ -149,8 +143,8 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         }
         // On the pale container of the light theme the glyph takes the container's own
         // foreground, so it stays legible.
-        const QColor selectedIcon = dark ? withAlpha(scheme.primary, 0.9) : scheme.onPrimaryContainer;
-        const QColor unselectedIcon = withAlpha(scheme.onSurfaceVariant, dark ? 0.6 : 0.65);
+        const QColor selectedIcon = dark ? withOpacity(scheme.primary, 0.9) : scheme.onPrimaryContainer;
+        const QColor unselectedIcon = withOpacity(scheme.onSurfaceVariant, dark ? 0.6 : 0.65);
         const double iconSize = 24 + 2 * t;
         const QRectF iconRect(
             circle.center().x() - iconSize / 2, circle.center().y() - iconSize / 2, iconSize, iconSize);
@@ -160,8 +154,8 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         font.setBold(_selected);
         painter.setFont(font);
-        const QColor selectedLabel = withAlpha(scheme.primary, dark ? 0.95 : 1.0);
-        const QColor unselectedLabel = withAlpha(scheme.onSurfaceVariant, dark ? 0.65 : 0.8);
+        const QColor selectedLabel = withOpacity(scheme.primary, dark ? 0.95 : 1.0);
+        const QColor unselectedLabel = withOpacity(scheme.onSurfaceVariant, dark ? 0.65 : 0.8);
         painter.setPen(mix(unselectedLabel, selectedLabel, t));
         const QRectF labelRect(2, circle.bottom() + 4, area.width() - 4, area.height() - circle.bottom() - 4);
         painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
@@ -173,14 +167,14 @@ void NavigationDestination::paintEvent(QPaintEvent*)
     const double circleSize = iconSize + 16;
     const QRectF circle(area.center().x() - circleSize / 2, 6 + (38 - circleSize) / 2, circleSize, circleSize);
     if (t > 0) {
-        const QColor fill = dark ? withAlpha(scheme.primary, 0.15) : withAlpha(scheme.primaryContainer, 0.6);
-        const QColor shadow = withAlpha(scheme.primary, (dark ? 0.12 : 0.2) * t);
+        const QColor fill = dark ? withOpacity(scheme.primary, 0.15) : withOpacity(scheme.primaryContainer, 0.6);
+        const QColor shadow = withOpacity(scheme.primary, (dark ? 0.12 : 0.2) * t);
         painter.setPen(Qt::NoPen);
         for (int i = 3; i > 0; --i) {
-            painter.setBrush(withAlpha(shadow, shadow.alphaF() / (i + 1)));
+            painter.setBrush(withOpacity(shadow, 1.0 / (i + 1)));
             painter.drawEllipse(circle.translated(0, dark ? 1 : 2).adjusted(-i, -i, i, i));
         }
-        painter.setBrush(withAlpha(fill, fill.alphaF() * t));
+        painter.setBrush(withOpacity(fill, t));
         painter.drawEllipse(circle);
     }
     if (hasFocus()) {
@@ -188,8 +182,8 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(-2, -2, 2, 2));
     }
-    const QColor selectedIcon = withAlpha(scheme.primary, dark ? 0.9 : 1.0);
-    const QColor unselectedIcon = withAlpha(scheme.onSurfaceVariant, dark ? 0.65 : 0.75);
+    const QColor selectedIcon = withOpacity(scheme.primary, dark ? 0.9 : 1.0);
+    const QColor unselectedIcon = withOpacity(scheme.onSurfaceVariant, dark ? 0.65 : 0.75);
     const QRectF iconRect(circle.center().x() - iconSize / 2, circle.center().y() - iconSize / 2, iconSize, iconSize);
     paintIcon(painter, iconRect, _icon, mix(unselectedIcon, selectedIcon, t), layoutDirection());
 
@@ -198,8 +192,8 @@ void NavigationDestination::paintEvent(QPaintEvent*)
     font.setBold(_selected);
     font.setLetterSpacing(QFont::AbsoluteSpacing, _selected ? 0.5 : 0);
     painter.setFont(font);
-    const QColor selectedLabel = withAlpha(scheme.primary, dark ? 0.95 : 1.0);
-    const QColor unselectedLabel = withAlpha(scheme.onSurfaceVariant, dark ? 0.7 : 0.85);
+    const QColor selectedLabel = withOpacity(scheme.primary, dark ? 0.95 : 1.0);
+    const QColor unselectedLabel = withOpacity(scheme.onSurfaceVariant, dark ? 0.7 : 0.85);
     painter.setPen(mix(unselectedLabel, selectedLabel, t));
     const QRectF labelRect(2, 44, area.width() - 4, area.height() - 46);
     const QString label = QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(labelRect.width()));
@@ -222,7 +216,6 @@ NavigationDestinations::NavigationDestinations(
     }
     _layout->setContentsMargins(0, 0, 0, 0);
     onLocaleChanged(this, [this] { retranslate(); });
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void NavigationDestinations::setItems(const QList<NavigationItem>& items, int currentIndex)
@@ -288,7 +281,7 @@ void NavigationDestinations::paintEvent(QPaintEvent*)
     for (int i = 5; i > 0; --i) {
         QPainterPath shade;
         shade.addRoundedRect(bar.adjusted(0, -2 - i, 0, 0), 16 + i, 16 + i);
-        painter.fillPath(shade, withAlpha(Qt::black, (dark ? 0.3 : 0.08) / 6));
+        painter.fillPath(shade, withOpacity(Qt::black, (dark ? 0.3 : 0.08) / 6));
     }
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0, 2, 0, 16), 16, 16);
@@ -299,7 +292,6 @@ AppIcon::AppIcon(QWidget* parent)
     : QWidget(parent)
 {
     setFixedSize(50, 50);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void AppIcon::paintEvent(QPaintEvent*)
@@ -344,7 +336,6 @@ AppSidebar::AppSidebar(std::function<void(int)> onSelected, std::function<void()
     layout->addWidget(settings, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
     setFixedWidth(railWidth);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void AppSidebar::paintEvent(QPaintEvent*)

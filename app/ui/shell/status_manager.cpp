@@ -11,6 +11,7 @@
 
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 
@@ -91,9 +92,7 @@ void StatusManager::restyle()
 {
     const ColorScheme& scheme = theme().colorScheme();
     _text->setFont(theme().textTheme().labelLarge);
-    QPalette palette = _text->palette();
-    palette.setColor(QPalette::WindowText, scheme.onSurfaceVariant);
-    _text->setPalette(palette);
+    setTextColor(_text, scheme.onSurfaceVariant);
     update();
 }
 

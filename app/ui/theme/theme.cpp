@@ -111,7 +111,7 @@ QPalette paletteOf(const ColorScheme& s)
         p.setColor(QPalette::Inactive, role, color);
         p.setColor(QPalette::Disabled, role, color);
     };
-    const QColor disabledText = ColorExtension::withAlpha(s.onSurface, 97);
+    const QColor disabledText = withOpacity(s.onSurface, 0.38);
     all(QPalette::Window, s.surface);
     all(QPalette::WindowText, s.onSurface);
     all(QPalette::Base, s.surface);
@@ -135,14 +135,13 @@ QPalette paletteOf(const ColorScheme& s)
     p.setColor(QPalette::Disabled, QPalette::WindowText, disabledText);
     p.setColor(QPalette::Disabled, QPalette::Text, disabledText);
     p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
-    p.setColor(QPalette::Disabled, QPalette::Button, ColorExtension::withAlpha(s.onSurface, 31));
-    p.setColor(QPalette::Disabled, QPalette::Highlight, ColorExtension::withAlpha(s.onSurface, 31));
+    p.setColor(QPalette::Disabled, QPalette::Button, withOpacity(s.onSurface, 0.12));
+    p.setColor(QPalette::Disabled, QPalette::Highlight, withOpacity(s.onSurface, 0.12));
     return p;
 }
 
 QString styleSheetOf(const ColorScheme& s, const TextTheme& t)
 {
-    using ColorExtension::withAlpha;
     const auto px = [](const QFont& f) { return QString::number(f.pixelSize()) + QStringLiteral("px"); };
     QString css;
     css += QStringLiteral(R"(
@@ -158,7 +157,7 @@ QAbstractScrollArea { background: transparent; border: none; }
 QAbstractScrollArea > QWidget > QWidget { background: transparent; }
 )")
                .arg(rgba(s.inverseSurface), rgba(s.onInverseSurface), px(t.bodySmall),
-                   rgba(withAlpha(s.onSurfaceVariant, 90)), rgba(withAlpha(s.onSurfaceVariant, 160)));
+                   rgba(withOpacity(s.onSurfaceVariant, 0.35)), rgba(withOpacity(s.onSurfaceVariant, 0.63)));
     css += QStringLiteral(R"(
 QLineEdit, QPlainTextEdit, QTextEdit, QSpinBox, QDoubleSpinBox {
     background: transparent; color: %1; border: 1px solid %2; border-radius: 4px; padding: 8px 12px;
@@ -170,8 +169,8 @@ QLineEdit[error="true"], QPlainTextEdit[error="true"] { border: 2px solid %8; pa
 QLineEdit[plain="true"], QPlainTextEdit[plain="true"] { border: none; padding: 0; background: transparent; }
 QTextBrowser { border: none; background: transparent; }
 )")
-               .arg(rgba(s.onSurface), rgba(s.outline), rgba(withAlpha(s.primary, 90)), rgba(s.onSurface),
-                   px(t.bodyLarge), rgba(s.primary), rgba(withAlpha(s.onSurface, 97)), rgba(s.error));
+               .arg(rgba(s.onSurface), rgba(s.outline), rgba(withOpacity(s.primary, 0.35)), rgba(s.onSurface),
+                   px(t.bodyLarge), rgba(s.primary), rgba(withOpacity(s.onSurface, 0.38)), rgba(s.error));
     // Buttons: the variant property picks the Material kind; text buttons are the default.
     css += QStringLiteral(R"(
 QPushButton { border: none; border-radius: 20px; padding: 0 16px; min-height: 40px; background: transparent;
@@ -191,10 +190,10 @@ QPushButton[variant="outlined"]:disabled { border-color: %9; }
 QPushButton[variant="error"] { background: %14; color: %15; padding: 0 24px; }
 QPushButton[compact="true"] { min-height: 32px; border-radius: 16px; padding: 0 8px; }
 )")
-               .arg(rgba(s.primary), px(t.labelLarge), rgba(withAlpha(s.primary, 20)), rgba(withAlpha(s.primary, 31)),
-                   rgba(withAlpha(s.onSurface, 97)), rgba(s.onPrimary),
+               .arg(rgba(s.primary), px(t.labelLarge), rgba(withOpacity(s.primary, 0.08)),
+                   rgba(withOpacity(s.primary, 0.12)), rgba(withOpacity(s.onSurface, 0.38)), rgba(s.onPrimary),
                    rgba(ColorExtension::blendDarken(s.primary, s.isDark(), 0.08)),
-                   rgba(ColorExtension::blendDarken(s.primary, s.isDark(), 0.12)), rgba(withAlpha(s.onSurface, 31)))
+                   rgba(ColorExtension::blendDarken(s.primary, s.isDark(), 0.12)), rgba(withOpacity(s.onSurface, 0.12)))
                .arg(rgba(s.secondaryContainer), rgba(s.onSecondaryContainer),
                    rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), 0.08)), rgba(s.outline),
                    rgba(s.error), rgba(s.onError));
@@ -211,10 +210,11 @@ QMenu::item:selected { background: %10; }
 QMenu::item:disabled { color: %6; }
 QMenu::separator { height: 1px; background: %11; margin: 8px 0; }
 )")
-               .arg(rgba(s.onSurfaceVariant), rgba(withAlpha(s.onSurfaceVariant, 20)),
-                   rgba(withAlpha(s.onSurfaceVariant, 31)), rgba(s.secondaryContainer), rgba(s.onSecondaryContainer),
-                   rgba(withAlpha(s.onSurface, 97)), rgba(s.surfaceContainer), rgba(s.onSurface), px(t.bodyLarge))
-               .arg(rgba(withAlpha(s.onSurface, 20)), rgba(s.outlineVariant));
+               .arg(rgba(s.onSurfaceVariant), rgba(withOpacity(s.onSurfaceVariant, 0.08)),
+                   rgba(withOpacity(s.onSurfaceVariant, 0.12)), rgba(s.secondaryContainer),
+                   rgba(s.onSecondaryContainer), rgba(withOpacity(s.onSurface, 0.38)), rgba(s.surfaceContainer),
+                   rgba(s.onSurface), px(t.bodyLarge))
+               .arg(rgba(withOpacity(s.onSurface, 0.08)), rgba(s.outlineVariant));
     css += QStringLiteral(R"(
 QComboBox { background: transparent; color: %1; border: 1px solid %2; border-radius: 4px; padding: 8px 12px;
     min-height: 24px; font-size: %3; }
@@ -231,7 +231,7 @@ QSplitter::handle { background: %11; }
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: %11; background: %11; border: none; max-height: 1px; }
 )")
                .arg(rgba(s.onSurface), rgba(s.outline), px(t.bodyLarge), rgba(s.primary), rgba(s.surfaceContainer),
-                   rgba(withAlpha(s.onSurface, 20)), rgba(s.secondaryContainer), rgba(s.onSecondaryContainer),
+                   rgba(withOpacity(s.onSurface, 0.08)), rgba(s.secondaryContainer), rgba(s.onSecondaryContainer),
                    rgba(s.surfaceContainer))
                .arg(rgba(s.onSurfaceVariant), rgba(s.outlineVariant));
     css += QStringLiteral(R"(
@@ -246,7 +246,7 @@ QTabBar::tab:hover { background: %4; }
 QTabWidget::pane { border: none; }
 )")
                .arg(rgba(s.secondaryContainer), rgba(s.primary), rgba(s.onSurfaceVariant),
-                   rgba(withAlpha(s.onSurface, 20)));
+                   rgba(withOpacity(s.onSurface, 0.08)));
     return css;
 }
 

@@ -2,7 +2,9 @@
 
 // The one theme of the interface: the colour scheme generated from the theme settings, the
 // text theme, the text scale, and their application to Qt as a palette plus one style sheet.
-// Widgets read colours and fonts from `theme()` and repaint on `changed`.
+// Widgets read colours and fonts from `theme()`. Applying a new theme re-polishes every widget,
+// which repaints it, so a widget that paints from the scheme needs no connection to `changed`;
+// text takes its colour through setTextColor (ui/widgets/page_widgets.h), never a style sheet.
 
 #include <memory>
 #include <optional>

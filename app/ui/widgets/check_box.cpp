@@ -18,7 +18,6 @@ CommonCheckBox::CommonCheckBox(
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
     setOnChanged(std::move(onChanged));
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void CommonCheckBox::setValue(std::optional<bool> value)
@@ -54,7 +53,7 @@ void CommonCheckBox::paintEvent(QPaintEvent*)
         shape.addEllipse(box);
     else
         shape.addRoundedRect(box, 2, 2);
-    const QColor active = isEnabled() ? s.primary : ColorExtension::withAlpha(s.onSurface, 97);
+    const QColor active = isEnabled() ? s.primary : withOpacity(s.onSurface, 0.38);
     if (checked) {
         painter.fillPath(shape, active);
         paintIcon(painter, box.adjusted(2, 2, -2, -2), Icons::check, isEnabled() ? s.onPrimary : s.surface);
@@ -64,7 +63,7 @@ void CommonCheckBox::paintEvent(QPaintEvent*)
     }
     if (isEnabled() && (underMouse() || hasFocus())) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(ColorExtension::withAlpha(checked ? s.primary : s.onSurface, 20));
+        painter.setBrush(withOpacity(checked ? s.primary : s.onSurface, 0.08));
         painter.drawEllipse(QRectF(rect()));
     }
 }
@@ -75,7 +74,6 @@ RadioMark::RadioMark(QWidget* parent)
     setCheckable(true);
     setFixedSize(20, 20);
     setCursor(Qt::PointingHandCursor);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void RadioMark::paintEvent(QPaintEvent*)

@@ -6,14 +6,13 @@ using namespace Qt::StringLiterals;
 
 namespace karvo {
 
-namespace ColorExtension {
-
-QColor withAlpha(const QColor& color, int alpha)
+QColor withOpacity(QColor color, double opacity)
 {
-    QColor result = color;
-    result.setAlpha(alpha);
-    return result;
+    color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
+    return color;
 }
+
+namespace ColorExtension {
 
 QColor darken(const QColor& color, int amount)
 {

@@ -9,41 +9,44 @@
 
 namespace karvo {
 
-// Alpha shortcuts and shading of colours.
+// The colour with its opacity scaled by `opacity` (0 to 1): the one way the interface makes a
+// colour translucent. Theme colours are opaque, so this is their opacity outright.
+QColor withOpacity(QColor color, double opacity);
+
+// Opacity shortcuts and shading of colours.
 namespace ColorExtension {
 
-QColor withAlpha(const QColor& color, int alpha);
 inline QColor opacity0(const QColor& c)
 {
-    return withAlpha(c, 0);
+    return withOpacity(c, 0.0);
 }
 inline QColor opacity10(const QColor& c)
 {
-    return withAlpha(c, 15);
+    return withOpacity(c, 0.06);
 }
 inline QColor opacity15(const QColor& c)
 {
-    return withAlpha(c, 38);
+    return withOpacity(c, 0.15);
 }
 inline QColor opacity30(const QColor& c)
 {
-    return withAlpha(c, 77);
+    return withOpacity(c, 0.3);
 }
 inline QColor opacity38(const QColor& c)
 {
-    return withAlpha(c, 97);
+    return withOpacity(c, 0.38);
 }
 inline QColor opacity50(const QColor& c)
 {
-    return withAlpha(c, 128);
+    return withOpacity(c, 0.5);
 }
 inline QColor opacity60(const QColor& c)
 {
-    return withAlpha(c, 153);
+    return withOpacity(c, 0.6);
 }
 inline QColor opacity80(const QColor& c)
 {
-    return withAlpha(c, 204);
+    return withOpacity(c, 0.8);
 }
 
 // Lowers the HSL lightness by amount / 100; 0 or less keeps the colour, above 100 is black.

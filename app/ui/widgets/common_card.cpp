@@ -14,13 +14,13 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/tooltip_text.h"
 
 namespace karvo {
 
 using ColorExtension::opacity60;
 using ColorExtension::opacity80;
-using ColorExtension::withAlpha;
 
 CardColors commonCardColors(const ColorScheme& s, CommonCardType type, bool selected, bool interacting)
 {
@@ -119,9 +119,7 @@ void InfoHeader::restyle()
     const ColorScheme& s = colorScheme();
     _icon->setColor(s.onSurfaceVariant);
     _label->setFont(textTheme().titleSmall);
-    QPalette palette = _label->palette();
-    palette.setColor(QPalette::WindowText, s.onSurfaceVariant);
-    _label->setPalette(palette);
+    setTextColor(_label, s.onSurfaceVariant);
 }
 
 // ---- CommonCard ----------------------------------------------------------------------------
@@ -348,8 +346,8 @@ void CommonCard::paintEvent(QPaintEvent*)
     painter.fillPath(shape, c.background);
     // The state layer: the foreground over the surface, stronger while pressed.
     if (_onPressed && (underMouse() || isDown() || hasFocus())) {
-        const int alpha = isDown() ? 26 : (hasFocus() && !underMouse() ? 26 : 20);
-        painter.fillPath(shape, withAlpha(c.foreground, alpha));
+        const double opacity = isDown() ? 0.1 : (hasFocus() && !underMouse() ? 0.1 : 0.08);
+        painter.fillPath(shape, withOpacity(c.foreground, opacity));
     }
     if (c.side) {
         // Drawn inside the shape.
@@ -368,7 +366,6 @@ SelectIcon::SelectIcon(QWidget* parent)
 {
     setFixedSize(24, 24);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void SelectIcon::paintEvent(QPaintEvent*)
@@ -445,7 +442,7 @@ void CommonChip::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box, metrics::radiusSmall, metrics::radiusSmall);
     if (underMouse() || isDown() || hasFocus()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withAlpha(s.onSurfaceVariant, isDown() ? 31 : 20));
+        painter.setBrush(withOpacity(s.onSurfaceVariant, isDown() ? 0.12 : 0.08));
         painter.drawRoundedRect(box, metrics::radiusSmall, metrics::radiusSmall);
     }
     double x = 8;

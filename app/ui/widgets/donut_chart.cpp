@@ -16,7 +16,6 @@ DonutChart::DonutChart(std::vector<DonutChartData> data, QWidget* parent, int du
     , _animation(new AnimationController(durationMs, this))
 {
     connect(_animation, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void DonutChart::setData(std::vector<DonutChartData> data)

@@ -146,7 +146,6 @@ FocusRing::FocusRing(QWidget* window)
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
     hide();
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void FocusRing::setTarget(QWidget* target)

@@ -20,29 +20,17 @@
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/input_dialogs.h"
 #include "ui/widgets/open_container.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/switch.h"
 
 namespace karvo {
-
-namespace {
-
-void setTextColor(QWidget* widget, const QColor& color)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-} // namespace
 
 QLabel* tileTitle(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    auto restyle = [label] {
-        label->setFont(textTheme().bodyLarge);
-        setTextColor(label, colorScheme().onSurface);
-    };
+    setTextColor(label, colorRole(&ColorScheme::onSurface));
+    auto restyle = [label] { label->setFont(textTheme().bodyLarge); };
     restyle();
     QObject::connect(&theme(), &Theme::changed, label, restyle);
     return label;
@@ -52,10 +40,8 @@ QLabel* tileSubtitle(const QString& text)
 {
     auto* label = new QLabel(text);
     label->setWordWrap(true);
-    auto restyle = [label] {
-        label->setFont(textTheme().bodyMedium);
-        setTextColor(label, colorScheme().onSurfaceVariant);
-    };
+    setTextColor(label, colorRole(&ColorScheme::onSurfaceVariant));
+    auto restyle = [label] { label->setFont(textTheme().bodyMedium); };
     restyle();
     QObject::connect(&theme(), &Theme::changed, label, restyle);
     return label;
@@ -73,7 +59,6 @@ ListTile::ListTile(QWidget* parent)
     _texts->setContentsMargins(0, 0, 0, 0);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     relayout();
 }
 
@@ -235,8 +220,8 @@ void ListTile::paintEvent(QPaintEvent*)
     if (!hovered && !_pressed && !hasFocus())
         return;
     QPainter painter(this);
-    const int alpha = _pressed ? 26 : (hovered ? 20 : 26);
-    painter.fillRect(rect(), ColorExtension::withAlpha(colorScheme().onSurface, alpha));
+    const double opacity = _pressed ? 0.1 : (hovered ? 0.08 : 0.1);
+    painter.fillRect(rect(), withOpacity(colorScheme().onSurface, opacity));
 }
 
 void ListTile::mousePressEvent(QMouseEvent* event)
@@ -479,8 +464,7 @@ Divider::Divider(int indent, QWidget* parent)
 void Divider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(
-        rect().adjusted(_indent, 0, -_indent, 0), ColorExtension::withAlpha(colorScheme().outlineVariant, 128));
+    painter.fillRect(rect().adjusted(_indent, 0, -_indent, 0), withOpacity(colorScheme().outlineVariant, 0.5));
 }
 
 QList<QWidget*> generateSection(QList<QWidget*> items, std::optional<QString> title, bool isFirst)

@@ -11,6 +11,7 @@
 
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 
@@ -192,9 +193,7 @@ void NullStatus::restyle()
     QFont font = textTheme().titleMedium;
     font.setWeight(QFont::Bold);
     _label->setFont(font);
-    QPalette palette = _label->palette();
-    palette.setColor(QPalette::WindowText, ColorExtension::opacity80(colorScheme().onSurface));
-    _label->setPalette(palette);
+    setTextColor(_label, ColorExtension::opacity80(colorScheme().onSurface));
 }
 
 } // namespace karvo

@@ -17,6 +17,7 @@
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/material_texts.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/popup_position.h"
 #include "ui/widgets/transitions.h"
 
@@ -132,7 +133,7 @@ protected:
             // Inset, so the highlight never crosses the card's rounded corners.
             QPainterPath highlight;
             highlight.addRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 8, 8);
-            painter.fillPath(highlight, ColorExtension::withAlpha(scheme.onSurface, isDown() ? 31 : 20));
+            painter.fillPath(highlight, withOpacity(scheme.onSurface, isDown() ? 0.12 : 0.08));
         }
         int x = _layout.itemPadding;
         if (_data.icon) {
@@ -246,9 +247,7 @@ private:
         if (!title.isEmpty()) {
             auto* label = new QLabel(title, header);
             label->setFont(theme().textTheme().bodySmall);
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, muted);
-            label->setPalette(palette);
+            setTextColor(label, muted);
             row->addWidget(label, 1);
         }
         box->addWidget(header);

@@ -28,6 +28,18 @@ QVariantAnimation* loop(QObject* owner, int durationMs, double& phase, QWidget* 
 
 } // namespace
 
+void paintSpinnerArc(
+    QPainter& painter, const QRectF& ring, const QColor& color, double stroke, double start, double sweep)
+{
+    painter.save();
+    QPen pen(color, stroke);
+    pen.setCapStyle(Qt::RoundCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(ring, int(start * 16), int(sweep * 16));
+    painter.restore();
+}
+
 CircularProgressIndicator::CircularProgressIndicator(int size, double strokeWidth, QWidget* parent)
     : QWidget(parent)
     , _size(size)
@@ -59,14 +71,11 @@ void CircularProgressIndicator::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(_color.value_or(colorScheme().primary), _stroke);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
     const QRectF box = QRectF(rect()).adjusted(_stroke, _stroke, -_stroke, -_stroke);
     // The arc grows and shrinks while the whole ring turns.
     const double sweep = 30 + 240 * (0.5 - 0.5 * std::cos(_phase * 2 * std::numbers::pi));
     const double start = -_phase * 720 - sweep / 2;
-    painter.drawArc(box, int(start * 16), int(sweep * 16));
+    paintSpinnerArc(painter, box, _color.value_or(colorScheme().primary), _stroke, start, sweep);
 }
 
 LinearProgressIndicator::LinearProgressIndicator(QWidget* parent)

@@ -7,9 +7,17 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
+class QRectF;
 class QVariantAnimation;
 
 namespace karvo {
+
+// The spinner's ring, for the indicator below and for rows, cards and images that paint one
+// inside their own painting: a round-capped arc of `sweep` degrees from `start` (Qt's angles,
+// counter-clockwise from three o'clock; a negative sweep runs clockwise).
+void paintSpinnerArc(
+    QPainter& painter, const QRectF& ring, const QColor& color, double stroke, double start, double sweep);
 
 // A small spinning ring in the primary colour; it runs only while shown.
 class CircularProgressIndicator : public QWidget

@@ -24,7 +24,6 @@ Switch::Switch(QWidget* parent)
         _position = v.toDouble();
         update();
     });
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void Switch::checkStateSet()
@@ -64,11 +63,11 @@ void Switch::paintEvent(QPaintEvent*)
     QColor trackColor = on ? s.primary : s.surfaceContainerHighest;
     QColor thumbColor = on ? s.onPrimary : s.outline;
     if (!enabled) {
-        trackColor = on ? ColorExtension::withAlpha(s.onSurface, 31) : ColorExtension::withAlpha(s.surfaceVariant, 31);
-        thumbColor = on ? s.surface : ColorExtension::withAlpha(s.onSurface, 97);
+        trackColor = on ? withOpacity(s.onSurface, 0.12) : withOpacity(s.surfaceVariant, 0.12);
+        thumbColor = on ? s.surface : withOpacity(s.onSurface, 0.38);
     }
     painter.setBrush(trackColor);
-    painter.setPen(on ? Qt::NoPen : QPen(enabled ? s.outline : ColorExtension::withAlpha(s.onSurface, 31), 2));
+    painter.setPen(on ? Qt::NoPen : QPen(enabled ? s.outline : withOpacity(s.onSurface, 0.12), 2));
     painter.drawRoundedRect(track, radius, radius);
 
     // The thumb is 16 across off, 24 on, 28 while pressed.

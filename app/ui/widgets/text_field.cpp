@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 
@@ -202,12 +203,8 @@ void TextField::restyle()
     editor()->setFont(t.bodyLarge);
     _suffix->setFont(t.bodyLarge);
     _message->setFont(t.bodySmall);
-    QPalette suffix = _suffix->palette();
-    suffix.setColor(QPalette::WindowText, s.onSurfaceVariant);
-    _suffix->setPalette(suffix);
-    QPalette message = _message->palette();
-    message.setColor(QPalette::WindowText, s.error);
-    _message->setPalette(message);
+    setTextColor(_suffix, s.onSurfaceVariant);
+    setTextColor(_message, s.error);
     fitLines();
     update();
 }
@@ -216,35 +213,53 @@ void TextField::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ColorScheme& s = colorScheme();
-    const bool focused = editor()->hasFocus();
     const QWidget* box = editor()->parentWidget();
-    const QRectF frame = QRectF(box->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QColor color = _error ? s.error : (focused ? s.primary : s.outline);
-    if (!isEnabled())
-        color = ColorExtension::withAlpha(s.onSurface, 31);
-    const double width = (_error || focused) ? 2 : 1;
+    paintFieldOutline(painter,
+        { .frame = QRectF(box->geometry()).adjusted(0.5, 0.5, -0.5, -0.5),
+            .label = _label,
+            .idleBorder = colorScheme().outline,
+            .focused = editor()->hasFocus(),
+            .error = _error.has_value(),
+            .enabled = isEnabled() });
+}
+
+void paintFieldOutline(QPainter& painter, const FieldOutline& o)
+{
+    const ColorScheme& s = colorScheme();
+    QColor border = o.error ? s.error : (o.focused ? s.primary : o.idleBorder);
+    if (!o.enabled)
+        border = withOpacity(s.onSurface, 0.12);
+    const double width = (o.error || o.focused) ? 2 : 1;
     const QFont labelFont = textTheme().bodySmall;
     const QFontMetricsF fm(labelFont);
     QRectF notch;
-    if (!_label.isEmpty())
-        notch = QRectF(frame.left() + 12, frame.top() - fm.height() / 2, fm.horizontalAdvance(_label) + 8, fm.height());
+    if (!o.label.isEmpty())
+        notch = QRectF(
+            o.frame.left() + 12, o.frame.top() - fm.height() / 2, fm.horizontalAdvance(o.label) + 8, fm.height());
+    // The border's middle stays on the frame's line whatever its width.
+    QPainterPath shape;
+    shape.addRoundedRect(
+        o.frame.adjusted(width / 2 - 0.5, width / 2 - 0.5, 0.5 - width / 2, 0.5 - width / 2), o.radius, o.radius);
+    if (o.fill.isValid())
+        painter.fillPath(shape, o.fill);
     painter.save();
     if (!notch.isNull()) {
         QPainterPath clip;
-        clip.addRect(QRectF(rect()));
+        clip.addRect(painter.window());
         QPainterPath hole;
         hole.addRect(notch);
         painter.setClipPath(clip.subtracted(hole));
     }
-    painter.setPen(QPen(color, width));
+    painter.setPen(QPen(border, width));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(frame.adjusted(width / 2 - 0.5, width / 2 - 0.5, 0.5 - width / 2, 0.5 - width / 2), 4, 4);
+    painter.drawPath(shape);
     painter.restore();
     if (!notch.isNull()) {
+        painter.save();
         painter.setFont(labelFont);
-        painter.setPen(_error ? s.error : (focused ? s.primary : s.onSurfaceVariant));
-        painter.drawText(notch, Qt::AlignCenter, _label);
+        painter.setPen(o.error ? s.error : (o.focused ? s.primary : s.onSurfaceVariant));
+        painter.drawText(notch, Qt::AlignCenter, o.label);
+        painter.restore();
     }
 }
 

@@ -8,12 +8,36 @@
 
 #include <QWidget>
 
+#include <QColor>
+#include <QRectF>
+#include <QString>
+
 class QLabel;
 class QLayout;
 class QLineEdit;
+class QPainter;
 class QPlainTextEdit;
 
 namespace karvo {
+
+// The border of an outlined field, with the floating label set into a notch of its top edge;
+// shared by every outlined field so that they all look and react alike.
+struct FieldOutline
+{
+    // Where the border runs, on half pixels.
+    QRectF frame;
+    // Empty: no notch.
+    QString label;
+    double radius = 4;
+    // Drawn inside the border; invalid: none.
+    QColor fill;
+    // The border while neither focused nor in error (the outline colour; clear for a filled field).
+    QColor idleBorder;
+    bool focused = false;
+    bool error = false;
+    bool enabled = true;
+};
+void paintFieldOutline(QPainter& painter, const FieldOutline& outline);
 
 class TextField : public QWidget
 {

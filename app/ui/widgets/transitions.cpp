@@ -506,7 +506,6 @@ CommonCircleLoading::CommonCircleLoading(QWidget* parent)
 {
     connect(_points, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
     connect(_rotate, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 double CommonCircleLoading::pointCount() const

@@ -35,8 +35,8 @@ private Q_SLOTS:
         QTest::addColumn<QColor>("background");
         QTest::addColumn<QColor>("foreground");
         QTest::addColumn<QColor>("side"); // invalid: none
-        const auto a80 = [](QColor c) { return ColorExtension::withAlpha(c, 204); };
-        const auto a60 = [](QColor c) { return ColorExtension::withAlpha(c, 153); };
+        const auto a80 = [](QColor c) { return withOpacity(c, 0.8); };
+        const auto a60 = [](QColor c) { return withOpacity(c, 0.6); };
         QTest::newRow("filled selected") << CommonCardType::filled << true << false << a80(s.secondaryContainer)
                                          << s.onSecondaryContainer << QColor();
         QTest::newRow("filled hovered") << CommonCardType::filled << false << true << s.surfaceContainerHigh

@@ -9,10 +9,10 @@
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 namespace karvo {
@@ -72,7 +72,6 @@ ChatStatusOverlay::ChatStatusOverlay(QWidget* parent)
     layout->addWidget(_errorFace);
     _errorFace->hide();
 
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     onLocaleChanged(this, [this] {
         _retry->setLabel(l10n().retryWithCount(_attempt, _limit));
         _errorLabel->setText(_error.isEmpty() ? l10n().loadingFailed() : _error);

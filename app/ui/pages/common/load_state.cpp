@@ -6,9 +6,9 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 namespace karvo {

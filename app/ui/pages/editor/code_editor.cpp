@@ -285,7 +285,7 @@ void CodeEditor::paintGutter(QPaintEvent* event)
             const int line = block.blockNumber();
             const QFontMetricsF metrics(font());
             const QRectF row(0, top, numberRight, metrics.height());
-            painter.setPen(line == current ? s.onSurface : ColorExtension::withAlpha(s.onSurfaceVariant, 170));
+            painter.setPen(line == current ? s.onSurface : withOpacity(s.onSurfaceVariant, 0.67));
             painter.drawText(row, Qt::AlignRight | Qt::AlignVCenter, QString::number(line + 1));
             if (isFoldable(line)) {
                 const double size = 16;
@@ -327,7 +327,7 @@ void CodeEditor::updateExtraSelections()
     const ColorScheme& s = editorColorScheme();
     QList<QTextEdit::ExtraSelection> selections;
     QTextEdit::ExtraSelection line;
-    line.format.setBackground(ColorExtension::withAlpha(s.onSurface, 12));
+    line.format.setBackground(withOpacity(s.onSurface, 0.05));
     line.format.setProperty(QTextFormat::FullWidthSelection, true);
     line.cursor = textCursor();
     line.cursor.clearSelection();
@@ -345,7 +345,7 @@ void CodeEditor::updateExtraSelections()
             continue;
         QTextEdit::ExtraSelection mark;
         const bool isCurrent = _currentMatch == i;
-        mark.format.setBackground(isCurrent ? s.tertiaryContainer : ColorExtension::withAlpha(s.tertiary, 50));
+        mark.format.setBackground(isCurrent ? s.tertiaryContainer : withOpacity(s.tertiary, 0.2));
         if (isCurrent)
             mark.format.setForeground(s.onTertiaryContainer);
         mark.cursor = QTextCursor(document());

@@ -14,12 +14,6 @@ namespace karvo {
 
 namespace {
 
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 QFont sized(QFont font, double px, QFont::Weight weight = QFont::Normal)
 {
     font.setPixelSize(qMax(1, qRound(px * theme().textScale())));
@@ -60,8 +54,8 @@ void CommissionRecordDelegate::paint(
     const QRect box(option.rect.left(), option.rect.top(), option.rect.width(), recordHeight());
     QPainterPath path;
     path.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter->fillPath(path, dark ? alpha(s.surfaceContainerHighest, 0.6) : s.surfaceContainerLow);
-    painter->setPen(QPen(alpha(s.outlineVariant, 0.6), 1));
+    painter->fillPath(path, dark ? withOpacity(s.surfaceContainerHighest, 0.6) : s.surfaceContainerLow);
+    painter->setPen(QPen(withOpacity(s.outlineVariant, 0.6), 1));
     painter->drawPath(path);
 
     const QRect inner = box.adjusted(10, 10, -10, -10);
@@ -73,7 +67,7 @@ void CommissionRecordDelegate::paint(
     const QRect chip(inner.left(), inner.top(), 3 + 11 + 3 + 6 + dateMetrics.horizontalAdvance(date) + 10, chipHeight);
     QPainterPath chipPath;
     chipPath.addRoundedRect(QRectF(chip), chipHeight / 2.0, chipHeight / 2.0);
-    painter->fillPath(chipPath, alpha(s.tertiaryContainer, dark ? 0.5 : 0.8));
+    painter->fillPath(chipPath, withOpacity(s.tertiaryContainer, dark ? 0.5 : 0.8));
     paintIcon(*painter, QRectF(chip.left() + 6, chip.center().y() - 5.5 + 1, 11, 11), 0xE03A, s.onTertiaryContainer);
     painter->setFont(dateFont);
     painter->setPen(s.onTertiaryContainer);
@@ -93,9 +87,9 @@ void CommissionRecordDelegate::paint(
         QColor ink;
     } parts[2] = {
         { l10n().orderAmount(), formatMoney(record.orderAmount),
-            alpha(s.secondaryContainer, dark ? 0.4 : 0.6), dark ? s.onSecondaryContainer : s.secondary },
+            withOpacity(s.secondaryContainer, dark ? 0.4 : 0.6), dark ? s.onSecondaryContainer : s.secondary },
         { l10n().commissionAmount(), formatMoney(record.getAmount),
-            alpha(s.primaryContainer, dark ? 0.4 : 0.6), dark ? s.onPrimaryContainer : s.primary },
+            withOpacity(s.primaryContainer, dark ? 0.4 : 0.6), dark ? s.onPrimaryContainer : s.primary },
     };
     for (int i = 0; i < 2; ++i) {
         const QRect part(inner.left() + i * (width + 6), top, width, boxHeight);
@@ -104,7 +98,7 @@ void CommissionRecordDelegate::paint(
         painter->fillPath(partPath, parts[i].fill);
         const QRect text = part.adjusted(8, 7, -8, -7);
         painter->setFont(labelFont);
-        painter->setPen(alpha(parts[i].ink, 0.8));
+        painter->setPen(withOpacity(parts[i].ink, 0.8));
         painter->drawText(QRect(text.left(), text.top(), text.width(), QFontMetrics(labelFont).height()),
             Qt::AlignLeft | Qt::AlignVCenter,
             QFontMetrics(labelFont).elidedText(parts[i].label, Qt::ElideRight, text.width()));
@@ -119,15 +113,9 @@ void CommissionRecordDelegate::paint(
 }
 
 CommissionListView::CommissionListView(QWidget* parent)
-    : QListView(parent)
+    : CardListView(parent)
 {
     setItemDelegate(new CommissionRecordDelegate(this));
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
-    setResizeMode(QListView::Adjust);
-    viewport()->setAutoFillBackground(false);
-    connect(&theme(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
 } // namespace karvo

@@ -2,11 +2,11 @@
 
 // Commission records as model and view: a date chip over the order amount and the commission.
 
-#include <QListView>
 #include <QStyledItemDelegate>
 
 #include "service/invite_records.h"
-#include "ui/pages/common/record_list_model.h"
+#include "ui/widgets/card_list_view.h"
+#include "ui/widgets/record_list_model.h"
 
 namespace karvo {
 
@@ -38,7 +38,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-class CommissionListView : public QListView
+class CommissionListView : public CardListView
 {
     Q_OBJECT
 

@@ -31,16 +31,16 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
-#include "ui/pages/common/qr_code.h"
 #include "ui/pages/invite/commission_list.h"
 #include "ui/pages/invite/invite_logic.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/picker.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/qr_code.h"
 #include "ui/widgets/text_field.h"
 
 using namespace Qt::StringLiterals;
@@ -49,12 +49,6 @@ using namespace std::chrono_literals;
 namespace karvo {
 
 namespace {
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 // The card of the invite page: white (light) or the surface (dark), hairline border.
 SurfaceBox* pageCard()

@@ -16,13 +16,13 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/extend.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/knowledge/knowledge_detail_page.h"
 #include "ui/pages/knowledge/knowledge_format.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -33,12 +33,6 @@ namespace {
 constexpr int sectionGap = 12;
 constexpr int radius = 12;
 constexpr int listInset = 12;
-
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 QFont headerFont()
 {
@@ -179,7 +173,8 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             QPainterPath shadow;
             shadow.addRoundedRect(slice.translated(0, 2), radius, radius);
             painter->setClipRect(row.adjusted(-2, 0, 2, 4));
-            painter->fillPath(shadow, alpha(scheme.shadow.isValid() ? scheme.shadow : Qt::black, dark ? 0.10 : 0.05));
+            painter->fillPath(
+                shadow, withOpacity(scheme.shadow.isValid() ? scheme.shadow : Qt::black, dark ? 0.10 : 0.05));
             painter->setClipRect(row.adjusted(-1, 0, 1, 0));
         }
     }
@@ -187,13 +182,14 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (header) {
         QPainterPath top;
         top.addRoundedRect(slice.adjusted(0, 0, 0, last ? 0 : radius), radius, radius);
-        painter->fillPath(top, alpha(scheme.primaryContainer, dark ? 0.3 : 0.5));
+        painter->fillPath(top, withOpacity(scheme.primaryContainer, dark ? 0.3 : 0.5));
     } else {
         if (option.state & QStyle::State_MouseOver || option.state & QStyle::State_HasFocus)
-            painter->fillPath(box, alpha(scheme.onSurface, 0.06));
-        painter->fillRect(QRectF(row.left() + 1, row.top(), row.width() - 2, 1), alpha(scheme.outlineVariant, 0.1));
+            painter->fillPath(box, withOpacity(scheme.onSurface, 0.06));
+        painter->fillRect(
+            QRectF(row.left() + 1, row.top(), row.width() - 2, 1), withOpacity(scheme.outlineVariant, 0.1));
     }
-    painter->setPen(QPen(alpha(scheme.outlineVariant, dark ? 0.3 : 0.2), 1));
+    painter->setPen(QPen(withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2), 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(box);
     painter->setClipping(false);
@@ -207,7 +203,7 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QRect badge(inner.right() - badgeWidth + 1, inner.center().y() - badgeHeight / 2, badgeWidth, badgeHeight);
         QPainterPath pill;
         pill.addRoundedRect(QRectF(badge), 12, 12);
-        painter->fillPath(pill, alpha(scheme.primary, 0.2));
+        painter->fillPath(pill, withOpacity(scheme.primary, 0.2));
         painter->setFont(badgeFont());
         painter->setPen(scheme.primary);
         painter->drawText(badge, Qt::AlignCenter, count);
@@ -222,7 +218,7 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QRect iconBox(inner.left(), inner.center().y() - 15, 30, 30);
         QPainterPath iconShape;
         iconShape.addRoundedRect(QRectF(iconBox), 6, 6);
-        painter->fillPath(iconShape, alpha(scheme.secondaryContainer, dark ? 0.3 : 0.5));
+        painter->fillPath(iconShape, withOpacity(scheme.secondaryContainer, dark ? 0.3 : 0.5));
         paintIcon(*painter, iconBox.adjusted(6, 6, -6, -6), 0xE0A2, scheme.onSecondaryContainer, direction);
         const QRect chevron(inner.right() - 19, inner.center().y() - 10, 20, 20);
         paintIcon(*painter, chevron, Icons::chevronRight, scheme.onSurfaceVariant, direction);
@@ -254,20 +250,14 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 // ---- list ----------------------------------------------------------------------------------
 
 KnowledgeListView::KnowledgeListView(QWidget* parent)
-    : QListView(parent)
+    : CardListView(parent)
     , _delegate(new KnowledgeRowDelegate(this))
 {
     setObjectName(u"knowledgeList"_s);
     setItemDelegate(_delegate);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setResizeMode(QListView::Adjust);
-    viewport()->setAutoFillBackground(false);
     setStyleSheet(u"QListView::item:selected, QListView::item:hover { background: transparent; }"_s);
-    connect(&theme(), &Theme::changed, this, [this] { doItemsLayout(); });
+    connect(this, &CardListView::rowActivated, this, &KnowledgeListView::activate);
 }
 
 void KnowledgeListView::activate(const QModelIndex& index)
@@ -277,28 +267,17 @@ void KnowledgeListView::activate(const QModelIndex& index)
     Q_EMIT itemActivated(index.data(KnowledgeListModel::ItemRole).value<KnowledgeItem>());
 }
 
-void KnowledgeListView::mouseMoveEvent(QMouseEvent* event)
+Qt::CursorShape KnowledgeListView::cursorAt(const QModelIndex& index, QPoint) const
 {
-    QListView::mouseMoveEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
     const bool article = index.isValid() && !index.data(KnowledgeListModel::HeaderRole).toBool();
-    viewport()->setCursor(article ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    return article ? Qt::PointingHandCursor : Qt::ArrowCursor;
 }
 
 void KnowledgeListView::mouseReleaseEvent(QMouseEvent* event)
 {
-    QListView::mouseReleaseEvent(event);
+    CardListView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         activate(indexAt(event->position().toPoint()));
-}
-
-void KnowledgeListView::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        activate(currentIndex());
-        return;
-    }
-    QListView::keyPressEvent(event);
 }
 
 // ---- page ----------------------------------------------------------------------------------

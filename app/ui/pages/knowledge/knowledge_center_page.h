@@ -7,7 +7,6 @@
 #include <optional>
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -15,6 +14,7 @@
 
 #include "service/account_records.h"
 #include "ui/pages/common/page_format.h"
+#include "ui/widgets/card_list_view.h"
 
 namespace karvo {
 
@@ -70,7 +70,7 @@ private:
     std::function<qint64()> _nowMs;
 };
 
-class KnowledgeListView : public QListView
+class KnowledgeListView : public CardListView
 {
     Q_OBJECT
 
@@ -82,9 +82,8 @@ Q_SIGNALS:
     void itemActivated(const KnowledgeItem& item);
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
+    Qt::CursorShape cursorAt(const QModelIndex& index, QPoint point) const override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void activate(const QModelIndex& index);

@@ -13,12 +13,12 @@
 #include "service/api_service.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/knowledge/knowledge_format.h"
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;

@@ -53,7 +53,6 @@ AuthButton::AuthButton(char32_t icon, QWidget* parent)
     _smallSpinner->setColor(Qt::white);
     _spinner->hide();
     _smallSpinner->hide();
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void AuthButton::setLabel(const QString& label)
@@ -210,7 +209,6 @@ CornerBox::CornerBox(QWidget* child, QWidget* parent)
     row->setSpacing(0);
     child->setParent(this);
     row->addWidget(child);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void CornerBox::setFill(QColor fill)
@@ -240,13 +238,6 @@ QWidget* makeBackButton(std::function<void()> onPressed)
         back->setAccessibleName(l10n().backToLogin());
     });
     return new CornerBox(back);
-}
-
-void setTextColour(QWidget* widget, const QColor& colour)
-{
-    // A style sheet rather than the palette: the layouts move their bodies between parents,
-    // and a moved widget's palette follows its new parent.
-    widget->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name(QColor::HexArgb)));
 }
 
 QColor subtitleColour()

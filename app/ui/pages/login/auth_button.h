@@ -81,8 +81,6 @@ private:
 // The frosted back button at the top left of the registration and reset pages.
 QWidget* makeBackButton(std::function<void()> onPressed);
 
-// Small styling helpers of the account pages.
-void setTextColour(QWidget* widget, const QColor& colour);
 // Material grey 600 on light pages; the theme's quieter text colour on dark ones.
 QColor subtitleColour();
 

@@ -14,6 +14,8 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/page_widgets.h"
+#include "ui/widgets/text_field.h"
 
 namespace karvo {
 
@@ -199,10 +201,10 @@ void AuthField::restyle()
     above.setPixelSize(16);
     above.setWeight(QFont::Medium);
     _above->setFont(above);
-    setTextColour(_above, s.onSurface);
+    setTextColor(_above, s.onSurface);
     _edit->setFont(t.bodyLarge);
     _message->setFont(t.bodySmall);
-    setTextColour(_message, s.error);
+    setTextColor(_message, s.error);
     _icon->setColor(s.onSurfaceVariant);
     if (_eye)
         _eye->setColor(s.primary);
@@ -214,41 +216,15 @@ void AuthField::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme& s = colorScheme();
-    const bool focused = _edit->hasFocus();
-    const QRectF frame = frameRect();
-    QColor border = _error ? s.error : (focused ? s.primary : (_filled ? QColor(Qt::transparent) : s.outline));
-    if (!isEnabled())
-        border = ColorExtension::withAlpha(s.onSurface, 31);
-    const double width = (_error || focused) ? 2 : 1;
-
-    QFont labelFont = textTheme().bodySmall;
-    const QFontMetricsF fm(labelFont);
-    QRectF notch;
-    if (!_labelAbove && !_label.isEmpty())
-        notch = QRectF(frame.left() + 12, frame.top() - fm.height() / 2, fm.horizontalAdvance(_label) + 8, fm.height());
-
-    QPainterPath shape;
-    const QRectF outline = frame.adjusted(width / 2 - 0.5, width / 2 - 0.5, 0.5 - width / 2, 0.5 - width / 2);
-    const double corner = _filled ? 16 : radius;
-    shape.addRoundedRect(outline, corner, corner);
-    painter.fillPath(shape, _filled ? s.surfaceContainerHighest : fillColour());
-    painter.save();
-    if (!notch.isNull()) {
-        QPainterPath clip;
-        clip.addRect(QRectF(rect()));
-        QPainterPath hole;
-        hole.addRect(notch);
-        painter.setClipPath(clip.subtracted(hole));
-    }
-    painter.setPen(QPen(border, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
-    painter.restore();
-    if (!notch.isNull()) {
-        painter.setFont(labelFont);
-        painter.setPen(_error ? s.error : (focused ? s.primary : s.onSurfaceVariant));
-        painter.drawText(notch, Qt::AlignCenter, _label);
-    }
+    paintFieldOutline(painter,
+        { .frame = frameRect(),
+            .label = _labelAbove ? QString() : _label,
+            .radius = _filled ? 16.0 : radius,
+            .fill = _filled ? s.surfaceContainerHighest : fillColour(),
+            .idleBorder = _filled ? QColor(Qt::transparent) : s.outline,
+            .focused = _edit->hasFocus(),
+            .error = _error.has_value(),
+            .enabled = isEnabled() });
 }
 
 } // namespace karvo

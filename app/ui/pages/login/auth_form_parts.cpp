@@ -17,6 +17,7 @@
 #include "ui/pages/login/error_banner.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -125,20 +126,20 @@ void styleAuthTexts(const AuthFormColumn& form, const AuthLayout::Heading& headi
     QFont title = textTheme().headlineLarge;
     title.setWeight(QFont::Bold);
     form.title->setFont(title);
-    setTextColour(form.title, colorScheme().primary);
+    setTextColor(form.title, colorScheme().primary);
     form.subtitle->setFont(textTheme().bodyLarge);
-    setTextColour(form.subtitle, subtitleColour());
+    setTextColor(form.subtitle, subtitleColour());
     QFont headingFont = title;
     headingFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     heading.title->setFont(headingFont);
-    setTextColour(heading.title, headingTitleColour);
+    setTextColor(heading.title, headingTitleColour);
     heading.subtitle->setFont(textTheme().titleMedium);
-    setTextColour(heading.subtitle, headingSubtitleColour);
+    setTextColor(heading.subtitle, headingSubtitleColour);
 }
 
 void styleBackToLoginRow(QLabel* text, QWidget* backToLogin)
 {
-    setTextColour(text, colorScheme().onSurfaceVariant);
+    setTextColor(text, colorScheme().onSurfaceVariant);
     text->setFont(textTheme().bodyMedium);
     QFont link = textTheme().labelLarge;
     link.setWeight(QFont::DemiBold);

@@ -17,6 +17,7 @@
 #include "ui/pages/login/auth_button.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
@@ -218,7 +219,7 @@ void StaticInfoPanel::restyle()
     font.setWeight(QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     _title->setFont(font);
-    setTextColour(_title, Qt::white);
+    setTextColor(_title, Qt::white);
 }
 
 // ---- AuthLayout ---------------------------------------------------------------------------------
@@ -441,7 +442,7 @@ void AuthLayout::restyle()
     footer.setPixelSize(13);
     _narrowFooter->setFont(footer);
     for (QLabel* label : { _leftFooter, _narrowFooter })
-        label->setStyleSheet(u"color: rgba(255, 255, 255, 179);"_s);
+        setTextColor(label, QColor(255, 255, 255, 179));
     // Light: white on the coloured backdrop; dark: the theme's own colours on the surface.
     const bool dark = theme().isDark();
     static_cast<CircularProgressIndicator*>(_loadingSpinner)
@@ -449,7 +450,7 @@ void AuthLayout::restyle()
     QFont loadingFont = textTheme().bodyLarge;
     loadingFont.setPixelSize(16);
     _loadingText->setFont(loadingFont);
-    setTextColour(_loadingText, dark ? colorScheme().onSurface : QColor(Qt::white));
+    setTextColor(_loadingText, dark ? colorScheme().onSurface : QColor(Qt::white));
     _picture = QPixmap();
     update();
 }

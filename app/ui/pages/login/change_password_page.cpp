@@ -25,6 +25,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -162,13 +163,13 @@ void ChangePasswordPage::restyle()
     const ColorScheme& s = colorScheme();
     QFont bar = textTheme().titleLarge;
     _appBarTitle->setFont(bar);
-    setTextColour(_appBarTitle, s.onSurface);
+    setTextColor(_appBarTitle, s.onSurface);
     QFont title = textTheme().headlineSmall;
     title.setWeight(QFont::Bold);
     _title->setFont(title);
-    setTextColour(_title, s.onSurface);
+    setTextColor(_title, s.onSurface);
     _hint->setFont(textTheme().bodyMedium);
-    setTextColour(_hint, s.onSurfaceVariant);
+    setTextColor(_hint, s.onSurfaceVariant);
     _badge->update();
 }
 

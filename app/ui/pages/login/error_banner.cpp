@@ -7,6 +7,7 @@
 #include "ui/pages/login/auth_button.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 
@@ -69,7 +70,7 @@ char32_t ErrorBanner::icon() const
 void ErrorBanner::restyle()
 {
     _text->setFont(textTheme().bodyMedium);
-    setTextColour(_text, ink());
+    setTextColor(_text, ink());
     _icon->setColor(ink());
     update();
 }

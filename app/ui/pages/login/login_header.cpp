@@ -27,6 +27,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/input_dialogs.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/popup.h"
 #include "ui/widgets/switch.h"
 
@@ -248,7 +249,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const ColorScheme& s = colorScheme();
         if (underMouse() || hasFocus()) {
-            painter.fillRect(rect(), ColorExtension::withAlpha(s.onSurface, hasFocus() ? 26 : 20));
+            painter.fillRect(rect(), withOpacity(s.onSurface, hasFocus() ? 0.1 : 0.08));
         }
         int x = 16;
         if (_look.icon) {
@@ -445,7 +446,7 @@ QWidget* makeThemeSelector(QWidget* parent)
 
         MenuRow::Look color;
         color.icon = 0xE46B;
-        color.iconColor = ColorExtension::withAlpha(s.primary, 204);
+        color.iconColor = withOpacity(s.primary, 0.8);
         color.mediumWeight = true;
         QPointer<QWidget> context(button);
         auto* colorRow = new MenuRow(
@@ -461,7 +462,7 @@ QWidget* makeThemeSelector(QWidget* parent)
 
         MenuRow::Look variant;
         variant.icon = 0xE0FA;
-        variant.iconColor = ColorExtension::withAlpha(s.primary, 204);
+        variant.iconColor = withOpacity(s.primary, 0.8);
         variant.mediumWeight = true;
         variant.subtitle = schemeText(props.schemeVariant);
         card->add(new MenuRow(
@@ -511,7 +512,7 @@ void showColorPicker(QWidget* context)
     QFont descFont = textTheme().bodyMedium;
     descFont.setPixelSize(14);
     desc->setFont(descFont);
-    setTextColour(desc, theme().isDark() ? colorScheme().onSurfaceVariant : QColor(0x75, 0x75, 0x75));
+    setTextColor(desc, theme().isDark() ? colorScheme().onSurfaceVariant : QColor(0x75, 0x75, 0x75));
     column->addWidget(desc);
     auto* grid = new QGridLayout;
     grid->setSpacing(12);

@@ -25,6 +25,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/check_box.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
@@ -300,9 +301,9 @@ void LoginPage::applyWide(bool wide)
     QFont title = wide ? textTheme().headlineLarge : textTheme().headlineMedium;
     title.setWeight(QFont::Bold);
     _title->setFont(title);
-    setTextColour(_title, s.primary);
+    setTextColor(_title, s.primary);
     _subtitle->setFont(wide ? textTheme().bodyLarge : textTheme().bodyMedium);
-    setTextColour(_subtitle, subtitleColour());
+    setTextColor(_subtitle, subtitleColour());
     const int sizes[] = { wide ? 8 : 6, wide ? 24 : 12, wide ? 16 : 14, 12, wide ? 24 : 12, 18 };
     for (int i = 0; i < int(_gaps.size()) && i < 6; ++i)
         _gaps[i]->setFixedHeight(sizes[i] - (i == 4 ? 0 : 0));
@@ -313,12 +314,12 @@ void LoginPage::applyWide(bool wide)
     product.setWeight(QFont::Bold);
     product.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     _productName->setFont(product);
-    setTextColour(_productName, Qt::white);
+    setTextColor(_productName, Qt::white);
 
     QColor grey700 = theme().isDark() ? s.onSurfaceVariant : QColor(0x61, 0x61, 0x61);
     for (QLabel* label : { _rememberLabel, _autoLoginLabel }) {
         label->setFont(textTheme().bodyMedium);
-        setTextColour(label, grey700);
+        setTextColor(label, grey700);
     }
     for (QWidget* link : { _registerLink, _forgotLink }) {
         QFont font = textTheme().labelLarge;
@@ -329,7 +330,7 @@ void LoginPage::applyWide(bool wide)
     pill.setPixelSize(12);
     pill.setWeight(QFont::Medium);
     _countdownText->setFont(pill);
-    setTextColour(_countdownText, Qt::white);
+    setTextColor(_countdownText, Qt::white);
 }
 
 void LoginPage::retranslate()

@@ -127,7 +127,7 @@ void RegisterPage::applyWide(bool wide)
     const ColorScheme& s = colorScheme();
     const bool dark = theme().isDark();
     styleAuthTexts(_form, _frame.heading, wide, dark ? s.onSurface : QColor(Qt::white),
-        dark ? ColorExtension::withAlpha(s.onSurface, 178) : QColor(255, 255, 255, 230));
+        dark ? withOpacity(s.onSurface, 0.7) : QColor(255, 255, 255, 230));
     const int sizes[] = { 6, 20, wide ? 12 : 14, wide ? 12 : 14, wide ? 12 : 14, wide ? 20 : 12, wide ? 16 : 18 };
     sizeAuthGaps(_gaps, sizes, wide);
     for (AuthField* field : { _emailField, _passwordField, _inviteField, _codeField })

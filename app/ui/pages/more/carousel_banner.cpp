@@ -13,10 +13,11 @@
 #include "l10n/app_localizations.h"
 #include "ui/common/links.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/common/network_image.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/network_image.h"
+#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 
@@ -27,12 +28,6 @@ namespace {
 constexpr int autoAdvanceMs = 4000;
 constexpr int slideMs = 800;
 constexpr double radius = 12;
-
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 } // namespace
 
@@ -69,7 +64,6 @@ CarouselBanner::CarouselBanner(QList<Carousel> banners, QWidget* parent)
         update();
     });
     connect(&networkImages(), &NetworkImageLoader::finished, this, qOverload<>(&QWidget::update));
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     _timer->setInterval(autoAdvanceMs);
     describe();
     connect(_timer, &QTimer::timeout, this, &CarouselBanner::advance);
@@ -156,7 +150,7 @@ void CarouselBanner::paintBanner(QPainter& painter, const QRectF& rect, const Ca
         // Stretched to fill the banner.
         painter.drawImage(box, *image);
     } else if (networkImages().status(url) == NetworkImageLoader::Status::failed) {
-        painter.fillRect(box, alpha(scheme.surfaceContainer, 0.3));
+        painter.fillRect(box, withOpacity(scheme.surfaceContainer, 0.3));
         const QFont font = textTheme().bodySmall;
         const double textHeight = QFontMetricsF(font).height();
         const double top = box.center().y() - (32 + 8 + textHeight) / 2;
@@ -166,10 +160,9 @@ void CarouselBanner::paintBanner(QPainter& painter, const QRectF& rect, const Ca
         painter.drawText(
             QRectF(box.left(), top + 40, box.width(), textHeight), Qt::AlignCenter, l10n().loadingFailed());
     } else {
-        painter.fillRect(box, alpha(scheme.surfaceContainer, 0.3));
+        painter.fillRect(box, withOpacity(scheme.surfaceContainer, 0.3));
         const QRectF ring(box.center().x() - 12, box.center().y() - 12, 24, 24);
-        painter.setPen(QPen(scheme.primary, 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(ring, 90 * 16, -100 * 16);
+        paintSpinnerArc(painter, ring, scheme.primary, 2, 90, -100);
     }
     painter.restore();
 }

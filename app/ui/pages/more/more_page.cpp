@@ -22,13 +22,14 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/network_image.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/more/carousel_banner.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/network_image.h"
+#include "ui/widgets/page_widgets.h"
+#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -39,12 +40,6 @@ namespace {
 
 constexpr int tileGap = 10;
 constexpr int tileIcon = 52;
-
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 QFont tileFont()
 {
@@ -86,7 +81,6 @@ public:
             if (url == QUrl(_link.icon.trimmed()))
                 update();
         });
-        connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
         connect(this, &QAbstractButton::clicked, this, [this] {
             // Only web addresses leave the application; anything else says it cannot open.
             if (!openExternalLink(this, _link.link, LinkPolicy::web))
@@ -109,13 +103,13 @@ protected:
         QPainterPath shadow;
         shadow.addRoundedRect(box.translated(0, 2), 16, 16);
         const QColor shadowColor = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
-        painter.fillPath(shadow, alpha(shadowColor, dark ? 0.10 : 0.05));
-        painter.fillPath(shape, dark ? alpha(scheme.surfaceContainer, 0.6) : scheme.surface);
+        painter.fillPath(shadow, withOpacity(shadowColor, dark ? 0.10 : 0.05));
+        painter.fillPath(shape, dark ? withOpacity(scheme.surfaceContainer, 0.6) : scheme.surface);
         if (isDown())
-            painter.fillPath(shape, alpha(scheme.primary, 0.08));
+            painter.fillPath(shape, withOpacity(scheme.primary, 0.08));
         else if (underMouse() || hasFocus())
-            painter.fillPath(shape, alpha(scheme.primary, 0.04));
-        painter.setPen(QPen(hasFocus() ? scheme.primary : alpha(scheme.outlineVariant, dark ? 0.2 : 0.15), 1));
+            painter.fillPath(shape, withOpacity(scheme.primary, 0.04));
+        painter.setPen(QPen(hasFocus() ? scheme.primary : withOpacity(scheme.outlineVariant, dark ? 0.2 : 0.15), 1));
         painter.drawPath(shape);
 
         const QRectF icon(box.center().x() - tileIcon / 2.0, box.top() + 12, tileIcon, tileIcon);
@@ -123,9 +117,9 @@ protected:
         iconShape.addRoundedRect(icon, 12, 12);
         const QUrl url(_link.icon.trimmed());
         if (_link.icon.trimmed().isEmpty()) {
-            painter.fillPath(iconShape, alpha(scheme.primaryContainer, dark ? 0.3 : 0.4));
+            painter.fillPath(iconShape, withOpacity(scheme.primaryContainer, dark ? 0.3 : 0.4));
             paintIcon(painter, QRectF(icon.center().x() - 13, icon.center().y() - 13, 26, 26), 0xE380,
-                alpha(scheme.primary, 0.7));
+                withOpacity(scheme.primary, 0.7));
         } else if (const auto image = networkImages().cached(url)) {
             // Cropped to cover the square.
             painter.save();
@@ -135,20 +129,19 @@ protected:
             painter.drawImage(QRectF(icon.center() - QPointF(size.width() / 2, size.height() / 2), size), *image);
             painter.restore();
         } else if (networkImages().status(url) == NetworkImageLoader::Status::failed) {
-            painter.fillPath(iconShape, alpha(scheme.errorContainer, dark ? 0.25 : 0.2));
+            painter.fillPath(iconShape, withOpacity(scheme.errorContainer, dark ? 0.25 : 0.2));
             paintIcon(painter, QRectF(icon.center().x() - 12, icon.center().y() - 12, 24, 24), 0xEEFF,
-                alpha(scheme.error, 0.7));
+                withOpacity(scheme.error, 0.7));
         } else {
-            painter.fillPath(iconShape, alpha(scheme.surfaceContainerHighest, dark ? 0.3 : 0.4));
+            painter.fillPath(iconShape, withOpacity(scheme.surfaceContainerHighest, dark ? 0.3 : 0.4));
             const QRectF ring(icon.center().x() - 10, icon.center().y() - 10, 20, 20);
-            painter.setPen(QPen(alpha(scheme.primary, 0.6), 2, Qt::SolidLine, Qt::RoundCap));
-            painter.drawArc(ring, 90 * 16, -100 * 16);
+            paintSpinnerArc(painter, ring, withOpacity(scheme.primary, 0.6), 2, 90, -100);
         }
 
         // The label: centred, two lines at most, the second one elided.
         const QFont font = tileFont();
         painter.setFont(font);
-        painter.setPen(alpha(scheme.onSurface, 0.9));
+        painter.setPen(withOpacity(scheme.onSurface, 0.9));
         const QRectF textBox(box.left() + 12, icon.bottom() + 8, box.width() - 24, 2 * tileLineHeight());
         const QFontMetricsF metrics(font);
         QStringList lines;
@@ -258,7 +251,7 @@ QWidget* buildGroupSection(const MoreLinkGroup& group)
     count->setObjectName(u"moreLinkCount"_s);
     count->setContentsMargins(6, 2, 6, 2);
     auto* badge = new SurfaceBox(
-        [](const ColorScheme& s) { return alpha(s.primaryContainer, theme().isDark() ? 0.4 : 0.5); }, 6);
+        [](const ColorScheme& s) { return withOpacity(s.primaryContainer, theme().isDark() ? 0.4 : 0.5); }, 6);
     auto* badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     badgeLayout->addWidget(count);
@@ -283,15 +276,16 @@ QWidget* buildGroupSection(const MoreLinkGroup& group)
 QWidget* buildEmptyMoreLinksHint()
 {
     auto* box = new SurfaceBox(
-        [](const ColorScheme& s) { return alpha(s.surfaceContainerHighest, theme().isDark() ? 0.5 : 0.3); }, 16);
+        [](const ColorScheme& s) { return withOpacity(s.surfaceContainerHighest, theme().isDark() ? 0.5 : 0.3); }, 16);
     box->setObjectName(u"emptyMoreLinks"_s);
-    box->setBorder([](const ColorScheme& s) { return alpha(s.outlineVariant, theme().isDark() ? 0.2 : 0.15); });
+    box->setBorder([](const ColorScheme& s) { return withOpacity(s.outlineVariant, theme().isDark() ? 0.2 : 0.15); });
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
     auto* icon = new IconView(0xE33D, 48);
-    icon->setColor(alpha(colorScheme().primary, 0.7));
-    QObject::connect(&theme(), &Theme::changed, icon, [icon] { icon->setColor(alpha(colorScheme().primary, 0.7)); });
+    icon->setColor(withOpacity(colorScheme().primary, 0.7));
+    QObject::connect(
+        &theme(), &Theme::changed, icon, [icon] { icon->setColor(withOpacity(colorScheme().primary, 0.7)); });
     auto* text = new ThemedLabel(
         l10n().noMoreLinksConfigured(), fontRole(&TextTheme::titleMedium, QFont::DemiBold, 16),
         colorRole(&ColorScheme::onSurface));

@@ -14,10 +14,11 @@
 #include <QTextTable>
 
 #include "ui/common/links.h"
-#include "ui/pages/common/network_image.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/color_ext.h"
+#include "ui/widgets/network_image.h"
+#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 
@@ -32,12 +33,6 @@ constexpr double maxImageHeight = 480;
 constexpr double lineHeightPercent = 118;
 constexpr double quoteBar = 4;
 constexpr double quoteIndent = 12;
-
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 // An opaque colour for the style sheet: `color` at `opacity` over the surface.
 QString over(const QColor& color, double opacity)
@@ -268,7 +263,7 @@ void NoticeDocument::styleMarkdown()
         } else if (codeBlock) {
             format.setTopMargin(12 * scale);
             format.setBottomMargin(12 * scale);
-            format.setBackground(alpha(scheme.surfaceContainerHighest, 0.3));
+            format.setBackground(withOpacity(scheme.surfaceContainerHighest, 0.3));
         } else if (block.textList()) {
             format.setTopMargin(0);
             format.setBottomMargin(4 * scale);
@@ -306,7 +301,7 @@ void NoticeDocument::styleMarkdown()
                 mono.setWeight(chars.font().weight());
                 chars.setFont(mono);
                 if (!codeBlock)
-                    chars.setBackground(alpha(scheme.surfaceContainerHighest, 0.5));
+                    chars.setBackground(withOpacity(scheme.surfaceContainerHighest, 0.5));
             }
             if (quote > 0)
                 chars.setFontItalic(true);
@@ -335,7 +330,7 @@ void NoticeDocument::styleTables()
     for (QTextTable* table : tables) {
         QTextTableFormat format = table->format();
         format.setBorder(1);
-        format.setBorderBrush(alpha(scheme.outline, 0.3));
+        format.setBorderBrush(withOpacity(scheme.outline, 0.3));
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setBorderCollapse(true);
         format.setCellSpacing(0);
@@ -357,7 +352,7 @@ void NoticeDocument::styleTables()
                 cellFormat.setTopPadding(8 * scale);
                 cellFormat.setBottomPadding(8 * scale);
                 if (row < headerRows) {
-                    cellFormat.setBackground(alpha(scheme.primaryContainer, 0.3));
+                    cellFormat.setBackground(withOpacity(scheme.primaryContainer, 0.3));
                     cellFormat.setFontWeight(QFont::Bold);
                 }
                 cell.setFormat(cellFormat);
@@ -482,10 +477,9 @@ QImage NoticeDocument::placeholderImage() const
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF ring(image.width() / 2.0 - 14, image.height() / 2.0 - 14, 28, 28);
-    painter.setPen(QPen(alpha(scheme.primary, 0.2), 3));
+    painter.setPen(QPen(withOpacity(scheme.primary, 0.2), 3));
     painter.drawEllipse(ring);
-    painter.setPen(QPen(scheme.primary, 3, Qt::SolidLine, Qt::RoundCap));
-    painter.drawArc(ring, 90 * 16, -100 * 16);
+    paintSpinnerArc(painter, ring, scheme.primary, 3, 90, -100);
     return image;
 }
 
@@ -506,7 +500,7 @@ QImage NoticeDocument::failureImage(const QString& alt) const
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     QPainterPath box;
     box.addRoundedRect(QRectF(0, 0, width, height), 4, 4);
-    painter.fillPath(box, alpha(scheme.errorContainer, _style.failureFillOpacity));
+    painter.fillPath(box, withOpacity(scheme.errorContainer, _style.failureFillOpacity));
     const QRectF iconRect(pad, (height - icon) / 2, icon, icon);
     paintIcon(painter, iconRect, 0xE110, scheme.error);
     if (!text.isEmpty()) {
@@ -531,7 +525,7 @@ void NoticeDocument::imageFinished(const QUrl& url)
 void NoticeDocument::paintDecorations(QPainter& painter) const
 {
     // Quotations carry a bar along their left edge, which rich text cannot draw by itself.
-    const QColor bar = alpha(colorScheme().primary, 0.5);
+    const QColor bar = withOpacity(colorScheme().primary, 0.5);
     const double scale = theme().textScale();
     QAbstractTextDocumentLayout* layout = documentLayout();
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {

@@ -12,13 +12,13 @@
 #include "common/json.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/common/network_image.h"
 #include "ui/pages/common/page_format.h"
 #include "ui/pages/notice/notice_document.h"
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/network_image.h"
 
 using namespace Qt::StringLiterals;
 
@@ -45,12 +45,6 @@ std::optional<qint64> createdAtOf(const json::Json& notice)
     if (it == notice.end() || !it->is_number_integer())
         return std::nullopt;
     return it->get<qint64>();
-}
-
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
 }
 
 QFont titleFont()
@@ -255,17 +249,17 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QPainterPath shadow;
         shadow.addRoundedRect(QRectF(layout.card).translated(0, i * 0.7).adjusted(-i * 0.4, 0, i * 0.4, i * 0.4),
             radius + i, radius + i);
-        painter->fillPath(shadow, alpha(scheme.primary, 0.2 / (i * 2.5)));
+        painter->fillPath(shadow, withOpacity(scheme.primary, 0.2 / (i * 2.5)));
     }
     painter->fillPath(card, scheme.surfaceContainerLow);
     painter->setClipPath(card);
 
     // Title bar.
-    painter->fillRect(layout.titleBar, alpha(scheme.primaryContainer, 0.5));
+    painter->fillRect(layout.titleBar, withOpacity(scheme.primaryContainer, 0.5));
     if (option.state & QStyle::State_HasFocus || (option.state & QStyle::State_MouseOver)) {
         const QPoint cursor = _view->viewport()->mapFromGlobal(QCursor::pos());
         if (option.state & QStyle::State_HasFocus || layout.titleBar.contains(cursor))
-            painter->fillRect(layout.titleBar, alpha(scheme.onPrimaryContainer, 0.06));
+            painter->fillRect(layout.titleBar, withOpacity(scheme.onPrimaryContainer, 0.06));
     }
     const QColor onContainer = scheme.onPrimaryContainer;
     const bool expanded = index.data(NoticeListModel::ExpandedRole).toBool();
@@ -280,10 +274,10 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->setFont(dateFont());
             const int textWidth = int(std::ceil(QFontMetricsF(dateFont()).horizontalAdvance(*date)));
             const QRect dateRect(titleRight - textWidth, bar.top(), textWidth, bar.height());
-            painter->setPen(alpha(onContainer, 0.8));
+            painter->setPen(withOpacity(onContainer, 0.8));
             painter->drawText(dateRect, Qt::AlignVCenter | Qt::AlignRight, *date);
             const QRect clock(dateRect.left() - 4 - 14, bar.center().y() - 7, 14, 14);
-            paintIcon(*painter, clock, 0xEF11, alpha(onContainer, 0.8), direction);
+            paintIcon(*painter, clock, 0xEF11, withOpacity(onContainer, 0.8), direction);
             titleRight = clock.left() - 8;
         }
     }
@@ -312,21 +306,21 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             paintIcon(*painter, QRect(layout.picture.center() - QPoint(24, 24), QSize(48, 48)), 0xE334,
                 scheme.onSurfaceVariant, direction);
         } else {
-            painter->fillRect(layout.picture, alpha(scheme.surfaceContainerHighest, 0.5));
+            painter->fillRect(layout.picture, withOpacity(scheme.surfaceContainerHighest, 0.5));
         }
     }
 
     // Collapsed: the hint. Expanded: the body.
     if (!layout.hint.isEmpty()) {
         const QRect hint = layout.hint.adjusted(16, 12, -16, -12);
-        const QColor muted = alpha(scheme.onSurfaceVariant, 0.7);
+        const QColor muted = withOpacity(scheme.onSurfaceVariant, 0.7);
         paintIcon(*painter, QRect(hint.left(), hint.center().y() - 7, 14, 14), 0xE33D, muted, direction);
         painter->setFont(textTheme().bodySmall);
         painter->setPen(muted);
         painter->drawText(hint.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, l10n().clickToViewDetails());
     }
     if (!layout.body.isEmpty()) {
-        painter->fillRect(layout.body, alpha(scheme.surfaceContainerHighest, 0.3));
+        painter->fillRect(layout.body, withOpacity(scheme.surfaceContainerHighest, 0.3));
         const auto* model = static_cast<const NoticeListModel*>(index.model());
         NoticeDocument* document = model->body(index.row());
         painter->translate(layout.text.topLeft());
@@ -369,21 +363,18 @@ bool NoticeCardDelegate::editorEvent(
 // ---- view ----------------------------------------------------------------------------------
 
 NoticeListView::NoticeListView(QWidget* parent)
-    : QListView(parent)
+    : CardListView(parent)
     , _delegate(new NoticeCardDelegate(this))
 {
     setObjectName(u"noticeList"_s);
     setItemDelegate(_delegate);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setResizeMode(QListView::Adjust);
     setUniformItemSizes(false);
-    viewport()->setAutoFillBackground(false);
     setStyleSheet(u"QListView::item:selected, QListView::item:hover { background: transparent; }"_s);
-    connect(&theme(), &Theme::changed, this, [this] { doItemsLayout(); });
+    connect(this, &CardListView::rowActivated, this, [this](const QModelIndex& index) {
+        if (_model)
+            _model->toggleExpanded(index.row());
+    });
     connect(&networkImages(), &NetworkImageLoader::finished, viewport(), qOverload<>(&QWidget::update));
     connect(_delegate, &NoticeCardDelegate::toggleRequested, this, [this](int row) {
         if (_model)
@@ -398,32 +389,16 @@ void NoticeListView::setNoticeModel(NoticeListModel* model)
     connect(model, &NoticeListModel::cardResized, this, [this] { doItemsLayout(); });
 }
 
-void NoticeListView::keyPressEvent(QKeyEvent* event)
+Qt::CursorShape NoticeListView::cursorAt(const QModelIndex& index, QPoint point) const
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) && _model
-        && currentIndex().isValid()) {
-        _model->toggleExpanded(currentIndex().row());
-        return;
-    }
-    QListView::keyPressEvent(event);
-}
-
-void NoticeListView::mouseMoveEvent(QMouseEvent* event)
-{
-    QListView::mouseMoveEvent(event);
-    const QModelIndex index = indexAt(event->position().toPoint());
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    if (index.isValid() && _model) {
-        const NoticeCardDelegate::Layout layout = _delegate->layoutFor(index, visualRect(index));
-        const QPoint point = event->position().toPoint();
-        if (layout.titleBar.contains(point) || layout.hint.contains(point))
-            shape = Qt::PointingHandCursor;
-        else if (layout.text.contains(point)
-            && !_model->body(index.row())->documentLayout()->anchorAt(point - layout.text.topLeft()).isEmpty())
-            shape = Qt::PointingHandCursor;
-    }
-    viewport()->setCursor(shape);
-    viewport()->update();
+    if (!index.isValid() || !_model)
+        return Qt::ArrowCursor;
+    const NoticeCardDelegate::Layout layout = _delegate->layoutFor(index, visualRect(index));
+    if (layout.titleBar.contains(point) || layout.hint.contains(point))
+        return Qt::PointingHandCursor;
+    const bool onLink = layout.text.contains(point)
+        && !_model->body(index.row())->documentLayout()->anchorAt(point - layout.text.topLeft()).isEmpty();
+    return onLink ? Qt::PointingHandCursor : Qt::ArrowCursor;
 }
 
 } // namespace karvo

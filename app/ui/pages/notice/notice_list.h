@@ -8,10 +8,10 @@
 #include <optional>
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QStyledItemDelegate>
 
 #include "common/json_fwd.h"
+#include "ui/widgets/card_list_view.h"
 
 namespace karvo {
 
@@ -98,7 +98,7 @@ private:
     QListView* _view;
 };
 
-class NoticeListView : public QListView
+class NoticeListView : public CardListView
 {
     Q_OBJECT
 
@@ -108,8 +108,7 @@ public:
     NoticeCardDelegate* cardDelegate() const { return _delegate; }
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    Qt::CursorShape cursorAt(const QModelIndex& index, QPoint point) const override;
 
 private:
     NoticeCardDelegate* _delegate;

@@ -22,11 +22,11 @@
 #include "service/api_service.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/material_texts.h"
+#include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -353,6 +353,7 @@ ScrollingNoticeBar::ScrollingNoticeBar(QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setVisible(false);
+    // The ticker's text image holds the font and colour of the theme it was laid out in.
     connect(&theme(), &Theme::changed, this, [this] {
         _textImage = QPixmap();
         update();

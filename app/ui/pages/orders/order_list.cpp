@@ -8,7 +8,9 @@
 #include "ui/pages/common/page_format.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/common_card.h"
+#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,12 +20,6 @@ namespace {
 
 constexpr int sideInset = 16;
 constexpr int cardGap = 12;
-
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 struct StatusLook
 {
@@ -37,17 +33,17 @@ StatusLook statusLook(qint64 status)
     const ColorScheme& s = colorScheme();
     switch (status) {
     case 0:
-        return { s.tertiary, alpha(s.tertiaryContainer, 0.5), 0xF269 };
+        return { s.tertiary, withOpacity(s.tertiaryContainer, 0.5), 0xF269 };
     case 1:
-        return { s.primary, alpha(s.secondaryContainer, 0.5), 0xE62F };
+        return { s.primary, withOpacity(s.secondaryContainer, 0.5), 0xE62F };
     case 2:
         return { s.onSurfaceVariant, s.surfaceContainerHighest, 0xEF28 };
     case 3:
-        return { s.primary, alpha(s.primaryContainer, 0.5), 0xE15A };
+        return { s.primary, withOpacity(s.primaryContainer, 0.5), 0xE15A };
     case 4:
-        return { s.onSurfaceVariant, alpha(s.secondaryContainer, 0.5), 0xE62F };
+        return { s.onSurfaceVariant, withOpacity(s.secondaryContainer, 0.5), 0xE62F };
     default:
-        return { s.error, alpha(s.errorContainer, 0.5), 0xE62F };
+        return { s.error, withOpacity(s.errorContainer, 0.5), 0xE62F };
     }
 }
 
@@ -144,25 +140,24 @@ void drawButton(QPainter& painter, const QRect& rect, const QString& label, char
     path.addRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     QColor foreground = filled ? s.onPrimary : s.onSurfaceVariant;
     if (filled) {
-        painter.fillPath(path, enabled ? s.primary : alpha(s.onSurface, 0.12));
+        painter.fillPath(path, enabled ? s.primary : withOpacity(s.onSurface, 0.12));
         if (hovered && enabled)
-            painter.fillPath(path, alpha(s.onPrimary, 0.08));
+            painter.fillPath(path, withOpacity(s.onPrimary, 0.08));
     } else {
         if (hovered && enabled)
-            painter.fillPath(path, alpha(s.onSurfaceVariant, 0.08));
-        painter.setPen(QPen(enabled ? s.outline : alpha(s.onSurface, 0.12), 1));
+            painter.fillPath(path, withOpacity(s.onSurfaceVariant, 0.08));
+        painter.setPen(QPen(enabled ? s.outline : withOpacity(s.onSurface, 0.12), 1));
         painter.drawPath(path);
     }
     if (!enabled)
-        foreground = alpha(s.onSurface, 0.38);
+        foreground = withOpacity(s.onSurface, 0.38);
     const QFont font = textTheme().labelLarge;
     const QFontMetrics metrics(font);
     const int contentWidth = 18 + 8 + metrics.horizontalAdvance(label);
     const int left = rect.left() + (rect.width() - contentWidth) / 2;
     const QRectF iconRect(left, rect.center().y() - 9 + 1, 18, 18);
     if (busy) {
-        painter.setPen(QPen(s.primary, 2));
-        painter.drawArc(iconRect.adjusted(1, 1, -1, -1), 90 * 16, -270 * 16);
+        paintSpinnerArc(painter, iconRect.adjusted(1, 1, -1, -1), s.primary, 2, 90, -270);
     } else {
         paintIcon(painter, iconRect, icon, foreground);
     }
@@ -290,16 +285,12 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter->fillPath(card, theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow);
-    painter->fillPath(roundedPath(QRectF(l.header).adjusted(0.5, 0.5, -0.5, 0), 12, 0), look.background);
-    painter->setPen(QPen(alpha(s.outlineVariant, 0.7), 1));
-    painter->drawPath(card);
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(s.primary, 2));
-        painter->drawRoundedRect(QRectF(l.card).adjusted(1, 1, -1, -1), 11, 11);
-    }
+    paintCard(*painter, QRectF(l.card),
+        { .fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow,
+            .border = withOpacity(s.outlineVariant, 0.7),
+            .header = QRectF(l.header),
+            .headerFill = look.background,
+            .focused = bool(option.state & QStyle::State_HasFocus) });
 
     // Header: status icon, plan name, status chip.
     paintIcon(*painter, l.statusIcon, look.icon, look.color);
@@ -310,7 +301,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         QFontMetrics(nameFont).elidedText(order.plan.name, Qt::ElideRight, l.name.width()));
     QPainterPath chip;
     chip.addRoundedRect(QRectF(l.chip), 12, 12);
-    painter->fillPath(chip, alpha(look.color, 0.15));
+    painter->fillPath(chip, withOpacity(look.color, 0.15));
     painter->setFont(boldOf(textTheme().bodySmall, QFont::DemiBold));
     painter->setPen(look.color);
     painter->drawText(l.chip, Qt::AlignCenter, orderStatusText(order.status));
@@ -330,7 +321,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (tradeHover) {
         QPainterPath ink;
         ink.addRoundedRect(QRectF(l.tradeLine), 8, 8);
-        painter->fillPath(ink, alpha(s.onSurfaceVariant, 0.08));
+        painter->fillPath(ink, withOpacity(s.onSurfaceVariant, 0.08));
     }
     const QRect tradeInner = l.tradeLine.adjusted(8, 6, -8, -6);
     paintIcon(*painter, QRectF(tradeInner.left(), tradeInner.center().y() - 7, 16, 16), 0xF2EF, s.onSurfaceVariant);
@@ -342,7 +333,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->fontMetrics().elidedText(
             l10n().tradeNo() + u": "_s + order.tradeNo, Qt::ElideMiddle, tradeText.width()));
 
-    const QColor faint = alpha(s.onSurfaceVariant, 0.7);
+    const QColor faint = withOpacity(s.onSurfaceVariant, 0.7);
     drawLine(*painter, l.created, 0xEE2D, 14, l10n().createTime() + formatDateTimeSeconds(order.createdAt),
         faint);
     if (order.paidAt)
@@ -422,19 +413,14 @@ bool OrderCardDelegate::editorEvent(
 // ---- view ----------------------------------------------------------------------------------
 
 OrderListView::OrderListView(QWidget* parent)
-    : QListView(parent)
+    : CardListView(parent)
     , _delegate(new OrderCardDelegate(this))
 {
     setItemDelegate(_delegate);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
     setUniformItemSizes(false);
-    setResizeMode(QListView::Adjust);
-    viewport()->setAutoFillBackground(false);
     setAttribute(Qt::WA_Hover);
-    connect(&theme(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
+    setHoverTracksPoint(true);
+    connect(this, &CardListView::hoverChanged, _delegate, &OrderCardDelegate::setHover);
 }
 
 void OrderCardDelegate::setHover(const QModelIndex& index, QPoint point)
@@ -443,23 +429,9 @@ void OrderCardDelegate::setHover(const QModelIndex& index, QPoint point)
     _hover = point;
 }
 
-void OrderListView::mouseMoveEvent(QMouseEvent* event)
-{
-    QListView::mouseMoveEvent(event);
-    _delegate->setHover(indexAt(event->position().toPoint()), event->position().toPoint());
-    viewport()->update();
-}
-
-void OrderListView::leaveEvent(QEvent* event)
-{
-    QListView::leaveEvent(event);
-    _delegate->setHover({}, { -1, -1 });
-    viewport()->update();
-}
-
 void OrderListView::resizeEvent(QResizeEvent* event)
 {
-    QListView::resizeEvent(event);
+    CardListView::resizeEvent(event);
     scheduleDelayedItemsLayout();
 }
 

@@ -6,11 +6,11 @@
 #include <functional>
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QSet>
 #include <QStyledItemDelegate>
 
 #include "service/account_records.h"
+#include "ui/widgets/card_list_view.h"
 
 namespace karvo {
 
@@ -78,7 +78,7 @@ private:
     QModelIndex _hoverIndex;
 };
 
-class OrderListView : public QListView
+class OrderListView : public CardListView
 {
     Q_OBJECT
 
@@ -90,8 +90,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     OrderCardDelegate* _delegate;

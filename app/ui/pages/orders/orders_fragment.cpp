@@ -14,12 +14,12 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/orders/order_list.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;

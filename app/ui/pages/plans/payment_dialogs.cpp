@@ -14,22 +14,16 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
-#include "ui/pages/common/page_widgets.h"
-#include "ui/pages/common/qr_code.h"
 #include "ui/theme/icons.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/qr_code.h"
 
 using namespace Qt::StringLiterals;
 
 namespace karvo {
 
 namespace {
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 // Material's orange tones.
 const QColor orange50 = QColor(0xFFF3E0);

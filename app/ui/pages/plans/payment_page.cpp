@@ -29,13 +29,13 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/network_image.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/plans/payment_dialogs.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/network_image.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
@@ -76,12 +76,6 @@ ColorRole onOrderCard(ColorRole ink)
         }
         return shade.toRgb();
     };
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
 }
 
 QWidget* infoRow(const QString& label, const QString& value, FontRole labelFont, ColorRole labelColor,
@@ -138,7 +132,6 @@ public:
         }
         for (QWidget* child : findChildren<QWidget*>())
             child->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     }
     QSize sizeHint() const override { return layout()->sizeHint(); }
 

@@ -8,10 +8,10 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/pages/common/page_format.h"
-#include "ui/pages/common/page_widgets.h"
-#include "ui/pages/common/rich_text_view.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"
+#include "ui/widgets/page_widgets.h"
+#include "ui/widgets/rich_text_view.h"
 
 namespace karvo {
 

@@ -23,12 +23,12 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/text_field.h"
 
@@ -42,12 +42,6 @@ namespace {
 qint64 nowSeconds()
 {
     return QDateTime::currentSecsSinceEpoch();
-}
-
-QColor withOpacity(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
 }
 
 QColor blend(const QColor& base, const QColor& over)
@@ -85,7 +79,6 @@ public:
             _spinner = new CircularProgressIndicator(16, 2, this);
             _spinner->setColor(colorScheme().secondary);
         }
-        connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     }
 
     const PriceOption& option() const { return _option; }

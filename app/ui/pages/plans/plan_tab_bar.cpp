@@ -19,12 +19,6 @@ namespace {
 constexpr char32_t tabIcons[3] = { 0xF55C, 0xF00F7, 0xF719 };
 constexpr int barHeight = 40;
 
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
-
 } // namespace
 
 PlanTabBar::PlanTabBar(QWidget* parent)
@@ -41,7 +35,6 @@ PlanTabBar::PlanTabBar(QWidget* parent)
         _highlight = value.toDouble();
         update();
     });
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     onLocaleChanged(this, [this] {
         const AppLocalizations& l = l10n();
         _labels = { l.all(), l.periodic(), l.oneTimePrice() };
@@ -117,7 +110,7 @@ void PlanTabBar::paintEvent(QPaintEvent*)
     QPainterPath barPath;
     barPath.addRoundedRect(bar, 12, 12);
     painter.fillPath(barPath, dark ? scheme.surfaceContainerHighest : scheme.surfaceContainerLowest);
-    painter.setPen(QPen(dark ? alpha(scheme.outlineVariant, 0.3) : alpha(scheme.outline, 0.2), 1));
+    painter.setPen(QPen(dark ? withOpacity(scheme.outlineVariant, 0.3) : withOpacity(scheme.outline, 0.2), 1));
     painter.drawPath(barPath);
 
     const double segment = bar.width() / 3.0;
@@ -125,7 +118,7 @@ void PlanTabBar::paintEvent(QPaintEvent*)
     QPainterPath highlightPath;
     highlightPath.addRoundedRect(highlight, 9, 9);
     painter.fillPath(highlightPath, scheme.primaryContainer);
-    painter.setPen(QPen(alpha(scheme.outlineVariant, 0.3), 1));
+    painter.setPen(QPen(withOpacity(scheme.outlineVariant, 0.3), 1));
     painter.drawPath(highlightPath);
 
     const int iconSize = _narrow ? 16 : 18;
@@ -136,7 +129,7 @@ void PlanTabBar::paintEvent(QPaintEvent*)
         if (!selected && i == _hover) {
             QPainterPath hoverPath;
             hoverPath.addRoundedRect(QRectF(cell).adjusted(3, 3, -3, -3), 9, 9);
-            painter.fillPath(hoverPath, alpha(scheme.onSurface, 0.06));
+            painter.fillPath(hoverPath, withOpacity(scheme.onSurface, 0.06));
         }
         QFont font = textTheme().bodyMedium;
         font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
@@ -153,8 +146,8 @@ void PlanTabBar::paintEvent(QPaintEvent*)
         const QString label = metrics.elidedText(_labels.at(i), Qt::ElideRight, qMax(0, available));
         const int contentWidth = iconSize + gap + metrics.horizontalAdvance(label);
         const int left = cell.left() + (cell.width() - contentWidth) / 2;
-        const QColor iconColor = selected ? scheme.onPrimaryContainer : alpha(scheme.onSurfaceVariant, 0.7);
-        const QColor textColor = selected ? scheme.onPrimaryContainer : alpha(scheme.onSurface, 0.8);
+        const QColor iconColor = selected ? scheme.onPrimaryContainer : withOpacity(scheme.onSurfaceVariant, 0.7);
+        const QColor textColor = selected ? scheme.onPrimaryContainer : withOpacity(scheme.onSurface, 0.8);
         paintIcon(
             painter, QRectF(left, cell.center().y() - iconSize / 2.0 + 1, iconSize, iconSize), tabIcons[i], iconColor);
         painter.setFont(font);

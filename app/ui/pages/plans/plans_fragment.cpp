@@ -16,7 +16,6 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plan_logic.h"
@@ -24,6 +23,7 @@
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 using namespace std::chrono_literals;

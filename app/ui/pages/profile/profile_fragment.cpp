@@ -36,6 +36,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
@@ -78,7 +79,7 @@ public:
         column->addWidget(spinner, 0, Qt::AlignHCenter);
         auto* label = new QLabel(text, this);
         label->setFont(profileFont(14, QFont::Medium));
-        setLabelColor(label, colorScheme().onSurface);
+        setTextColor(label, colorScheme().onSurface);
         column->addWidget(label, 0, Qt::AlignHCenter);
         setAttribute(Qt::WA_TranslucentBackground);
     }
@@ -260,9 +261,9 @@ void ProfileFragment::build()
     _frame->addWidget(_scaffold);
 
     auto restyle = [this] {
-        setLabelColor(_errorText, colorScheme().error);
+        setTextColor(_errorText, colorScheme().error);
         _errorText->setFont(textTheme().bodyLarge);
-        setLabelColor(_emptyView, colorScheme().onSurfaceVariant);
+        setTextColor(_emptyView, colorScheme().onSurfaceVariant);
         _emptyView->setFont(textTheme().bodyLarge);
         _retry->setIcon(makeIcon(refreshIcon, colorScheme().onPrimary, 18));
     };
@@ -570,7 +571,7 @@ void ProfileFragment::handleLogout()
     auto* message = new QLabel(l10n().logoutConfirm());
     message->setWordWrap(true);
     message->setFont(textTheme().bodyMedium);
-    setLabelColor(message, colorScheme().onSurfaceVariant);
+    setTextColor(message, colorScheme().onSurfaceVariant);
     auto* cancel = makeButton(l10n().cancel(), u"text"_s);
     auto* confirm = makeButton(l10n().confirmLogout(), u"error"_s);
     confirm->setObjectName(u"confirmLogout"_s);

@@ -20,6 +20,8 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_painter.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/text_field.h"
 
@@ -115,7 +117,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(hasFocus() ? QPen(colorScheme().primary, 2) : Qt::NoPen);
-        painter.setBrush(faded(colorScheme().onSurface, underMouse() ? 0.05 : 0));
+        painter.setBrush(withOpacity(colorScheme().onSurface, underMouse() ? 0.05 : 0));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
     }
     void keyPressEvent(QKeyEvent* event) override
@@ -149,7 +151,6 @@ SupportRow::SupportRow(char32_t icon, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void SupportRow::setTrailingText(const QString& text)
@@ -201,14 +202,14 @@ void SupportRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(faded(scheme.outline, 0.10), 1));
+    painter.setPen(QPen(withOpacity(scheme.outline, 0.10), 1));
     painter.setBrush(background);
     painter.drawRoundedRect(box, 12, 12);
     // The state layer of hover and press.
     const double layer = isDown() ? 0.10 : _hovered ? 0.06 : 0;
     if (layer > 0) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(scheme.onSurface, layer));
+        painter.setBrush(withOpacity(scheme.onSurface, layer));
         painter.drawRoundedRect(box, 12, 12);
     }
     if (hasFocus()) {
@@ -231,7 +232,7 @@ void SupportRow::paintEvent(QPaintEvent*)
 
     const QRectF chevron = rtl ? QRectF(inner.left(), inner.center().y() - 8, 16, 16)
                                : QRectF(inner.right() - 16, inner.center().y() - 8, 16, 16);
-    paintIcon(painter, chevron, chevronIcon, faded(foreground, 0.6), layoutDirection());
+    paintIcon(painter, chevron, chevronIcon, withOpacity(foreground, 0.6), layoutDirection());
     double end = inner.right() - 16;
 
     const QFont font = profileFont(14, QFont::Medium);
@@ -242,7 +243,7 @@ void SupportRow::paintEvent(QPaintEvent*)
         const QString trailing = metrics.elidedText(_trailing, Qt::ElideRight, int(room));
         const double width = metrics.horizontalAdvance(trailing) + 1;
         end -= 8;
-        painter.setPen(faded(foreground, 0.8));
+        painter.setPen(withOpacity(foreground, 0.8));
         painter.drawText(
             place(end - width, width), Qt::AlignVCenter | (rtl ? Qt::AlignRight : Qt::AlignLeft), trailing);
         end -= width + 8;
@@ -257,9 +258,7 @@ void SupportRow::paintEvent(QPaintEvent*)
 
 ProfileCard::ProfileCard(QWidget* parent)
     : QWidget(parent)
-{
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
-}
+{ }
 
 void ProfileCard::paintEvent(QPaintEvent*)
 {
@@ -267,11 +266,11 @@ void ProfileCard::paintEvent(QPaintEvent*)
     const bool dark = theme().isDark();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -6);
-    paintSoftShadow(painter, card, 12, faded(scheme.shadow, dark ? 0.12 : 0.06), 6, 2);
-    painter.setPen(QPen(faded(scheme.outlineVariant, dark ? 0.3 : 0.2), 1));
-    painter.setBrush(dark ? scheme.surfaceContainerLow : scheme.surface);
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
+    paintCard(painter, QRectF(rect()).adjusted(4, 2, -4, -6),
+        { .radius = 12,
+            .fill = dark ? scheme.surfaceContainerLow : scheme.surface,
+            .border = withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2),
+            .shadow = withOpacity(scheme.shadow, dark ? 0.12 : 0.06) });
 }
 
 // ---- GiftCardBox ---------------------------------------------------------------------------
@@ -359,15 +358,15 @@ void GiftCardBox::restyle()
 {
     const ColorScheme& scheme = colorScheme();
     _giftIcon->setColor(scheme.primary);
-    _chevron->setColor(faded(scheme.onSurface, 0.5));
+    _chevron->setColor(withOpacity(scheme.onSurface, 0.5));
     _title->setFont(profileFont(14, QFont::Medium));
-    setLabelColor(_title, scheme.onSurfaceVariant);
+    setTextColor(_title, scheme.onSurfaceVariant);
     _clear->setIcon(makeIcon(clearIcon, scheme.onSurfaceVariant, 18));
-    const QColor onButton = _redeeming ? faded(scheme.onSurface, 0.38) : scheme.onPrimary;
+    const QColor onButton = _redeeming ? withOpacity(scheme.onSurface, 0.38) : scheme.onPrimary;
     _buttonIcon->setColor(onButton);
     _spinner->setColor(onButton);
     _buttonLabel->setFont(profileFont(14, QFont::DemiBold));
-    setLabelColor(_buttonLabel, onButton);
+    setTextColor(_buttonLabel, onButton);
     update();
 }
 
@@ -394,8 +393,8 @@ void GiftCardBox::paintEvent(QPaintEvent*)
     const ColorScheme& scheme = colorScheme();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(faded(scheme.outline, 0.10), 1));
-    painter.setBrush(faded(scheme.surfaceContainerHighest, 0.3));
+    painter.setPen(QPen(withOpacity(scheme.outline, 0.10), 1));
+    painter.setBrush(withOpacity(scheme.surfaceContainerHighest, 0.3));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
 }
 
@@ -477,7 +476,7 @@ SupportCard::SupportCard(QWidget* parent)
     auto restyle = [this] {
         _titleIcon->setColor(colorScheme().primary);
         _title->setFont(profileFont(16, QFont::Bold));
-        setLabelColor(_title, colorScheme().onSurface);
+        setTextColor(_title, colorScheme().onSurface);
     };
     connect(&theme(), &Theme::changed, this, restyle);
     restyle();
@@ -538,7 +537,7 @@ LogoutCard::LogoutCard(std::function<void()> onLogout, QWidget* parent)
     auto restyle = [this] {
         _icon->setColor(colorScheme().error);
         _title->setFont(profileFont(16, QFont::Bold));
-        setLabelColor(_title, colorScheme().onSurface);
+        setTextColor(_title, colorScheme().onSurface);
         _button->setIcon(makeIcon(logoutIcon, colorScheme().onError, 18));
     };
     connect(&theme(), &Theme::changed, this, restyle);

@@ -15,6 +15,8 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_painter.h"
+#include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -185,7 +187,7 @@ void IconBadge::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF disc = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (_glow)
-        paintSoftShadow(painter, disc, disc.width() / 2, faded(_glyph, 0.12), 3, 1);
+        paintSoftShadow(painter, disc, disc.width() / 2, withOpacity(_glyph, 0.12), 3, 1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(_disc);
     painter.drawEllipse(disc);
@@ -262,7 +264,7 @@ void Pill::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     if (_glow)
-        paintSoftShadow(painter, box, 10, faded(_fill, 0.5), 3, 1);
+        paintSoftShadow(painter, box, 10, withOpacity(_fill, 0.5), 3, 1);
     painter.setPen(Qt::NoPen);
     painter.setBrush(_fill);
     painter.drawRoundedRect(box, 10, 10);
@@ -349,7 +351,7 @@ void PressScaleButton::paintEvent(QPaintEvent*)
     painter.setBrush(fill);
     painter.drawRoundedRect(full, 14, 14);
     if (hasFocus()) {
-        painter.setPen(QPen(faded(_foreground, 0.6), 2));
+        painter.setPen(QPen(withOpacity(_foreground, 0.6), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(full.adjusted(1, 1, -1, -1), 13, 13);
     }
@@ -525,73 +527,74 @@ void UserCard::refresh()
     const bool dark = theme().isDark();
     const double tint = dark ? 0.15 : 0.10;
 
-    _personBadge->setColors(scheme.primary, faded(scheme.primary, tint), !dark);
+    _personBadge->setColors(scheme.primary, withOpacity(scheme.primary, tint), !dark);
     static_cast<ElidedLabel*>(_email)->setFullText(_showFullEmail ? _model.email : maskEmail(_model.email));
     _email->setFont(profileFont(14, QFont::DemiBold, 0.2));
-    setLabelColor(_email, scheme.onSurface);
+    setTextColor(_email, scheme.onSurface);
     _eye->setCodePoint(_showFullEmail ? shownIcon : maskedIcon);
     // No catalog text says "hide": the button is named after what it toggles.
     _eye->setToolTip(l10n().email());
     _eye->setAccessibleName(l10n().email());
 
-    _planBadge->setColors(scheme.secondary, faded(scheme.secondary, tint), false);
+    _planBadge->setColors(scheme.secondary, withOpacity(scheme.secondary, tint), false);
     static_cast<ElidedLabel*>(_plan)->setFullText(_model.planName);
     _plan->setFont(profileFont(12, QFont::Medium));
-    setLabelColor(_plan, scheme.primary);
+    setTextColor(_plan, scheme.primary);
 
     _expiryIcon->setColor(scheme.onSurfaceVariant);
     _expiryLabel->setText(l10n().expirationTime());
     _expiryLabel->setFont(profileFont(11, QFont::Medium));
-    setLabelColor(_expiryLabel, scheme.onSurfaceVariant);
+    setTextColor(_expiryLabel, scheme.onSurfaceVariant);
 
     _pill->setFont(profileFont(11, QFont::DemiBold));
     _pill->setText(_model.expiryText);
     switch (_model.pill) {
     case PillTone::warning:
-        _pill->setColors(scheme.error, faded(scheme.error, dark ? 0.25 : 0.15), !dark);
+        _pill->setColors(scheme.error, withOpacity(scheme.error, dark ? 0.25 : 0.15), !dark);
         break;
     case PillTone::noExpiry:
-        _pill->setColors(scheme.onSecondaryContainer, faded(scheme.secondary, dark ? 0.20 : 0.12), !dark);
+        _pill->setColors(scheme.onSecondaryContainer, withOpacity(scheme.secondary, dark ? 0.20 : 0.12), !dark);
         break;
     case PillTone::normal:
-        _pill->setColors(scheme.primary, faded(scheme.primary, dark ? 0.25 : 0.15), !dark);
+        _pill->setColors(scheme.primary, withOpacity(scheme.primary, dark ? 0.25 : 0.15), !dark);
         break;
     }
 
     static_cast<TintedBox*>(_trafficBox)
-        ->setColors(faded(scheme.surfaceContainerHighest, dark ? 0.35 : 0.45), faded(scheme.outlineVariant, 0.25));
+        ->setColors(
+            withOpacity(scheme.surfaceContainerHighest, dark ? 0.35 : 0.45), withOpacity(scheme.outlineVariant, 0.25));
     _usedIcon->setColor(_model.warning ? scheme.error : scheme.primary);
     _usedLabel->setText(l10n().alreadyTraffic());
     _usedLabel->setFont(profileFont(13, QFont::Medium));
-    setLabelColor(_usedLabel, scheme.onSurface);
+    setTextColor(_usedLabel, scheme.onSurface);
     _traffic->setText(formatTrafficGb(_model.usedBytes) + u" / "_s + formatTrafficGb(_model.totalBytes));
     _traffic->setFont(profileFont(13, QFont::DemiBold));
-    setLabelColor(_traffic, usageTextColor(_model.usage, scheme));
+    setTextColor(_traffic, usageTextColor(_model.usage, scheme));
     _bar->setValue(_model.progress, usageBarColor(_model.usage, scheme),
-        faded(scheme.surfaceContainerHighest, dark ? 0.5 : 0.4).darker(dark ? 80 : 104));
+        withOpacity(scheme.surfaceContainerHighest, dark ? 0.5 : 0.4).darker(dark ? 80 : 104));
 
     _devicesRow->setVisible(_model.devices.has_value());
     if (_model.devices) {
         QPalette divider = _devicesDivider->palette();
-        divider.setColor(QPalette::Window, faded(scheme.outlineVariant, 0.5));
+        divider.setColor(QPalette::Window, withOpacity(scheme.outlineVariant, 0.5));
         _devicesDivider->setPalette(divider);
         _devicesIcon->setColor(_model.warning ? scheme.error : scheme.primary);
         _devicesTitle->setText(l10n().Onlinedevices());
         _devicesTitle->setFont(profileFont(13, QFont::Medium));
-        setLabelColor(_devicesTitle, scheme.onSurface);
+        setTextColor(_devicesTitle, scheme.onSurface);
         const auto [alive, limit] = *_model.devices;
         _devices->setText(
             QString::number(alive) + u" / "_s + (limit == 0 ? l10n().unlimited() : QString::number(limit)));
         _devices->setFont(profileFont(13, QFont::DemiBold));
-        setLabelColor(_devices, scheme.onSurfaceVariant);
+        setTextColor(_devices, scheme.onSurfaceVariant);
     }
 
     _resetRow->setVisible(_model.resetDays.has_value());
     if (_model.resetDays) {
-        _resetBadge->setColors(scheme.secondary, faded(scheme.secondary, tint), false);
+        _resetBadge->setColors(scheme.secondary, withOpacity(scheme.secondary, tint), false);
         _reset->setText(l10n().trafficResetDate(QString::number(*_model.resetDays)));
         _reset->setFont(profileFont(11, QFont::Medium));
-        setLabelColor(_reset, scheme.onSurfaceVariant);
+        setTextColor(_reset, scheme.onSurfaceVariant);
     }
 
     _action->setVisible(_model.action != AccountAction::none);
@@ -600,9 +603,9 @@ void UserCard::refresh()
     _action->setIconCodePoint(actionIcon(_model.action));
     _action->setFont(profileFont(14, QFont::DemiBold, 0.3));
     if (_model.actionIsUrgent)
-        _action->setColors(scheme.errorContainer, scheme.onErrorContainer, faded(scheme.error, 0.3));
+        _action->setColors(scheme.errorContainer, scheme.onErrorContainer, withOpacity(scheme.error, 0.3));
     else
-        _action->setColors(scheme.primaryContainer, scheme.onPrimaryContainer, faded(scheme.primary, 0.3));
+        _action->setColors(scheme.primaryContainer, scheme.onPrimaryContainer, withOpacity(scheme.primary, 0.3));
     update();
 }
 
@@ -613,15 +616,16 @@ void UserCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -6);
-    paintSoftShadow(painter, card, 16, faded(scheme.shadow, dark ? 0.10 : 0.05), 6, 2);
-    painter.setPen(QPen(faded(scheme.outlineVariant, dark ? 0.3 : 0.2), 1));
-    painter.setBrush(dark ? scheme.surfaceContainer : scheme.surface);
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    paintCard(painter, card,
+        { .radius = 16,
+            .fill = dark ? scheme.surfaceContainer : scheme.surface,
+            .border = withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2),
+            .shadow = withOpacity(scheme.shadow, dark ? 0.10 : 0.05) });
     // The status colour runs along the card's top edge: error while renewal is due.
     const QColor accent = _model.warning ? scheme.error : scheme.primary;
     QLinearGradient wash(card.topLeft(), QPointF(card.left(), card.top() + 72));
-    wash.setColorAt(0, faded(accent, dark ? 0.12 : 0.07));
-    wash.setColorAt(1, faded(accent, 0));
+    wash.setColorAt(0, withOpacity(accent, dark ? 0.12 : 0.07));
+    wash.setColorAt(1, withOpacity(accent, 0));
     painter.setPen(Qt::NoPen);
     painter.setBrush(wash);
     painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), 15, 15);

@@ -19,12 +19,12 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/text_field.h"
@@ -352,7 +352,6 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     list->setResizeMode(QListView::Adjust);
     list->setWordWrap(true);
     list->viewport()->setAutoFillBackground(false);
-    connect(&theme(), &Theme::changed, list->viewport(), qOverload<>(&QWidget::update));
     _messageList = list;
     _noMessages
         = new ThemedLabel(l.noTicket(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurfaceVariant));

@@ -9,19 +9,15 @@
 #include "ui/pages/common/page_format.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/common_card.h"
+#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 
 namespace karvo {
 
 namespace {
-
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 QFont bold(QFont font, QFont::Weight weight = QFont::Bold)
 {
@@ -113,41 +109,23 @@ QString ticketTimeText(qint64 seconds)
 
 // ---- tickets ---------------------------------------------------------------------------------
 
-void TicketListModel::setTickets(QList<Ticket> tickets)
-{
-    beginResetModel();
-    _tickets = std::move(tickets);
-    endResetModel();
-}
-
 void TicketListModel::setClosing(bool closing)
 {
     _closing = closing;
-    if (!_tickets.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(_tickets.size()) - 1), { ClosingRole });
+    if (!tickets().isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(tickets().size()) - 1), { ClosingRole });
 }
 
-int TicketListModel::rowCount(const QModelIndex& parent) const
+QString TicketListModel::describe(const Ticket& ticket) const
 {
-    return parent.isValid() ? 0 : int(_tickets.size());
+    return ticket.subject + u", "_s + ticket.statusText();
 }
 
 QVariant TicketListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= _tickets.size())
-        return {};
-    const Ticket& ticket = _tickets.at(index.row());
-    switch (role) {
-    case TicketRole:
-        return QVariant::fromValue(ticket);
-    case ClosingRole:
-        return _closing;
-    case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        return ticket.subject + u", "_s + ticket.statusText();
-    default:
-        return {};
-    }
+    if (role == ClosingRole)
+        return index.isValid() && index.row() < tickets().size() ? QVariant(_closing) : QVariant();
+    return RecordListModel::data(index, role);
 }
 
 QSize TicketCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -180,18 +158,13 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath card;
-    card.addRoundedRect(QRectF(l.card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter->fillPath(card, theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow);
-    if (hovered && !l.trailing.contains(_hover))
-        painter->fillPath(card, alpha(s.onSurface, 0.04));
-    painter->fillPath(roundedPath(QRectF(l.header).adjusted(0.5, 0.5, -0.5, 0), 12, 0), alpha(headerBack, 0.5));
-    painter->setPen(QPen(alpha(s.outlineVariant, 0.7), 1));
-    painter->drawPath(card);
-    if (option.state & QStyle::State_HasFocus) {
-        painter->setPen(QPen(s.primary, 2));
-        painter->drawRoundedRect(QRectF(l.card).adjusted(1, 1, -1, -1), 11, 11);
-    }
+    paintCard(*painter, QRectF(l.card),
+        { .fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow,
+            .border = withOpacity(s.outlineVariant, 0.7),
+            .layer = hovered && !l.trailing.contains(_hover) ? withOpacity(s.onSurface, 0.04) : QColor(),
+            .header = QRectF(l.header),
+            .headerFill = withOpacity(headerBack, 0.5),
+            .focused = bool(option.state & QStyle::State_HasFocus) });
 
     // Header: priority and date.
     const QRect header = l.header.adjusted(16, 8, -16, -8);
@@ -199,7 +172,7 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QString date = ticketTimeText(ticket.createdAt);
     painter->setFont(textTheme().bodySmall);
     const int dateWidth = painter->fontMetrics().horizontalAdvance(date) + 2;
-    painter->setPen(alpha(headerInk, 0.8));
+    painter->setPen(withOpacity(headerInk, 0.8));
     painter->drawText(QRect(header.right() - dateWidth + 1, header.top(), dateWidth, header.height()),
         Qt::AlignRight | Qt::AlignVCenter, date);
     painter->setFont(textTheme().bodyMedium);
@@ -217,13 +190,13 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QFontMetrics(subjectFont).elidedText(ticket.subject, Qt::ElideRight, l.subject.width()));
     if (ticket.status == 0) {
         if (closing) {
-            painter->setPen(QPen(s.primary, 2));
-            painter->drawArc(QRectF(l.trailing.right() - 20, l.trailing.center().y() - 10, 20, 20), 90 * 16, -270 * 16);
+            paintSpinnerArc(*painter, QRectF(l.trailing.right() - 20, l.trailing.center().y() - 10, 20, 20), s.primary,
+                2, 90, -270);
         } else {
             QPainterPath button;
             button.addRoundedRect(QRectF(l.trailing), 18, 18);
             if (hovered && l.trailing.contains(_hover))
-                painter->fillPath(button, alpha(s.primary, 0.08));
+                painter->fillPath(button, withOpacity(s.primary, 0.08));
             paintIcon(
                 *painter, QRectF(l.trailing.left() + 12, l.trailing.center().y() - 10 + 1, 20, 20), 0xE15A, s.primary);
             painter->setFont(textTheme().labelLarge);
@@ -276,18 +249,19 @@ bool TicketCardDelegate::editorEvent(
 }
 
 TicketListView::TicketListView(QWidget* parent)
-    : QListView(parent)
+    : CardListView(parent)
     , _delegate(new TicketCardDelegate(this))
 {
     setItemDelegate(_delegate);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setFrameShape(QFrame::NoFrame);
-    setMouseTracking(true);
-    setResizeMode(QListView::Adjust);
-    viewport()->setAutoFillBackground(false);
     setStyleSheet(u"QListView::item:selected { background: transparent; }"_s);
-    connect(&theme(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
+    setHoverTracksPoint(true);
+    setSpaceActivates(false);
+    connect(this, &CardListView::hoverChanged, _delegate, &TicketCardDelegate::setHover);
+    // Enter opens the ticket under the keyboard focus.
+    connect(this, &CardListView::rowActivated, this, [this](const QModelIndex& index) {
+        Q_EMIT _delegate->openClicked(index.data(TicketListModel::TicketRole).value<Ticket>());
+    });
 }
 
 QPoint TicketListView::closeCenter(int row) const
@@ -295,30 +269,6 @@ QPoint TicketListView::closeCenter(int row) const
     const QModelIndex index = model()->index(row, 0);
     const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
     return _delegate->closeRect(ticket, visualRect(index), row == 0).center();
-}
-
-void TicketListView::mouseMoveEvent(QMouseEvent* event)
-{
-    QListView::mouseMoveEvent(event);
-    _delegate->setHover(indexAt(event->position().toPoint()), event->position().toPoint());
-    viewport()->update();
-}
-
-void TicketListView::leaveEvent(QEvent* event)
-{
-    QListView::leaveEvent(event);
-    _delegate->setHover({}, { -1, -1 });
-    viewport()->update();
-}
-
-void TicketListView::keyPressEvent(QKeyEvent* event)
-{
-    // Enter opens the ticket under the keyboard focus.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-        Q_EMIT _delegate->openClicked(currentIndex().data(TicketListModel::TicketRole).value<Ticket>());
-        return;
-    }
-    QListView::keyPressEvent(event);
 }
 
 // ---- conversation ----------------------------------------------------------------------------

@@ -4,36 +4,38 @@
 // or status chip, last message) and the bubbles of a conversation.
 
 #include <QAbstractListModel>
-#include <QListView>
 #include <QStyledItemDelegate>
 
 #include "service/ticket.h"
-#include "ui/pages/common/record_list_model.h"
+#include "ui/widgets/card_list_view.h"
+#include "ui/widgets/record_list_model.h"
 
 namespace karvo {
 
 // "Unknown time" for 0 or less, "Time error" beyond the calendar, else "yyyy-MM-dd HH:mm".
 QString ticketTimeText(qint64 seconds);
 
-class TicketListModel : public QAbstractListModel
+class TicketListModel : public RecordListModel<Ticket>
 {
     Q_OBJECT
 
 public:
     enum Role
     {
-        TicketRole = Qt::UserRole + 1,
+        TicketRole = ValueRole,
+        // Whether a ticket is being closed (the close buttons show a spinner).
         ClosingRole,
     };
-    using QAbstractListModel::QAbstractListModel;
-    void setTickets(QList<Ticket> tickets);
+    using RecordListModel::RecordListModel;
+    void setTickets(QList<Ticket> tickets) { setValues(std::move(tickets)); }
     void setClosing(bool closing);
-    const QList<Ticket>& tickets() const { return _tickets; }
-    int rowCount(const QModelIndex& parent = {}) const override;
+    const QList<Ticket>& tickets() const { return values(); }
     QVariant data(const QModelIndex& index, int role) const override;
 
+protected:
+    QString describe(const Ticket& ticket) const override;
+
 private:
-    QList<Ticket> _tickets;
     bool _closing = false;
 };
 
@@ -60,7 +62,7 @@ private:
     QPoint _hover { -1, -1 };
 };
 
-class TicketListView : public QListView
+class TicketListView : public CardListView
 {
     Q_OBJECT
 
@@ -68,11 +70,6 @@ public:
     explicit TicketListView(QWidget* parent = nullptr);
     TicketCardDelegate* cardDelegate() const { return _delegate; }
     QPoint closeCenter(int row) const;
-
-protected:
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     TicketCardDelegate* _delegate;

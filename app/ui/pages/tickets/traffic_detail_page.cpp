@@ -13,11 +13,12 @@
 #include "service/api_service.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
@@ -26,12 +27,6 @@ using namespace std::chrono_literals;
 namespace karvo {
 
 namespace {
-
-QColor alpha(QColor color, double opacity)
-{
-    color.setAlphaF(color.alphaF() * opacity);
-    return color;
-}
 
 QFont styled(QFont font, std::optional<double> px, QFont::Weight weight)
 {
@@ -55,28 +50,9 @@ int statsHeight()
 
 } // namespace
 
-void TrafficLogModel::setLogs(QList<TrafficLog> logs)
+QString TrafficLogModel::describe(const TrafficLog& log) const
 {
-    beginResetModel();
-    _logs = std::move(logs);
-    endResetModel();
-}
-
-int TrafficLogModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(_logs.size());
-}
-
-QVariant TrafficLogModel::data(const QModelIndex& index, int role) const
-{
-    if (!index.isValid() || index.row() >= _logs.size())
-        return {};
-    const TrafficLog& log = _logs.at(index.row());
-    if (role == LogRole)
-        return QVariant::fromValue(log);
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return formatDate(log.recordAt) + u", "_s + formatBytes(log.u + log.d);
-    return {};
+    return formatDate(log.recordAt) + u", "_s + formatBytes(log.u + log.d);
 }
 
 QSize TrafficLogDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -95,14 +71,12 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect card(option.rect.left() + 16, top, option.rect.width() - 32, headerHeight() + statsHeight());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    QPainterPath cardPath;
-    cardPath.addRoundedRect(QRectF(card).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-    painter->fillPath(cardPath, dark ? s.surfaceContainerHigh : s.surfaceContainerLow);
     const QRect header(card.left(), card.top(), card.width(), headerHeight());
-    painter->fillPath(
-        roundedPath(QRectF(header).adjusted(0.5, 0.5, -0.5, 0), 12, 0), alpha(s.primaryContainer, dark ? 0.3 : 0.5));
-    painter->setPen(QPen(alpha(s.outlineVariant, 0.7), 1));
-    painter->drawPath(cardPath);
+    paintCard(*painter, QRectF(card),
+        { .fill = dark ? s.surfaceContainerHigh : s.surfaceContainerLow,
+            .border = withOpacity(s.outlineVariant, 0.7),
+            .header = QRectF(header),
+            .headerFill = withOpacity(s.primaryContainer, dark ? 0.3 : 0.5) });
 
     // Header: date and rate badge.
     const QRect inner = header.adjusted(16, 10, -16, -10);
@@ -114,7 +88,7 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect badge(inner.right() - badgeWidth + 1, inner.center().y() - badgeHeight / 2, badgeWidth, badgeHeight);
     QPainterPath badgePath;
     badgePath.addRoundedRect(QRectF(badge), 12, 12);
-    painter->fillPath(badgePath, alpha(s.primary, 0.15));
+    painter->fillPath(badgePath, withOpacity(s.primary, 0.15));
     painter->setFont(badgeFont);
     painter->setPen(s.onPrimaryContainer);
     painter->drawText(badge, Qt::AlignCenter, rate);
@@ -178,7 +152,6 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     _list->setFrameShape(QFrame::NoFrame);
     _list->setResizeMode(QListView::Adjust);
     _list->viewport()->setAutoFillBackground(false);
-    connect(&theme(), &Theme::changed, _list->viewport(), qOverload<>(&QWidget::update));
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchTrafficLogs(), u"traffic"_s); });
 

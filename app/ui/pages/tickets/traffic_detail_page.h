@@ -13,6 +13,7 @@
 
 #include "service/account_records.h"
 #include "ui/pages/common/page_format.h"
+#include "ui/widgets/record_list_model.h"
 
 class QListView;
 
@@ -22,22 +23,20 @@ class CircularProgressIndicator;
 class IconButton;
 class LoadStateView;
 
-class TrafficLogModel : public QAbstractListModel
+class TrafficLogModel : public RecordListModel<TrafficLog>
 {
     Q_OBJECT
 
 public:
     enum Role
     {
-        LogRole = Qt::UserRole + 1,
+        LogRole = ValueRole,
     };
-    using QAbstractListModel::QAbstractListModel;
-    void setLogs(QList<TrafficLog> logs);
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    using RecordListModel::RecordListModel;
+    void setLogs(QList<TrafficLog> logs) { setValues(std::move(logs)); }
 
-private:
-    QList<TrafficLog> _logs;
+protected:
+    QString describe(const TrafficLog& log) const override;
 };
 
 class TrafficLogDelegate : public QStyledItemDelegate

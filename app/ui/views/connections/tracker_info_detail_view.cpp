@@ -13,6 +13,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/flow_layout.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/sheets.h"
 
 namespace karvo {
@@ -56,9 +57,7 @@ QWidget* detailRow(const QString& label, const QString& value, QWidget* parent)
     text->setAlignment(Qt::AlignRight | Qt::AlignTop);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     text->setContextMenuPolicy(Qt::DefaultContextMenu);
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, colorScheme().onSurfaceVariant);
-    text->setPalette(palette);
+    setTextColor(text, colorScheme().onSurfaceVariant);
     text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     line->addWidget(text, 1);
     return row;

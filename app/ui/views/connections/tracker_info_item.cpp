@@ -113,7 +113,7 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
     if (hovered || focused) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(ColorExtension::withAlpha(s.onSurface, focused ? 20 : 10));
+        painter->setBrush(withOpacity(s.onSurface, focused ? 0.08 : 0.04));
         painter->drawRect(rect);
     }
 
@@ -138,7 +138,7 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (_trailing.icon) {
         if (l.trailing.contains(cursor)) {
             painter->setPen(Qt::NoPen);
-            painter->setBrush(ColorExtension::withAlpha(s.onSurfaceVariant, 20));
+            painter->setBrush(withOpacity(s.onSurfaceVariant, 0.08));
             painter->drawEllipse(l.trailing);
         }
         const QRectF glyph = l.trailing.adjusted(4, 4, -4, -4);

@@ -20,6 +20,7 @@
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/context_ext.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/switch.h"
 
 using namespace Qt::StringLiterals;
@@ -66,7 +67,7 @@ private:
     {
         _icon->setColor(colorScheme().primary);
         _text->setFont(textTheme().bodyMedium);
-        _text->setStyleSheet(u"color: %1;"_s.arg(colorScheme().onSurfaceVariant.name()));
+        setTextColor(_text, colorScheme().onSurfaceVariant);
         update();
     }
 
@@ -165,7 +166,7 @@ QCoro::Task<bool> CampusNetworkWidget::_confirmEnableCampusNetwork()
     auto* dialog
         = static_cast<CommonDialog*>(buildMessageDialog(l10n().campusNetworkMode(), l10n().campusNetworkNote()));
     if (auto* text = qobject_cast<QLabel*>(dialog->child()))
-        text->setStyleSheet(u"color: %1;"_s.arg(warningRed.name()));
+        setTextColor(text, warningRed);
     auto shown = showDialog(this, dialog);
     const QVariant answer = co_await shown;
     co_return answer.isValid() && answer.toBool();

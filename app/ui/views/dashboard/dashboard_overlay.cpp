@@ -10,6 +10,8 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/page_widgets.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/transitions.h"
 
 using namespace Qt::StringLiterals;
@@ -18,15 +20,9 @@ namespace karvo {
 
 namespace {
 
-QColor alpha(QColor color, double a)
-{
-    color.setAlphaF(float(a));
-    return color;
-}
-
 QColor overlayBorder()
 {
-    return alpha(colorScheme().outlineVariant, 0.2);
+    return withOpacity(colorScheme().outlineVariant, 0.2);
 }
 
 QFont weighted(QFont font, QFont::Weight weight)
@@ -40,19 +36,19 @@ void paintStateLayer(QPainter& painter, const QPainterPath& shape, const QColor&
 {
     if (!down && !focus && !hover)
         return;
-    painter.fillPath(shape, alpha(on, down || focus ? 0.24 : 0.08));
+    painter.fillPath(shape, withOpacity(on, down || focus ? 0.24 : 0.08));
 }
 
 } // namespace
 
 QColor overlayFill()
 {
-    return alpha(colorScheme().surfaceContainerHighest, theme().isDark() ? 0.9 : 0.95);
+    return withOpacity(colorScheme().surfaceContainerHighest, theme().isDark() ? 0.9 : 0.95);
 }
 
 QColor overlayChipFill()
 {
-    return alpha(colorScheme().surfaceContainerHigh, theme().isDark() ? 0.9 : 0.95);
+    return withOpacity(colorScheme().surfaceContainerHigh, theme().isDark() ? 0.9 : 0.95);
 }
 
 // ---- CoreStatusButton --------------------------------------------------------------------
@@ -133,11 +129,7 @@ void CoreStatusButton::paintEvent(QPaintEvent*)
     const QRectF iconBox(box.left() + 8, box.center().y() - 9, 18, 18);
     if (_status == CoreStatus::connecting) {
         // An indeterminate ring, 3 wide, inside 2 pixels of padding.
-        QPen pen(on, 3);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        const QRectF ring = iconBox.adjusted(3.5, 3.5, -3.5, -3.5);
-        painter.drawArc(ring, -_spin * 16, 100 * 16);
+        paintSpinnerArc(painter, iconBox.adjusted(3.5, 3.5, -3.5, -3.5), on, 3, -_spin, 100);
     } else {
         paintIcon(painter, iconBox, 0xEC27, on);
     }
@@ -175,7 +167,7 @@ void CoreStatusPill::restyle()
 {
     QFont font = weighted(textTheme().labelSmall, QFont::Medium);
     _version->setFont(font);
-    _version->setStyleSheet(u"color: %1; background: transparent;"_s.arg(colorScheme().onSurfaceVariant.name()));
+    setTextColor(_version, colorScheme().onSurfaceVariant);
     update();
 }
 
@@ -228,7 +220,6 @@ OverlayIconButton::OverlayIconButton(char32_t icon, QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFixedSize(36, 36);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void OverlayIconButton::enterEvent(QEnterEvent* event)
@@ -321,10 +312,10 @@ void OverlayChip::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     for (int i = 4; i >= 1; --i) {
         const QRectF spread = body.adjusted(-i, -i + 1, i, i + 1);
-        painter.setBrush(alpha(shadow, strength / 4));
+        painter.setBrush(withOpacity(shadow, strength / 4));
         painter.drawRoundedRect(spread, 16 + i, 16 + i);
     }
-    painter.setPen(QPen(alpha(scheme.outlineVariant, 0.25), 1));
+    painter.setPen(QPen(withOpacity(scheme.outlineVariant, 0.25), 1));
     painter.setBrush(overlayChipFill());
     painter.drawRoundedRect(body, 16, 16);
 

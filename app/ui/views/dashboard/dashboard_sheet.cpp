@@ -15,6 +15,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/motion.h"
+#include "ui/widgets/sheet_drag.h"
 
 using namespace Qt::StringLiterals;
 
@@ -29,12 +30,6 @@ constexpr int bottomPadding = 8;
 // Movement below this is still a tap.
 constexpr double tapSlop = 3;
 
-QColor alpha(QColor color, double a)
-{
-    color.setAlphaF(float(a));
-    return color;
-}
-
 } // namespace
 
 // ---- SheetHandle -------------------------------------------------------------------------
@@ -43,12 +38,16 @@ SheetHandle::SheetHandle(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(u"sheetHandle"_s);
+    auto* drag = new VerticalDrag(this, tapSlop);
+    connect(drag, &VerticalDrag::tapped, this, &SheetHandle::activated);
+    connect(drag, &VerticalDrag::started, this, &SheetHandle::dragStarted);
+    connect(drag, &VerticalDrag::moved, this, &SheetHandle::dragMoved);
+    connect(drag, &VerticalDrag::ended, this, &SheetHandle::dragEnded);
     setFocusPolicy(Qt::StrongFocus);
     // The bar turns to the primary colour under the keyboard.
     setProperty("ownFocusIndicator", true);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void SheetHandle::paintEvent(QPaintEvent*)
@@ -59,7 +58,7 @@ void SheetHandle::paintEvent(QPaintEvent*)
     const QRectF bar(width() / 2.0 - 60, top, 120, 6);
     const ColorScheme& scheme = colorScheme();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(_keyboardFocus ? scheme.primary : alpha(scheme.onSurfaceVariant, 0.35));
+    painter.setBrush(_keyboardFocus ? scheme.primary : withOpacity(scheme.onSurfaceVariant, 0.35));
     painter.drawRoundedRect(bar, 3, 3);
 }
 
@@ -75,48 +74,6 @@ void SheetHandle::focusOutEvent(QFocusEvent* event)
     _keyboardFocus = false;
     update();
     QWidget::focusOutEvent(event);
-}
-
-void SheetHandle::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    _pressY = event->globalPosition().y();
-    _lastY = *_pressY;
-    _dragging = false;
-    event->accept();
-}
-
-void SheetHandle::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!_pressY)
-        return;
-    const double y = event->globalPosition().y();
-    if (!_dragging) {
-        if (std::abs(y - *_pressY) < tapSlop)
-            return;
-        _dragging = true;
-        Q_EMIT dragStarted();
-    }
-    const double delta = y - _lastY;
-    _lastY = y;
-    if (delta != 0)
-        Q_EMIT dragMoved(delta);
-}
-
-void SheetHandle::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (!_pressY || event->button() != Qt::LeftButton)
-        return;
-    _pressY.reset();
-    if (_dragging) {
-        _dragging = false;
-        Q_EMIT dragEnded();
-    } else if (rect().contains(event->position().toPoint())) {
-        Q_EMIT activated();
-    }
 }
 
 void SheetHandle::keyPressEvent(QKeyEvent* event)
@@ -163,7 +120,6 @@ DashboardSheet::DashboardSheet(QWidget* content, bool collapsed, QWidget* parent
         placeChildren();
         Q_EMIT geometryWanted();
     });
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     onLocaleChanged(this, [this] { nameHandle(); });
     _height = collapsed ? collapsedHeight : 0;
     placeChildren();
@@ -292,7 +248,6 @@ BottomGradient::BottomGradient(QWidget* parent)
     setObjectName(u"dashboardGradient"_s);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void BottomGradient::paintEvent(QPaintEvent*)

@@ -30,19 +30,13 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    std::optional<double> _pressY;
     // Reached by the keyboard: the bar shows it.
     bool _keyboardFocus = false;
-    double _lastY = 0;
-    bool _dragging = false;
 };
 
 class DashboardSheet : public QWidget

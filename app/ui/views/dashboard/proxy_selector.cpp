@@ -31,7 +31,9 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/material_texts.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/sheet_drag.h"
 #include "ui/widgets/sheets.h"
 
 using namespace Qt::StringLiterals;
@@ -41,12 +43,6 @@ namespace karvo {
 namespace {
 
 constexpr double narrowWidth = 400;
-
-QColor alpha(QColor color, double a)
-{
-    color.setAlphaF(a);
-    return color;
-}
 
 QFont sized(QFont font, int pixels, QFont::Weight weight, double spacing = 0)
 {
@@ -330,18 +326,18 @@ void ProxySelector::restyle()
     const bool narrow = isNarrow();
     const int iconDiameter = narrow ? 36 : 40;
     _icon->setIconSize(narrow ? 20 : 22);
-    _icon->setColor(_usable ? scheme.primary : alpha(scheme.onSurface, 0.5));
+    _icon->setColor(_usable ? scheme.primary : withOpacity(scheme.onSurface, 0.5));
     _icon->parentWidget()->setFixedSize(iconDiameter, iconDiameter);
     _trailing->setIconSize(narrow ? 20 : 22);
-    _trailing->setColor(_usable ? scheme.primary : alpha(scheme.onSurface, 0.3));
+    _trailing->setColor(_usable ? scheme.primary : withOpacity(scheme.onSurface, 0.3));
     if (auto* row = qobject_cast<QHBoxLayout*>(layout())) {
         row->setContentsMargins(12, narrow ? 4 : 5, 12, narrow ? 4 : 5);
         row->setSpacing(narrow ? 10 : 12);
     }
     _caption->setFont(sized(text.bodySmall, narrow ? 11 : 13, QFont::Medium, 0.3));
-    _caption->setStyleSheet(u"color: %1;"_s.arg(alpha(scheme.onSurface, 0.7).name(QColor::HexArgb)));
+    setTextColor(_caption, withOpacity(scheme.onSurface, 0.7));
     _value->setTextFont(sized(text.bodyMedium, narrow ? 13 : 15, QFont::DemiBold, 0.1));
-    _value->setColor(_usable ? scheme.primary : alpha(scheme.onSurface, 0.6));
+    _value->setColor(_usable ? scheme.primary : withOpacity(scheme.onSurface, 0.6));
 
     if (_delay && *_delay > 0) {
         const QColor c = delayBadgeColor(*_delay);
@@ -350,7 +346,7 @@ void ProxySelector::restyle()
         _badge->setContentsMargins(6, 0, 6, 0);
         _badge->setStyleSheet(
             u"QLabel { color: %1; background: %2; border: 0.5px solid %3; border-radius: %4px; }"_s.arg(c.name(),
-                alpha(c, 0.12).name(QColor::HexArgb), alpha(c, 0.3).name(QColor::HexArgb),
+                withOpacity(c, 0.12).name(QColor::HexArgb), withOpacity(c, 0.3).name(QColor::HexArgb),
                 QString::number(narrow ? 10 : 11)));
     }
     updateGeometry();
@@ -376,26 +372,29 @@ void ProxySelector::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(_usable ? alpha(scheme.primary, dark ? 0.25 : 0.15) : alpha(scheme.outlineVariant, 0.2), 1));
-    painter.setBrush(alpha(scheme.surfaceContainerLow, dark ? 0.5 : 0.4));
+    painter.setPen(
+        QPen(_usable ? withOpacity(scheme.primary, dark ? 0.25 : 0.15) : withOpacity(scheme.outlineVariant, 0.2), 1));
+    painter.setBrush(withOpacity(scheme.surfaceContainerLow, dark ? 0.5 : 0.4));
     painter.drawRoundedRect(box, 10, 10);
     if (_hovered || hasFocus()) {
         painter.setPen(Qt::NoPen);
-        painter.setBrush(_usable ? alpha(scheme.primary, hasFocus() ? 0.1 : 0.05) : alpha(scheme.onSurface, 0.05));
+        painter.setBrush(
+            _usable ? withOpacity(scheme.primary, hasFocus() ? 0.1 : 0.05) : withOpacity(scheme.onSurface, 0.05));
         painter.drawRoundedRect(box, 10, 10);
     }
 
     // The icon circle and the trailing circle sit behind their glyphs.
     const QWidget* iconBox = _icon->parentWidget();
     const QRectF iconRect = QRectF(iconBox->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(_usable ? alpha(scheme.primary, 0.3) : alpha(scheme.onSurfaceVariant, 0.2), 1));
-    painter.setBrush(_usable ? alpha(scheme.primary, dark ? 0.22 : 0.15) : alpha(scheme.surfaceContainer, 0.5));
+    painter.setPen(QPen(_usable ? withOpacity(scheme.primary, 0.3) : withOpacity(scheme.onSurfaceVariant, 0.2), 1));
+    painter.setBrush(
+        _usable ? withOpacity(scheme.primary, dark ? 0.22 : 0.15) : withOpacity(scheme.surfaceContainer, 0.5));
     painter.drawEllipse(iconRect);
     if (_usable) {
         const QRectF trailing = QRectF(_trailing->parentWidget()->geometry());
         const double d = std::min(trailing.width(), trailing.height());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(alpha(scheme.primary, dark ? 0.18 : 0.12));
+        painter.setBrush(withOpacity(scheme.primary, dark ? 0.18 : 0.12));
         painter.drawEllipse(QRectF(trailing.center().x() - d / 2, trailing.center().y() - d / 2, d, d));
     }
     Q_UNUSED(narrow);
@@ -481,7 +480,7 @@ ProxiesSheet::ProxiesSheet(ProviderContainer& ref, AppController& controller, De
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(buildHeader());
-    _divider = new QWidget;
+    _divider = new SurfaceBox(colorRole(&ColorScheme::onSurface, 0.1), 0);
     _divider->setFixedHeight(1);
     column->addWidget(_divider);
     _tabs = new ProxiesTabView(_ref, _controller, _tester);
@@ -539,7 +538,23 @@ QWidget* ProxiesSheet::buildHeader()
     _handle->setFixedSize(40, 5);
     _handle->setCursor(Qt::SizeVerCursor);
     column->addWidget(_handle, 0, Qt::AlignHCenter);
-    header->installEventFilter(this);
+    // Dragging the header resizes the sheet.
+    auto* drag = new VerticalDrag(header);
+    connect(drag, &VerticalDrag::started, this, [this] {
+        _dragTravel = 0;
+        _dragStartExtent = _extent;
+    });
+    connect(drag, &VerticalDrag::moved, this, [this](double delta) {
+        QWidget* host = parentWidget();
+        if (!host)
+            return;
+        _dragTravel -= delta;
+        placeForExtent(std::clamp(_dragStartExtent + _dragTravel / std::max(host->height(), 1), 0.3, 0.95));
+    });
+    connect(drag, &VerticalDrag::ended, this, [this] {
+        if (parentWidget())
+            settleAfterDrag();
+    });
     header->setCursor(Qt::ArrowCursor);
 
     auto* row = new QHBoxLayout;
@@ -604,24 +619,23 @@ void ProxiesSheet::restyle()
     const TextTheme& text = textTheme();
     const bool dark = scheme.isDark();
     _title->setFont(sized(text.titleLarge, _narrow ? 18 : 20, QFont::DemiBold));
-    _title->setStyleSheet(u"color: %1;"_s.arg(scheme.onSurface.name()));
+    setTextColor(_title, scheme.onSurface);
     _titleIcon->setColor(scheme.primary);
-    static_cast<Circle*>(_titleIcon->parentWidget())->setFill(alpha(scheme.primary, dark ? 0.2 : 0.12));
+    static_cast<Circle*>(_titleIcon->parentWidget())->setFill(withOpacity(scheme.primary, dark ? 0.2 : 0.12));
     for (QWidget* circle : std::as_const(_compactCircles)) {
-        static_cast<Circle*>(circle)->setFill(alpha(scheme.primary, dark ? 0.18 : 0.12));
+        static_cast<Circle*>(circle)->setFill(withOpacity(scheme.primary, dark ? 0.18 : 0.12));
         if (auto* button = circle->findChild<IconButton*>())
             button->setColor(scheme.primary);
     }
     for (QLabel* label : { _renewLabel, _testLabel }) {
         label->setFont(sized(text.labelSmall, _narrow ? 10 : 11, QFont::DemiBold));
-        label->setStyleSheet(u"color: %1;"_s.arg(scheme.primary.name()));
+        setTextColor(label, scheme.primary);
     }
-    static_cast<Circle*>(_closeCircle)->setFill(alpha(scheme.surfaceContainerHighest, 0.3));
+    static_cast<Circle*>(_closeCircle)->setFill(withOpacity(scheme.surfaceContainerHighest, 0.3));
     if (auto* close = _closeCircle->findChild<IconButton*>())
-        close->setColor(alpha(scheme.onSurface, 0.7));
-    _divider->setStyleSheet(u"background: %1;"_s.arg(alpha(scheme.onSurface, 0.1).name(QColor::HexArgb)));
+        close->setColor(withOpacity(scheme.onSurface, 0.7));
     _handle->setStyleSheet(
-        u"background: %1; border-radius: 2px;"_s.arg(alpha(scheme.onSurface, 0.2).name(QColor::HexArgb)));
+        u"background: %1; border-radius: 2px;"_s.arg(withOpacity(scheme.onSurface, 0.2).name(QColor::HexArgb)));
     setMessage(_message);
     update();
 }
@@ -648,9 +662,9 @@ void ProxiesSheet::setMessage(std::optional<MessageData> message)
     static_cast<StatusGlyph*>(_statusIcon)->set(message->kind);
     _statusText->setText(message->text);
     _statusText->setFont(sized(textTheme().bodyMedium, 14, QFont::Medium));
-    _statusText->setStyleSheet(u"color: %1;"_s.arg(style.color.name()));
+    setTextColor(_statusText, style.color);
     _statusBar->setStyleSheet(u"#statusBar { background: %1; border-top: 1px solid %2; }"_s.arg(
-        alpha(style.color, 0.12).name(QColor::HexArgb), alpha(style.color, 0.3).name(QColor::HexArgb)));
+        withOpacity(style.color, 0.12).name(QColor::HexArgb), withOpacity(style.color, 0.3).name(QColor::HexArgb)));
     _statusBar->show();
     Q_EMIT messageChanged();
 }
@@ -677,50 +691,19 @@ void ProxiesSheet::placeForExtent(double extent)
     setGeometry(x(), host->height() - h, width(), h);
 }
 
-bool ProxiesSheet::eventFilter(QObject* watched, QEvent* event)
+void ProxiesSheet::settleAfterDrag()
 {
-    // Dragging the header resizes the sheet; it snaps to a half, most or nearly all of the
-    // window, and closes when pulled below half.
-    QWidget* host = parentWidget();
-    if (host && watched != this) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() == Qt::LeftButton) {
-                _dragStartY = mouse->globalPosition().y();
-                _dragStartExtent = _extent;
-            }
-            break;
-        }
-        case QEvent::MouseMove:
-            if (_dragStartY) {
-                auto* mouse = static_cast<QMouseEvent*>(event);
-                const double delta = (*_dragStartY - mouse->globalPosition().y()) / std::max(host->height(), 1);
-                placeForExtent(std::clamp(_dragStartExtent + delta, 0.3, 0.95));
-                return true;
-            }
-            break;
-        case QEvent::MouseButtonRelease:
-            if (_dragStartY) {
-                _dragStartY.reset();
-                if (_extent < 0.45) {
-                    popRoute(this);
-                    return true;
-                }
-                double snapped = 0.5;
-                for (double stop : { 0.85, 0.95 }) {
-                    if (std::abs(_extent - stop) < std::abs(_extent - snapped))
-                        snapped = stop;
-                }
-                placeForExtent(snapped);
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
+    // It snaps to a half, most or nearly all of the window, and closes when pulled below half.
+    if (_extent < 0.45) {
+        popRoute(this);
+        return;
     }
-    return QWidget::eventFilter(watched, event);
+    double snapped = 0.5;
+    for (double stop : { 0.85, 0.95 }) {
+        if (std::abs(_extent - stop) < std::abs(_extent - snapped))
+            snapped = stop;
+    }
+    placeForExtent(snapped);
 }
 
 void ProxiesSheet::showEvent(QShowEvent* event)

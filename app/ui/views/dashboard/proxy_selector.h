@@ -148,7 +148,6 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -158,6 +157,7 @@ private:
     void onSelectionChanged();
     void restyle();
     void placeForExtent(double extent);
+    void settleAfterDrag();
 
     ProviderContainer& _ref;
     AppController& _controller;
@@ -165,7 +165,8 @@ private:
     SubscriptionProfiles& _profiles;
     bool _narrow;
     double _extent = 0.85;
-    std::optional<double> _dragStartY;
+    // The pointer's travel since the drag started, in pixels (positive upwards).
+    double _dragTravel = 0;
     double _dragStartExtent = 0.85;
     bool _scrolled = false;
     std::optional<MessageData> _message;

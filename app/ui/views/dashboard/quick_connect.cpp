@@ -23,6 +23,7 @@
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/context_ext.h"
 #include "ui/widgets/list_item.h"
+#include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,12 +32,6 @@ namespace karvo {
 namespace {
 
 constexpr std::chrono::milliseconds quickConnectDebounce { 300 };
-
-QColor alpha(QColor color, double a)
-{
-    color.setAlphaF(a);
-    return color;
-}
 
 QString modeText(Mode mode)
 {
@@ -164,7 +159,7 @@ void ModeSwitch::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;
     outline.addRoundedRect(box, 12, 12);
-    painter.fillPath(outline, alpha(scheme.surfaceContainerHighest, scheme.isDark() ? 0.4 : 0.6));
+    painter.fillPath(outline, withOpacity(scheme.surfaceContainerHighest, scheme.isDark() ? 0.4 : 0.6));
     painter.setClipPath(outline);
 
     const Mode modes[] = { Mode::rule, Mode::global };
@@ -177,9 +172,9 @@ void ModeSwitch::paintEvent(QPaintEvent*)
             painter.fillRect(segment, scheme.secondary);
         const QColor foreground = selected ? scheme.onSecondary : scheme.onSurfaceVariant;
         if (_hovered == i && !selected)
-            painter.fillRect(segment, alpha(scheme.onSurfaceVariant, 0.08));
+            painter.fillRect(segment, withOpacity(scheme.onSurfaceVariant, 0.08));
         if (hasFocus() && _focused == i)
-            painter.fillRect(segment, alpha(scheme.secondary, 0.24));
+            painter.fillRect(segment, withOpacity(scheme.secondary, 0.24));
         const QString label = modeText(modes[i]);
         const QFontMetrics metrics(font);
         const int available = int(segment.width()) - 18 - 8 - 16;
@@ -194,7 +189,7 @@ void ModeSwitch::paintEvent(QPaintEvent*)
     }
     painter.setClipping(false);
     // The outside border and the line between the two segments.
-    const QColor border = alpha(scheme.outlineVariant, 0.25);
+    const QColor border = withOpacity(scheme.outlineVariant, 0.25);
     painter.setPen(QPen(border, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, 12, 12);
@@ -300,7 +295,7 @@ void QuickConnectButton::paintEvent(QPaintEvent*)
     painter.setBrush(scheme.primary);
     painter.drawRoundedRect(box, 10, 10);
     if (isDown() || hasFocus() || underMouse()) {
-        painter.setBrush(alpha(scheme.onPrimary, isDown() || hasFocus() ? 0.24 : 0.08));
+        painter.setBrush(withOpacity(scheme.onPrimary, isDown() || hasFocus() ? 0.24 : 0.08));
         painter.drawRoundedRect(box, 10, 10);
     }
     QFont font = textTheme().titleMedium;
@@ -340,10 +335,10 @@ DashboardControls::DashboardControls(ProviderContainer& ref, AppController& cont
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const auto divider = [this] {
-        auto* line = new QWidget;
+    const auto divider = [] {
+        auto* line = new SurfaceBox(
+            [](const ColorScheme& s) { return withOpacity(s.outlineVariant, s.isDark() ? 0.2 : 0.12); }, 0);
         line->setFixedHeight(1);
-        _dividers << line;
         return line;
     };
     column->addSpacing(2);
@@ -385,8 +380,6 @@ DashboardControls::DashboardControls(ProviderContainer& ref, AppController& cont
         connect(holder, &HolderBase::changed, this, &DashboardControls::refresh);
     }
     connect(&accountState(), &AccountState::subscriptionStatusChanged, this, &DashboardControls::refresh);
-    connect(&theme(), &Theme::changed, this, &DashboardControls::restyle);
-    restyle();
     refresh();
 }
 
@@ -404,14 +397,6 @@ void DashboardControls::refresh()
         || hasSubscriptionProfile(_ref.database().profiles().value());
     for (QWidget* w : std::as_const(_controls))
         w->setVisible(_controlsShown);
-}
-
-void DashboardControls::restyle()
-{
-    const ColorScheme& scheme = colorScheme();
-    const QString color = alpha(scheme.outlineVariant, scheme.isDark() ? 0.2 : 0.12).name(QColor::HexArgb);
-    for (QWidget* line : std::as_const(_dividers))
-        line->setStyleSheet(u"background: %1;"_s.arg(color));
 }
 
 // ---- OutboundModeCard --------------------------------------------------------------------

@@ -106,7 +106,6 @@ public:
 
 private:
     void refresh();
-    void restyle();
 
     ProviderContainer& _ref;
     AppController& _controller;
@@ -114,7 +113,6 @@ private:
     ProxySelector* _selector;
     std::function<void(bool)> _onTap;
     bool _controlsShown = false;
-    QList<QWidget*> _dividers;
     QList<QWidget*> _controls;
     ModeSwitch* _mode;
     QuickConnectButton* _connect;

@@ -18,6 +18,7 @@
 #include "ui/widgets/context_ext.h"
 #include "ui/widgets/donut_chart.h"
 #include "ui/widgets/list_item.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/switch.h"
 #include "ui/widgets/tooltip_text.h"
@@ -28,12 +29,6 @@ using namespace Qt::StringLiterals;
 namespace karvo {
 
 namespace {
-
-QColor alpha(QColor color, double a)
-{
-    color.setAlphaF(a);
-    return color;
-}
 
 QuickOptionRows& optionRows()
 {
@@ -129,7 +124,7 @@ SwitchCard::SwitchCard(ProviderContainer& ref, AppController& controller, QuickO
         QFont font = textTheme().titleSmall;
         font.setPixelSize(std::max(font.pixelSize() - 1, 1));
         _options->setFont(font);
-        _options->setStyleSheet(u"color: %1;"_s.arg(alpha(colorScheme().onSurface, 0.8).name(QColor::HexArgb)));
+        setTextColor(_options, withOpacity(colorScheme().onSurface, 0.8));
         setFixedHeight(cardHeight(1));
     };
     connect(&theme(), &Theme::changed, this, restyle);
@@ -292,9 +287,9 @@ void TrafficUsageCard::restyle()
     const QFont small = textTheme().bodySmall;
     for (QLabel* label : { _upValue, _downValue, _upUnit, _downUnit })
         label->setFont(small);
-    const QColor unit = alpha(colorScheme().onSurface, 0.6);
-    _upUnit->setStyleSheet(u"color: %1;"_s.arg(unit.name(QColor::HexArgb)));
-    _downUnit->setStyleSheet(u"color: %1;"_s.arg(unit.name(QColor::HexArgb)));
+    const QColor unit = withOpacity(colorScheme().onSurface, 0.6);
+    setTextColor(_upUnit, unit);
+    setTextColor(_downUnit, unit);
     for (QLabel* label : std::as_const(_legendLabels))
         label->setFont(small);
     refresh();
@@ -417,7 +412,7 @@ void IntranetIpCard::refresh()
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
     label->setToolTip(text);
-    label->setStyleSheet(u"color: %1;"_s.arg(alpha(colorScheme().onSurface, 0.8).name(QColor::HexArgb)));
+    setTextColor(label, withOpacity(colorScheme().onSurface, 0.8));
     _box->setChild(label, text);
 }
 

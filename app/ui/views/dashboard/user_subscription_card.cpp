@@ -25,6 +25,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
@@ -34,12 +35,6 @@ namespace karvo {
 namespace {
 
 constexpr int planDetailTimeoutMs = 30'000;
-
-QColor alpha(QColor color, double a)
-{
-    color.setAlphaF(a);
-    return color;
-}
 
 QFont sized(QFont font, int pixels, QFont::Weight weight)
 {
@@ -107,7 +102,7 @@ void TintChip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(alpha(_color, colorScheme().isDark() ? 0.25 : 0.15));
+    painter.setBrush(withOpacity(_color, colorScheme().isDark() ? 0.25 : 0.15));
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
     painter.setPen(_color);
     painter.setFont(font());
@@ -163,7 +158,6 @@ SubscriptionActionButton::SubscriptionActionButton(QWidget* parent)
         _scale = value.toDouble();
         update();
     });
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void SubscriptionActionButton::setButton(const SubscriptionButton& button)
@@ -220,7 +214,7 @@ void SubscriptionActionButton::paintEvent(QPaintEvent*)
     const ColorScheme& scheme = colorScheme();
     const QColor background = _button.urgent ? scheme.errorContainer : scheme.primaryContainer;
     const QColor foreground = _button.urgent ? scheme.onErrorContainer : scheme.onPrimaryContainer;
-    const QColor shadow = alpha(_button.urgent ? scheme.error : scheme.primary, 0.3);
+    const QColor shadow = withOpacity(_button.urgent ? scheme.error : scheme.primary, 0.3);
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -232,12 +226,12 @@ void SubscriptionActionButton::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -3);
     // A soft tinted shadow stands in for elevation 2.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(alpha(shadow, shadow.alphaF() * 0.6));
+    painter.setBrush(withOpacity(shadow, 0.6));
     painter.drawRoundedRect(box.translated(0, 2), 14, 14);
     painter.setBrush(background);
     painter.drawRoundedRect(box, 14, 14);
     if (underMouse() || hasFocus() || isDown()) {
-        painter.setBrush(alpha(foreground, isDown() ? 0.12 : hasFocus() ? 0.12 : 0.08));
+        painter.setBrush(withOpacity(foreground, isDown() ? 0.12 : hasFocus() ? 0.12 : 0.08));
         painter.drawRoundedRect(box, 14, 14);
     }
 
@@ -376,23 +370,23 @@ void UserSubscriptionCard::restyle()
     const ColorScheme& scheme = colorScheme();
     const TextTheme& text = textTheme();
     _loadingText->setFont(sized(text.bodyMedium, 14, QFont::Medium));
-    _loadingText->setStyleSheet(u"color: %1;"_s.arg(scheme.onSurfaceVariant.name()));
+    setTextColor(_loadingText, scheme.onSurfaceVariant);
     _spinner->setColor(scheme.primary);
     _errorIcon->setColor(scheme.error);
     _errorText->setFont(sized(text.titleSmall, 14, QFont::DemiBold));
-    _errorText->setStyleSheet(u"color: %1;"_s.arg(scheme.onSurface.name()));
+    setTextColor(_errorText, scheme.onSurface);
     const QFont caption = sized(text.bodySmall, 11, QFont::Medium);
     for (QLabel* label : { _expiryLabel, _usageCaption }) {
         label->setFont(caption);
-        label->setStyleSheet(u"color: %1;"_s.arg(scheme.onSurfaceVariant.name()));
+        setTextColor(label, scheme.onSurfaceVariant);
     }
-    _expiryIcon->setColor(alpha(scheme.onSurfaceVariant, 0.7));
-    _usageIcon->setColor(alpha(scheme.onSurfaceVariant, 0.7));
+    _expiryIcon->setColor(withOpacity(scheme.onSurfaceVariant, 0.7));
+    _usageIcon->setColor(withOpacity(scheme.onSurfaceVariant, 0.7));
     _chip->setFont(sized(text.bodyMedium, 11, QFont::DemiBold));
     _usage->setFont(sized(text.bodyMedium, 11, QFont::DemiBold));
-    _resetIcon->setColor(alpha(scheme.onSurfaceVariant, 0.6));
+    _resetIcon->setColor(withOpacity(scheme.onSurfaceVariant, 0.6));
     _reset->setFont(sized(text.bodySmall, 10, QFont::Medium));
-    _reset->setStyleSheet(u"color: %1;"_s.arg(alpha(scheme.onSurfaceVariant, 0.8).name(QColor::HexArgb)));
+    setTextColor(_reset, withOpacity(scheme.onSurfaceVariant, 0.8));
     render();
 }
 
@@ -413,10 +407,10 @@ void UserSubscriptionCard::render()
         : _view.usage == SubscriptionUsage::high                         ? QColor(0xFB, 0x8C, 0x00)
                                                                          : scheme.primary;
     _usage->setText(_view.usageText);
-    _usage->setStyleSheet(u"color: %1;"_s.arg(usageColor.name()));
+    setTextColor(_usage, usageColor);
     _bar->setValue(_view.progress);
-    _bar->setColors(
-        usageColor, scheme.isDark() ? alpha(scheme.surfaceContainerHighest, 0.6) : alpha(scheme.surfaceContainer, 0.4));
+    _bar->setColors(usageColor,
+        scheme.isDark() ? withOpacity(scheme.surfaceContainerHighest, 0.6) : withOpacity(scheme.surfaceContainer, 0.4));
     _resetRow->setVisible(_view.resetText.has_value());
     _reset->setText(_view.resetText.value_or(QString()));
     _action->setVisible(_view.button.has_value());

@@ -19,6 +19,7 @@
 #include "ui/views/logs/log_item.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 
@@ -131,9 +132,7 @@ LogDetailDialog::LogDetailDialog(const Log& log, QWidget* parent)
     head->addWidget(new LevelBadge(logLevelName(log.logLevel).toUpper(), logBadgeColors(log.logLevel), this));
     auto* time = new QLabel(log.dateTime, this);
     time->setFont(textTheme().bodySmall);
-    QPalette palette = time->palette();
-    palette.setColor(QPalette::WindowText, colorScheme().onSurfaceVariant);
-    time->setPalette(palette);
+    setTextColor(time, colorScheme().onSurfaceVariant);
     head->addWidget(time, 1);
     column->addLayout(head);
     column->addSpacing(16);

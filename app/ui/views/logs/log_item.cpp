@@ -176,7 +176,7 @@ void LogItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const
     const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
     if (hovered || focused) {
         painter->setPen(Qt::NoPen);
-        painter->setBrush(ColorExtension::withAlpha(s.onSurface, focused ? 20 : 10));
+        painter->setBrush(withOpacity(s.onSurface, focused ? 0.08 : 0.04));
         painter->drawRect(rect);
     }
 

@@ -132,15 +132,15 @@ void ProxiesTabView::restyle()
 {
     const ColorScheme& scheme = colorScheme();
     _tabBar->setFont(textTheme().titleSmall);
-    _tabBar->setStyleSheet(QStringLiteral("QTabBar { background: transparent; }"
-                                          "QTabBar::tab { background: transparent; border: none;"
-                                          " border-bottom: 2px solid transparent; padding: 0 16px; height: %1px;"
-                                          " color: %2; }"
-                                          "QTabBar::tab:hover { background: %3; }"
-                                          "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; }")
-                               .arg(headerHeight - 2)
-                               .arg(rgba(scheme.onSurfaceVariant),
-                                   rgba(ColorExtension::withAlpha(scheme.onSurface, 20)), rgba(scheme.primary)));
+    _tabBar->setStyleSheet(
+        QStringLiteral("QTabBar { background: transparent; }"
+                       "QTabBar::tab { background: transparent; border: none;"
+                       " border-bottom: 2px solid transparent; padding: 0 16px; height: %1px;"
+                       " color: %2; }"
+                       "QTabBar::tab:hover { background: %3; }"
+                       "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; }")
+            .arg(headerHeight - 2)
+            .arg(rgba(scheme.onSurfaceVariant), rgba(withOpacity(scheme.onSurface, 0.08)), rgba(scheme.primary)));
     // The "more" area fades the tabs out under it.
     _moreBox->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5,"
                                            " stop:0 %1, stop:0.1 %2);")

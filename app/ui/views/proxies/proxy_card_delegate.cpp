@@ -13,6 +13,7 @@
 #include "ui/views/proxies/proxy_list_model.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_card.h"
+#include "ui/widgets/progress.h"
 
 namespace karvo {
 
@@ -171,9 +172,7 @@ void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     } else if (delay.toInt() == 0) {
         const double side = layout.delay.height() - 2;
         const QRectF ring(layout.delay.right() - side - 1, layout.delay.top() + 1, side, side);
-        painter->setPen(QPen(scheme.primary, 2, Qt::SolidLine, Qt::RoundCap));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawArc(ring, -_spinnerAngle * 16, 270 * 16);
+        paintSpinnerArc(*painter, ring, scheme.primary, 2, -_spinnerAngle, 270);
     } else {
         painter->setPen(delayColor(delay.toInt()));
         painter->setFont(text.labelSmall);

@@ -61,13 +61,13 @@ void RuleItemDelegate::paintCard(
     const CardColors colors = commonCardColors(s, CommonCardType::filled, selected, hovered || lifted);
     if (lifted) {
         // The picked-up card floats one tone above the list, with a soft rim.
-        painter->fillPath(shape.translated(0, 2), ColorExtension::withAlpha(s.shadow, 40));
+        painter->fillPath(shape.translated(0, 2), withOpacity(s.shadow, 0.16));
         painter->fillPath(shape, s.surfaceContainerHighest);
     } else {
         painter->fillPath(shape, colors.background);
     }
     if (hovered && !lifted)
-        painter->fillPath(shape, ColorExtension::withAlpha(s.onSurface, 20));
+        painter->fillPath(shape, withOpacity(s.onSurface, 0.08));
     if (focused) {
         painter->setPen(QPen(s.primary, 2));
         painter->drawPath(shape);

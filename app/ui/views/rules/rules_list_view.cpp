@@ -35,7 +35,6 @@ RulesListView::RulesListView(QWidget* parent)
         if (_pressedRow >= 0)
             startDrag(_pressedRow, _pressPos);
     });
-    connect(&theme(), &Theme::changed, viewport(), qOverload<>(&QWidget::update));
 }
 
 int RulesListView::gapAt(int y) const

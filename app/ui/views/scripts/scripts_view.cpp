@@ -22,7 +22,6 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/extend.h"
 #include "ui/navigation/route.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/editor/editor_page.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
@@ -31,6 +30,7 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/input_dialogs.h"
 #include "ui/widgets/null_status.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "providers/app_providers.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 
@@ -39,7 +40,7 @@ QLabel* iconLabel(char16_t codePoint, int size, const QColor& color)
     QFont font(QStringLiteral("Material Symbols Outlined"));
     font.setPixelSize(size);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+    setTextColor(label, color);
     return label;
 }
 

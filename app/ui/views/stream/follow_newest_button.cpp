@@ -23,7 +23,6 @@ FabButton::FabButton(char32_t icon, const QString& tooltip, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setProperty("focusRingRadius", metrics::radiusLarge);
     setFixedSize(56, 56);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void FabButton::paintEvent(QPaintEvent*)
@@ -34,12 +33,12 @@ void FabButton::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     // A soft tone under the button stands in for elevation.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(ColorExtension::withAlpha(s.shadow, 40));
+    painter.setBrush(withOpacity(s.shadow, 0.16));
     painter.drawRoundedRect(box.translated(0, 1), metrics::radiusLarge, metrics::radiusLarge);
     painter.setBrush(s.primaryContainer);
     painter.drawRoundedRect(box, metrics::radiusLarge, metrics::radiusLarge);
     if (underMouse() || isDown() || hasFocus()) {
-        painter.setBrush(ColorExtension::withAlpha(s.onPrimaryContainer, isDown() ? 31 : 20));
+        painter.setBrush(withOpacity(s.onPrimaryContainer, isDown() ? 0.12 : 0.08));
         painter.drawRoundedRect(box, metrics::radiusLarge, metrics::radiusLarge);
     }
     const QRectF glyph(box.center().x() - 12, box.center().y() - 12, 24, 24);

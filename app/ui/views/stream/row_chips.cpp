@@ -41,7 +41,7 @@ void paintRowChip(QPainter& painter, const RowChip& chip, const QFont& font, con
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(s.outlineVariant, 1));
-    painter.setBrush(hovered ? ColorExtension::withAlpha(s.onSurfaceVariant, 20) : QBrush(Qt::NoBrush));
+    painter.setBrush(hovered ? withOpacity(s.onSurfaceVariant, 0.08) : QBrush(Qt::NoBrush));
     painter.drawRoundedRect(box, metrics::radiusSmall, metrics::radiusSmall);
     painter.setFont(font);
     painter.setPen(textColor);

@@ -20,12 +20,12 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/setting_row.h"
 
 namespace karvo {
 
 using ColorExtension::hex;
-using ColorExtension::withAlpha;
 
 // ---- DeveloperModeDetector ---------------------------------------------------------------------
 
@@ -171,16 +171,12 @@ private:
         version.setPixelSize(int(std::lround(18 * theme().textScale())));
         version.setWeight(QFont::DemiBold);
         _version->setFont(version);
-        QPalette vp = _version->palette();
-        vp.setColor(QPalette::WindowText, s.primary);
-        _version->setPalette(vp);
+        setTextColor(_version, s.primary);
         _icon->setColor(s.primary);
         QFont body = textTheme().bodyLarge;
         body.setWeight(QFont::Medium);
         _description->setFont(body);
-        QPalette dp = _description->palette();
-        dp.setColor(QPalette::WindowText, s.onPrimaryContainer);
-        _description->setPalette(dp);
+        setTextColor(_description, s.onPrimaryContainer);
         update();
     }
 
@@ -236,7 +232,7 @@ protected:
         p.drawRoundedRect(r, 12, 12);
         if (underMouse() || _pressed) {
             p.setPen(Qt::NoPen);
-            p.setBrush(withAlpha(s.onSurface, _pressed ? 31 : 20));
+            p.setBrush(withOpacity(s.onSurface, _pressed ? 0.12 : 0.08));
             p.drawRoundedRect(r, 12, 12);
         }
         p.setPen(Qt::NoPen);
@@ -279,9 +275,7 @@ private:
         font.setPixelSize(int(std::lround(16 * theme().textScale())));
         font.setWeight(QFont::DemiBold);
         _title->setFont(font);
-        QPalette pal = _title->palette();
-        pal.setColor(QPalette::WindowText, s.onSurface);
-        _title->setPalette(pal);
+        setTextColor(_title, s.onSurface);
         update();
     }
 
@@ -296,11 +290,7 @@ private:
 class SoftDivider : public QWidget
 {
 public:
-    SoftDivider()
-    {
-        setFixedHeight(1 + 24 + 16);
-        connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
-    }
+    SoftDivider() { setFixedHeight(1 + 24 + 16); }
 
 protected:
     void paintEvent(QPaintEvent*) override

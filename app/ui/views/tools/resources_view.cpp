@@ -29,6 +29,7 @@
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/setting_row.h"
 #include "ui/widgets/text_field.h"
@@ -36,7 +37,6 @@
 namespace karvo {
 
 using ColorExtension::hex;
-using ColorExtension::withAlpha;
 
 namespace {
 
@@ -132,9 +132,7 @@ void GeoDataListItem::buildSubtitle()
     urlText->setWordWrap(true);
     // Long addresses break anywhere rather than widen the page.
     urlText->setText(QString(*_shownUrl).replace(u'/', QStringLiteral("/\u200B")));
-    QPalette pal = urlText->palette();
-    pal.setColor(QPalette::WindowText, withAlpha(s.onSurface, 204));
-    urlText->setPalette(pal);
+    setTextColor(urlText, withOpacity(s.onSurface, 0.8));
     column->addWidget(urlText);
     column->addSpacing(12);
 

@@ -37,7 +37,6 @@
 namespace karvo {
 
 using ColorExtension::hex;
-using ColorExtension::withAlpha;
 
 namespace {
 
@@ -572,7 +571,6 @@ ScaleSlider::ScaleSlider(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void ScaleSlider::setValue(double value)
@@ -616,8 +614,8 @@ void ScaleSlider::paintEvent(QPaintEvent*)
     const double thumbX = trackLeft() + t * trackWidth();
     const double gap = 6; // the gap on each side of the bar thumb
     const bool enabled = isEnabled();
-    const QColor active = enabled ? s.primary : withAlpha(s.onSurface, 97);
-    const QColor inactive = enabled ? s.secondaryContainer : withAlpha(s.onSurface, 31);
+    const QColor active = enabled ? s.primary : withOpacity(s.onSurface, 0.38);
+    const QColor inactive = enabled ? s.secondaryContainer : withOpacity(s.onSurface, 0.12);
 
     auto pill = [&](double left, double right, const QColor& color, bool roundLeft, bool roundRight) {
         if (right - left <= 0)
@@ -643,7 +641,7 @@ void ScaleSlider::paintEvent(QPaintEvent*)
     pill(thumbX + gap, trackLeft() + trackWidth(), inactive, false, true);
 
     if (hasFocus() || _dragging || underMouse()) {
-        const QColor overlay = withAlpha(s.primary, _dragging || hasFocus() ? 26 : 20);
+        const QColor overlay = withOpacity(s.primary, _dragging || hasFocus() ? 0.1 : 0.08);
         p.setPen(Qt::NoPen);
         p.setBrush(overlay);
         p.drawRoundedRect(QRectF(thumbX - 10, cy - 22, 20, 44), 10, 10);

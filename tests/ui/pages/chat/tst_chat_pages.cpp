@@ -15,6 +15,7 @@
 #include <QTimeZone>
 #include <QWebEngineView>
 
+#include "../page_test_rig.h"
 #include "await_task.h"
 #include "common/process_services.h"
 #include "controller/auth_forms.h"
@@ -35,11 +36,10 @@
 #include "ui/pages/chat/crisp_chat_page.h"
 #include "ui/pages/chat/salesmartly_chat_page.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/login/login_header.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/widgets/common_scaffold.h"
-#include "../page_test_rig.h"
+#include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;

@@ -14,12 +14,12 @@
 #include "service/api_service.h"
 #include "test_main.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/network_image.h"
 #include "ui/pages/common/page_format.h"
-#include "ui/pages/common/page_widgets.h"
-#include "ui/pages/common/rich_text_view.h"
 #include "ui/pages/profile/account_page_model.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/network_image.h"
+#include "ui/widgets/page_widgets.h"
+#include "ui/widgets/rich_text_view.h"
 
 using namespace karvo;
 using namespace std::chrono_literals;

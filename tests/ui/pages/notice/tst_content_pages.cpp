@@ -17,9 +17,7 @@
 #include "service/service_settings.h"
 #include "test_main.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/network_image.h"
 #include "ui/pages/common/page_format.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/pages/knowledge/knowledge_center_page.h"
 #include "ui/pages/knowledge/knowledge_detail_page.h"
 #include "ui/pages/knowledge/knowledge_format.h"
@@ -29,6 +27,8 @@
 #include "ui/pages/notice/notice_list.h"
 #include "ui/pages/notice/notice_page.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/network_image.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/sheets.h"
 
 using namespace karvo;

@@ -7,10 +7,10 @@
 #include "common/json.h"
 #include "page_test_rig.h"
 #include "test_main.h"
-#include "ui/pages/common/network_image.h"
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/network_image.h"
 
 using namespace karvo;
 using namespace karvo::test;

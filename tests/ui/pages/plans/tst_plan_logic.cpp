@@ -9,8 +9,8 @@
 #include "l10n/app_localizations.h"
 #include "service/api_service.h"
 #include "test_main.h"
-#include "ui/pages/common/qr_code.h"
 #include "ui/pages/plans/plan_logic.h"
+#include "ui/widgets/qr_code.h"
 
 using namespace karvo;
 using Json = nlohmann::ordered_json;

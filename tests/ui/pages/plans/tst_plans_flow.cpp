@@ -6,13 +6,13 @@
 #include "service/account_state.h"
 #include "test_main.h"
 #include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_widgets.h"
-#include "ui/pages/common/qr_code.h"
 #include "ui/pages/plans/payment_dialogs.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plans_fragment.h"
+#include "ui/widgets/page_widgets.h"
+#include "ui/widgets/qr_code.h"
 #include "ui/widgets/text_field.h"
 
 using namespace karvo;

@@ -6,15 +6,11 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "ui/widgets/color_ext.h"
+
 namespace karvo::map {
 
 namespace {
-
-QColor withAlpha(QColor color, double opacity)
-{
-    color.setAlphaF(float(opacity));
-    return color;
-}
 
 // A blurred disc: full colour up to radius - blur, fading out by radius + blur.
 void paintSoftDisc(QPainter& painter, QPointF center, double radius, double blur, const QColor& color)
@@ -37,10 +33,10 @@ MarkerStyle markerStyle(bool selected, bool anySelected)
 {
     if (selected) {
         const QColor green = QColor::fromRgba(0xFF4CAF50);
-        return { 10, green, 1.5, 18, withAlpha(green, 0.45), 6, 1, true, 1.0 };
+        return { 10, green, 1.5, 18, withOpacity(green, 0.45), 6, 1, true, 1.0 };
     }
     const QColor blue = QColor::fromRgba(0xFF2196F3);
-    return { 9, blue, 0.8, 16, withAlpha(blue, 0.28), 4, 0.5, false, anySelected ? 0.65 : 1.0 };
+    return { 9, blue, 0.8, 16, withOpacity(blue, 0.28), 4, 0.5, false, anySelected ? 0.65 : 1.0 };
 }
 
 QColor markerBorderColor(bool dark)
@@ -82,7 +78,7 @@ void paintMarkerDot(QPainter& painter, QPointF center, bool selected, bool dark,
     if (style.ring) {
         painter.setBrush(Qt::NoBrush);
         // The border lies inside the circle's edge.
-        painter.setPen(QPen(withAlpha(style.dotColor, 0.6), 2));
+        painter.setPen(QPen(withOpacity(style.dotColor, 0.6), 2));
         painter.drawEllipse(center, half - 1, half - 1);
     }
 

@@ -30,6 +30,16 @@ inline ColorRole fixedColor(QColor color)
     return [color](const ColorScheme&) { return color; };
 }
 
+// Colours a widget's text (its palette's WindowText and Text) with a colour of the theme.
+// The colour follows theme changes, and comes back after the application style sheet
+// re-polishes the widget or the widget moves to another parent: both put back the palette
+// the widget had when it was first polished.
+void setTextColor(QWidget* widget, ColorRole color);
+inline void setTextColor(QWidget* widget, const QColor& color)
+{
+    setTextColor(widget, fixedColor(color));
+}
+
 // A label styled by role; restyles itself when the theme changes.
 class ThemedLabel : public QLabel
 {

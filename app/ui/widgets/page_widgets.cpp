@@ -1,5 +1,6 @@
-#include "ui/pages/common/page_widgets.h"
+#include "ui/widgets/page_widgets.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
@@ -32,6 +33,80 @@ ColorRole colorRole(QColor ColorScheme::*role, double opacity)
         color.setAlphaF(color.alphaF() * opacity);
         return color;
     };
+}
+
+// ---- text colour ---------------------------------------------------------------------------
+
+namespace {
+
+// Holds a widget's text colour role and puts the colour back whenever something resets the
+// palette; a child of the widget, so it goes with it.
+class TextColorKeeper : public QObject
+{
+public:
+    static constexpr QLatin1StringView name { "textColorKeeper" };
+
+    explicit TextColorKeeper(QWidget* widget)
+        : QObject(widget)
+    {
+        setObjectName(name);
+        widget->installEventFilter(this);
+        connect(&theme(), &Theme::changed, this, &TextColorKeeper::apply);
+    }
+
+    void setRole(ColorRole role)
+    {
+        _role = std::move(role);
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+        case QEvent::StyleChange:
+        case QEvent::ParentChange:
+            if (watched == parent())
+                apply();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        auto* widget = static_cast<QWidget*>(parent());
+        const QColor color = _role ? _role(colorScheme()) : colorScheme().onSurface;
+        QPalette palette = widget->palette();
+        if (palette.isBrushSet(QPalette::Active, QPalette::WindowText) && palette.color(QPalette::WindowText) == color
+            && palette.color(QPalette::Text) == color)
+            return;
+        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::Text, color);
+        widget->setPalette(palette);
+    }
+
+    ColorRole _role;
+};
+
+} // namespace
+
+void setTextColor(QWidget* widget, ColorRole color)
+{
+    TextColorKeeper* keeper = nullptr;
+    for (QObject* child : widget->children()) {
+        if (child->objectName() == TextColorKeeper::name) {
+            keeper = static_cast<TextColorKeeper*>(child);
+            break;
+        }
+    }
+    if (!keeper)
+        keeper = new TextColorKeeper(widget);
+    keeper->setRole(std::move(color));
 }
 
 // ---- ThemedLabel -------------------------------------------------------------------------
@@ -108,11 +183,7 @@ void ThemedLabel::restyle()
     QFont font = _font ? _font(textTheme()) : textTheme().bodyMedium;
     font.setStrikeOut(_strike);
     setFont(font);
-    QPalette palette = this->palette();
-    const QColor color = _color ? _color(colorScheme()) : colorScheme().onSurface;
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    setPalette(palette);
+    setTextColor(this, _color ? _color : colorRole(&ColorScheme::onSurface));
     if (_elided)
         applyElision();
 }
@@ -126,7 +197,6 @@ SurfaceBox::SurfaceBox(ColorRole fill, double radius, QWidget* parent)
     , _bottom(radius)
 {
     setAttribute(Qt::WA_StyledBackground, false);
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
 }
 
 void SurfaceBox::setFill(ColorRole fill)

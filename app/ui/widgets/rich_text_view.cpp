@@ -1,4 +1,4 @@
-#include "ui/pages/common/rich_text_view.h"
+#include "ui/widgets/rich_text_view.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
@@ -7,8 +7,8 @@
 #include <QTextDocument>
 #include <QTextList>
 
-#include "ui/pages/common/network_image.h"
 #include "ui/widgets/color_ext.h"
+#include "ui/widgets/network_image.h"
 
 using namespace Qt::StringLiterals;
 

@@ -10,7 +10,7 @@
 #include <QTextBrowser>
 
 #include "ui/common/links.h"
-#include "ui/pages/common/page_widgets.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 

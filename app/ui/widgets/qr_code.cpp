@@ -1,4 +1,4 @@
-#include "ui/pages/common/qr_code.h"
+#include "ui/widgets/qr_code.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -7,8 +7,8 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/common/page_widgets.h"
 #include "ui/theme/icons.h"
+#include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 

@@ -1,4 +1,4 @@
-#include "ui/pages/common/network_image.h"
+#include "ui/widgets/network_image.h"
 
 #include <algorithm>
 
@@ -166,7 +166,6 @@ NetworkImageView::NetworkImageView(const QString& url, QSize size, char32_t fall
         if (finishedUrl == _url)
             update();
     });
-    connect(&theme(), &Theme::changed, this, qOverload<>(&QWidget::update));
     setUrl(url);
 }
 

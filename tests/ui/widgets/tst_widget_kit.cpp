@@ -1,0 +1,250 @@
+// The kit's shared pieces offscreen: text colours that survive what resets palettes, and the
+// card list view's hover and keyboard rules.
+
+#include <QApplication>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "test_main.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/card_list_view.h"
+#include "ui/widgets/page_widgets.h"
+
+using namespace karvo;
+
+namespace {
+
+// Collects the regions the viewport is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+QColor textColor(const QWidget& widget)
+{
+    return widget.palette().color(QPalette::WindowText);
+}
+
+void moveMouse(QWidget* viewport, QPoint point)
+{
+    QMouseEvent move(
+        QEvent::MouseMove, point, viewport->mapToGlobal(point), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+} // namespace
+
+class TestWidgetKit : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void textColorSurvivesRepolishAndMoves();
+    void textColorFollowsTheTheme();
+
+    void hoverRepaintsOnlyTheRowsItChanges();
+    void hoverTracksThePointWhereAsked();
+    void activationKeys_data();
+    void activationKeys();
+};
+
+void TestWidgetKit::initTestCase()
+{
+    theme().setApplyToApplication(true);
+}
+
+void TestWidgetKit::init()
+{
+    theme().setInputs({});
+}
+
+void TestWidgetKit::textColorSurvivesRepolishAndMoves()
+{
+    QWidget first;
+    QWidget second;
+    new QVBoxLayout(&first);
+    auto* label = new QLabel(QStringLiteral("text"));
+    first.layout()->addWidget(label);
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+
+    // Set after the first polish: the case a plain setPalette loses.
+    const QColor red(200, 10, 10, 179);
+    setTextColor(label, red);
+    QCOMPARE(textColor(*label), red);
+
+    // A new application style sheet re-polishes every widget.
+    qApp->setStyleSheet(qApp->styleSheet() + QStringLiteral("\nQFrame#none { border: none; }"));
+    QCOMPARE(textColor(*label), red);
+    theme().apply();
+    QCOMPARE(textColor(*label), red);
+
+    label->setParent(&second);
+    label->show();
+    QCOMPARE(textColor(*label), red);
+
+    // Set again, the newest colour wins and only one keeper holds it.
+    setTextColor(label, QColor(Qt::blue));
+    theme().apply();
+    QCOMPARE(textColor(*label), QColor(Qt::blue));
+    QCOMPARE(label->findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+void TestWidgetKit::textColorFollowsTheTheme()
+{
+    QLabel label(QStringLiteral("text"));
+    label.show();
+    setTextColor(&label, colorRole(&ColorScheme::primary, 0.5));
+    QColor expected = colorScheme().primary;
+    expected.setAlphaF(expected.alphaF() * 0.5f);
+    QCOMPARE(textColor(label), expected);
+
+    ThemeInputs dark;
+    dark.brightness = Brightness::dark;
+    dark.seed = QColor(0xFF8E24AA);
+    theme().setInputs(dark);
+    expected = colorScheme().primary;
+    expected.setAlphaF(expected.alphaF() * 0.5f);
+    QVERIFY(expected != QColor());
+    QCOMPARE(textColor(label), expected);
+}
+
+namespace {
+
+// Five rows of 40 px in a 200 x 300 view.
+struct CardList
+{
+    CardList()
+    {
+        for (int i = 0; i < 5; ++i) {
+            auto* item = new QStandardItem(QString::number(i));
+            item->setSizeHint({ 200, 40 });
+            model.appendRow(item);
+        }
+        view.setModel(&model);
+        view.resize(200, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.viewport()->installEventFilter(&recorder);
+    }
+
+    QRect row(int i) const { return view.visualRect(model.index(i, 0)); }
+
+    // Waits until every asked-for paint has arrived, then forgets them.
+    void settle()
+    {
+        QApplication::processEvents();
+        recorder.painted = {};
+        recorder.paints = 0;
+    }
+
+    QStandardItemModel model;
+    CardListView view;
+    PaintRecorder recorder;
+};
+
+} // namespace
+
+void TestWidgetKit::hoverRepaintsOnlyTheRowsItChanges()
+{
+    CardList list;
+    QSignalSpy hovers(&list.view, &CardListView::hoverChanged);
+    list.settle();
+
+    moveMouse(list.view.viewport(), list.row(1).center());
+    QCOMPARE(list.view.hoverIndex().row(), 1);
+    QTRY_VERIFY(list.recorder.paints > 0);
+    QCOMPARE(list.recorder.painted.boundingRect(), list.row(1));
+
+    // Within the same row, nothing repaints and nobody hears of it.
+    list.settle();
+    moveMouse(list.view.viewport(), list.row(1).center() + QPoint(5, 3));
+    QApplication::processEvents();
+    QCOMPARE(list.recorder.paints, 0);
+    QCOMPARE(hovers.size(), 1);
+
+    // To the next row: the row left and the row entered, not the viewport.
+    moveMouse(list.view.viewport(), list.row(2).center());
+    QTRY_VERIFY(list.recorder.paints > 0);
+    QCOMPARE(list.recorder.painted, QRegion(list.row(1)) + QRegion(list.row(2)));
+
+    // Leaving clears the hover and repaints the row it was on.
+    list.settle();
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&list.view, &leave);
+    QVERIFY(!list.view.hoverIndex().isValid());
+    QTRY_VERIFY(list.recorder.paints > 0);
+    QCOMPARE(list.recorder.painted.boundingRect(), list.row(2));
+}
+
+void TestWidgetKit::hoverTracksThePointWhereAsked()
+{
+    CardList list;
+    list.view.setHoverTracksPoint(true);
+    QSignalSpy hovers(&list.view, &CardListView::hoverChanged);
+    moveMouse(list.view.viewport(), list.row(3).center());
+    list.settle();
+
+    const QPoint inside = list.row(3).center() + QPoint(20, 2);
+    moveMouse(list.view.viewport(), inside);
+    QCOMPARE(hovers.size(), 2);
+    QCOMPARE(hovers.last().at(1).toPoint(), inside);
+    QCOMPARE(list.view.hoverPoint(), inside);
+    QTRY_VERIFY(list.recorder.paints > 0);
+    QCOMPARE(list.recorder.painted.boundingRect(), list.row(3));
+}
+
+void TestWidgetKit::activationKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("spaceActivates");
+    QTest::addColumn<bool>("activated");
+    QTest::newRow("return") << int(Qt::Key_Return) << true << true;
+    QTest::newRow("enter") << int(Qt::Key_Enter) << false << true;
+    QTest::newRow("space") << int(Qt::Key_Space) << true << true;
+    QTest::newRow("space where it does not activate") << int(Qt::Key_Space) << false << false;
+    QTest::newRow("a letter") << int(Qt::Key_A) << true << false;
+}
+
+void TestWidgetKit::activationKeys()
+{
+    QFETCH(int, key);
+    QFETCH(bool, spaceActivates);
+    QFETCH(bool, activated);
+    CardList list;
+    list.view.setSpaceActivates(spaceActivates);
+    QSignalSpy rows(&list.view, &CardListView::rowActivated);
+
+    // No current row: nothing to activate.
+    list.view.selectionModel()->clearCurrentIndex();
+    QTest::keyClick(&list.view, Qt::Key(key));
+    QCOMPARE(rows.size(), 0);
+
+    list.view.setCurrentIndex(list.model.index(2, 0));
+    QTest::keyClick(&list.view, Qt::Key(key));
+    QCOMPARE(rows.size(), activated ? 1 : 0);
+    if (activated)
+        QCOMPARE(rows.first().first().toModelIndex().row(), 2);
+}
+
+KARVO_TEST_GUI_MAIN(TestWidgetKit)
+#include "tst_widget_kit.moc"
