@@ -214,13 +214,14 @@ void TextField::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QWidget* box = editor()->parentWidget();
-    paintFieldOutline(painter,
-        { .frame = QRectF(box->geometry()).adjusted(0.5, 0.5, -0.5, -0.5),
-            .label = _label,
-            .idleBorder = colorScheme().outline,
-            .focused = editor()->hasFocus(),
-            .error = _error.has_value(),
-            .enabled = isEnabled() });
+    FieldOutline outlineLook;
+    outlineLook.frame = QRectF(box->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    outlineLook.label = _label;
+    outlineLook.idleBorder = colorScheme().outline;
+    outlineLook.focused = editor()->hasFocus();
+    outlineLook.error = _error.has_value();
+    outlineLook.enabled = isEnabled();
+    paintFieldOutline(painter, outlineLook);
 }
 
 void paintFieldOutline(QPainter& painter, const FieldOutline& o)

@@ -216,15 +216,16 @@ void AuthField::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme& s = colorScheme();
-    paintFieldOutline(painter,
-        { .frame = frameRect(),
-            .label = _labelAbove ? QString() : _label,
-            .radius = _filled ? 16.0 : radius,
-            .fill = _filled ? s.surfaceContainerHighest : fillColour(),
-            .idleBorder = _filled ? QColor(Qt::transparent) : s.outline,
-            .focused = _edit->hasFocus(),
-            .error = _error.has_value(),
-            .enabled = isEnabled() });
+    FieldOutline outlineLook;
+    outlineLook.frame = frameRect();
+    outlineLook.label = _labelAbove ? QString() : _label;
+    outlineLook.radius = _filled ? 16.0 : radius;
+    outlineLook.fill = _filled ? s.surfaceContainerHighest : fillColour();
+    outlineLook.idleBorder = _filled ? QColor(Qt::transparent) : s.outline;
+    outlineLook.focused = _edit->hasFocus();
+    outlineLook.error = _error.has_value();
+    outlineLook.enabled = isEnabled();
+    paintFieldOutline(painter, outlineLook);
 }
 
 } // namespace karvo

@@ -285,12 +285,13 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    paintCard(*painter, QRectF(l.card),
-        { .fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow,
-            .border = withOpacity(s.outlineVariant, 0.7),
-            .header = QRectF(l.header),
-            .headerFill = look.background,
-            .focused = bool(option.state & QStyle::State_HasFocus) });
+    CardLook cardLook;
+    cardLook.fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow;
+    cardLook.border = withOpacity(s.outlineVariant, 0.7);
+    cardLook.header = QRectF(l.header);
+    cardLook.headerFill = look.background;
+    cardLook.focused = bool(option.state & QStyle::State_HasFocus);
+    paintCard(*painter, QRectF(l.card), cardLook);
 
     // Header: status icon, plan name, status chip.
     paintIcon(*painter, l.statusIcon, look.icon, look.color);

@@ -266,11 +266,12 @@ void ProfileCard::paintEvent(QPaintEvent*)
     const bool dark = theme().isDark();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintCard(painter, QRectF(rect()).adjusted(4, 2, -4, -6),
-        { .radius = 12,
-            .fill = dark ? scheme.surfaceContainerLow : scheme.surface,
-            .border = withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2),
-            .shadow = withOpacity(scheme.shadow, dark ? 0.12 : 0.06) });
+    CardLook cardLook;
+    cardLook.radius = 12;
+    cardLook.fill = dark ? scheme.surfaceContainerLow : scheme.surface;
+    cardLook.border = withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2);
+    cardLook.shadow = withOpacity(scheme.shadow, dark ? 0.12 : 0.06);
+    paintCard(painter, QRectF(rect()).adjusted(4, 2, -4, -6), cardLook);
 }
 
 // ---- GiftCardBox ---------------------------------------------------------------------------

@@ -616,11 +616,12 @@ void UserCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -6);
-    paintCard(painter, card,
-        { .radius = 16,
-            .fill = dark ? scheme.surfaceContainer : scheme.surface,
-            .border = withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2),
-            .shadow = withOpacity(scheme.shadow, dark ? 0.10 : 0.05) });
+    CardLook cardLook;
+    cardLook.radius = 16;
+    cardLook.fill = dark ? scheme.surfaceContainer : scheme.surface;
+    cardLook.border = withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2);
+    cardLook.shadow = withOpacity(scheme.shadow, dark ? 0.10 : 0.05);
+    paintCard(painter, card, cardLook);
     // The status colour runs along the card's top edge: error while renewal is due.
     const QColor accent = _model.warning ? scheme.error : scheme.primary;
     QLinearGradient wash(card.topLeft(), QPointF(card.left(), card.top() + 72));

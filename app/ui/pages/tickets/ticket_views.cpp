@@ -158,13 +158,14 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    paintCard(*painter, QRectF(l.card),
-        { .fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow,
-            .border = withOpacity(s.outlineVariant, 0.7),
-            .layer = hovered && !l.trailing.contains(_hover) ? withOpacity(s.onSurface, 0.04) : QColor(),
-            .header = QRectF(l.header),
-            .headerFill = withOpacity(headerBack, 0.5),
-            .focused = bool(option.state & QStyle::State_HasFocus) });
+    CardLook cardLook;
+    cardLook.fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow;
+    cardLook.border = withOpacity(s.outlineVariant, 0.7);
+    cardLook.layer = hovered && !l.trailing.contains(_hover) ? withOpacity(s.onSurface, 0.04) : QColor();
+    cardLook.header = QRectF(l.header);
+    cardLook.headerFill = withOpacity(headerBack, 0.5);
+    cardLook.focused = bool(option.state & QStyle::State_HasFocus);
+    paintCard(*painter, QRectF(l.card), cardLook);
 
     // Header: priority and date.
     const QRect header = l.header.adjusted(16, 8, -16, -8);

@@ -72,11 +72,12 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect header(card.left(), card.top(), card.width(), headerHeight());
-    paintCard(*painter, QRectF(card),
-        { .fill = dark ? s.surfaceContainerHigh : s.surfaceContainerLow,
-            .border = withOpacity(s.outlineVariant, 0.7),
-            .header = QRectF(header),
-            .headerFill = withOpacity(s.primaryContainer, dark ? 0.3 : 0.5) });
+    CardLook cardLook;
+    cardLook.fill = dark ? s.surfaceContainerHigh : s.surfaceContainerLow;
+    cardLook.border = withOpacity(s.outlineVariant, 0.7);
+    cardLook.header = QRectF(header);
+    cardLook.headerFill = withOpacity(s.primaryContainer, dark ? 0.3 : 0.5);
+    paintCard(*painter, QRectF(card), cardLook);
 
     // Header: date and rate badge.
     const QRect inner = header.adjusted(16, 10, -16, -10);
