@@ -145,6 +145,9 @@ struct CardList
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.viewport()->installEventFilter(&recorder);
+        // The pointer starts below the rows, where nothing is hovered; offscreen it would
+        // otherwise sit at the origin, over the first row.
+        moveMouse(view.viewport(), { 100, 250 });
     }
 
     QRect row(int i) const { return view.visualRect(model.index(i, 0)); }

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(dialog->title(), u"Campus Network Mode"_s);
         auto* note = qobject_cast<QLabel*>(dialog->child());
         QVERIFY(note && note->text().startsWith(u"Please note"_s));
-        QVERIFY(note->styleSheet().contains(u"#f44336"_s));
+        QCOMPARE(note->palette().color(QPalette::WindowText), QColor(0xF44336));
         press(answer);
 
         QTRY_COMPARE(card->toggle()->isChecked(), on);
