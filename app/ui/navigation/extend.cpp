@@ -1,19 +1,10 @@
 #include "ui/navigation/extend.h"
 
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/window_metrics.h"
 
 namespace karvo {
-
-namespace {
-
-ExtendPresenter& presenter()
-{
-    static ExtendPresenter p;
-    return p;
-}
-
-} // namespace
 
 QCoro::Task<QVariant> pushPage(const QWidget* context, QWidget* page)
 {
@@ -27,14 +18,11 @@ QCoro::Task<QVariant> pushPage(const QWidget* context, QWidget* page)
 
 QCoro::Task<QVariant> showExtend(const QWidget* context, SheetBuilder builder, ExtendProps props)
 {
-    if (windowMetrics().isMobile() || props.forceFull || !presenter())
-        co_return co_await pushPage(context, builder(SheetType::page));
-    co_return co_await presenter()(context, std::move(builder), props);
-}
-
-void setExtendPresenter(ExtendPresenter p)
-{
-    presenter() = std::move(p);
+    const SideSheetDestination sheet { std::move(builder), props };
+    if (windowMetrics().isMobile() || props.forceFull || !destinations().provides(sheet))
+        co_return co_await pushPage(context, sheet.builder(SheetType::page));
+    // The registry's handlers take the context as a page does; nothing here changes it.
+    co_return co_await destinations().open(const_cast<QWidget*>(context), sheet);
 }
 
 } // namespace karvo

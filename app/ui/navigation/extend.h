@@ -1,8 +1,8 @@
 #pragma once
 
 // Secondary content in the form the window's width allows: a pushed page in the mobile layout,
-// otherwise a modal side sheet. The side sheet itself is registered by the sheets module through
-// `setExtendPresenter`; until then every form is a page.
+// otherwise a modal side sheet. The side sheet itself is provided by the sheets module as the
+// SideSheetDestination; until then every form is a page.
 
 #include <functional>
 #include <optional>
@@ -34,13 +34,18 @@ struct ExtendProps
 };
 
 using SheetBuilder = std::function<QWidget*(SheetType type)>;
-using ExtendPresenter
-    = std::function<QCoro::Task<QVariant>(const QWidget* context, SheetBuilder builder, ExtendProps props)>;
+
+// The content as a modal side sheet; resolves to the value it closes with.
+struct SideSheetDestination
+{
+    using Result = QCoro::Task<QVariant>;
+    SheetBuilder builder;
+    ExtendProps props;
+};
 
 // Shows the content and resolves to the value it closes with.
 QCoro::Task<QVariant> showExtend(const QWidget* context, SheetBuilder builder, ExtendProps props = {});
 // Pushes the built page on the navigator of `context`.
 QCoro::Task<QVariant> pushPage(const QWidget* context, QWidget* page);
-void setExtendPresenter(ExtendPresenter presenter);
 
 } // namespace karvo

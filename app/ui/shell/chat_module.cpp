@@ -8,6 +8,7 @@
 #include <QPluginLoader>
 
 #include "common/print.h"
+#include "ui/navigation/destinations.h"
 #include "ui/pages/login/login_header.h"
 #include "ui/pages/profile/profile_pages.h"
 
@@ -55,18 +56,19 @@ ChatModule* chatModule()
 
 void installChatModule()
 {
-    setChatPageBuilder([](const ChatChoice& choice, const std::optional<UserInfo>& user,
-                           const std::optional<SubscribeInfo>& subscription) -> QWidget* {
+    destinations().provide<ChatPageDestination>([](QWidget*, const ChatPageDestination& destination) -> QWidget* {
         ChatModule* module = chatModule();
-        return module != nullptr ? module->createChatPage(choice, user, subscription) : nullptr;
+        return module != nullptr ? module->createChatPage(destination.choice, destination.user, destination.subscription)
+                                 : nullptr;
     });
-    setCustomerServiceOpener([](QWidget* context, const auth::CustomerServiceChoice& choice) {
-        if (ChatModule* module = chatModule()) {
-            module->openCustomerService(context, choice);
-            return;
-        }
-        openCustomerServiceInBrowser(context, choice);
-    });
+    destinations().provide<CustomerServiceDestination>(
+        [](QWidget* context, const CustomerServiceDestination& destination) {
+            if (ChatModule* module = chatModule()) {
+                module->openCustomerService(context, destination.choice);
+                return;
+            }
+            CustomerServiceDestination::fallback(context, destination);
+        });
 }
 
 } // namespace karvo

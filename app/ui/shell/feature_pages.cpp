@@ -1,9 +1,14 @@
 #include "ui/shell/feature_pages.h"
 
+#include "ui/pages/invite/invite_pages.h"
+#include "ui/pages/knowledge/knowledge_pages.h"
 #include "ui/pages/login/auth_pages.h"
 #include "ui/pages/more/content_pages.h"
-#include "ui/pages/plans/shop_pages.h"
+#include "ui/pages/notice/notice_pages.h"
+#include "ui/pages/orders/orders_pages.h"
+#include "ui/pages/plans/plans_pages.h"
 #include "ui/pages/profile/profile_pages.h"
+#include "ui/pages/tickets/tickets_pages.h"
 #include "ui/views/dashboard/dashboard_pages.h"
 #include "ui/views/proxies/proxies_pages.h"
 #include "ui/views/scripts/scripts_pages.h"
@@ -22,11 +27,16 @@ void registerFeaturePages()
     registered = true;
     registerLoginPages();
     registerProfilePages();
-    registerShopPages();
+    registerPlansPages();
+    registerOrdersPages();
+    registerInvitePages();
+    registerTicketsPages();
     registerStreamPages();
     registerScriptsPages();
     registerSettingsPages();
     registerContentPages();
+    registerNoticePages();
+    registerKnowledgePages();
     registerDashboardPages();
     registerProxiesPages();
 }

@@ -17,6 +17,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/extend.h"
 #include "ui/navigation/navigator.h"
 #include "ui/shell/navigation.h"
@@ -169,14 +170,6 @@ bool LoadingOverlay::eventFilter(QObject* watched, QEvent* event)
 
 // ---- HomePage ------------------------------------------------------------------------------
 
-namespace {
-HomePage::SubscriptionCheck& subscriptionCheck()
-{
-    static HomePage::SubscriptionCheck check;
-    return check;
-}
-} // namespace
-
 HomePage::HomePage(AppController& controller, ProviderContainer& container, QWidget* parent)
     : QWidget(parent)
     , _controller(controller)
@@ -243,23 +236,19 @@ HomePage::HomePage(AppController& controller, ProviderContainer& container, QWid
     setAutoFillBackground(false);
 
     // The overlay shows from the first frame while a subscription check is to run.
-    const SubscriptionCheck check = subscriptionCheck();
-    setLoading(bool(check));
-    if (check) {
+    const bool checks = destinations().provides(SubscriptionCheckDestination { this });
+    setLoading(checks);
+    if (checks) {
         QPointer<HomePage> self(this);
-        QTimer::singleShot(0, this, [self, check] {
+        QTimer::singleShot(0, this, [self] {
             if (self)
-                runDetached(check(*self), QStringLiteral("subscription check"));
+                runDetached(destinations().open(self, SubscriptionCheckDestination { self }),
+                    QStringLiteral("subscription check"));
         });
     }
 }
 
 HomePage::~HomePage() = default;
-
-void HomePage::setSubscriptionCheck(SubscriptionCheck check)
-{
-    subscriptionCheck() = std::move(check);
-}
 
 void HomePage::setLoading(bool loading)
 {

@@ -72,20 +72,24 @@ private:
     QWidget* _card;
 };
 
+class HomePage;
+
+// The subscription check of a home page: started after its first frame; it shows and hides the
+// loading overlay itself and completes when it is over. Provided by the subscription feature;
+// without it the home page opens without overlay.
+struct SubscriptionCheckDestination
+{
+    using Result = QCoro::Task<>;
+    HomePage* home;
+};
+
 class HomePage final : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The subscription check of a home page: started after its first frame; it shows and hides
-    // the loading overlay itself and completes when it is over.
-    using SubscriptionCheck = std::function<QCoro::Task<>(HomePage& home)>;
-
     HomePage(AppController& controller, ProviderContainer& container, QWidget* parent = nullptr);
     ~HomePage() override;
-
-    // Installed by the subscription feature; without one the home page opens without overlay.
-    static void setSubscriptionCheck(SubscriptionCheck check);
 
     // The overlay shows from creation until the subscription check clears it.
     void setLoading(bool loading);

@@ -12,6 +12,7 @@
 
 #include "common/guard.h"
 #include "common/task.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/window_metrics.h"
@@ -151,9 +152,9 @@ QCoro::Task<QVariant> showSheet(const QWidget* context, SheetBuilder builder, Sh
 
 void installSheetPresenter()
 {
-    setExtendPresenter([](const QWidget* context, SheetBuilder builder, ExtendProps props) {
-        return showModalSideSheet(
-            context, builder(SheetType::sideSheet), props.maxWidth.value_or(defaultSideSheetWidth), props.blur);
+    destinations().provide<SideSheetDestination>([](QWidget* context, const SideSheetDestination& sheet) {
+        return showModalSideSheet(context, sheet.builder(SheetType::sideSheet),
+            sheet.props.maxWidth.value_or(defaultSideSheetWidth), sheet.props.blur);
     });
 }
 

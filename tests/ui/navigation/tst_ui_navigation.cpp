@@ -10,6 +10,7 @@
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
@@ -19,8 +20,28 @@
 
 using namespace karvo;
 using karvo::test::awaitTask;
+using namespace Qt::StringLiterals;
 
 namespace {
+
+// Destinations of the registry test: one with a fallback, one provided key by key.
+struct Greeting
+{
+    using Result = QString;
+    QString name;
+    static QString fallback(QWidget*, const Greeting& greeting) { return u"no one greets "_s + greeting.name; }
+};
+enum class Door
+{
+    front,
+    back,
+};
+struct Room
+{
+    using Result = int;
+    Door door;
+    Door key() const { return door; }
+};
 
 // Starts a task and hands back a flag and the value it ends with.
 struct Pending
@@ -64,6 +85,29 @@ class TestUiNavigation : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A destination opens through what its feature provides, else its fallback or nothing; a
+    // test's own handler gives the previous one back when it ends.
+    void destinationsOpenWhatIsProvided()
+    {
+        Destinations& registry = destinations();
+        QCOMPARE(registry.open(nullptr, Greeting { u"Ann"_s }), u"no one greets Ann"_s);
+        registry.provide<Greeting>([](QWidget*, const Greeting& greeting) { return u"hello "_s + greeting.name; });
+        QCOMPARE(registry.open(nullptr, Greeting { u"Ann"_s }), u"hello Ann"_s);
+        {
+            ProvidedDestination<Greeting> faked([](QWidget*, const Greeting&) { return u"fake"_s; });
+            QCOMPARE(registry.open(nullptr, Greeting { u"Ann"_s }), u"fake"_s);
+        }
+        QCOMPARE(registry.open(nullptr, Greeting { u"Ann"_s }), u"hello Ann"_s);
+        registry.provide<Greeting>({});
+        QVERIFY(!registry.provides(Greeting {}));
+
+        registry.provide<Room>(Door::back, [](QWidget*, const Room&) { return 2; });
+        QVERIFY(!registry.provides(Room { Door::front }));
+        QCOMPARE(registry.open(nullptr, Room { Door::front }), 0);
+        QCOMPARE(registry.open(nullptr, Room { Door::back }), 2);
+        registry.provide<Room>(Door::back, {});
+    }
+
     void pushResolvesWithPoppedValue()
     {
         Navigator navigator(new QLabel(QStringLiteral("root")));

@@ -13,6 +13,7 @@
 #include "providers/provider_container.h"
 #include "test_main.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/shell/home_page.h"
 #include "ui/shell/main_window.h"
@@ -198,9 +199,10 @@ private Q_SLOTS:
 
     void loadingOverlayHidesOnTheBarrierOnly()
     {
-        HomePage::setSubscriptionCheck([](HomePage&) -> QCoro::Task<> { co_return; });
+        std::optional<ProvidedDestination<SubscriptionCheckDestination>> check;
+        check.emplace([](QWidget*, const SubscriptionCheckDestination&) -> QCoro::Task<> { co_return; });
         HomePage home(*rig.controller, *rig.container);
-        HomePage::setSubscriptionCheck({});
+        check.reset();
         home.resize(800, 600);
         home.show();
         QVERIFY(home.isLoading());

@@ -20,6 +20,7 @@
 #include "service/config_service.h"
 #include "service/service_settings.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/pages/login/auth_field.h"
 #include "ui/pages/login/change_password_page.h"
 #include "ui/pages/login/login_header.h"
@@ -107,7 +108,7 @@ LoginPage* signInPage(bool hostsUp)
     AuthDemo& d = AuthDemo::instance();
     d.hostsUp(hostsUp);
     auto* page = new LoginPage(d.services(), true);
-    LoginPage::setOnSignedIn([](LoginPage*) {});
+    destinations().provide<SignedInDestination>([](QWidget*, const SignedInDestination&) {});
     return page;
 }
 

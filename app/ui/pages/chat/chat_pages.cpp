@@ -5,6 +5,7 @@
 #include "common/task.h"
 #include "controller/auth_forms.h"
 #include "l10n/app_localizations.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/extend.h"
 #include "ui/pages/chat/chatwoot_chat_page.h"
 #include "ui/pages/chat/crisp_chat_page.h"
@@ -68,8 +69,13 @@ void openCustomerServiceChat(QWidget* context, const auth::CustomerServiceChoice
 
 void registerChatPages()
 {
-    setChatPageBuilder(createChatPage);
-    setCustomerServiceOpener(openCustomerServiceChat);
+    destinations().provide<ChatPageDestination>([](QWidget*, const ChatPageDestination& destination) {
+        return createChatPage(destination.choice, destination.user, destination.subscription);
+    });
+    destinations().provide<CustomerServiceDestination>(
+        [](QWidget* context, const CustomerServiceDestination& destination) {
+            openCustomerServiceChat(context, destination.choice);
+        });
 }
 
 void prepareChatEngine()

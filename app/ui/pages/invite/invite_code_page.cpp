@@ -35,6 +35,7 @@
 #include "ui/pages/invite/invite_logic.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
@@ -105,18 +106,6 @@ QWidget* tile(
     valueText->setObjectName(name);
     layout->addWidget(columnOf({ labelText, valueText }, 2), 1);
     return box;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of sight at once: until it is deleted it would still paint over its successor.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 // A round icon button for a code item.

@@ -16,6 +16,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/extend.h"
 #include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_loader.h"
 #include "ui/pages/knowledge/knowledge_detail_page.h"
 #include "ui/pages/knowledge/knowledge_format.h"
 #include "ui/theme/icons.h"
@@ -284,6 +285,7 @@ void KnowledgeListView::mouseReleaseEvent(QMouseEvent* event)
 
 KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
     : QWidget(parent)
+    , _loader(new PageLoader(this))
     , _state(new LoadStateView)
     , _model(new KnowledgeListModel(this))
     , _list(new KnowledgeListView)
@@ -292,6 +294,12 @@ KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
     _list->setModel(_model);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchKnowledgeList(), u"knowledge"_s); });
+    _loader->setFailureText(withoutExceptionPrefix);
+    _loader->bind(_state, [this] { return !_answer || _answer->data.isEmpty(); });
+    connect(_loader, &PageLoader::changed, this, [this] {
+        if (_refresh)
+            _refresh->setEnabled(!_loader->isLoading());
+    });
     connect(_list, &KnowledgeListView::itemActivated, this, &KnowledgeCenterPage::navigateToDetail);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -315,36 +323,24 @@ KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
     runDetached(fetchKnowledgeList(), u"knowledge"_s);
 }
 
+bool KnowledgeCenterPage::isLoading() const
+{
+    return _loader->isLoading();
+}
+
+std::optional<QString> KnowledgeCenterPage::errorText() const
+{
+    return _loader->error();
+}
+
 QCoro::Task<> KnowledgeCenterPage::fetchKnowledgeList()
 {
-    const auto alive = guard(this);
-    const int generation = _loads.next();
-    _isLoading = true;
-    _error.reset();
-    refreshView();
-    try {
-        auto fetch = apiService().fetchKnowledgeList(currentKnowledgeLanguage());
-        KnowledgeListResponse answer = co_await std::move(fetch);
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _answer = std::move(answer);
-        _model->setGroups(_answer->data);
-    } catch (const KarvoError& error) {
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _error = withoutExceptionPrefix(error.message());
-    }
-    _isLoading = false;
-    refreshView();
+    co_await _loader->load(
+        apiService().fetchKnowledgeList(currentKnowledgeLanguage()), [this](KnowledgeListResponse answer) {
+            _answer = std::move(answer);
+            _model->setGroups(_answer->data);
+        });
 }
-
-void KnowledgeCenterPage::refreshView()
-{
-    _state->select(_isLoading, _error, !_answer || _answer->data.isEmpty());
-    if (_refresh)
-        _refresh->setEnabled(!_isLoading);
-}
-
 void KnowledgeCenterPage::navigateToDetail(const KnowledgeItem& item)
 {
     ExtendProps props;

@@ -20,6 +20,7 @@ namespace karvo {
 
 class IconButton;
 class LoadStateView;
+class PageLoader;
 
 // One row per category header and one per article, in the service's order.
 class KnowledgeListModel : public QAbstractListModel
@@ -106,19 +107,15 @@ public:
     void navigateToDetail(const KnowledgeItem& item);
 
     const std::optional<KnowledgeListResponse>& answer() const { return _answer; }
-    bool isLoading() const { return _isLoading; }
-    std::optional<QString> errorText() const { return _error; }
+    bool isLoading() const;
+    std::optional<QString> errorText() const;
     LoadStateView* stateView() const { return _state; }
     KnowledgeListView* listView() const { return _list; }
     KnowledgeListModel* model() const { return _model; }
 
 private:
-    void refreshView();
-
     std::optional<KnowledgeListResponse> _answer;
-    bool _isLoading = true;
-    std::optional<QString> _error;
-    LoadGeneration _loads;
+    PageLoader* _loader;
 
     LoadStateView* _state;
     KnowledgeListModel* _model;

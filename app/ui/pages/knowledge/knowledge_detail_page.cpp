@@ -13,6 +13,7 @@
 #include "service/api_service.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_loader.h"
 #include "ui/pages/knowledge/knowledge_format.h"
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/theme/icons.h"
@@ -28,6 +29,7 @@ namespace karvo {
 KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidget* parent)
     : QWidget(parent)
     , _articleId(articleId)
+    , _loader(new PageLoader(this))
     , _state(new LoadStateView)
 {
     setObjectName(u"knowledgeDetailPage"_s);
@@ -78,6 +80,9 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     _scroll->setWidget(content);
     _state->setDataWidget(_scroll);
     _state->setOnRetry([this] { runDetached(fetchKnowledgeDetail(), u"article"_s); });
+    _loader->setFailureText(withoutExceptionPrefix);
+    _loader->bind(_state, [this] { return !_article.has_value(); });
+    connect(_loader, &PageLoader::changed, this, &KnowledgeDetailPage::refreshView);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -99,29 +104,24 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     runDetached(fetchKnowledgeDetail(), u"article"_s);
 }
 
-QCoro::Task<> KnowledgeDetailPage::fetchKnowledgeDetail()
+bool KnowledgeDetailPage::isLoading() const
 {
-    const auto alive = guard(this);
-    const int generation = _loads.next();
-    _isLoading = true;
-    _error.reset();
-    refreshView();
-    try {
-        auto fetch = apiService().fetchKnowledgeDetail(_articleId, currentKnowledgeLanguage());
-        KnowledgeDetailResponse answer = co_await std::move(fetch);
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _article = std::move(answer.data);
-        showArticle();
-    } catch (const KarvoError& error) {
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _error = withoutExceptionPrefix(error.message());
-    }
-    _isLoading = false;
-    refreshView();
+    return _loader->isLoading();
 }
 
+std::optional<QString> KnowledgeDetailPage::errorText() const
+{
+    return _loader->error();
+}
+
+QCoro::Task<> KnowledgeDetailPage::fetchKnowledgeDetail()
+{
+    co_await _loader->load(apiService().fetchKnowledgeDetail(_articleId, currentKnowledgeLanguage()),
+        [this](KnowledgeDetailResponse answer) {
+            _article = std::move(answer.data);
+            showArticle();
+        });
+}
 void KnowledgeDetailPage::showArticle()
 {
     if (!_article)
@@ -138,9 +138,8 @@ void KnowledgeDetailPage::showArticle()
 
 void KnowledgeDetailPage::refreshView()
 {
-    _state->select(_isLoading, _error, !_article.has_value());
     if (_refresh)
-        _refresh->setEnabled(!_isLoading);
+        _refresh->setEnabled(!_loader->isLoading());
     if (_scaffold)
         _scaffold->setTitle(_article ? _article->title : l10n().knowledgeDetail());
 }

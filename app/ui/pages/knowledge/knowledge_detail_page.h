@@ -18,6 +18,7 @@ namespace karvo {
 
 class IconButton;
 class LoadStateView;
+class PageLoader;
 class NoticeHtmlView;
 class ThemedLabel;
 
@@ -34,8 +35,8 @@ public:
     QCoro::Task<> fetchKnowledgeDetail();
 
     const std::optional<KnowledgeDetail>& article() const { return _article; }
-    bool isLoading() const { return _isLoading; }
-    std::optional<QString> errorText() const { return _error; }
+    bool isLoading() const;
+    std::optional<QString> errorText() const;
     LoadStateView* stateView() const { return _state; }
     NoticeHtmlView* bodyView() const { return _body; }
     ThemedLabel* categoryChip() const { return _category; }
@@ -47,9 +48,7 @@ private:
 
     qint64 _articleId;
     std::optional<KnowledgeDetail> _article;
-    bool _isLoading = true;
-    std::optional<QString> _error;
-    LoadGeneration _loads;
+    PageLoader* _loader;
 
     LoadStateView* _state;
     QScrollArea* _scroll;

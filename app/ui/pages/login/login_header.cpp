@@ -581,32 +581,10 @@ void ColorPickerItem::paintEvent(QPaintEvent*)
 
 // ---- customer service -------------------------------------------------------------------------
 
-namespace {
-
-CustomerServiceOpener& opener()
+void CustomerServiceDestination::fallback(QWidget* context, const CustomerServiceDestination& destination)
 {
-    static CustomerServiceOpener o;
-    return o;
-}
-
-} // namespace
-
-void setCustomerServiceOpener(CustomerServiceOpener o)
-{
-    opener() = std::move(o);
-}
-
-void openCustomerService(QWidget* context, const auth::CustomerServiceChoice& choice)
-{
-    if (opener()) {
-        opener()(context, choice);
-        return;
-    }
-    openCustomerServiceInBrowser(context, choice);
-}
-
-void openCustomerServiceInBrowser(QWidget* context, const auth::CustomerServiceChoice& choice)
-{
+    // No chat page to open: a chat page address still opens in the browser.
+    const auth::CustomerServiceChoice& choice = destination.choice;
     const QString address = choice.kind == auth::CustomerServiceChoice::Kind::salesmartly ? choice.address
         : choice.kind == auth::CustomerServiceChoice::Kind::chatwoot                      ? choice.host
                                                                                           : QString();

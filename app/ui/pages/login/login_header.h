@@ -49,12 +49,14 @@ private:
     bool _selected;
 };
 
-// What the customer-service entry opens. The chat pages register themselves here; until one
-// is registered, a chat page address opens in the browser.
-using CustomerServiceOpener = std::function<void(QWidget* context, const auth::CustomerServiceChoice& choice)>;
-void setCustomerServiceOpener(CustomerServiceOpener opener);
-void openCustomerService(QWidget* context, const auth::CustomerServiceChoice& choice);
-// Without the chat pages: a chat page address still opens in the browser.
-void openCustomerServiceInBrowser(QWidget* context, const auth::CustomerServiceChoice& choice);
+// What the sign-in page's customer-service entry opens. The chat feature provides it; without
+// it, a chat page address opens in the browser.
+struct CustomerServiceDestination
+{
+    using Result = void;
+    auth::CustomerServiceChoice choice;
+
+    static void fallback(QWidget* context, const CustomerServiceDestination& destination);
+};
 
 } // namespace karvo

@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "service/config_service.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/login/auth_button.h"
@@ -33,12 +34,6 @@ using namespace Qt::StringLiterals;
 namespace karvo {
 
 namespace {
-
-std::function<void(LoginPage*)>& onSignedInHook()
-{
-    static std::function<void(LoginPage*)> hook;
-    return hook;
-}
 
 // A label that toggles its check box when clicked.
 class OptionLabel : public QLabel
@@ -86,9 +81,9 @@ protected:
 
 } // namespace
 
-void LoginPage::setOnSignedIn(std::function<void(LoginPage*)> onSignedIn)
+void SignedInDestination::fallback(QWidget* context, const SignedInDestination&)
 {
-    onSignedInHook() = std::move(onSignedIn);
+    goHome(context);
 }
 
 LoginPage::LoginPage(QWidget* parent)
@@ -118,12 +113,8 @@ LoginPage::LoginPage(LoginController::Services services, bool start, QWidget* pa
             _email->setText(email);
             _password->setText(password);
         });
-    connect(_controller, &LoginController::signedIn, this, [this] {
-        if (onSignedInHook())
-            onSignedInHook()(this);
-        else
-            goHome(this);
-    });
+    connect(
+        _controller, &LoginController::signedIn, this, [this] { destinations().open(this, SignedInDestination {}); });
     onLocaleChanged(this, [this] { retranslate(); });
     connect(&theme(), &Theme::changed, this, [this] { applyWide(_layout->isWide()); });
     render();
@@ -401,7 +392,7 @@ void LoginPage::onCustomerService()
         showSnackBar(this, notice, std::nullopt, std::chrono::seconds(4));
         return;
     }
-    openCustomerService(this, choice);
+    destinations().open(this, CustomerServiceDestination { choice });
 }
 
 } // namespace karvo

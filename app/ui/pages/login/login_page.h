@@ -18,6 +18,13 @@ class CommonCheckBox;
 class CornerBox;
 class ErrorBanner;
 
+// Where a successful sign-in goes: the "/home" route unless something else is provided.
+struct SignedInDestination
+{
+    using Result = void;
+    static void fallback(QWidget* context, const SignedInDestination&);
+};
+
 class LoginPage : public QWidget
 {
     Q_OBJECT
@@ -37,9 +44,6 @@ public:
     ErrorBanner& errorBanner() const { return *_banner; }
     QWidget* retryPanel() const { return _retryPanel; }
     QWidget* customerServiceButton() const;
-
-    // Where a successful sign-in goes: the "/home" route by default.
-    static void setOnSignedIn(std::function<void(LoginPage*)> onSignedIn);
 
 private:
     void build();

@@ -2,8 +2,7 @@
 
 namespace karvo {
 
-// Puts the content pages into the application: the more page of the navigation, the notice
-// centre the dashboard opens, and the knowledge centre of the account page.
+// Puts the more page into the navigation.
 void registerContentPages();
 
 } // namespace karvo

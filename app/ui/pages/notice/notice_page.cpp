@@ -2,7 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include "common/guard.h"
 #include "common/json.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
@@ -10,6 +9,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_loader.h"
 #include "ui/pages/notice/notice_list.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
@@ -24,6 +24,7 @@ namespace karvo {
 
 NoticePage::NoticePage(SheetType type, QWidget* parent)
     : QWidget(parent)
+    , _loader(new PageLoader(this))
     , _state(new LoadStateView)
     , _model(new NoticeListModel(this))
     , _list(new NoticeListView)
@@ -36,6 +37,10 @@ NoticePage::NoticePage(SheetType type, QWidget* parent)
     _refresh->setObjectName(u"noticesRefresh"_s);
     _spinner = new CircularProgressIndicator(20, 2);
     _spinner->hide();
+    _loader->setThrottle(std::chrono::milliseconds(2000));
+    _loader->setFailureText(withoutExceptionPrefix);
+    _loader->bind(_state, [this] { return _model->rowCount() == 0; });
+    connect(_loader, &PageLoader::changed, this, &NoticePage::refreshView);
     QWidget* actions = rowOf({ _spinner, _refresh });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,33 +68,25 @@ const QList<json::Json>& NoticePage::notices() const
     return _model->notices();
 }
 
+bool NoticePage::isLoading() const
+{
+    return _loader->isLoading();
+}
+
+std::optional<QString> NoticePage::errorText() const
+{
+    return _loader->error();
+}
+
 QCoro::Task<> NoticePage::fetchNotices()
 {
-    const auto alive = guard(this);
-    if (!_throttle.tryAccept()) {
+    if (!_loader->accept()) {
         showSnackBar(this, l10n().noRefresh());
         co_return;
     }
-    const int generation = _loads.next();
-    _isLoading = true;
-    _isRefreshing = true;
-    _error.reset();
-    refreshView();
-    try {
-        auto fetch = apiService().fetchNotices();
-        QList<json::Json> notices = co_await std::move(fetch);
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        // A reload collapses every card.
-        _model->setNotices(shownNotices(notices));
-    } catch (const KarvoError& error) {
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _error = withoutExceptionPrefix(error.message());
-    }
-    _isLoading = false;
-    _isRefreshing = false;
-    refreshView();
+    // A reload collapses every card.
+    co_await _loader->load(
+        apiService().fetchNotices(), [this](QList<json::Json> notices) { _model->setNotices(shownNotices(notices)); });
 }
 
 void NoticePage::toggleExpanded(int row)
@@ -99,9 +96,8 @@ void NoticePage::toggleExpanded(int row)
 
 void NoticePage::refreshView()
 {
-    _state->select(_isLoading, _error, _model->rowCount() == 0);
-    _refresh->setVisible(!_isRefreshing);
-    _spinner->setVisible(_isRefreshing);
+    _refresh->setVisible(!_loader->isLoading());
+    _spinner->setVisible(_loader->isLoading());
 }
 
 void showNoticeCenter(const QWidget* context)

@@ -18,6 +18,7 @@ namespace karvo {
 class CircularProgressIndicator;
 class IconButton;
 class LoadStateView;
+class PageLoader;
 class NoticeListModel;
 class NoticeListView;
 
@@ -33,9 +34,10 @@ public:
     void toggleExpanded(int row);
 
     const QList<json::Json>& notices() const;
-    bool isLoading() const { return _isLoading; }
-    bool isRefreshing() const { return _isRefreshing; }
-    std::optional<QString> errorText() const { return _error; }
+    bool isLoading() const;
+    // The refresh action spins for as long as a load runs.
+    bool isRefreshing() const { return isLoading(); }
+    std::optional<QString> errorText() const;
     LoadStateView* stateView() const { return _state; }
     NoticeListView* listView() const { return _list; }
     NoticeListModel* model() const { return _model; }
@@ -44,12 +46,7 @@ public:
 private:
     void refreshView();
 
-    bool _isLoading = true;
-    bool _isRefreshing = false;
-    std::optional<QString> _error;
-    PressThrottle _throttle { std::chrono::milliseconds(2000) };
-    LoadGeneration _loads;
-
+    PageLoader* _loader;
     LoadStateView* _state;
     NoticeListModel* _model;
     NoticeListView* _list;

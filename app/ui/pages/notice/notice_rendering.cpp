@@ -20,6 +20,7 @@
 #include "common/print.h"
 #include "common/task.h"
 #include "service/api_service.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/pages/notice/notice_html_view.h"
@@ -81,12 +82,6 @@ protected:
         paintIcon(painter, QRectF(10, 10, 20, 20), 0xF647, icon);
     }
 };
-
-NoticeCenterOpener& noticeCenterOpener()
-{
-    static NoticeCenterOpener opener;
-    return opener;
-}
 
 } // namespace
 
@@ -503,7 +498,7 @@ void ScrollingNoticeBar::paintEvent(QPaintEvent*)
 
 void ScrollingNoticeBar::activate()
 {
-    openNoticeCenter(this);
+    destinations().open(this, NoticeCenterDestination {});
     Q_EMIT pressed();
 }
 
@@ -544,17 +539,6 @@ void ScrollingNoticeBar::leaveEvent(QEvent* event)
     _hovered = false;
     update();
     QWidget::leaveEvent(event);
-}
-
-void setNoticeCenterOpener(NoticeCenterOpener opener)
-{
-    noticeCenterOpener() = std::move(opener);
-}
-
-void openNoticeCenter(const QWidget* context)
-{
-    if (const NoticeCenterOpener& opener = noticeCenterOpener())
-        opener(context);
 }
 
 } // namespace karvo

@@ -158,10 +158,11 @@ private:
     int _paintedOffset = 1;
 };
 
-// Opens the notice centre from `context` (a side sheet, or a page in the narrow layout).
-// The notice page installs the real one; until then nothing opens.
-using NoticeCenterOpener = std::function<void(const QWidget* context)>;
-void setNoticeCenterOpener(NoticeCenterOpener opener);
-void openNoticeCenter(const QWidget* context);
+// The notice centre, opened from a context (a side sheet, or a page in the narrow layout).
+// The notice feature provides it; until then nothing opens.
+struct NoticeCenterDestination
+{
+    using Result = void;
+};
 
 } // namespace karvo

@@ -4,8 +4,6 @@
 #include <QGuiApplication>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotimer.h>
-
 #include "common/guard.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
@@ -14,6 +12,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_loader.h"
 #include "ui/pages/orders/order_list.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/theme/icons.h"
@@ -29,6 +28,7 @@ namespace karvo {
 
 OrdersFragment::OrdersFragment(QWidget* parent)
     : QWidget(parent)
+    , _loader(new PageLoader(this))
     , _state(new LoadStateView)
     , _model(new OrderListModel(this))
     , _list(new OrderListView)
@@ -37,6 +37,10 @@ OrdersFragment::OrdersFragment(QWidget* parent)
     _list->setModel(_model);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchOrders(), u"orders"_s); });
+    _loader->setFailureText([](const QString& message) {
+        return joinFailure(l10n().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(message));
+    });
+    _loader->bind(_state, [this] { return _orders.isEmpty(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_state);
@@ -53,43 +57,32 @@ OrdersFragment::OrdersFragment(QWidget* parent)
     runDetached(fetchOrders(), u"orders"_s);
 }
 
+bool OrdersFragment::isLoading() const
+{
+    return _loader->isLoading();
+}
+
+std::optional<QString> OrdersFragment::errorMessage() const
+{
+    return _loader->error();
+}
+
+bool OrdersFragment::isRefreshing() const
+{
+    return _loader->isRefreshing();
+}
+
 QCoro::Task<> OrdersFragment::fetchOrders()
 {
-    const auto alive = guard(this);
-    const int generation = _loads.next();
-    _isLoading = true;
-    _errorMessage.reset();
-    refreshView();
-    try {
-        auto task = apiService().fetchOrders();
-        OrderResponse response = co_await std::move(task);
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
+    co_await _loader->load(apiService().fetchOrders(), [this](OrderResponse response) {
         _orders = std::move(response.data);
         _model->setOrders(_orders);
-    } catch (const KarvoError& error) {
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _errorMessage
-            = joinFailure(l10n().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(error.message()));
-    }
-    _isLoading = false;
-    refreshView();
+    });
 }
 
 QCoro::Task<> OrdersFragment::handleRefresh()
 {
-    if (_isRefreshing)
-        co_return;
-    const auto alive = guard(this);
-    _isRefreshing = true;
-    co_await fetchOrders();
-    if (!alive)
-        co_return;
-    co_await QCoro::sleepFor(500ms);
-    if (!alive)
-        co_return;
-    _isRefreshing = false;
+    co_await _loader->refresh([this] { return fetchOrders(); });
 }
 
 QCoro::Task<> OrdersFragment::cancelOrder(Order order)
@@ -138,11 +131,6 @@ void OrdersFragment::copyTradeNo(const Order& order)
 {
     QGuiApplication::clipboard()->setText(order.tradeNo);
     showSnackBar(this, l10n().copyTradeNo(), std::nullopt, 1000ms);
-}
-
-void OrdersFragment::refreshView()
-{
-    _state->select(_isLoading, _errorMessage, _orders.isEmpty());
 }
 
 QWidget* makeOrdersPage()

@@ -18,6 +18,7 @@ namespace karvo {
 class LoadStateView;
 class OrderListModel;
 class OrderListView;
+class PageLoader;
 
 class OrdersFragment : public QWidget
 {
@@ -35,23 +36,18 @@ public:
 
     // For tests.
     const QList<Order>& orders() const { return _orders; }
-    bool isLoading() const { return _isLoading; }
-    std::optional<QString> errorMessage() const { return _errorMessage; }
+    bool isLoading() const;
+    std::optional<QString> errorMessage() const;
     bool isCancelling(const QString& tradeNo) const { return _cancellingOrders.contains(tradeNo); }
-    bool isRefreshing() const { return _isRefreshing; }
+    bool isRefreshing() const;
     LoadStateView* stateView() const { return _state; }
     OrderListView* listView() const { return _list; }
 
 private:
-    void refreshView();
-
     QList<Order> _orders;
-    bool _isLoading = true;
-    std::optional<QString> _errorMessage;
     QSet<QString> _cancellingOrders;
-    bool _isRefreshing = false;
-    LoadGeneration _loads;
 
+    PageLoader* _loader;
     LoadStateView* _state;
     OrderListModel* _model;
     OrderListView* _list;

@@ -26,6 +26,7 @@
 #include "ui/pages/plans/payment_page.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
@@ -217,18 +218,6 @@ QWidget* summaryRow(const QString& label, const QString& value, FontRole font, C
     layout->addWidget(left, 1);
     layout->addWidget(right, 0);
     return row;
-}
-
-void clearLayout(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of sight at once: until it is deleted it would still paint over its successor.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -722,41 +711,6 @@ void PlanDetailScaffold::refreshAction()
 QWidget* makePlanDetailScaffold(const Plan& planDetail, std::optional<bool> selectResetOption)
 {
     return new PlanDetailScaffold(planDetail, selectResetOption);
-}
-
-QCoro::Task<> openPlanDetail(QWidget* context, qint64 planId, std::optional<bool> selectResetOption)
-{
-    const auto alive = guard(context);
-    // A modal spinner while the detail comes; it closes itself after 30 s at the latest.
-    auto* spinnerBox = new QWidget;
-    auto* spinnerLayout = new QVBoxLayout(spinnerBox);
-    spinnerLayout->setContentsMargins(24, 24, 24, 24);
-    spinnerLayout->addWidget(new CircularProgressIndicator(40, 4), 0, Qt::AlignCenter);
-    QPointer<QWidget> dialog = spinnerBox;
-    runDetached(showDialog(context, spinnerBox, ModalRoute::Options { .dismissible = false }), u"loading"_s);
-    auto timedOut = std::make_shared<bool>(false);
-    QTimer::singleShot(30s, spinnerBox, [spinnerBox, timedOut] {
-        *timedOut = true;
-        popRoute(spinnerBox);
-    });
-    std::optional<Plan> detail;
-    QString failure;
-    try {
-        auto task = apiService().fetchPlanDetail(planId);
-        detail = co_await std::move(task);
-    } catch (const KarvoError& error) {
-        failure = error.message();
-    }
-    if (dialog)
-        popRoute(dialog);
-    if (!alive || *timedOut)
-        co_return;
-    if (!detail) {
-        showSnackBar(context, l10n().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
-        co_return;
-    }
-    auto push = pushPlanDetail(context, std::move(*detail), selectResetOption);
-    co_await std::move(push);
 }
 
 QCoro::Task<> pushPlanDetail(QWidget* context, Plan plan, std::optional<bool> selectResetOption)

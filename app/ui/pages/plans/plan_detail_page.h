@@ -117,12 +117,9 @@ private:
 
 // What the account page and the dashboard push to show a plan.
 QWidget* makePlanDetailScaffold(const Plan& planDetail, std::optional<bool> selectResetOption = std::nullopt);
-// Pushes a fetched plan's page on the navigator around `context`: the one way the account
-// page and the dashboard's account card open a plan. Completes when the page is popped.
+// Pushes a fetched plan's page on the navigator around `context`; completes when the page is
+// popped. Other features reach it through PlanDetailDestination (open_plan_detail.h).
 QCoro::Task<> pushPlanDetail(QWidget* context, Plan plan, std::optional<bool> selectResetOption = std::nullopt);
-// Fetches the plan's detail under a loading dialog (at most 30 s) and pushes its page; a
-// failure shows "Failed to get plan info:" and the reason.
-QCoro::Task<> openPlanDetail(QWidget* context, qint64 planId, std::optional<bool> selectResetOption = std::nullopt);
 
 // The subscription reload the shop pages use: the account state's subscription becomes the
 // service's answer, or none when the call fails (which is rethrown).

@@ -6,8 +6,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotimer.h>
-
 #include "common/guard.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
@@ -16,6 +14,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_loader.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plan_logic.h"
@@ -50,6 +49,7 @@ QScrollArea* scrollAreaFor(QWidget* content)
 
 PlansFragment::PlansFragment(QWidget* parent)
     : QWidget(parent)
+    , _loader(new PageLoader(this))
     , _state(new LoadStateView)
     , _tabBar(new PlanTabBar)
     , _pages(new QStackedWidget)
@@ -75,6 +75,9 @@ PlansFragment::PlansFragment(QWidget* parent)
     column->addWidget(_pages, 1);
     _state->setDataWidget(content);
     _state->setOnRetry([this] { runDetached(fetchPlans(), QStringLiteral("plans")); });
+    _loader->setFailureText([](const QString& message) { return l10n().getPlanDetailFailed() + message; });
+    _loader->bind(_state, [this] { return _plans.isEmpty(); });
+    connect(_loader, &PageLoader::refreshingChanged, this, &PlansFragment::refreshAction);
 
     _scaffold = new CommonScaffold(QString(), _state, { action });
     auto* layout = new QVBoxLayout(this);
@@ -96,45 +99,32 @@ PlansFragment::PlansFragment(QWidget* parent)
     runDetached(fetchPlans(), QStringLiteral("plans"));
 }
 
+bool PlansFragment::isLoading() const
+{
+    return _loader->isLoading();
+}
+
+std::optional<QString> PlansFragment::errorMessage() const
+{
+    return _loader->error();
+}
+
+bool PlansFragment::isRefreshing() const
+{
+    return _loader->isRefreshing();
+}
+
 QCoro::Task<> PlansFragment::fetchPlans()
 {
-    const auto alive = guard(this);
-    const int generation = _loads.next();
-    _isLoading = true;
-    _errorMessage.reset();
-    refreshView();
-    try {
-        auto task = apiService().fetchPlans();
-        const PlanResponse response = co_await std::move(task);
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _plans = response.data;
-        _isLoading = false;
+    co_await _loader->load(apiService().fetchPlans(), [this](PlanResponse response) {
+        _plans = std::move(response.data);
         rebuildPages();
-    } catch (const KarvoError& error) {
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _errorMessage = l10n().getPlanDetailFailed() + error.message();
-        _isLoading = false;
-    }
-    refreshView();
+    });
 }
 
 QCoro::Task<> PlansFragment::handleRefresh()
 {
-    if (_isRefreshing)
-        co_return;
-    const auto alive = guard(this);
-    _isRefreshing = true;
-    refreshAction();
-    co_await fetchPlans();
-    if (!alive)
-        co_return;
-    co_await QCoro::sleepFor(500ms);
-    if (!alive)
-        co_return;
-    _isRefreshing = false;
-    refreshAction();
+    co_await _loader->refresh([this] { return fetchPlans(); });
 }
 
 QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
@@ -166,10 +156,8 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
         showSnackBar(this, l10n().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
         co_return;
     }
-    if (Navigator* navigator = Navigator::of(this)) {
-        auto push = navigator->push(makePlanDetailScaffold(*detail));
-        co_await std::move(push);
-    }
+    auto push = pushPlanDetail(this, std::move(*detail));
+    co_await std::move(push);
 }
 
 void PlansFragment::setCurrentIndex(int index)
@@ -197,16 +185,12 @@ void PlansFragment::resizeEvent(QResizeEvent* event)
         rebuildPages();
 }
 
-void PlansFragment::refreshView()
-{
-    _state->select(_isLoading, _errorMessage, _plans.isEmpty());
-}
-
 void PlansFragment::refreshAction()
 {
-    _refresh->setEnabled(!_isRefreshing);
-    _refresh->setVisible(!_isRefreshing);
-    _refreshSpinner->setVisible(_isRefreshing);
+    const bool refreshing = _loader->isRefreshing();
+    _refresh->setEnabled(!refreshing);
+    _refresh->setVisible(!refreshing);
+    _refreshSpinner->setVisible(refreshing);
 }
 
 void PlansFragment::rebuildPages()

@@ -23,6 +23,7 @@ class CommonScaffold;
 class IconButton;
 class CircularProgressIndicator;
 class LoadStateView;
+class PageLoader;
 class PlanCard;
 class PlanTabBar;
 
@@ -43,9 +44,9 @@ public:
     int currentIndex() const { return _currentIndex; }
     void setCurrentIndex(int index);
     const QList<Plan>& plans() const { return _plans; }
-    bool isLoading() const { return _isLoading; }
-    std::optional<QString> errorMessage() const { return _errorMessage; }
-    bool isRefreshing() const { return _isRefreshing; }
+    bool isLoading() const;
+    std::optional<QString> errorMessage() const;
+    bool isRefreshing() const;
     bool isLoadingPlan(qint64 id) const { return _loadingPlans.contains(id); }
     QList<PlanCard*> visibleCards() const;
     LoadStateView* stateView() const { return _state; }
@@ -56,12 +57,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void refreshView();
     void rebuildPages();
     void refreshAction();
     QWidget* buildTabPage(int index);
 
     CommonScaffold* _scaffold;
+    PageLoader* _loader;
     LoadStateView* _state;
     PlanTabBar* _tabBar;
     QStackedWidget* _pages;
@@ -70,14 +71,10 @@ private:
     QList<PlanCard*> _cards;
 
     QList<Plan> _plans;
-    bool _isLoading = true;
-    std::optional<QString> _errorMessage;
     QSet<qint64> _loadingPlans;
-    bool _isRefreshing = false;
     int _currentIndex = 0;
     bool _narrow = false;
     bool _builtNarrow = false;
-    LoadGeneration _loads;
 };
 
 } // namespace karvo

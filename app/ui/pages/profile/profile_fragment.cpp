@@ -22,11 +22,13 @@
 #include "service/subscription_status.h"
 #include "ui/common/links.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/extend.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/window_metrics.h"
+#include "ui/pages/plans/open_plan_detail.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/profile/profile_style.h"
 #include "ui/pages/profile/support_card.h"
@@ -56,44 +58,6 @@ QPointer<ProfileFragment>& liveProfilePage()
     static QPointer<ProfileFragment> page;
     return page;
 }
-
-// The plan-detail wait ran out: the user is told so in words of its own.
-class PlanDetailTimeout : public KarvoError
-{
-public:
-    PlanDetailTimeout()
-        : KarvoError(l10n().requestTimeout())
-    { }
-};
-
-// "Getting plan info..." with a spinner, in a rounded panel.
-class LoadingPanel : public QWidget
-{
-public:
-    explicit LoadingPanel(const QString& text)
-    {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(24, 24, 24, 24);
-        column->setSpacing(16);
-        auto* spinner = new CircularProgressIndicator(36, 4, this);
-        column->addWidget(spinner, 0, Qt::AlignHCenter);
-        auto* label = new QLabel(text, this);
-        label->setFont(profileFont(14, QFont::Medium));
-        setTextColor(label, colorScheme().onSurface);
-        column->addWidget(label, 0, Qt::AlignHCenter);
-        setAttribute(Qt::WA_TranslucentBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colorScheme().surfaceContainerHigh);
-        painter.drawRoundedRect(QRectF(rect()), 16, 16);
-    }
-};
 
 // A page with one refresh action that spins while its refresh runs.
 class RefreshablePage : public QWidget
@@ -142,22 +106,6 @@ private:
 bool hasPlan(const std::optional<qint64>& planId)
 {
     return planId && *planId != 0;
-}
-
-// What the user reads after "Failed to get plan info: ", by the kind of failure.
-QString planDetailFailureText(const ServiceError& error)
-{
-    switch (error.kind()) {
-    case ServiceError::Kind::timeout:
-        return l10n().networkConnectionTimeout();
-    case ServiceError::Kind::network:
-        return l10n().networkConnectionFailed();
-    case ServiceError::Kind::notLoggedIn:
-        return l10n().loginStatusExpired();
-    default:
-        break;
-    }
-    return error.message();
 }
 
 } // namespace
@@ -443,37 +391,10 @@ QCoro::Task<> ProfileFragment::navigateToResetPage()
 
 QCoro::Task<> ProfileFragment::navigateToPlanDetail(qint64 planId)
 {
-    const auto alive = guard(this);
-    QPointer<QWidget> dialog = new LoadingPanel(l10n().gettingPlanInfo());
-    ModalRoute::Options options;
-    options.dismissible = false;
-    runDetached(showDialog(this, dialog, options), u"planDetailLoading"_s);
-
-    std::optional<Plan> plan;
-    std::optional<QString> failure;
-    try {
-        auto request = apiService().fetchPlanDetail(planId);
-        auto limited = withTimeout<Plan>(
-            std::move(request), [] {}, []() -> Plan { throw PlanDetailTimeout {}; }, _env.planDetailTimeout,
-            _env.clock ? *_env.clock : Clock::system());
-        plan = co_await std::move(limited);
-    } catch (const PlanDetailTimeout& timeout) {
-        failure = timeout.message();
-    } catch (const ServiceError& error) {
-        failure = planDetailFailureText(error);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    // The loading dialog cannot be dismissed by the user: it closes whatever became of the page.
-    if (dialog)
-        popRoute(dialog);
-    if (!alive)
-        co_return;
-    if (failure) {
-        showSnackBar(this, l10n().gettingPlanInfoFailed() + u": "_s + QString(*failure).remove(u"Exception: "_s));
-        co_return;
-    }
-    co_await presentPlanDetail(this, *plan);
+    PlanDetailFetch fetch;
+    fetch.clock = _env.clock;
+    fetch.timeout = _env.planDetailTimeout;
+    co_await openPlanDetail(this, planId, std::nullopt, fetch);
 }
 
 // ---- the support card ------------------------------------------------------------------
@@ -506,7 +427,7 @@ void ProfileFragment::openSupportPage(SupportEntry entry, double maxWidth)
     const QString title = _supportCard->row(entry) ? _supportCard->row(entry)->text() : QString();
     const bool refreshable = entry == SupportEntry::orders || entry == SupportEntry::knowledgeCenter;
     auto builder = [entry, title, refreshable](SheetType) -> QWidget* {
-        std::optional<SupportPage> page = buildSupportPage(entry);
+        std::optional<SupportPage> page = destinations().open(nullptr, SupportPageDestination { entry });
         if (!page)
             return new CommonScaffold(title, placeholderBody());
         if (refreshable)
@@ -542,9 +463,12 @@ void ProfileFragment::handleCustomerServiceTap()
     default:
         break;
     }
-    auto builder = [choice, user = _userInfo, subscription = _subscribeInfo](SheetType) -> QWidget* {
+    // Shared, so that every copy of the builder holds the same request.
+    const auto request = std::make_shared<const ChatPageDestination>(
+        ChatPageDestination { choice, _userInfo, _subscribeInfo });
+    auto builder = [request](SheetType) -> QWidget* {
         const QString title = l10n().onlineCustomerService();
-        QWidget* chat = buildChatPage(choice, user, subscription);
+        QWidget* chat = destinations().open(nullptr, *request);
         auto* scaffold = new CommonScaffold(title, chat ? chat : placeholderBody());
         return scaffold;
     };
@@ -598,7 +522,7 @@ QCoro::Task<> ProfileFragment::runSignOut(QPointer<QWidget> dialog)
     if (alive)
         _signingOut = false;
     // The account is gone whatever step failed (each failure is logged): leave for sign-in.
-    navigateToSignIn();
+    destinations().open(this, SignInDestination {});
 }
 
 } // namespace karvo

@@ -5,14 +5,13 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotimer.h>
-
 #include "common/guard.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "service/api_service.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/common/load_state.h"
+#include "ui/pages/common/page_loader.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/card_painter.h"
@@ -141,6 +140,7 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     : QWidget(parent)
+    , _loader(new PageLoader(this))
     , _state(new LoadStateView)
     , _model(new TrafficLogModel(this))
     , _list(new QListView)
@@ -155,11 +155,16 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     _list->viewport()->setAutoFillBackground(false);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchTrafficLogs(), u"traffic"_s); });
+    _loader->bind(_state, [this] { return _trafficLogs.isEmpty(); });
 
     _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(handleRefresh(), u"traffic"_s); });
     _refresh->setObjectName(u"trafficRefresh"_s);
     _spinner = new CircularProgressIndicator(20, 2);
     _spinner->hide();
+    connect(_loader, &PageLoader::refreshingChanged, this, [this](bool refreshing) {
+        _refresh->setVisible(!refreshing);
+        _spinner->setVisible(refreshing);
+    });
     auto* scaffold = new CommonScaffold(QString(), _state, { rowOf({ _spinner, _refresh }) });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -174,51 +179,27 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     runDetached(fetchTrafficLogs(), u"traffic"_s);
 }
 
+bool TrafficDetailPage::isLoading() const
+{
+    return _loader->isLoading();
+}
+
+std::optional<QString> TrafficDetailPage::errorMessage() const
+{
+    return _loader->error();
+}
+
 QCoro::Task<> TrafficDetailPage::fetchTrafficLogs()
 {
-    const auto alive = guard(this);
-    const int generation = _loads.next();
-    _isLoading = true;
-    _errorMessage.reset();
-    refreshView();
-    try {
-        auto task = apiService().fetchTrafficLogs();
-        QList<TrafficLog> logs = co_await std::move(task);
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
+    co_await _loader->load(apiService().fetchTrafficLogs(), [this](QList<TrafficLog> logs) {
         _trafficLogs = std::move(logs);
         _model->setLogs(_trafficLogs);
-    } catch (const KarvoError& error) {
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _errorMessage = error.message();
-    }
-    _isLoading = false;
-    refreshView();
+    });
 }
 
 QCoro::Task<> TrafficDetailPage::handleRefresh()
 {
-    if (_isRefreshing)
-        co_return;
-    const auto alive = guard(this);
-    _isRefreshing = true;
-    _refresh->hide();
-    _spinner->show();
-    co_await fetchTrafficLogs();
-    if (!alive)
-        co_return;
-    co_await QCoro::sleepFor(500ms);
-    if (!alive)
-        co_return;
-    _isRefreshing = false;
-    _refresh->show();
-    _spinner->hide();
-}
-
-void TrafficDetailPage::refreshView()
-{
-    _state->select(_isLoading, _errorMessage, _trafficLogs.isEmpty());
+    co_await _loader->refresh([this] { return fetchTrafficLogs(); });
 }
 
 } // namespace karvo

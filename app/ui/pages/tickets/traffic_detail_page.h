@@ -22,6 +22,7 @@ namespace karvo {
 class CircularProgressIndicator;
 class IconButton;
 class LoadStateView;
+class PageLoader;
 
 class TrafficLogModel : public RecordListModel<TrafficLog>
 {
@@ -60,19 +61,14 @@ public:
     QCoro::Task<> handleRefresh();
 
     const QList<TrafficLog>& trafficLogs() const { return _trafficLogs; }
-    bool isLoading() const { return _isLoading; }
-    std::optional<QString> errorMessage() const { return _errorMessage; }
+    bool isLoading() const;
+    std::optional<QString> errorMessage() const;
     LoadStateView* stateView() const { return _state; }
     QListView* listView() const { return _list; }
 
 private:
-    void refreshView();
-
     QList<TrafficLog> _trafficLogs;
-    bool _isLoading = true;
-    std::optional<QString> _errorMessage;
-    bool _isRefreshing = false;
-    LoadGeneration _loads;
+    PageLoader* _loader;
     LoadStateView* _state;
     TrafficLogModel* _model;
     QListView* _list;

@@ -7,6 +7,7 @@
 #include "controller/app_controller.h"
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
+#include "ui/navigation/destinations.h"
 #include "ui/views/config/dns_view.h"
 #include "ui/views/config/network_view.h"
 #include "ui/widgets/buttons.h"
@@ -17,18 +18,6 @@
 namespace karvo {
 
 namespace {
-
-AdvancedConfigView::PageBuilder& addedRulesPage()
-{
-    static AdvancedConfigView::PageBuilder builder;
-    return builder;
-}
-
-AdvancedConfigView::PageBuilder& scriptsPage()
-{
-    static AdvancedConfigView::PageBuilder builder;
-    return builder;
-}
 
 QWidget* titled(const std::function<QString()>& title, QWidget* body, QList<QWidget*> actions = {})
 {
@@ -44,16 +33,6 @@ QWidget* placeholder(const std::function<QString()>& title, EmptyIllustration il
 }
 
 } // namespace
-
-void AdvancedConfigView::setAddedRulesPage(PageBuilder builder)
-{
-    addedRulesPage() = std::move(builder);
-}
-
-void AdvancedConfigView::setScriptsPage(PageBuilder builder)
-{
-    scriptsPage() = std::move(builder);
-}
 
 QCoro::Task<> resetDns(AppController& controller)
 {
@@ -90,14 +69,14 @@ AdvancedConfigView::AdvancedConfigView(AppController& controller, QWidget* paren
             [c] { return buildDnsPage(*c); }, 400 }),
         openPageRow({ [] { return l10n().addedRules(); }, [] { return l10n().controlGlobalAddedRules(); }, 0xE377,
             [c] {
-                return addedRulesPage() ? addedRulesPage()(*c)
-                                        : placeholder([] { return l10n().addedRules(); }, EmptyIllustration::rule);
+                QWidget* page = destinations().open(nullptr, AddedRulesPageDestination { c });
+                return page ? page : placeholder([] { return l10n().addedRules(); }, EmptyIllustration::rule);
             },
             400 }),
         openPageRow({ [] { return l10n().script(); }, [] { return l10n().overrideScript(); }, 0xF055C,
             [c] {
-                return scriptsPage() ? scriptsPage()(*c)
-                                     : placeholder([] { return l10n().script(); }, EmptyIllustration::script);
+                QWidget* page = destinations().open(nullptr, ScriptsPageDestination { c });
+                return page ? page : placeholder([] { return l10n().script(); }, EmptyIllustration::script);
             },
             400 }),
     };

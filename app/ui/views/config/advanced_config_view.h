@@ -13,18 +13,25 @@ namespace karvo {
 
 class AppController;
 
+// The pages of the global added rules and of the override scripts, provided by their own
+// feature; until they are, the rows open a placeholder.
+struct AddedRulesPageDestination
+{
+    using Result = QWidget*;
+    AppController* controller;
+};
+struct ScriptsPageDestination
+{
+    using Result = QWidget*;
+    AppController* controller;
+};
+
 class AdvancedConfigView : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit AdvancedConfigView(AppController& controller, QWidget* parent = nullptr);
-
-    // The pages of the added rules and of the scripts come from their own feature; until they
-    // are plugged in, the rows open a placeholder.
-    using PageBuilder = std::function<QWidget*(AppController&)>;
-    static void setAddedRulesPage(PageBuilder builder);
-    static void setScriptsPage(PageBuilder builder);
 };
 
 // The DNS page: the DNS list under the fixed title "DNS", with the reset action.

@@ -4,6 +4,7 @@
 
 #include "controller/app_controller.h"
 #include "controller/subscription_bootstrap.h"
+#include "ui/navigation/destinations.h"
 #include "ui/shell/home_page.h"
 #include "ui/shell/navigation.h"
 #include "ui/views/config/network_view.h"
@@ -17,8 +18,9 @@ namespace {
 
 // One bootstrap per home page, living as long as the page: it checks now (the first frame),
 // after every sign-in and after every payment, and drives the page's loading overlay.
-QCoro::Task<> checkSubscription(HomePage& home)
+QCoro::Task<> checkSubscription(QWidget*, const SubscriptionCheckDestination& destination)
 {
+    HomePage& home = *destination.home;
     auto* bootstrap = new SubscriptionBootstrap(&home);
     const QPointer<HomePage> page(&home);
     QObject::connect(bootstrap, &SubscriptionBootstrap::loadingChanged, &home, [page](bool loading) {
@@ -30,9 +32,10 @@ QCoro::Task<> checkSubscription(HomePage& home)
     co_await std::move(first);
 }
 
-QList<QWidget*> quickOptionRows(ProviderContainer& ref, QuickOption option)
+QList<QWidget*> quickOptionRows(QWidget*, const QuickOptionRowsDestination& destination)
 {
-    if (option == QuickOption::tun)
+    ProviderContainer& ref = *destination.ref;
+    if (destination.option == QuickOption::tun)
         return { tunItem(ref), autoSetSystemDnsItem(ref), tunStackItem(ref) };
     return { systemProxyItem(ref), bypassDomainItem(ref) };
 }
@@ -41,8 +44,8 @@ QList<QWidget*> quickOptionRows(ProviderContainer& ref, QuickOption option)
 
 void registerDashboardPages()
 {
-    HomePage::setSubscriptionCheck(checkSubscription);
-    setQuickOptionRows(quickOptionRows);
+    destinations().provide<SubscriptionCheckDestination>(checkSubscription);
+    destinations().provide<QuickOptionRowsDestination>(quickOptionRows);
     navigation().setPageBuilder(
         PageLabel::dashboard, [](QWidget* parent) -> QWidget* { return new DashboardView(parent); });
 }

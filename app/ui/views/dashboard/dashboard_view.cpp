@@ -20,6 +20,7 @@
 #include "service/api_service.h"
 #include "service/config_service.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/theme.h"
 #include "ui/views/dashboard/campus_network_widget.h"
@@ -128,7 +129,8 @@ DashboardView::DashboardView(Services services, QWidget* parent)
     _speedChip->setObjectName(u"speedChip"_s);
     _noticeButton = new OverlayIconButton(0xF237, this);
     _noticeButton->setObjectName(u"noticeCenterButton"_s);
-    connect(_noticeButton, &QAbstractButton::clicked, this, [this] { karvo::openNoticeCenter(this); });
+    connect(_noticeButton, &QAbstractButton::clicked, this,
+        [this] { destinations().open(this, NoticeCenterDestination {}); });
     _featuresBox = new FadeRotationScaleBox(this);
     _featuresButton = new OverlayIconButton(0xE3DE);
     _featuresButton->setObjectName(u"featuresButton"_s);

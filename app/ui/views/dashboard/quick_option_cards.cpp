@@ -12,6 +12,7 @@
 #include "models/num_ext.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/common_card.h"
@@ -29,12 +30,6 @@ using namespace Qt::StringLiterals;
 namespace karvo {
 
 namespace {
-
-QuickOptionRows& optionRows()
-{
-    static QuickOptionRows rows;
-    return rows;
-}
 
 int cardHeight(int rows)
 {
@@ -79,11 +74,6 @@ private:
 };
 
 } // namespace
-
-void setQuickOptionRows(QuickOptionRows rows)
-{
-    optionRows() = std::move(rows);
-}
 
 // ---- switch cards ------------------------------------------------------------------------
 
@@ -177,9 +167,7 @@ QCoro::Task<> SwitchCard::showOptions()
     const QPointer<SwitchCard> self(this);
     ProviderContainer* ref = &_ref;
     auto shown = showSheet(this, [self, sheetTitle, option, ref](SheetType type) -> QWidget* {
-        QList<QWidget*> rows;
-        if (optionRows())
-            rows = optionRows()(*ref, option);
+        QList<QWidget*> rows = destinations().open(nullptr, QuickOptionRowsDestination { ref, option });
         if (rows.isEmpty() && self) {
             // The card's own switch as a settings row.
             SwitchCard* card = self;

@@ -31,8 +31,12 @@ enum class QuickOption
     tun,
     systemProxy,
 };
-using QuickOptionRows = std::function<QList<QWidget*>(ProviderContainer& ref, QuickOption option)>;
-void setQuickOptionRows(QuickOptionRows rows);
+struct QuickOptionRowsDestination
+{
+    using Result = QList<QWidget*>;
+    ProviderContainer* ref;
+    QuickOption option;
+};
 
 class SwitchCard : public QWidget
 {

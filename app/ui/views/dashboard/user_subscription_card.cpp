@@ -21,6 +21,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/plans/open_plan_detail.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -34,7 +35,6 @@ namespace karvo {
 
 namespace {
 
-constexpr int planDetailTimeoutMs = 30'000;
 
 QFont sized(QFont font, int pixels, QFont::Weight weight)
 {
@@ -43,32 +43,7 @@ QFont sized(QFont font, int pixels, QFont::Weight weight)
     return font;
 }
 
-PlanDetailOpener& planDetailOpener()
-{
-    static PlanDetailOpener opener;
-    return opener;
-}
-
-// The loading dialog of the plan detail request.
-QWidget* planLoadingContent()
-{
-    auto* box = new QWidget;
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 8, 0, 8);
-    row->setSpacing(16);
-    row->addWidget(new CircularProgressIndicator(28, 3));
-    auto* text = new QLabel(l10n().gettingPlanInfo());
-    text->setFont(sized(textTheme().titleMedium, textTheme().titleMedium.pixelSize(), QFont::Medium));
-    row->addWidget(text, 1);
-    return box;
-}
-
 } // namespace
-
-void setPlanDetailOpener(PlanDetailOpener opener)
-{
-    planDetailOpener() = std::move(opener);
-}
 
 // ---- TintChip ----------------------------------------------------------------------------
 
@@ -498,43 +473,9 @@ void UserSubscriptionCard::onAction()
 
 QCoro::Task<> UserSubscriptionCard::navigateToPlanDetail(qint64 planId, bool reset)
 {
-    const auto alive = guard(this);
-    QPointer<QWidget> content = planLoadingContent();
-    auto* dialog = new CommonDialog(QString(), content, {});
-    ModalRoute::Options options;
-    options.dismissible = false;
-    runDetached(showDialog(this, dialog, options), u"planLoading"_s);
-    const auto close = [dialog = QPointer<QWidget>(dialog)] {
-        if (dialog)
-            popRoute(dialog);
-    };
-
-    std::optional<Plan> plan;
-    QString failure;
-    try {
-        auto request = _api.fetchPlanDetail(planId);
-        std::function<void()> onLast = [] {};
-        std::function<Plan()> onTimeout
-            = []() -> Plan { throw ServiceError(l10n().requestTimeout(), ServiceError::Kind::other); };
-        auto limited = withTimeout(std::move(request), std::move(onLast), std::move(onTimeout),
-            std::chrono::milliseconds(planDetailTimeoutMs));
-        plan = co_await std::move(limited);
-    } catch (const ServiceError& error) {
-        failure = planDetailErrorText(error);
-    } catch (...) {
-        failure = errorText(std::current_exception()).remove(u"Exception: "_s);
-    }
-    close();
-    if (!alive)
-        co_return;
-    if (!plan) {
-        showSnackBar(this, l10n().gettingPlanInfoFailed() + u": "_s + failure, std::nullopt, std::chrono::seconds(4));
-        co_return;
-    }
-    if (planDetailOpener())
-        planDetailOpener()(this, *plan, reset);
-    else if (_openPlans)
-        _openPlans();
+    PlanDetailFetch fetch;
+    fetch.api = &_api;
+    co_await openPlanDetail(this, planId, reset, fetch);
 }
 
 } // namespace karvo

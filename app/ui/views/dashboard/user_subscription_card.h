@@ -28,11 +28,6 @@ class CircularProgressIndicator;
 class IconView;
 struct Plan;
 
-// Opens the plan detail page for a plan, offering the traffic reset package when `reset`. The
-// plans feature installs it; without one the card opens the plans page.
-using PlanDetailOpener = std::function<void(QWidget* context, const Plan& plan, bool reset)>;
-void setPlanDetailOpener(PlanDetailOpener opener);
-
 // A small rounded tag with a tinted fill: the expiry date of the card.
 class TintChip : public QWidget
 {

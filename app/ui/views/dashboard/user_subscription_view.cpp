@@ -78,22 +78,4 @@ UserSubscriptionView userSubscriptionView(const std::optional<SubscribeInfo>& in
     return view;
 }
 
-QString planDetailErrorText(const ServiceError& error)
-{
-    const AppLocalizations& l = l10n();
-    switch (error.kind()) {
-    case ServiceError::Kind::timeout:
-        return l.networkConnectionTimeout();
-    case ServiceError::Kind::network:
-        return l.networkConnectionFailed();
-    case ServiceError::Kind::notLoggedIn:
-        return l.loginStatusExpired();
-    default:
-        break;
-    }
-    QString text = error.message();
-    text.remove(u"Exception: "_s);
-    return text;
-}
-
 } // namespace karvo

@@ -13,8 +13,6 @@
 
 namespace karvo {
 
-class ServiceError;
-
 enum class SubscriptionAction
 {
     buyPlan, // opens the plans page
@@ -69,8 +67,5 @@ struct UserSubscriptionView
 QString gigabytes(qint64 bytes);
 
 UserSubscriptionView userSubscriptionView(const std::optional<SubscribeInfo>& info, const QDateTime& now);
-
-// The text of a failed plan-detail request, chosen by the kind of failure.
-QString planDetailErrorText(const ServiceError& error);
 
 } // namespace karvo

@@ -1,5 +1,6 @@
 #include "ui/views/scripts/scripts_pages.h"
 
+#include "ui/navigation/destinations.h"
 #include "ui/views/config/advanced_config_view.h"
 #include "ui/views/rules/added_rules_view.h"
 #include "ui/views/scripts/scripts_view.h"
@@ -8,8 +9,10 @@ namespace karvo {
 
 void registerScriptsPages()
 {
-    AdvancedConfigView::setAddedRulesPage([](AppController&) { return buildAddedRulesPage(); });
-    AdvancedConfigView::setScriptsPage([](AppController& controller) { return buildScriptsPage(controller); });
+    destinations().provide<AddedRulesPageDestination>(
+        [](QWidget*, const AddedRulesPageDestination&) { return buildAddedRulesPage(); });
+    destinations().provide<ScriptsPageDestination>(
+        [](QWidget*, const ScriptsPageDestination& destination) { return buildScriptsPage(*destination.controller); });
 }
 
 } // namespace karvo

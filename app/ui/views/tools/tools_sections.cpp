@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "ui/common/locale_notifier.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/list_item.h"
 
 namespace karvo {
@@ -21,13 +22,7 @@ QList<QWidget*> titledSection(QList<QWidget*> rows, std::function<QString()> tit
 
 void replaceChildren(QVBoxLayout* layout, const QList<QWidget*>& widgets)
 {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(layout);
     for (QWidget* w : widgets)
         layout->addWidget(w);
 }

@@ -26,6 +26,7 @@
 #include "service/config_service.h"
 #include "service/service_settings.h"
 #include "test_main.h"
+#include "ui/navigation/destinations.h"
 #include "ui/pages/chat/chat_overlay.h"
 #include "ui/pages/chat/chat_pages.h"
 #include "ui/pages/chat/chat_panel.h"
@@ -46,6 +47,13 @@ using namespace std::chrono_literals;
 
 namespace karvo::test {
 namespace {
+
+// The account page's way to a chat page: through the destination the chat feature provides.
+QWidget* openChatPage(
+    const ChatChoice& choice, const std::optional<UserInfo>& user, const std::optional<SubscribeInfo>& subscription)
+{
+    return destinations().open(nullptr, ChatPageDestination { choice, user, subscription });
+}
 
 // Engine start-up and page loads are slow on a loaded machine; none of this is a timing check.
 constexpr int pageWait = 30'000;
@@ -224,15 +232,15 @@ private Q_SLOTS:
     void accountEntryOpensTheChosenPage()
     {
         registerChatPages();
-        std::unique_ptr<QWidget> crisp(buildChatPage(chooseChat(u"site-1"_s), std::nullopt, std::nullopt));
+        std::unique_ptr<QWidget> crisp(openChatPage(chooseChat(u"site-1"_s), std::nullopt, std::nullopt));
         QVERIFY(qobject_cast<CustomerServicePage*>(crisp.get()));
         std::unique_ptr<QWidget> chatwoot(
-            buildChatPage(chooseChat(u"ChatWoot://127.0.0.1:1/Tok"_s), std::nullopt, std::nullopt));
+            openChatPage(chooseChat(u"ChatWoot://127.0.0.1:1/Tok"_s), std::nullopt, std::nullopt));
         QVERIFY(qobject_cast<ChatwootCustomerServicePage*>(chatwoot.get()));
         std::unique_ptr<QWidget> sales(
-            buildChatPage(chooseChat(u"SALESMARTLY://https://127.0.0.1:1/Room"_s), std::nullopt, std::nullopt));
+            openChatPage(chooseChat(u"SALESMARTLY://https://127.0.0.1:1/Room"_s), std::nullopt, std::nullopt));
         QVERIFY(qobject_cast<SalesmartlyCustomerServicePage*>(sales.get()));
-        QVERIFY(!buildChatPage(chooseChat(QString()), std::nullopt, std::nullopt));
+        QVERIFY(!openChatPage(chooseChat(QString()), std::nullopt, std::nullopt));
     }
 
     // The sign-in page's entry opens the chosen page in a frame titled for the service.
@@ -243,7 +251,9 @@ private Q_SLOTS:
         QWidget* root = rig.show(new QWidget, QSize(450, 700));
         registerChatPages();
         using Kind = auth::CustomerServiceChoice::Kind;
-        openCustomerService(root, { Kind::salesmartly, {}, {}, _server.url(u"/salesmartly.html"_s).toString() });
+        destinations().open(root,
+            CustomerServiceDestination {
+                { Kind::salesmartly, {}, {}, _server.url(u"/salesmartly.html"_s).toString() } });
         SalesmartlyCustomerServicePage* page = nullptr;
         QTRY_VERIFY((page = rig.window->findChild<SalesmartlyCustomerServicePage*>()) != nullptr);
         QWidget* up = page->parentWidget();

@@ -8,6 +8,7 @@
 
 #include "await_task.h"
 #include "common/error.h"
+#include "common/future_ext.h"
 #include "controller/shell.h"
 #include "l10n/app_localizations.h"
 #include "service/account_state.h"
@@ -15,6 +16,7 @@
 #include "test_main.h"
 #include "ui/pages/common/load_state.h"
 #include "ui/pages/common/page_format.h"
+#include "ui/pages/common/page_loader.h"
 #include "ui/pages/profile/account_page_model.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/network_image.h"
@@ -25,6 +27,12 @@ using namespace karvo;
 using namespace std::chrono_literals;
 
 namespace {
+
+// A service answer that comes when the test says so.
+QCoro::Task<QString> answerOf(Completer<QString> answer)
+{
+    co_return co_await answer.future();
+}
 
 class RecordingLauncher final : public UrlLauncher
 {
@@ -209,6 +217,75 @@ private Q_SLOTS:
         view.select(loading, error, empty);
         QCOMPARE(view.state(), state);
         QCOMPARE(view.errorText(), state == LoadState::error ? u"boom"_qs : QString());
+    }
+
+    // Two loads overlap: the newer answer shows; the older one, arriving late, is dropped and
+    // changes nothing, not even the state.
+    void loaderKeepsTheNewestLoad()
+    {
+        LoadStateView view(new QLabel(u"data"_qs));
+        PageLoader loader(nullptr);
+        QStringList shown;
+        loader.bind(&view, [&shown] { return shown.isEmpty(); });
+        QCOMPARE(view.state(), LoadState::loading);
+        Completer<QString> older;
+        Completer<QString> newer;
+        auto first = loader.load(answerOf(older), [&shown](QString answer) { shown << answer; });
+        auto second = loader.load(answerOf(newer), [&shown](QString answer) { shown << answer; });
+        newer.complete(u"new"_qs);
+        QVERIFY(test::awaitTask(std::move(second), 5000));
+        QCOMPARE(view.state(), LoadState::data);
+        older.completeError(std::make_exception_ptr(KarvoError(u"late"_qs)));
+        QVERIFY(!test::awaitTask(std::move(first), 5000));
+        QCOMPARE(shown, QStringList { u"new"_qs });
+        QCOMPARE(view.state(), LoadState::data);
+        QVERIFY(!loader.error());
+    }
+
+    // A service failure shows the page's text for it; the next load clears it while it runs,
+    // and an empty answer shows the empty face.
+    void loaderShowsTheFailureUntilTheNextLoad()
+    {
+        LoadStateView view(new QLabel(u"data"_qs));
+        PageLoader loader(nullptr);
+        loader.setFailureText([](const QString& message) { return u"Failed: "_qs + withoutExceptionPrefix(message); });
+        QString data;
+        loader.bind(&view, [&data] { return data.isEmpty(); });
+        Completer<QString> failing;
+        auto failed = loader.load(answerOf(failing), [&data](QString answer) { data = answer; });
+        failing.completeError(std::make_exception_ptr(KarvoError(u"Exception: refused"_qs)));
+        QVERIFY(!test::awaitTask(std::move(failed), 5000));
+        QCOMPARE(view.state(), LoadState::error);
+        QCOMPARE(view.errorText(), u"Failed: refused"_qs);
+
+        Completer<QString> empty;
+        auto again = loader.load(answerOf(empty), [&data](QString answer) { data = answer; });
+        QCOMPARE(view.state(), LoadState::loading);
+        QVERIFY(!loader.error());
+        empty.complete(QString());
+        QVERIFY(test::awaitTask(std::move(again), 5000));
+        QCOMPARE(view.state(), LoadState::empty);
+    }
+
+    // One refresh at a time: a press while one runs or holds does not reload again.
+    void loaderRefreshesOneAtATime()
+    {
+        PageLoader loader(nullptr);
+        QSignalSpy refreshing(&loader, &PageLoader::refreshingChanged);
+        int reloads = 0;
+        Completer<void> reloaded;
+        const auto reload = [&reloads, &reloaded]() -> QCoro::Task<> {
+            ++reloads;
+            co_await reloaded.future();
+        };
+        auto first = loader.refresh(reload, 0ms);
+        QVERIFY(loader.isRefreshing());
+        test::awaitTask(loader.refresh(reload, 0ms), 5000);
+        QCOMPARE(reloads, 1);
+        reloaded.complete();
+        test::awaitTask(std::move(first), 5000);
+        QVERIFY(!loader.isRefreshing());
+        QCOMPARE(refreshing.size(), 2);
     }
 
     void retryRunsTheAction()

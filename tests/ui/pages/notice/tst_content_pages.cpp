@@ -16,6 +16,7 @@
 #include "service/config_service.h"
 #include "service/service_settings.h"
 #include "test_main.h"
+#include "ui/navigation/destinations.h"
 #include "ui/pages/common/load_state.h"
 #include "ui/pages/common/page_format.h"
 #include "ui/pages/knowledge/knowledge_center_page.h"
@@ -279,7 +280,7 @@ private Q_SLOTS:
     {
         PageRig& rig = *_rig;
         installSheetPresenter();
-        const auto pagesAgain = qScopeGuard([] { setExtendPresenter({}); });
+        const auto pagesAgain = qScopeGuard([] { destinations().provide<SideSheetDestination>({}); });
         QWidget* home = rig.show(new QWidget);
         QApplication::setActiveWindow(rig.window.get());
         QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));

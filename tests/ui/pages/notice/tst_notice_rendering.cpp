@@ -7,6 +7,7 @@
 #include "common/json.h"
 #include "page_test_rig.h"
 #include "test_main.h"
+#include "ui/navigation/destinations.h"
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/theme.h"
@@ -37,7 +38,7 @@ class TestNoticeRendering : public QObject
 private Q_SLOTS:
     void cleanup()
     {
-        setNoticeCenterOpener({});
+        destinations().provide<NoticeCenterDestination>({});
         networkImages().clear();
     }
 
@@ -247,7 +248,8 @@ private Q_SLOTS:
         PageRig rig;
         AnimationController::setTimeDilation(1);
         int opened = 0;
-        setNoticeCenterOpener([&opened](const QWidget*) { ++opened; });
+        destinations().provide<NoticeCenterDestination>(
+            [&opened](QWidget*, const NoticeCenterDestination&) { ++opened; });
         auto* host = rig.show(new QWidget);
         auto* bar = new ScrollingNoticeBar(host);
         bar->setGeometry(0, 0, 600, bar->sizeHint().height());

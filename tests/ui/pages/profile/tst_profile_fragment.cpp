@@ -14,8 +14,10 @@
 #include "service/account_state.h"
 #include "service/api_service.h"
 #include "test_main.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/plans/open_plan_detail.h"
 #include "ui/pages/profile/profile_fragment.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/profile/support_card.h"
@@ -302,15 +304,15 @@ private Q_SLOTS:
         auto page = openPage();
         waitShown(*page);
         std::optional<Plan> shown;
-        setPlanDetailPresenter([&shown](QWidget*, Plan plan) -> QCoro::Task<> {
-            shown = plan;
-            co_return;
-        });
+        ProvidedDestination<PlanDetailDestination> detail(
+            [&shown](QWidget*, const PlanDetailDestination& destination) -> QCoro::Task<> {
+                shown = destination.plan;
+                co_return;
+            });
         page->userCard()->actionButton()->click();
         QTRY_VERIFY_WITH_TIMEOUT(shown.has_value(), 15000);
         QCOMPARE(shown->id, 2);
         QTRY_VERIFY(openRoutes(page.get()).isEmpty());
-        setPlanDetailPresenter({});
     }
 
     void configuredLinksOpenOnlyWebAddresses()
@@ -388,7 +390,8 @@ private Q_SLOTS:
             return services;
         };
         int navigations = 0;
-        setSignedOutNavigator([&navigations] { ++navigations; });
+        ProvidedDestination<SignInDestination> signIn(
+            [&navigations](QWidget*, const SignInDestination&) { ++navigations; });
 
         ProfileFragment page(env);
         page.resize(900, 1100);
@@ -410,7 +413,6 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(preferences().getBool(u"autoLogin"_s), 5000), std::optional(false));
         QCOMPARE(awaitTask(preferences().getBool(u"rememberAccount"_s), 5000), std::optional(false));
         QCOMPARE(awaitTask(preferences().getString(u"email"_s), 5000), std::optional(QString()));
-        setSignedOutNavigator({});
     }
 };
 

@@ -1,0 +1,104 @@
+#pragma once
+
+// The remote-data state of a page, in one object: whether a load runs, the failure text of the
+// last one, whether a refresh holds the refresh action, and which load is the newest (an older
+// answer arriving late is dropped). A page owns one loader per thing it loads, asks the
+// service through `load`, and binds its LoadStateView to it; it never catches service errors
+// itself.
+//
+//     _loader->bind(_state, [this] { return _orders.isEmpty(); });
+//     co_await _loader->load(apiService().fetchOrders(), [this](OrderResponse r) { ... });
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "common/error.h"
+#include "ui/pages/common/page_format.h"
+
+namespace karvo {
+
+class LoadStateView;
+
+class PageLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Starts in the loading state: a page loads as soon as it is built.
+    explicit PageLoader(QObject* parent);
+
+    bool isLoading() const { return _loading; }
+    const std::optional<QString>& error() const { return _error; }
+    bool isRefreshing() const { return _refreshing; }
+
+    // Loads asked for closer together than `window` are refused by `accept` (none by default).
+    void setThrottle(std::chrono::milliseconds window) { _throttle.emplace(window); }
+    // False, and nothing changes, when the throttle refuses a load now; the page says so.
+    bool accept() { return !_throttle || _throttle->tryAccept(); }
+
+    // What the user reads for a failure's message; the message itself by default.
+    void setFailureText(std::function<QString(const QString& message)> text) { _failureText = std::move(text); }
+
+    // Runs one load: the loading state shows and the error clears; on success `apply` takes
+    // the answer, on a service failure the error state shows its text. Nothing is applied when
+    // a newer load has started meanwhile or the loader has gone. True when applied.
+    template <class T>
+    QCoro::Task<bool> load(QCoro::Task<T> request, std::type_identity_t<std::function<void(T)>> apply);
+
+    // The refresh action: one at a time; runs `reload` and keeps the action held `hold` longer.
+    QCoro::Task<> refresh(
+        std::function<QCoro::Task<>()> reload, std::chrono::milliseconds hold = std::chrono::milliseconds(500));
+
+    // `view` follows the loader from now on; `isEmpty` says whether the page has nothing to show.
+    void bind(LoadStateView* view, std::function<bool()> isEmpty);
+    // Shows the state again on the bound view (after the page changed its data by itself).
+    void sync();
+
+Q_SIGNALS:
+    void changed();
+    void refreshingChanged(bool refreshing);
+
+private:
+    int begin();
+    bool isCurrent(int generation) const { return generation == _generation; }
+    void finish(std::optional<QString> failure);
+
+    bool _loading = true;
+    std::optional<QString> _error;
+    bool _refreshing = false;
+    int _generation = 0;
+    std::optional<PressThrottle> _throttle;
+    std::function<QString(const QString&)> _failureText;
+    QPointer<LoadStateView> _view;
+    std::function<bool()> _isEmpty;
+};
+
+template <class T>
+QCoro::Task<bool> PageLoader::load(QCoro::Task<T> request, std::type_identity_t<std::function<void(T)>> apply)
+{
+    const QPointer<PageLoader> alive(this);
+    const int generation = begin();
+    std::optional<T> answer;
+    std::optional<QString> failure;
+    try {
+        answer = co_await std::move(request);
+    } catch (const KarvoError& error) {
+        failure = error.message();
+    }
+    if (!alive || !isCurrent(generation))
+        co_return false;
+    if (answer)
+        apply(std::move(*answer));
+    finish(std::move(failure));
+    co_return bool(answer);
+}
+
+} // namespace karvo

@@ -1,0 +1,16 @@
+#include "ui/pages/invite/invite_pages.h"
+
+#include "ui/navigation/destinations.h"
+#include "ui/pages/invite/invite_code_page.h"
+#include "ui/pages/profile/profile_pages.h"
+
+namespace karvo {
+
+void registerInvitePages()
+{
+    destinations().provide<SupportPageDestination>(SupportEntry::invite, [](QWidget*, const SupportPageDestination&) {
+        return SupportPage { new InviteCodePage, {} };
+    });
+}
+
+} // namespace karvo

@@ -1,0 +1,26 @@
+#include "ui/pages/knowledge/knowledge_pages.h"
+
+#include <QPointer>
+
+#include "ui/navigation/destinations.h"
+#include "ui/pages/knowledge/knowledge_center_page.h"
+#include "ui/pages/profile/profile_pages.h"
+
+namespace karvo {
+
+void registerKnowledgePages()
+{
+    destinations().provide<SupportPageDestination>(
+        SupportEntry::knowledgeCenter, [](QWidget*, const SupportPageDestination&) {
+            auto* page = new KnowledgeCenterPage(false);
+            QPointer<KnowledgeCenterPage> target(page);
+            return SupportPage { page, [target]() -> QCoro::Task<> {
+                                    if (target) {
+                                        auto refreshing = target->refresh();
+                                        co_await std::move(refreshing);
+                                    }
+                                } };
+        });
+}
+
+} // namespace karvo

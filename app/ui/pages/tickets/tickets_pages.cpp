@@ -1,0 +1,21 @@
+#include "ui/pages/tickets/tickets_pages.h"
+
+#include "ui/navigation/destinations.h"
+#include "ui/pages/profile/profile_pages.h"
+#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/traffic_detail_page.h"
+
+namespace karvo {
+
+void registerTicketsPages()
+{
+    destinations().provide<SupportPageDestination>(SupportEntry::tickets, [](QWidget*, const SupportPageDestination&) {
+        return SupportPage { new TicketListPage, {} };
+    });
+    destinations().provide<SupportPageDestination>(
+        SupportEntry::trafficDetail, [](QWidget*, const SupportPageDestination&) {
+            return SupportPage { new TrafficDetailPage, {} };
+        });
+}
+
+} // namespace karvo
