@@ -1,7 +1,7 @@
 #pragma once
 
 // Where every feature puts its pages into the application: the top-level pages by label
-// (ui/shell/navigation.h), the tools hub, and the named routes (ui/shell/routes.h).
+// (ui/navigation/navigation.h), the tools hub, and the named routes (ui/navigation/routes.h).
 
 namespace karvo {
 

@@ -11,8 +11,8 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/navigation.h"
 #include "ui/shell/app_icon_image.h"
-#include "ui/shell/navigation.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"

@@ -8,7 +8,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"

@@ -8,7 +8,7 @@
 
 #include "common/json.h"
 #include "l10n/app_localizations.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 
 using namespace Qt::StringLiterals;
 using karvo::json::qstr;

@@ -7,7 +7,7 @@
 #include "common/json.h"
 #include "ui/pages/chat/chat_scripts.h"
 #include "ui/pages/chat/chat_web_view.h"
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 
 using namespace Qt::StringLiterals;
 

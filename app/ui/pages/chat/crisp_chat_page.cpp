@@ -11,7 +11,7 @@
 #include "service/config_service.h"
 #include "ui/pages/chat/chat_scripts.h"
 #include "ui/pages/chat/chat_web_view.h"
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 
 using namespace Qt::StringLiterals;
 

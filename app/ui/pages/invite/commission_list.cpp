@@ -4,7 +4,7 @@
 #include <QPainterPath>
 
 #include "l10n/app_localizations.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 

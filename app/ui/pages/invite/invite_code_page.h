@@ -12,7 +12,7 @@
 
 #include "service/account_records.h"
 #include "service/invite_records.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 
 class QStackedWidget;
 class QVBoxLayout;

@@ -13,8 +13,8 @@
 #include "ui/pages/login/reset_password_page.h"
 // The shell's route table is landing separately; until it is there the account pages push
 // each other directly and cannot leave for the home page.
-#if __has_include("ui/shell/routes.h")
-#include "ui/shell/routes.h"
+#if __has_include("ui/navigation/routes.h")
+#include "ui/navigation/routes.h"
 #define KARVO_AUTH_ROUTES 1
 #endif
 

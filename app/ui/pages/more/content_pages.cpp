@@ -1,7 +1,7 @@
 #include "ui/pages/more/content_pages.h"
 
+#include "ui/navigation/navigation.h"
 #include "ui/pages/more/more_page.h"
-#include "ui/shell/navigation.h"
 
 namespace karvo {
 

@@ -21,7 +21,7 @@
 #include "ui/common/links.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/snack_bar.h"
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 #include "ui/pages/more/carousel_banner.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"

@@ -12,7 +12,7 @@
 
 #include "service/more_link.h"
 #include "service/remote_config.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 
 class QAbstractButton;
 class QScrollArea;

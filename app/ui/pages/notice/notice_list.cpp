@@ -12,7 +12,7 @@
 #include "common/json.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/pages/notice/notice_document.h"
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/pages/notice/notice_rendering.h"

@@ -11,7 +11,7 @@
 
 #include "common/json_fwd.h"
 #include "ui/navigation/extend.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 
 namespace karvo {
 

@@ -11,7 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "service/account_records.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 
 namespace karvo {
 

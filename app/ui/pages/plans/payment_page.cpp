@@ -28,7 +28,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 #include "ui/pages/plans/payment_dialogs.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"

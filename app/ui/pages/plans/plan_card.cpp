@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/page_widgets.h"

@@ -1,10 +1,10 @@
 #include "ui/pages/plans/plans_pages.h"
 
 #include "ui/navigation/destinations.h"
+#include "ui/navigation/navigation.h"
 #include "ui/pages/plans/open_plan_detail.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plans_fragment.h"
-#include "ui/shell/navigation.h"
 
 namespace karvo {
 

@@ -3,9 +3,9 @@
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/destinations.h"
+#include "ui/navigation/navigation.h"
+#include "ui/navigation/routes.h"
 #include "ui/pages/profile/profile_fragment.h"
-#include "ui/shell/navigation.h"
-#include "ui/shell/routes.h"
 #include "ui/widgets/null_status.h"
 
 using namespace Qt::StringLiterals;

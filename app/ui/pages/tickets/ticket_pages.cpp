@@ -18,7 +18,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"

@@ -1,6 +1,6 @@
 #include "ui/views/proxies/proxies_pages.h"
 
-#include "ui/shell/navigation.h"
+#include "ui/navigation/navigation.h"
 #include "ui/views/proxies/proxies_tab_view.h"
 
 namespace karvo {

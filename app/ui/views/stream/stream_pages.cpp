@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "ui/shell/navigation.h"
+#include "ui/navigation/navigation.h"
 #include "ui/views/connections/connections_view.h"
 #include "ui/views/logs/logs_view.h"
 #include "ui/views/requests/requests_view.h"

@@ -1,6 +1,6 @@
 #include "ui/views/tools/settings_pages.h"
 
-#include "ui/shell/navigation.h"
+#include "ui/navigation/navigation.h"
 #include "ui/views/tools/resources_view.h"
 #include "ui/views/tools/tools_view.h"
 

@@ -36,7 +36,7 @@
 #include "ui/pages/chat/chatwoot_chat_page.h"
 #include "ui/pages/chat/crisp_chat_page.h"
 #include "ui/pages/chat/salesmartly_chat_page.h"
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 #include "ui/pages/login/login_header.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/widgets/common_scaffold.h"

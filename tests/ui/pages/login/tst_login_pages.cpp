@@ -24,8 +24,8 @@
 #include "ui/widgets/animation_controller.h"
 
 // Until the shell's route table is in, navigation by route name is not checked.
-#if __has_include("ui/shell/routes.h")
-#include "ui/shell/routes.h"
+#if __has_include("ui/navigation/routes.h")
+#include "ui/navigation/routes.h"
 #define EXPECT_PAGE(name) QTRY_COMPARE(currentName(), name)
 #else
 #define EXPECT_PAGE(name) QTest::qWait(100)
@@ -83,7 +83,7 @@ private Q_SLOTS:
         _navigator->resize(_window.size());
         Navigator::setRoot(_navigator);
         _window.show();
-#if __has_include("ui/shell/routes.h")
+#if __has_include("ui/navigation/routes.h")
         AppRoutes::registerRoute(u"/home"_s, [] { return namedLabel(u"home"_s); });
         AppRoutes::registerRoute(u"/"_s, [] { return namedLabel(u"signin"_s); });
 #endif

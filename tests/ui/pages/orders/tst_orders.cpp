@@ -4,7 +4,7 @@
 
 #include "page_test_rig.h"
 #include "test_main.h"
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 #include "ui/pages/orders/order_list.h"
 #include "ui/pages/orders/orders_fragment.h"
 #include "ui/pages/plans/payment_page.h"

@@ -5,7 +5,7 @@
 #include "page_test_rig.h"
 #include "service/account_state.h"
 #include "test_main.h"
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 #include "ui/pages/plans/payment_dialogs.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_card.h"

@@ -4,8 +4,8 @@
 
 #include "page_test_rig.h"
 #include "test_main.h"
-#include "ui/pages/common/load_state.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/pages/tickets/ticket_pages.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/pages/tickets/traffic_detail_page.h"

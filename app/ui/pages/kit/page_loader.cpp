@@ -1,8 +1,8 @@
-#include "ui/pages/common/page_loader.h"
+#include "ui/pages/kit/page_loader.h"
 
 #include <qcoro/qcorotimer.h>
 
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 
 namespace karvo {
 

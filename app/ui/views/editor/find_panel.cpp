@@ -1,4 +1,4 @@
-#include "ui/pages/editor/find_panel.h"
+#include "ui/views/editor/find_panel.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -10,9 +10,9 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/editor/find_controller.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/views/editor/find_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/material_texts.h"
 

@@ -12,8 +12,8 @@
 #include <QSet>
 
 #include "enum/enum.h"
-#include "ui/pages/editor/code_folding.h"
-#include "ui/pages/editor/find_controller.h"
+#include "ui/views/editor/code_folding.h"
+#include "ui/views/editor/find_controller.h"
 
 class QTimer;
 

@@ -21,7 +21,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "common/error.h"
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 
 namespace karvo {
 

@@ -1,4 +1,4 @@
-#include "ui/pages/editor/syntax_highlighter.h"
+#include "ui/views/editor/syntax_highlighter.h"
 
 #include <QRegularExpression>
 #include <QSet>

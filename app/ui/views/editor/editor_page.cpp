@@ -1,4 +1,4 @@
-#include "ui/pages/editor/editor_page.h"
+#include "ui/views/editor/editor_page.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -19,13 +19,13 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/window_metrics.h"
-#include "ui/pages/editor/code_editor.h"
-#include "ui/pages/editor/find_controller.h"
-#include "ui/pages/editor/find_panel.h"
-#include "ui/pages/editor/selection_menu.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/views/editor/code_editor.h"
+#include "ui/views/editor/find_controller.h"
+#include "ui/views/editor/find_panel.h"
+#include "ui/views/editor/selection_menu.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/input_dialogs.h"

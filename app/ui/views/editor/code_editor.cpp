@@ -1,4 +1,4 @@
-#include "ui/pages/editor/code_editor.h"
+#include "ui/views/editor/code_editor.h"
 
 #include <algorithm>
 
@@ -12,9 +12,9 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/editor/syntax_highlighter.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/views/editor/syntax_highlighter.h"
 #include "ui/widgets/color_ext.h"
 
 namespace karvo {

@@ -2,11 +2,11 @@
 #include <QTest>
 
 #include "test_main.h"
-#include "ui/pages/editor/code_editor.h"
-#include "ui/pages/editor/code_folding.h"
-#include "ui/pages/editor/find_controller.h"
-#include "ui/pages/editor/selection_menu.h"
-#include "ui/pages/editor/syntax_highlighter.h"
+#include "ui/views/editor/code_editor.h"
+#include "ui/views/editor/code_folding.h"
+#include "ui/views/editor/find_controller.h"
+#include "ui/views/editor/selection_menu.h"
+#include "ui/views/editor/syntax_highlighter.h"
 
 using namespace Qt::StringLiterals;
 using namespace karvo;

@@ -1,4 +1,4 @@
-#include "ui/pages/editor/find_controller.h"
+#include "ui/views/editor/find_controller.h"
 
 #include <QRegularExpression>
 #include <QTextDocument>

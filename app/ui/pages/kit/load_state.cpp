@@ -1,4 +1,4 @@
-#include "ui/pages/common/load_state.h"
+#include "ui/pages/kit/load_state.h"
 
 #include <QHBoxLayout>
 #include <QStackedLayout>

@@ -1,4 +1,4 @@
-#include "ui/pages/editor/selection_menu.h"
+#include "ui/views/editor/selection_menu.h"
 
 #include <algorithm>
 
@@ -9,8 +9,8 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/editor/code_editor.h"
 #include "ui/theme/theme.h"
+#include "ui/views/editor/code_editor.h"
 #include "ui/widgets/buttons.h"
 
 namespace karvo {

@@ -1,8 +1,8 @@
-#include "ui/pages/editor/code_folding.h"
+#include "ui/views/editor/code_folding.h"
 
 #include <map>
 
-#include "ui/pages/editor/syntax_highlighter.h"
+#include "ui/views/editor/syntax_highlighter.h"
 
 namespace karvo {
 

@@ -1,4 +1,4 @@
-#include "ui/shell/navigation.h"
+#include "ui/navigation/navigation.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

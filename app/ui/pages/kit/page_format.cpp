@@ -1,4 +1,4 @@
-#include "ui/pages/common/page_format.h"
+#include "ui/pages/kit/page_format.h"
 
 #include <cmath>
 #include <cstdlib>

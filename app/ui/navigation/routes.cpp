@@ -1,4 +1,4 @@
-#include "ui/shell/routes.h"
+#include "ui/navigation/routes.h"
 
 #include <map>
 
