@@ -20,6 +20,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/accessible_names.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/material_texts.h"
@@ -400,11 +401,7 @@ void CommonScaffold::setOnKeywordsUpdate(std::function<void(const QStringList&)>
 
 void CommonScaffold::rebuildKeywords()
 {
-    while (QLayoutItem* item = _keywordFlow->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(_keywordFlow);
     for (const QString& keyword : _keywords) {
         auto* chip = new CommonChip(keyword, ChipType::delete_, [this, keyword] {
             // Out of the chip's own handler before it is deleted.

@@ -16,6 +16,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/common_dialog.h"
@@ -66,8 +67,7 @@ QString planDetailErrorText(const ServiceError& error)
     default:
         break;
     }
-    QString text = error.message();
-    return text.remove(u"Exception: "_s);
+    return withoutExceptionPrefix(error.message());
 }
 
 QCoro::Task<> openPlanDetail(
@@ -100,7 +100,7 @@ QCoro::Task<> openPlanDetail(
     if (!alive)
         co_return;
     if (!plan) {
-        showSnackBar(context, l10n().gettingPlanInfoFailed() + u": "_s + failure.remove(u"Exception: "_s));
+        showSnackBar(context, l10n().gettingPlanInfoFailed() + u": "_s + withoutExceptionPrefix(failure));
         co_return;
     }
     auto opening = destinations().open(context, PlanDetailDestination { std::move(*plan), selectResetOption });

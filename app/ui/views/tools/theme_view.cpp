@@ -24,6 +24,7 @@
 #include "ui/theme/theme.h"
 #include "ui/views/tools/theme_edits.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/clear_layout.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/color_scheme_box.h"
 #include "ui/widgets/common_card.h"
@@ -346,13 +347,7 @@ void PrimaryColorItem::rebuild()
     }
     auto* header = new InfoHeader(Info { l10n().themeColor(), 0xE46B }, { genActions(actions, 8) });
     auto* headerLayout = static_cast<QVBoxLayout*>(_headerSlot->layout());
-    while (QLayoutItem* item = headerLayout->takeAt(0)) {
-        if (item->widget()) {
-            item->widget()->hide();
-            item->widget()->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(headerLayout);
     headerLayout->addWidget(header);
 
     // Cells.
