@@ -1,6 +1,5 @@
 #include "ui/views/stream/stream_list.h"
 
-#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPersistentModelIndex>
@@ -9,6 +8,7 @@
 
 #include "ui/theme/theme.h"
 #include "ui/views/stream/stream_list_model.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/scroll_to_end_box.h"
 
 namespace karvo {
@@ -16,11 +16,21 @@ namespace karvo {
 namespace {
 
 // A click opens the row unless a part of it (a chip, a button) takes the press; Enter opens
-// the current row.
-class RowListView : public QListView
+// the current row. Chips light up under the pointer, so the row under it repaints as the
+// pointer moves.
+class RowListView : public CardListView
 {
 public:
-    using QListView::QListView;
+    explicit RowListView(QWidget* parent)
+        : CardListView(parent)
+    {
+        setHoverTracksPoint(true);
+        setSpaceActivates(false);
+        connect(this, &CardListView::rowActivated, this, [this](const QModelIndex& index) {
+            if (onOpen)
+                onOpen(index.row());
+        });
+    }
     std::function<void(int)> onOpen;
     StreamList::RowPress onPress;
 
@@ -28,16 +38,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         _pressed = indexAt(event->position().toPoint());
-        QListView::mousePressEvent(event);
-    }
-
-    // Chips light up under the pointer: the row is repainted as the pointer moves over it.
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        QListView::mouseMoveEvent(event);
-        const QModelIndex index = indexAt(event->position().toPoint());
-        if (index.isValid())
-            viewport()->update(visualRect(index));
+        CardListView::mousePressEvent(event);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
@@ -46,23 +47,13 @@ protected:
         const QPersistentModelIndex index = indexAt(pos);
         const bool click = event->button() == Qt::LeftButton && index.isValid() && index == _pressed;
         _pressed = QPersistentModelIndex();
-        QListView::mouseReleaseEvent(event);
+        CardListView::mouseReleaseEvent(event);
         if (!click)
             return;
         if (onPress && onPress(index, visualRect(index), pos))
             return;
         if (index.isValid() && onOpen)
             onOpen(index.row());
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
-            if (onOpen)
-                onOpen(currentIndex().row());
-            return;
-        }
-        QListView::keyPressEvent(event);
     }
 
 private:

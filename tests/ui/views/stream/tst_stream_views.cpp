@@ -311,6 +311,34 @@ private Q_SLOTS:
         QVERIFY(dialog->textView()->font().family() != view->font().family());
     }
 
+    // Return and Enter open the current row's detail; Space does not (it scrolls). After Space,
+    // Return opens exactly one detail.
+    void keysOpenTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("return") << int(Qt::Key_Return) << true;
+        QTest::newRow("enter") << int(Qt::Key_Enter) << true;
+        QTest::newRow("space") << int(Qt::Key_Space) << false;
+    }
+
+    void keysOpenTheCurrentRow()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, opens);
+        logs().addLog(line(LogLevel::info, u"connect 8.8.8.8 via 192.168.1.2"_s));
+        auto view = logsView();
+        QListView* list = view->list()->listView();
+        list->setFocus();
+        list->setCurrentIndex(view->model()->index(0));
+        QTest::keyClick(list, Qt::Key(key));
+        if (!opens)
+            QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(openRoutes(view.get()).size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(openRoutes(view.get()).size(), 1);
+    }
+
     void badgeColours_data()
     {
         QTest::addColumn<LogLevel>("level");
