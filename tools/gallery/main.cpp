@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -28,6 +29,7 @@
 #include "ui/navigation/window_metrics.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/focus_ring.h"
 
@@ -57,6 +59,9 @@ public:
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
+        // The window keeps the size it is given: a page's minimum passed on to the window would
+        // ask the platform for size hints on every page (which offscreen cannot take).
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
         layout->addWidget(_navigator);
         setRootWindow(this);
         windowMetrics().attach(this);
@@ -69,9 +74,52 @@ private:
     Navigator* _navigator;
 };
 
+// When anything in the gallery last changed its make-up: a widget shown or laid out again. Paints
+// are left out: a spinner paints for ever, and a paint changes nothing the next shot would miss.
+class ActivityWatch final : public QObject
+{
+public:
+    ActivityWatch() { _sinceChange.start(); }
+    qint64 quietMs() const { return _sinceChange.elapsed(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
+        case QEvent::Polish:
+            _sinceChange.restart();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer _sinceChange;
+};
+
+// Waits until the window has stopped changing (layouts done, dialogs open), at most `limit`:
+// a shot taken after fixed pauses was either early or slow.
+QCoro::Task<> settle(const ActivityWatch& watch, QWidget* window, std::chrono::milliseconds limit)
+{
+    const auto alive = guard(window);
+    QElapsedTimer clock;
+    clock.start();
+    co_await QCoro::sleepFor(0ms);
+    while (alive && clock.elapsed() < limit.count() && watch.quietMs() < 20)
+        co_await QCoro::sleepFor(5ms);
+}
+
 QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList themes, QSize size, QString only)
 {
     QDir().mkpath(dir);
+    // Every animation ends at once, so a shot shows where it ends, not a frame on the way.
+    AnimationController::setTimeDilation(0);
+    ActivityWatch watch;
+    QCoreApplication::instance()->installEventFilter(&watch);
     PageWindow window;
     window.resize(size);
     window.show();
@@ -84,11 +132,13 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
                     continue;
                 QWidget* widget = page.build();
                 window.showPage(widget);
-                co_await QCoro::sleepFor(60ms);
-                if (page.stage)
+                if (qEnvironmentVariableIsSet("KARVO_GALLERY_TRACE"))
+                    qInfo("page %s", qPrintable(page.id));
+                co_await settle(watch, &window, 1500ms);
+                if (page.stage) {
                     page.stage(widget);
-                // Enter animations settle.
-                co_await QCoro::sleepFor(400ms);
+                    co_await settle(watch, &window, 1500ms);
+                }
                 // A page that loads something gets up to 20 s more.
                 for (int wait = 0; page.ready && !page.ready(widget) && wait < 400; ++wait)
                     co_await QCoro::sleepFor(50ms);
@@ -103,7 +153,7 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
                     while (navigator->depth() > 1)
                         navigator->pop();
                 clearSnackBars(&window);
-                co_await QCoro::sleepFor(120ms);
+                co_await QCoro::sleepFor(0ms);
                 // A route whose page refused the pop would cover every later shot.
                 for (ModalRoute* route : window.findChildren<ModalRoute*>())
                     delete route;

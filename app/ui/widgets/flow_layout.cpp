@@ -64,6 +64,17 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const
 {
     const QMargins m = contentsMargins();
     const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
+    const bool centred = alignment() & Qt::AlignHCenter;
+    QList<std::pair<QLayoutItem*, QRect>> run;
+    // Places the finished run, moved to the middle of the line when the layout is centred.
+    const auto place = [&] {
+        if (apply && !run.isEmpty()) {
+            const int shift = centred ? (area.right() - run.last().second.right()) / 2 : 0;
+            for (const auto& [item, geometry] : run)
+                item->setGeometry(geometry.translated(shift, 0));
+        }
+        run.clear();
+    };
     int x = area.x();
     int y = area.y();
     int runHeight = 0;
@@ -72,15 +83,16 @@ int FlowLayout::doLayout(const QRect& rect, bool apply) const
             continue;
         const QSize hint = item->sizeHint();
         if (x > area.x() && x + hint.width() > area.right() + 1) {
+            place();
             x = area.x();
             y += runHeight + _runSpacing;
             runHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
+        run.append({ item, QRect(QPoint(x, y), hint) });
         x += hint.width() + _spacing;
         runHeight = std::max(runHeight, hint.height());
     }
+    place();
     return y + runHeight - rect.y() + m.bottom();
 }
 

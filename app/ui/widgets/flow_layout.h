@@ -5,7 +5,8 @@
 
 namespace karvo {
 
-// Lays its items out left to right and wraps onto new runs, like text.
+// Lays its items out left to right and wraps onto new runs, like text; each run in the middle
+// of the line when the layout's alignment is Qt::AlignHCenter.
 class FlowLayout : public QLayout
 {
 public:

@@ -7,6 +7,10 @@
 
 namespace karvo {
 
+namespace {
+    constexpr int sideRoom = 8;
+} // namespace
+
 Switch::Switch(QWidget* parent)
     : QAbstractButton(parent)
     , _animation(new QVariantAnimation(this))
@@ -17,7 +21,9 @@ Switch::Switch(QWidget* parent)
     // The track draws its own ring under the keyboard.
     setProperty("ownFocusIndicator", true);
     setCursor(Qt::PointingHandCursor);
-    setFixedSize(52, 32);
+    // The 52 × 32 track with 8 of room on either side, as the Material switch takes: a switch
+    // at the end of a row keeps off the row's edge.
+    setFixedSize(52 + 2 * sideRoom, 32);
     _animation->setDuration(150);
     _animation->setEasingCurve(QEasingCurve::OutCubic);
     connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -58,7 +64,8 @@ void Switch::paintEvent(QPaintEvent*)
     const ColorScheme& s = colorScheme();
     const bool on = isChecked();
     const bool enabled = isEnabled();
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    const QRectF outline(sideRoom, 0, 52, 32);
+    const QRectF track = outline.adjusted(1, 1, -1, -1);
     const double radius = track.height() / 2;
     QColor trackColor = on ? s.primary : s.surfaceContainerHighest;
     QColor thumbColor = on ? s.onPrimary : s.outline;
@@ -78,7 +85,7 @@ void Switch::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(s.secondary, 2));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0, 0, 0, 0), radius + 1, radius + 1);
+        painter.drawRoundedRect(outline, radius + 1, radius + 1);
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush((underMouse() && enabled) ? (on ? s.primaryContainer : s.onSurfaceVariant) : thumbColor);

@@ -18,6 +18,7 @@
 #include "ui/navigation/window_metrics.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/donut_chart.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid.h"
 #include "ui/widgets/input_pages.h"
 #include "ui/widgets/open_container.h"
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void reorderGridDeletes();
 
     void gridLayoutPlacesChildren();
+    void flowLayoutWrapsRuns_data();
+    void flowLayoutWrapsRuns();
     void donutAnimatesOnlyForNewData();
     void switcherAnimatesOnlyForANewKey();
     void crossSlideAndLongPress();
@@ -484,6 +487,37 @@ void TestSharedWidgets::gridLayoutPlacesChildren()
     QApplication::processEvents();
     // Now four columns wide: below the wide one, across all columns.
     QCOMPARE(small->geometry().topLeft(), QPoint(0, 50));
+}
+
+void TestSharedWidgets::flowLayoutWrapsRuns_data()
+{
+    QTest::addColumn<bool>("centred");
+    QTest::addColumn<QList<int>>("lefts");
+    // Three chips of 100 with 8 between in 250: two to the first run (208 wide), one to the second.
+    QTest::newRow("from the start") << false << QList<int> { 0, 108, 0 };
+    QTest::newRow("centred") << true << QList<int> { 21, 129, 75 };
+}
+
+void TestSharedWidgets::flowLayoutWrapsRuns()
+{
+    QFETCH(bool, centred);
+    QFETCH(QList<int>, lefts);
+    QWidget host;
+    auto* flow = new FlowLayout(&host, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
+    if (centred)
+        flow->setAlignment(Qt::AlignHCenter);
+    QList<QWidget*> chips;
+    for (int i = 0; i < 3; ++i) {
+        chips << new QWidget;
+        chips.last()->setFixedSize(100, 30);
+        flow->addWidget(chips.last());
+    }
+    flow->setGeometry(QRect(0, 0, 250, 100));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(chips[i]->geometry().left(), lefts[i]);
+    QCOMPARE(chips[2]->geometry().top(), 38);
+    QCOMPARE(flow->heightForWidth(250), 68);
 }
 
 void TestSharedWidgets::donutAnimatesOnlyForNewData()

@@ -1,6 +1,5 @@
 // Empty states, text widgets, progress, the mask and the expand icon.
 
-#include <QGridLayout>
 #include <QLabel>
 
 #include "gallery_registry.h"
@@ -10,6 +9,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/emoji_text.h"
+#include "ui/widgets/flow_layout.h"
 #include "ui/widgets/null_status.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/switch.h"
@@ -20,9 +20,11 @@ using namespace karvo;
 namespace {
 
 const bool registeredEmpty = gallery::add(QStringLiteral("40-empty"), QStringLiteral("Empty states"), [] {
+    // As many to a row as the width takes: three fixed columns ran off a narrow window.
     auto* grid = new QWidget;
-    auto* layout = new QGridLayout(grid);
-    layout->setSpacing(16);
+    auto* layout = new FlowLayout(grid, 16, 16);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignHCenter);
     const AppLocalizations& t = l10n();
     const std::pair<EmptyIllustration, QString> all[] = {
         { EmptyIllustration::log, t.nullTip(t.logs()) },
@@ -32,12 +34,10 @@ const bool registeredEmpty = gallery::add(QStringLiteral("40-empty"), QStringLit
         { EmptyIllustration::rule, t.nullTip(t.rule()) },
         { EmptyIllustration::connection, t.nullTip(t.connections()) },
     };
-    int i = 0;
     for (const auto& [kind, label] : all) {
         auto* status = new NullStatus(label, new IllustrationView(kind));
-        status->setMinimumHeight(300);
-        layout->addWidget(status, i / 3, i % 3);
-        ++i;
+        status->setFixedSize(260, 300);
+        layout->addWidget(status);
     }
     return gallery::scrollPage({ grid });
 });

@@ -111,7 +111,8 @@ void FindPanel::setMobile(bool isMobile)
 
 void FindPanel::relayout()
 {
-    if (_layout) {
+    const bool rearranging = _layout != nullptr;
+    if (rearranging) {
         // Take the parts out; they are kept and put into the new arrangement.
         for (QWidget* part : { static_cast<QWidget*>(_inputBox), static_cast<QWidget*>(_result), _buttons })
             part->setParent(nullptr);
@@ -138,8 +139,12 @@ void FindPanel::relayout()
         row->addWidget(_buttons, 1);
         _layout = row;
     }
-    for (QWidget* part : { static_cast<QWidget*>(_inputBox), static_cast<QWidget*>(_result), _buttons })
-        part->show();
+    // Taken out, the parts were hidden; new ones show with the panel. Showing them here while
+    // the panel has no parent yet would lay it out as a window of its own.
+    if (rearranging) {
+        for (QWidget* part : { static_cast<QWidget*>(_inputBox), static_cast<QWidget*>(_result), _buttons })
+            part->show();
+    }
 }
 
 QSize FindPanel::sizeHint() const
