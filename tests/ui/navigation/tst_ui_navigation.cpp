@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "await_task.h"
 #include "common/future_ext.h"
@@ -309,6 +311,61 @@ private Q_SLOTS:
         showSnackBar(&window, QStringLiteral("third"), std::nullopt, std::chrono::milliseconds(30));
         QCOMPARE(currentSnackBarText(&window), QStringLiteral("third"));
         QTRY_COMPARE(currentSnackBarText(&window), QString());
+    }
+
+    void routeChangesMoveOnlyWhileSeen_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("slides");
+        QTest::newRow("wide window fades") << 1000 << true << false;
+        QTest::newRow("narrow window slides") << 500 << true << true;
+        QTest::newRow("hidden window jumps") << 1000 << false << false;
+    }
+
+    // A push and a pop in quick succession: the page changes at once (a test or a click can go
+    // on without waiting), the motion plays over it only where it is seen, and at rest nothing
+    // of it is left (no overlay, no effect on a page, no timer).
+    void routeChangesMoveOnlyWhileSeen()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, shown);
+        QFETCH(bool, slides);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* navigator = new Navigator(new QLabel(QStringLiteral("root")));
+        layout->addWidget(navigator);
+        window.resize(width, 400);
+        windowMetrics().attach(&window);
+        const auto detach = qScopeGuard([] { windowMetrics().attach(nullptr); });
+        if (shown) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        const auto transitions = [navigator] {
+            return navigator->findChildren<QWidget*>(QStringLiteral("routeTransition"), Qt::FindDirectChildrenOnly);
+        };
+        const auto running = [&] {
+            const QList<QWidget*> all = transitions();
+            return int(std::count_if(all.cbegin(), all.cend(), [](QWidget* w) { return w->isVisible(); }));
+        };
+
+        auto* page = new QLabel(QStringLiteral("page"));
+        auto pushed = start([&] { return navigator->push(page); });
+        QCOMPARE(navigator->currentPage(), page);
+        QCOMPARE(running(), shown ? 1 : 0);
+        QCOMPARE(page->parentWidget()->graphicsEffect() != nullptr, slides);
+
+        navigator->pop();
+        QVERIFY(pushed->done);
+        QCOMPARE(navigator->currentPage(), navigator->rootPage());
+        // The pop's motion takes over from the push's: one at a time.
+        QCOMPARE(running(), shown ? 1 : 0);
+        QCOMPARE(navigator->rootPage()->graphicsEffect() != nullptr, slides);
+
+        QTRY_VERIFY(transitions().isEmpty());
+        QVERIFY(!navigator->rootPage()->graphicsEffect());
     }
 
     void localeSwitchRetranslatesAnOpenPage()
