@@ -26,9 +26,9 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_card.h"
-#include "ui/widgets/common_dialog.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/null_status.h"
+#include "ui/widgets/sheets.h"
 
 namespace karvo {
 
@@ -281,11 +281,11 @@ QCoro::Task<QVariant> ProxiesTabView::showMoreMenu()
     const QStringList names = _names;
     const std::optional<QString> current = _state.currentGroupName;
     QPointer<ProxiesTabView> self(this);
-    // Shown as a dialog over the window until the adaptive sheet is available to views.
-    const auto build = [self, names, current]() -> QWidget* {
+    const auto build = [self, names, current](SheetType type) -> QWidget* {
         auto* chips = new QWidget;
         auto* flow = new FlowLayout(chips, 8, 8);
         flow->setContentsMargins(16, 16, 16, 16);
+        flow->setAlignment(Qt::AlignHCenter);
         for (int i = 0; i < names.size(); ++i) {
             const QString name = names[i];
             auto* card = new SettingTextCard(name, current == name, {});
@@ -300,9 +300,15 @@ QCoro::Task<QVariant> ProxiesTabView::showMoreMenu()
             });
             flow->addWidget(card);
         }
-        return new CommonDialog(l10n().proxyGroup(), chips, {}, QMargins(16, 0, 16, 16));
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setAccessibleName(l10n().proxyGroup());
+        scroll->setWidget(chips);
+        return new AdaptiveSheetScaffold(type, l10n().proxyGroup(), scroll);
     };
-    return showDialog(this, build());
+    return showSheet(this, build);
 }
 
 void ProxiesTabView::updateOverflow()
