@@ -1,5 +1,9 @@
 #include "ui/widgets/emoji_text.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -23,6 +27,9 @@ const QRegularExpression& emojiPattern()
     return pattern;
 }
 
+// How much larger an emoji is drawn than the text around it.
+constexpr double emojiScale = 1.2;
+
 struct Laid
 {
     QList<QTextLine> lines;
@@ -30,9 +37,12 @@ struct Laid
     bool truncated = false;
 };
 
+// Lines as tall as the text font makes them, whatever the larger emoji would ask for: a text
+// with an emoji stands as high as one without.
 Laid layOut(QTextLayout& layout, double width, std::optional<int> maxLines)
 {
     Laid laid;
+    const QFontMetricsF metrics(layout.font());
     layout.beginLayout();
     double y = 0;
     while (true) {
@@ -44,8 +54,8 @@ Laid layOut(QTextLayout& layout, double width, std::optional<int> maxLines)
             break;
         }
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
+        line.setPosition(QPointF(0, y + metrics.ascent() - line.ascent()));
+        y += metrics.height();
         laid.lines.append(line);
     }
     layout.endLayout();
@@ -117,6 +127,17 @@ void EmojiText::setEllipsis(bool ellipsis)
     update();
 }
 
+QFont emojiRunFont(const QFont& base)
+{
+    QFont emoji = base;
+    emoji.setFamilies({ fonts::emoji });
+    if (base.pixelSize() > 0)
+        emoji.setPixelSize(int(std::lround(base.pixelSize() * emojiScale)));
+    else
+        emoji.setPointSizeF(base.pointSizeF() * emojiScale);
+    return emoji;
+}
+
 static QList<QTextLayout::FormatRange> emojiFormats(const QString& text, const QFont& base)
 {
     QList<QTextLayout::FormatRange> formats;
@@ -126,14 +147,49 @@ static QList<QTextLayout::FormatRange> emojiFormats(const QString& text, const Q
             QTextLayout::FormatRange range;
             range.start = at;
             range.length = int(run.text.size());
-            QFont emoji = base;
-            emoji.setFamilies({ fonts::emoji });
-            range.format.setFont(emoji);
+            range.format.setFont(emojiRunFont(base));
             formats.append(range);
         }
         at += int(run.text.size());
     }
     return formats;
+}
+
+// One unwrapped line of `text`, its baseline at `baseline`.
+static double layOutLine(QTextLayout& layout, double baseline)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setFormats(emojiFormats(layout.text(), layout.font()));
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    double width = 0;
+    if (line.isValid()) {
+        // Laid out first: its ascent is known only then.
+        line.setLineWidth(1e6);
+        line.setPosition(QPointF(0, baseline - line.ascent()));
+        width = line.naturalTextWidth();
+    }
+    layout.endLayout();
+    return width;
+}
+
+void drawEmojiLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    const double baseline = box.top() + (box.height() - metrics.height()) / 2 + metrics.ascent();
+    QTextLayout whole(text, font);
+    const double wholeWidth = layOutLine(whole, baseline);
+    if (wholeWidth <= box.width()) {
+        whole.draw(&painter, QPointF(box.left(), 0));
+        return;
+    }
+    // The emoji are wider than the text font measures them: leave them their extra room.
+    const double extra = std::max(0.0, wholeWidth - metrics.horizontalAdvance(text));
+    QTextLayout cut(metrics.elidedText(text, Qt::ElideRight, std::max(0.0, box.width() - extra)), font);
+    layOutLine(cut, baseline);
+    cut.draw(&painter, QPointF(box.left(), 0));
 }
 
 int EmojiText::heightForWidth(int width) const

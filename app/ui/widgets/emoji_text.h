@@ -4,9 +4,12 @@
 
 #include <optional>
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QWidget>
+
+class QPainter;
 
 namespace karvo {
 
@@ -20,6 +23,14 @@ struct TextRun
 
 // The text cut into runs of emoji and of everything else, in order; no empty runs.
 QList<TextRun> emojiRuns(const QString& text);
+
+// `base` for the emoji runs of a text drawn in `base`: the colour emoji font, a little larger,
+// because its pictures fill less of the em than a letter does and looked small beside the text.
+QFont emojiRunFont(const QFont& base);
+
+// One line of `text` in `font` with its emoji in the emoji font, cut with an ellipsis to fit
+// `box` and set on the line the plain text would sit on (vertically centred).
+void drawEmojiLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font);
 
 class EmojiText : public QWidget
 {

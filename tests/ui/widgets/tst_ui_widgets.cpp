@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -167,6 +168,43 @@ private Q_SLOTS:
         for (const TextRun& run : karvo::emojiRuns(text))
             got << (run.isEmoji ? QStringLiteral("E:") : QString()) + run.text;
         QCOMPARE(got, runs);
+    }
+
+    // An emoji stands about as tall as the letters beside it (the colour font's pictures fill
+    // less of the em and looked small), the line sits in the middle of its box, and a line with
+    // an emoji is as high as a line without.
+    void emojiStandsAsTallAsTheText()
+    {
+        const QFont font = textTheme().bodyMedium;
+        // The height of what `text` paints in a 60 px box, and where the middle of it is.
+        const auto ink = [&font](const QString& text) -> std::pair<int, int> {
+            QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            drawEmojiLine(painter, QRectF(0, 0, 200, 60), text, font);
+            painter.end();
+            int top = -1;
+            int bottom = -1;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qAlpha(image.pixel(x, y)) > 128) {
+                        top = top < 0 ? y : top;
+                        bottom = y;
+                        break;
+                    }
+                }
+            }
+            return { top < 0 ? 0 : bottom - top + 1, (top + bottom) / 2 };
+        };
+        const auto [letters, middle] = ink(QStringLiteral("日本"));
+        QVERIFY(letters > 0);
+        QVERIFY2(std::abs(middle - 30) <= 4, qPrintable(QString::number(middle)));
+        QVERIFY2(ink(QStringLiteral("🚀")).first >= letters, "the emoji is smaller than the letters");
+
+        EmojiText plain(QStringLiteral("日本 01"));
+        EmojiText flagged(QStringLiteral("🇯🇵 日本 01"));
+        QCOMPARE(flagged.heightForWidth(300), plain.heightForWidth(300));
     }
 
     void tooltipTextElides()

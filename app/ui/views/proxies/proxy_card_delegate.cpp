@@ -13,6 +13,7 @@
 #include "ui/views/proxies/proxy_list_model.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_card.h"
+#include "ui/widgets/emoji_text.h"
 #include "ui/widgets/progress.h"
 
 namespace karvo {
@@ -29,7 +30,7 @@ void drawWrapped(QPainter& painter, const QString& text, const QFont& font, cons
 {
     const QFontMetricsF metrics(font);
     if (maxLines <= 1) {
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(text, Qt::ElideRight, box.width()));
+        drawEmojiLine(painter, box, text, font);
         return;
     }
     QTextLayout layout(text, font);
@@ -56,7 +57,7 @@ void drawWrapped(QPainter& painter, const QString& text, const QFont& font, cons
     // A single line sits at the top of its two-line box, as the name's box is start-aligned.
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QRectF row(box.left(), box.top() + double(i) * lineHeight, box.width(), lineHeight);
-        painter.drawText(row, Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+        drawEmojiLine(painter, row, lines[i], font);
     }
 }
 
@@ -163,8 +164,7 @@ void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                                                           : index.data(ProxyListModel::TypeRole).toString();
     painter->setPen(ColorExtension::opacity80(colors.foreground));
     painter->setFont(text.bodySmall);
-    painter->drawText(layout.second, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(text.bodySmall).elidedText(second, Qt::ElideRight, layout.second.width()));
+    drawEmojiLine(*painter, layout.second, second, text.bodySmall);
 
     const QVariant delay = index.data(ProxyListModel::DelayRole);
     if (!delay.isValid()) {
