@@ -56,17 +56,26 @@ def rss_mb(pid):
     return kb / 1024
 
 
-def cpu_seconds(pid):
-    """CPU time of the process so far, its ended threads included."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+def thread_cpu_ns(pid):
+    """Time each live thread has run, in nanoseconds, as the scheduler counts it (exact; the
+    clock-tick counts of /proc/PID/stat charge whole ticks and overstate a process that wakes
+    briefly on a busy machine)."""
+    times = {}
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as f:
+                times[task] = int(f.read().split()[0])
+        except OSError:
+            pass  # the thread ended
+    return times
 
 
 def idle_cpu_percent(pid):
-    before = cpu_seconds(pid)
+    before = thread_cpu_ns(pid)
     time.sleep(IDLE)
-    return (cpu_seconds(pid) - before) / IDLE * 100
+    after = thread_cpu_ns(pid)
+    used = sum(ns - before.get(task, 0) for task, ns in after.items())
+    return used / 1e9 / IDLE * 100
 
 
 def engine_libraries(pid):
@@ -178,8 +187,11 @@ def main():
         floor.send_signal(signal.SIGTERM)
         floor.wait(30)
 
-        # A stand-in system tray, so that closing the window hides it as on a desktop.
-        run.spawn([os.path.join(run.bin, "karvo_bench_footprint_floor"), "--tray"])
+        # A stand-in system tray, so that closing the window hides it as on a desktop; Karvo
+        # looks for a tray once, at start.
+        tray = run.spawn([os.path.join(run.bin, "karvo_bench_footprint_floor"), "--tray"], "tray.log")
+        wait_until(lambda: tray.poll() is None and "tray ready" in open(os.path.join(run.root, "tray.log")).read(),
+                   "the stand-in tray")
         karvo = run.spawn([os.path.join(run.bin, "Karvo")], "karvo.log")
         window = run.window("Karvo")
         time.sleep(SETTLE)

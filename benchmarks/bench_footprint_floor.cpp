@@ -4,6 +4,7 @@
 //                   Karvo has a tray to hide in;
 //   --close WINDOW  asks that window to close, as a window manager's close button does.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -53,7 +54,11 @@ int beTray()
         XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     const xcb_atom_t selection = atom(connection, "_NET_SYSTEM_TRAY_S0");
     xcb_set_selection_owner(connection, owner, selection, XCB_CURRENT_TIME);
-    xcb_flush(connection);
+    // A round trip: once answered, the server has made us the owner, and a Karvo started now
+    // finds a tray (one started earlier would minimise instead of hiding).
+    std::free(xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    std::puts("tray ready");
+    std::fflush(stdout);
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection))
         std::free(event);
     xcb_disconnect(connection);

@@ -12,6 +12,7 @@
 #include "common/print.h"
 #include "common/sensitive_filter.h"
 #include "common/task.h"
+#include "controller/shell.h"
 #include "core/core_controller.h"
 #include "database/database.h"
 #include "l10n/app_localizations.h"
@@ -87,8 +88,13 @@ QCoro::Task<bool> AppController::loadingRun(
 
 QCoro::Task<> AppController::updateTraffic()
 {
+    // The speeds are shown by the window and, when the user asks for it, the tray's title:
+    // with neither on screen the core is not asked every second.
+    const AppSettingProps& setting = ref().settings().appSetting.value();
+    if (!setting.showTrayTitle && !_hooks.shell->window().isShown())
+        co_return;
     const auto alive = guard(this);
-    const bool onlyProxy = ref().settings().appSetting.value().onlyStatisticsProxy;
+    const bool onlyProxy = setting.onlyStatisticsProxy;
     const Traffic traffic = co_await _core.getTraffic(onlyProxy);
     if (!alive)
         co_return;

@@ -32,6 +32,8 @@ public:
     virtual QCoro::Task<> hide() = 0;
     // Closes the main window, which ends the application.
     virtual QCoro::Task<> close() = 0;
+    // Whether the window is on screen (not hidden in the tray, not minimised).
+    virtual bool isShown() const = 0;
     // A short message at the bottom of the root page, while the root page exists.
     virtual void showSnackBar(const QString& text, std::chrono::milliseconds duration) = 0;
 };
@@ -72,6 +74,7 @@ public:
     QCoro::Task<> show() override;
     QCoro::Task<> hide() override;
     QCoro::Task<> close() override;
+    bool isShown() const override { return true; }
     void showSnackBar(const QString& text, std::chrono::milliseconds duration) override;
 };
 

@@ -11,17 +11,21 @@ class FakeWindow final : public karvo::WindowShell
 {
 public:
     QStringList calls; // "show", "hide", "close", "snack: <text>"
+    bool shown = true;
 
     QCoro::Task<> show() override
     {
         calls << QStringLiteral("show");
+        shown = true;
         co_return;
     }
     QCoro::Task<> hide() override
     {
         calls << QStringLiteral("hide");
+        shown = false;
         co_return;
     }
+    bool isShown() const override { return shown; }
     QCoro::Task<> close() override
     {
         calls << QStringLiteral("close");

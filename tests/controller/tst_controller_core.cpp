@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "core/core_service.h"
 #include "core_stack.h"
 #include "fake_messages.h"
+#include "fake_shell.h"
 #include "l10n/app_localizations.h"
 #include "pipeline/script_engine.h"
 #include "platform/app_path.h"
@@ -206,6 +208,38 @@ private Q_SLOTS:
         QCOMPARE(app.checkIpNum.value(), checks + 1);
         QTest::qWait(1200); // no run comes after the stop
         QCOMPARE(app.traffics.value().size(), 0);
+    }
+
+    // With the window hidden in the tray the one-second tasks go on (the run time counts) but
+    // the core is asked for its traffic only while the tray's title shows the speeds, or once
+    // the window is back.
+    void hiddenWindowAsksNoTraffic()
+    {
+        useProfile(std::nullopt);
+        auto window = std::make_shared<FakeWindow>();
+        shell().setWindow(window);
+        const auto restore = qScopeGuard([] { shell().setWindow(std::make_shared<PlaceholderWindow>()); });
+        awaitTask(_stack.controller->attach(*_stack.container));
+        AppProviders& app = _stack.container->app();
+
+        awaitTask(window->hide());
+        QVERIFY(awaitTask(_stack.controller->updateStatus(true)));
+        int ticks = 0;
+        const QMetaObject::Connection counting = connect(&app.runTime, &HolderBase::changed, this, [&ticks] { ++ticks; });
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 5000);
+        QCOMPARE(app.traffics.value().size(), 0);
+
+        AppSettingProps speedsInTray = _stack.container->settings().appSetting.value();
+        speedsInTray.showTrayTitle = true;
+        _stack.container->settings().appSetting.setValue(speedsInTray);
+        QTRY_COMPARE_WITH_TIMEOUT(app.traffics.value().size(), 1, 5000);
+
+        speedsInTray.showTrayTitle = false;
+        _stack.container->settings().appSetting.setValue(speedsInTray);
+        window->shown = true;
+        QTRY_VERIFY_WITH_TIMEOUT(app.traffics.value().size() >= 2, 5000);
+        QObject::disconnect(counting);
+        QVERIFY(awaitTask(_stack.controller->updateStatus(false)));
     }
 
     void autoRunStartsAtStartUp()

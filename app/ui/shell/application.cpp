@@ -74,6 +74,8 @@ public:
         co_return;
     }
 
+    bool isShown() const override { return _window && _window->isVisible() && !_window->isMinimized(); }
+
     void showSnackBar(const QString& text, std::chrono::milliseconds duration) override
     {
         if (_window)
