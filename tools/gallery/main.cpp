@@ -74,8 +74,9 @@ private:
     Navigator* _navigator;
 };
 
-// When anything in the gallery last changed its make-up: a widget shown or laid out again. Paints
-// are left out: a spinner paints for ever, and a paint changes nothing the next shot would miss.
+// When anything in the gallery last changed: a widget shown or laid out again, or work from
+// another thread landing (map tiles, decoded images). Paints are left out: a spinner paints for
+// ever.
 class ActivityWatch final : public QObject
 {
 public:
@@ -89,6 +90,7 @@ protected:
         case QEvent::LayoutRequest:
         case QEvent::Show:
         case QEvent::Polish:
+        case QEvent::MetaCall:
             _sinceChange.restart();
             break;
         default:
