@@ -378,10 +378,10 @@ private Q_SLOTS:
     {
         QFETCH(int, signal);
         QMap<QString, QString> env;
-        // The quit request comes from the host's own timer, well after start-up has finished,
-        // also under the sanitizers on a busy machine (there six seconds were not enough).
+        // The system's quit request goes through the host once start-up has finished: it is
+        // sent when this test closes the application's standard input.
         if (signal == 0)
-            env.insert(u"KARVO_QUIT_AFTER_MS"_s, u"15000"_s);
+            env.insert(u"KARVO_QUIT_ON_INPUT_END"_s, u"1"_s);
         setUsersOwnProxy();
         Instance& app = start(env);
         QVERIFY(app.process->waitForStarted());
@@ -407,7 +407,9 @@ private Q_SLOTS:
         QVERIFY2(waitForDesktopProxy(app, u"'manual'"_s), app.output.constData());
         QCOMPARE(desktopProxy(u"org.gnome.system.proxy.http"_s, u"port"_s), u"17892"_s);
 
-        if (signal != 0)
+        if (signal == 0)
+            app.process->closeWriteChannel();
+        else
             QCOMPARE(::kill(pid_t(pid), signal), 0);
         QVERIFY2(waitForExit(app), app.output.constData());
         QCOMPARE(app.process->exitStatus(), QProcess::NormalExit);

@@ -1,5 +1,6 @@
 #include "ui/shell/entry_point.h"
 
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -304,16 +305,30 @@ int runApplication(QApplication& application, HostDelegate* host)
         &WindowExt::instance(), &WindowExt::shouldTerminate, &application, [&entry] { entry.requestExit(); });
     TerminationSignals terminationSignals([&entry] { entry.requestExit(); });
 
-    // KARVO_QUIT_AFTER_MS lets scripted runs (screenshots, smoke tests) end the demo on their
-    // own, with the quit request the system would send.
+    // Scripted runs (screenshots, smoke tests) end the demo on their own, with the quit request
+    // the system would send: after KARVO_QUIT_AFTER_MS, or, with KARVO_QUIT_ON_INPUT_END set,
+    // when whoever started us closes our standard input (a test asks at the moment it chooses).
+    const auto systemQuitRequest = [&entry, host] {
+        if (host)
+            QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        else
+            entry.requestExit();
+    };
     const int quitAfter = qEnvironmentVariableIntValue("KARVO_QUIT_AFTER_MS");
-    if (quitAfter > 0) {
-        QTimer::singleShot(quitAfter, &application, [&entry, host] {
-            if (host)
-                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
-            else
-                entry.requestExit();
-        });
+    if (quitAfter > 0)
+        QTimer::singleShot(quitAfter, &application, systemQuitRequest);
+    std::unique_ptr<QSocketNotifier> inputEnd;
+    if (qEnvironmentVariableIsSet("KARVO_QUIT_ON_INPUT_END")) {
+        inputEnd = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(inputEnd.get(), &QSocketNotifier::activated, &application,
+            [notifier = inputEnd.get(), systemQuitRequest] {
+                char buffer[256];
+                const ssize_t read = ::read(STDIN_FILENO, buffer, sizeof buffer);
+                if (read > 0 || (read < 0 && errno == EINTR))
+                    return;
+                notifier->setEnabled(false);
+                systemQuitRequest();
+            });
     }
 
     runDetached(entry.start(), QStringLiteral("start-up"));
