@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "common/debouncer.h"
+#include "common/json.h"
 #include "controller/app_controller.h"
 #include "controller/global_state.h"
 #include "core/core_controller.h"

@@ -4,6 +4,7 @@
 
 #include "common/error.h"
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/process_services.h"
 #include "common/task.h"
 #include "core/core_controller.h"

@@ -10,6 +10,7 @@
 #include "common/string_ext.h"
 #include "common/task.h"
 #include "common/worker.h"
+#include "core/core_messages.h"
 #include "core/core_service.h"
 #include "platform/app_path.h"
 

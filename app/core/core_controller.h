@@ -10,7 +10,6 @@
 #include <qcoro/qcorotask.h>
 
 #include "core/core_interface.h"
-#include "core/core_messages.h"
 #include "models/core_data.h"
 
 namespace karvo {

@@ -3,6 +3,7 @@
 #include "common/error.h"
 #include "common/print.h"
 #include "common/process_services.h"
+#include "core/core_messages.h"
 
 namespace karvo {
 

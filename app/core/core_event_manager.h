@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QString>
 
-#include "core/core_messages.h"
+#include "core/core_records.h"
 #include "models/core_data.h"
 
 namespace karvo {
+
+struct CoreEvent;
 
 // Receives the core's pushed events, each decoded for its type.
 class CoreEventListener

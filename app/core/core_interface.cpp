@@ -2,6 +2,7 @@
 
 #include "common/print.h"
 #include "common/task.h"
+#include "core/core_messages.h"
 
 namespace karvo {
 
@@ -159,17 +160,17 @@ QCoro::Task<QString> CoreHandlerInterface::asyncTestDelay(QString url, QString p
 
 QCoro::Task<QString> CoreHandlerInterface::getConnections()
 {
-    return textCommand(ActionMethod::getConnections);
+    return textCommand(ActionMethod::getConnections, nullptr);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::closeConnections()
 {
-    return boolCommand(ActionMethod::closeConnections);
+    return boolCommand(ActionMethod::closeConnections, nullptr);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::resetConnections()
 {
-    return boolCommand(ActionMethod::resetConnections);
+    return boolCommand(ActionMethod::resetConnections, nullptr);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::closeConnection(QString id)
@@ -179,7 +180,7 @@ QCoro::Task<bool> CoreHandlerInterface::closeConnection(QString id)
 
 QCoro::Task<QString> CoreHandlerInterface::getExternalProviders()
 {
-    return textCommand(ActionMethod::getExternalProviders);
+    return textCommand(ActionMethod::getExternalProviders, nullptr);
 }
 
 QCoro::Task<QString> CoreHandlerInterface::getExternalProvider(QString name)
@@ -204,17 +205,17 @@ void CoreHandlerInterface::stopLog()
 
 QCoro::Task<bool> CoreHandlerInterface::startListener()
 {
-    return boolCommand(ActionMethod::startListener);
+    return boolCommand(ActionMethod::startListener, nullptr);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::stopListener()
 {
-    return boolCommand(ActionMethod::stopListener);
+    return boolCommand(ActionMethod::stopListener, nullptr);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::crash()
 {
-    return boolCommand(ActionMethod::crash);
+    return boolCommand(ActionMethod::crash, nullptr);
 }
 
 QCoro::Task<QString> CoreHandlerInterface::deleteFile(QString path)

@@ -8,11 +8,20 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "core/core_messages.h"
+#include "common/json_fwd.h"
+#include "core/core_records.h"
+#include "enum/enum.h"
 #include "models/clash_config.h"
 #include "models/common.h"
 
 namespace karvo {
+
+// The protocol's records (core/core_messages.h) are named here only: that header brings the
+// JSON library, which most users of the core never touch.
+struct ActionResult;
+struct ProxiesData;
+
+using json::Json;
 
 // How long the application waits on the core.
 struct CoreTimeouts
@@ -93,9 +102,9 @@ protected:
 
 private:
     QCoro::Task<bool> boolCommand(
-        ActionMethod method, Json data = nullptr, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+        ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     QCoro::Task<QString> textCommand(
-        ActionMethod method, Json data = nullptr, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+        ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
     QCoro::Task<QString> outcomeCommand(ActionMethod method, Json data);
     void fireAndForget(ActionMethod method);
 

@@ -15,6 +15,7 @@
 #include "common/process_services.h"
 #include "common/task.h"
 #include "core/core_event_manager.h"
+#include "core/core_messages.h"
 #include "platform/app_path.h"
 
 namespace karvo {

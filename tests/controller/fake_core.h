@@ -6,6 +6,7 @@
 #include <QList>
 
 #include "core/core_interface.h"
+#include "core/core_messages.h"
 
 // A core that is always connected, records every command and answers from a script by
 // command; unscripted text commands answer "", boolean ones true.

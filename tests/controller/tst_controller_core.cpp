@@ -6,6 +6,7 @@
 
 #include "await_task.h"
 #include "common/debouncer.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "common/yaml_reader.h"

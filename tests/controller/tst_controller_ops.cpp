@@ -12,6 +12,7 @@
 #include "controller_rig.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
+#include "core/core_messages.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
 #include "fake_core.h"

@@ -11,6 +11,7 @@
 #include "controller_rig.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
+#include "core/core_messages.h"
 #include "fake_core.h"
 #include "fake_messages.h"
 #include "ops_fixtures.h"

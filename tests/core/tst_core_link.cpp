@@ -18,6 +18,7 @@
 #include "common/print.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
+#include "core/core_messages.h"
 #include "core/core_service.h"
 #include "pipeline/config_encrypt.h"
 #include "platform/app_path.h"

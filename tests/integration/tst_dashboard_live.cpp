@@ -9,6 +9,7 @@
 
 #include "await_task.h"
 #include "common/debouncer.h"
+#include "common/json.h"
 #include "controller/app_controller.h"
 #include "controller/delay_tester.h"
 #include "controller/global_state.h"

@@ -9,6 +9,7 @@
 
 #include "await_task.h"
 #include "common/debouncer.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/yaml_reader.h"
 #include "controller/app_controller.h"

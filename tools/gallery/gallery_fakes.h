@@ -7,6 +7,7 @@
 
 #include "common/task.h"
 #include "core/core_interface.h"
+#include "core/core_messages.h"
 #include "demo_service.h"
 #include "platform/service_host.h"
 #include "service/api_service.h"

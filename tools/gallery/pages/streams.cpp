@@ -11,6 +11,7 @@
 #include "controller/global_state.h"
 #include "core/core_controller.h"
 #include "core/core_interface.h"
+#include "core/core_messages.h"
 #include "gallery_registry.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"

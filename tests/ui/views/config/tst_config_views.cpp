@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "await_task.h"
+#include "common/json.h"
 #include "common/yaml_reader.h"
 #include "controller/app_controller.h"
 #include "controller_fixtures.h"

@@ -11,6 +11,7 @@
 #include "common/clock.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
+#include "core/core_messages.h"
 #include "core/core_service.h"
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
