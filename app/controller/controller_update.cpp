@@ -6,6 +6,7 @@
 #include "common/print.h"
 #include "controller/shell.h"
 #include "l10n/app_localizations.h"
+#include "platform/link_policy.h"
 #include "providers/provider_container.h"
 
 namespace karvo {
@@ -79,13 +80,16 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
             if (!link || link->isEmpty()) {
                 window.showSnackBar(l10n().updateApiNoDownloadLink(platform), snackBarDuration);
             } else {
-                const QUrl url(*link, QUrl::StrictMode);
+                // The manifest is outside input: only a web address reaches the desktop.
+                const QUrl url = allowedLink(*link);
                 UrlLauncher& launcher = _hooks.shell->urlLauncher();
-                bool opened = false;
-                if (url.isValid() && launcher.canLaunch(url))
-                    opened = launcher.launch(url);
-                if (!opened)
+                if (!url.isValid()) {
+                    commonPrint().log(QStringLiteral("refused an update link with scheme ") + QUrl(*link).scheme(),
+                        LogLevel::warning);
+                    window.showSnackBar(l10n().linkNotOpened(), snackBarDuration);
+                } else if (!launcher.canLaunch(url) || !launcher.launch(url)) {
                     window.showSnackBar(l10n().unableToOpenLink(), snackBarDuration);
+                }
             }
         }
     } catch (...) {

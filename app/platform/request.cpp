@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
 
@@ -26,6 +27,7 @@ enum class FailureKind
 {
     badResponse, // an HTTP error status
     timeout,
+    tooLarge,
     transport, // connection, proxy, certificate and redirect errors
     unknown,
 };
@@ -89,6 +91,23 @@ QString withoutV(const QString& version)
 
 } // namespace
 
+std::shared_ptr<const bool> capDownload(QNetworkReply* reply, qint64 maxBytes)
+{
+    auto tooLarge = std::make_shared<bool>(false);
+    const auto check = [reply, maxBytes, tooLarge](qint64 received, qint64 total) {
+        if (!*tooLarge && (received > maxBytes || total > maxBytes)) {
+            *tooLarge = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, check);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        check(0, declared.isValid() ? declared.toLongLong() : -1);
+    });
+    return tooLarge;
+}
+
 QString HttpResponse::header(QByteArrayView name) const
 {
     for (const auto& [key, value] : headers) {
@@ -105,6 +124,8 @@ struct Request::Private
     std::function<QString()> appVersion = [] { return QStringLiteral(KARVO_VERSION); };
     UpdateManifestSource updateManifestSource;
     std::chrono::milliseconds transferTimeout { 0 };
+    qint64 maxBytes = Request::maxDownloadBytes;
+    std::chrono::milliseconds deadline = Request::downloadDeadline;
 
     QCoro::Task<HttpResponse> get(QString url, QString userAgent);
 };
@@ -118,7 +139,22 @@ QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
     // Deleted later: the coroutine resumes inside the reply's own finished signal.
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         manager->get(networkRequest), [](QNetworkReply* r) { r->deleteLater(); });
+    const std::shared_ptr<const bool> tooLarge = capDownload(reply.get(), maxBytes);
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
+    bool pastDeadline = false;
+    QObject::connect(&deadlineTimer, &QTimer::timeout, reply.get(), [&] {
+        pastDeadline = true;
+        reply->abort();
+    });
+    deadlineTimer.start(deadline);
     co_await reply.get();
+    deadlineTimer.stop();
+    if (*tooLarge)
+        throw NetworkFailure(FailureKind::tooLarge, l10n().responseDataTooLarge());
+    if (pastDeadline)
+        throw NetworkFailure(FailureKind::timeout,
+            u"The download took longer than %1 s in all and was aborted"_s.arg(double(deadline.count()) / 1000.0));
 
     HttpResponse response;
     response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -186,6 +222,11 @@ void Request::setTransferTimeout(std::chrono::milliseconds timeout)
     d->transferTimeout = timeout;
 }
 
+void Request::setDownloadDeadline(std::chrono::milliseconds deadline)
+{
+    d->deadline = deadline;
+}
+
 QCoro::Task<HttpResponse> Request::getFileResponseForUrl(const QString& url)
 {
     const QString target = url;
@@ -200,6 +241,7 @@ QCoro::Task<HttpResponse> Request::getFileResponseForUrl(const QString& url)
             throw KarvoError(l10n().unknownNetworkError());
         case FailureKind::timeout:
         case FailureKind::transport:
+        case FailureKind::tooLarge:
             throw KarvoError(failure.message());
         }
         throw;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QByteArray>
@@ -15,6 +16,7 @@
 #include "common/json_fwd.h"
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace karvo {
 
@@ -50,6 +52,10 @@ public:
     QCoro::Task<HttpResponse> getFileResponseForUrl(const QString& url);
     // GET as text; errors propagate unchanged.
     QCoro::Task<HttpResponse> getTextResponseForUrl(const QString& url);
+    // The largest body either takes (a subscription profile is the largest there is), and
+    // the longest either may take in all, however steadily bytes arrive.
+    static constexpr qint64 maxDownloadBytes = 32 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds downloadDeadline = std::chrono::minutes(5);
     // The update information map; none when this version is the latest or the manifest has no
     // entry for this platform. Throws when the manifest cannot be had or read.
     QCoro::Task<std::optional<QVariantMap>> checkForUpdate();
@@ -66,6 +72,8 @@ public:
     void setUpdateManifestSource(UpdateManifestSource source); // default: none
     // Abort a transfer that stalls this long; zero (the default) waits as long as it takes.
     void setTransferTimeout(std::chrono::milliseconds timeout);
+    // Tests shorten the overall deadline of a download.
+    void setDownloadDeadline(std::chrono::milliseconds deadline);
 
 private:
     Request();
@@ -73,6 +81,10 @@ private:
     struct Private;
     Private* d;
 };
+
+// Aborts `reply` as soon as its body, declared or received, passes `maxBytes`, so a
+// runaway download never fills memory. The flag tells afterwards whether it did.
+std::shared_ptr<const bool> capDownload(QNetworkReply* reply, qint64 maxBytes);
 
 inline Request& request()
 {

@@ -84,7 +84,7 @@ struct KnowledgeCategories
 template <> struct karvo::service::RecordFields<UserInfo>
 {
     static constexpr std::string_view name = "UserInfo";
-    static constexpr auto list = std::make_tuple(field<Text>("email", "email", &UserInfo::email),
+    static constexpr auto list = std::make_tuple(field<Line>("email", "email", &UserInfo::email),
         field<Cents<StrictNumber>>("balance", "balance", &UserInfo::balance),
         field<Cents<StrictNumber>>("commission_balance", "commissionBalance", &UserInfo::commissionBalance));
 };
@@ -101,7 +101,7 @@ template <> struct karvo::service::RecordFields<SubscriptionPlan>
 {
     static constexpr std::string_view name = "SubscriptionPlan";
     static constexpr auto list = std::make_tuple(field<StrictNumber>("id", "id", &SubscriptionPlan::id),
-        field<Text>("name", "name", &SubscriptionPlan::name),
+        field<Line>("name", "name", &SubscriptionPlan::name),
         field<Cents<StrictNumber>>("month_price", "monthPrice", &SubscriptionPlan::monthPrice));
 };
 KARVO_RECORD_CODEC(SubscriptionPlan)
@@ -135,7 +135,7 @@ template <> struct karvo::service::RecordFields<Plan>
         field<LenientInt>("group_id", "groupId", &Plan::groupId),
         field<LenientInt>("transfer_enable", "transferEnable", &Plan::transferEnable),
         field<LenientInt>("device_limit", "deviceLimit", &Plan::deviceLimit),
-        field<Text>("name", "name", &Plan::name, Required),
+        field<Line>("name", "name", &Plan::name, Required),
         field<LenientInt>("speed_limit", "speedLimit", &Plan::speedLimit),
         field<BoolToInt>("show", "show", &Plan::show), field<LenientInt>("sort", "sort", &Plan::sort),
         field<BoolToInt>("renew", "renew", &Plan::renew), field<Text>("content", "content", &Plan::content),
@@ -202,8 +202,8 @@ template <> struct karvo::service::RecordFields<KnowledgeItem>
 {
     static constexpr std::string_view name = "KnowledgeItem";
     static constexpr auto list = std::make_tuple(field<LenientIntNoBool>("id", "id", &KnowledgeItem::id),
-        field<AnyText>("category", "category", &KnowledgeItem::category),
-        field<AnyText>("title", "title", &KnowledgeItem::title),
+        field<AnyLine>("category", "category", &KnowledgeItem::category),
+        field<AnyLine>("title", "title", &KnowledgeItem::title),
         field<LenientIntNoBool>("updated_at", "updatedAt", &KnowledgeItem::updatedAt));
 };
 KARVO_RECORD_CODEC(KnowledgeItem)
@@ -213,8 +213,8 @@ template <> struct karvo::service::RecordFields<KnowledgeDetail>
     static constexpr std::string_view name = "KnowledgeDetail";
     static constexpr auto list = std::make_tuple(field<LenientIntNoBool>("id", "id", &KnowledgeDetail::id),
         field<AnyText>("language", "language", &KnowledgeDetail::language),
-        field<AnyText>("category", "category", &KnowledgeDetail::category),
-        field<AnyText>("title", "title", &KnowledgeDetail::title),
+        field<AnyLine>("category", "category", &KnowledgeDetail::category),
+        field<AnyLine>("title", "title", &KnowledgeDetail::title),
         field<AnyText>("body", "body", &KnowledgeDetail::body),
         field<LenientIntNoBool>("sort", "sort", &KnowledgeDetail::sort),
         field<LenientIntNoBool>("show", "show", &KnowledgeDetail::show),

@@ -40,6 +40,7 @@ service::HttpOptions linkOptions()
     options.connectTimeout = std::chrono::seconds(8);
     options.receiveTimeout = std::chrono::seconds(10);
     options.sendTimeout = std::chrono::seconds(8);
+    options.deadline = std::chrono::seconds(20);
     options.maxRawBytes = 5 * 1024 * 1024;
     return options;
 }
@@ -111,6 +112,9 @@ UpdateInfo extractUpdateInfo(const Json& manifest, const QString& kind)
         }
     }
     info.downloadUrl = webLinkOrNone(info.downloadUrl);
+    // Both reach the update dialog's labels.
+    info.version = service::boundedText(info.version);
+    info.body = service::boundedText(info.body, service::maxMessageCharacters);
     return info;
 }
 
@@ -177,8 +181,8 @@ QCoro::Task<std::optional<Json>> ApiService::fetchUpdateManifest()
             co_await configService().fetchConfig();
         } catch (...) {
             // The fallback address below still serves the manifest.
-            commonPrint().log(
-                u"update manifest: no remote configuration: "_s + errorText(std::current_exception()), LogLevel::warning);
+            commonPrint().log(u"update manifest: no remote configuration: "_s + errorText(std::current_exception()),
+                LogLevel::warning);
         }
         config = ConfigService::remoteConfig();
     }

@@ -7,6 +7,7 @@
 #include "common/print.h"
 #include "l10n/app_localizations.h"
 #include "service/fixed_texts.h"
+#include "service/outside_text.h"
 #include "service/service_readers.h"
 
 using namespace Qt::StringLiterals;
@@ -50,14 +51,9 @@ public:
     bool has(const char* key) const { return get(key) != nullptr; }
     const Json& data() const { return *get("data"); }
 
-    // The text form of a scalar "message"; none for an absent one or a list or object.
-    std::optional<QString> message() const
-    {
-        const Json* value = get("message");
-        if (!value || value->is_object() || value->is_array())
-            return std::nullopt;
-        return service::scalarText(*value);
-    }
+    // The "message" that explains a failure (bounded); none for an absent one, a list or an
+    // object, or one that words a success.
+    std::optional<QString> message() const { return service::failureMessage(*_reply.data); }
     QString messageOr(const QString& fallback) const { return message().value_or(fallback); }
 
     // Success: status 200 with a "data".
@@ -272,9 +268,10 @@ QString num(qint64 value)
     return QString::number(value);
 }
 
-bool isLoopback(const QString& host)
+ServiceCall withPassword(ServiceCall call)
 {
-    return host == u"127.0.0.1"_s || host == u"localhost"_s || host == u"::1"_s;
+    call.carriesPassword = true;
+    return call;
 }
 
 } // namespace
@@ -291,25 +288,17 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
         throw ServiceError(l10n().pleaseInputPassword(), Kind::other);
     if (trimmedPassword.size() < 6)
         throw ServiceError(l10n().passwordTooShort(), Kind::other);
-    // Credentials travel encrypted, except to this computer (the demo and tests).
-    const QUrl base(_baseUrl);
-    if (base.scheme() == u"http"_s && !isLoopback(base.host()))
-        throw ServiceError(
-            l10n().loginFailed() + u": "_s + service::fixed::insecureServiceHost(base.host()),
-            Kind::network);
-
     std::exception_ptr failure;
     try {
-        ServiceCall call
-            = postForm(u"/passport/auth/login"_s, { { u"email"_s, trimmedEmail }, { u"password"_s, trimmedPassword } });
+        ServiceCall call = withPassword(
+            postForm(u"/passport/auth/login"_s, { { u"email"_s, trimmedEmail }, { u"password"_s, trimmedPassword } }));
         const HttpReply httpReply = co_await send(std::move(call));
         const Reply reply(httpReply);
         if (!reply.hasBody())
             throw ServiceError(l10n().loginFailedEmptyData(), Kind::server);
         if (!reply.body().is_object())
             throw ServiceError(
-                l10n().loginFailedFormatError() + service::fixed::inFullWidthParentheses(reply.status()),
-                Kind::server);
+                l10n().loginFailedFormatError() + service::fixed::inFullWidthParentheses(reply.status()), Kind::server);
         const Json* data = reply.get("data");
         const Json* authData
             = data && data->is_object() && data->contains("auth_data") ? &(*data)["auth_data"] : nullptr;
@@ -342,9 +331,9 @@ QCoro::Task<Json> ApiService::register_(
     QString email, QString password, QString inviteCode, std::optional<QString> emailCode)
 {
     return run(*this, { &AppLocalizations::registerFailed, nullptr, nullptr, TokenCheck::none },
-        postForm(u"/passport/auth/register"_s,
+        withPassword(postForm(u"/passport/auth/register"_s,
             { { u"email"_s, email }, { u"password"_s, password }, { u"invite_code"_s, inviteCode },
-                { u"email_code"_s, emailCode.value_or(QString()) } }),
+                { u"email_code"_s, emailCode.value_or(QString()) } })),
         [](const Reply& reply) -> Json {
             if (reply.has("data"))
                 return objectOf(reply.data());
@@ -355,8 +344,8 @@ QCoro::Task<Json> ApiService::register_(
 QCoro::Task<> ApiService::resetPassword(QString email, QString emailCode, QString password)
 {
     return run(*this, { &AppLocalizations::resetPasswordFailed, nullptr, nullptr, TokenCheck::none },
-        postForm(u"/passport/auth/forget"_s,
-            { { u"email"_s, email }, { u"password"_s, password }, { u"email_code"_s, emailCode } }),
+        withPassword(postForm(u"/passport/auth/forget"_s,
+            { { u"email"_s, email }, { u"password"_s, password }, { u"email_code"_s, emailCode } })),
         [](const Reply& reply) {
             if (reply.has("data"))
                 return;
@@ -438,7 +427,7 @@ QCoro::Task<bool> ApiService::changePassword(QString oldPassword, QString newPas
     body["old_password"] = json::str(oldPassword);
     body["new_password"] = json::str(newPassword);
     return run(*this, { &AppLocalizations::changePasswordFailed, &AppLocalizations::notLoggedInCannotChangePassword },
-        postJson(u"/user/changePassword"_s, std::move(body), allStatuses), [](const Reply& reply) {
+        withPassword(postJson(u"/user/changePassword"_s, std::move(body), allStatuses)), [](const Reply& reply) {
             if (reply.has("data") && reply.data() == Json(true))
                 return true;
             throw OperationFailure { reply.messageOr(l10n().changePasswordFailed()) };
@@ -496,8 +485,7 @@ QCoro::Task<Plan> ApiService::fetchPlanDetail(qint64 planId)
             const HttpReply httpReply = co_await send(std::move(call));
             const Reply reply(httpReply);
             if (reply.status() != 200)
-                throw ServiceError(
-                    l10n().getPlanDetailFailed() + u": "_s + num(reply.status()), Kind::server);
+                throw ServiceError(l10n().getPlanDetailFailed() + u": "_s + num(reply.status()), Kind::server);
             if (!reply.has("data"))
                 throw ServiceError(l10n().getPlanDetailFailedFormatError(), Kind::badData);
             try {
@@ -616,8 +604,7 @@ QCoro::Task<InviteCodeResponse> ApiService::fetchInviteCodes()
     return run(*this, { &AppLocalizations::getInviteCodeFailed, &AppLocalizations::notLoggedInCannotGetInviteCode },
         get(u"/user/invite/fetch"_s, allStatuses), [](const Reply& reply) {
             if (reply.status() != 200)
-                throw OperationFailure { l10n().getInviteCodeFailed() + u": HTTP "_s
-                    + num(reply.status()) };
+                throw OperationFailure { l10n().getInviteCodeFailed() + u": HTTP "_s + num(reply.status()) };
             if (!reply.hasBody())
                 throw OperationFailure { l10n().getInviteCodeFailedEmptyResponse() };
             applyRule(Rule::plain, reply);
@@ -654,8 +641,7 @@ QCoro::Task<CommissionRecordsResponse> ApiService::fetchCommissionDetails()
     return run(*this, { &AppLocalizations::getCommissionFailed, &AppLocalizations::notLoggedInCannotGetCommission },
         get(u"/user/invite/details"_s, allStatuses), [](const Reply& reply) {
             if (reply.status() != 200)
-                throw OperationFailure { l10n().getCommissionFailed() + u": HTTP "_s
-                    + num(reply.status()) };
+                throw OperationFailure { l10n().getCommissionFailed() + u": HTTP "_s + num(reply.status()) };
             if (!reply.hasBody())
                 throw OperationFailure { l10n().getCommissionFailedEmptyResponse() };
             applyRule(Rule::plain, reply);
@@ -761,8 +747,15 @@ QCoro::Task<QList<Json>> ApiService::fetchNotices()
 {
     return run(*this, { &AppLocalizations::getNoticeFailed, &AppLocalizations::notLoggedInCannotGetNotice },
         get(u"/user/notice/fetch"_s, only2xx),
-        standard(Rule::plain, &AppLocalizations::getNoticeFailedServerError,
-            [](const Reply& reply) { return listOf<Json>(reply.data()); }));
+        standard(Rule::plain, &AppLocalizations::getNoticeFailedServerError, [](const Reply& reply) {
+            QList<Json> notices = listOf<Json>(reply.data());
+            // Titles reach labels as they are: bounded here like every record's names.
+            for (Json& notice : notices) {
+                if (auto title = notice.find("title"); title != notice.end() && title->is_string())
+                    *title = json::str(service::boundedText(json::qstr(title->get_ref<const std::string&>())));
+            }
+            return notices;
+        }));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "service/api_service.h"
 
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QTimer>
 #include <QUrl>
 
@@ -11,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "platform/service_host.h"
+#include "service/outside_text.h"
 
 using namespace Qt::StringLiterals;
 using karvo::service::HttpFailure;
@@ -34,19 +37,6 @@ QCoro::Task<> sleepFor(std::chrono::milliseconds duration)
     timer.setSingleShot(true);
     timer.start(duration);
     co_await timer;
-}
-
-// The text form of the reply's "message" when the body is an object holding a scalar one.
-std::optional<QString> replyMessage(const json::Json& body)
-{
-    if (!body.is_object())
-        return std::nullopt;
-    const auto it = body.find("message");
-    if (it == body.end() || it->is_null() || it->is_object() || it->is_array())
-        return std::nullopt;
-    if (it->is_string())
-        return json::qstr(it->get_ref<const std::string&>());
-    return QString::fromUtf8(json::dump(*it));
 }
 
 ServiceError::Kind kindOf(const HttpFailure& failure)
@@ -95,9 +85,7 @@ ApiService::ApiService(Preferences& preferences)
     options.sendTimeout = std::chrono::seconds(30);
     options.receiveTimeout = std::chrono::seconds(35);
     options.maxRedirects = 3;
-    // A JSON reply's text form is never far from its wire size; this only stops a runaway
-    // download long before it fills memory.
-    options.maxRawBytes = qint64(maxResponseCharacters) * 8;
+    options.maxRawBytes = maxResponseBytes;
     _http = std::make_unique<service::HttpClient>(std::move(options));
     updateBaseUrl();
     // The log sink must outlive the client, whose destructor takes the token out of it: a
@@ -280,8 +268,10 @@ void ApiService::checkSize(const HttpReply& reply) const
     else
         size = QString::fromUtf8(json::dump(*reply.data)).size();
     if (size > maxResponseCharacters) {
-        HttpFailure failure(HttpFailureKind::unknown, QString(), reply);
+        // The reply stays behind: it is what must not be kept.
+        HttpFailure failure(HttpFailureKind::unknown, QString());
         failure.cause = l10n().responseDataTooLarge();
+        failure.tooLarge = true;
         throw failure;
     }
 }
@@ -304,16 +294,44 @@ bool ApiService::shouldRetry(const HttpFailure& failure, const QByteArray& metho
     return repeatable || !failure.mayHaveArrived;
 }
 
+bool ApiService::mayCarryPassword(const QUrl& url)
+{
+    if (url.scheme() == u"https"_s)
+        return true;
+    const QString host = url.host();
+    return url.scheme() == u"http"_s
+        && (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback());
+}
+
 QCoro::Task<HttpReply> ApiService::send(ServiceCall call)
 {
+    const QDeadlineTimer deadline(_operationDeadline);
+    const auto pastDeadline = [] {
+        HttpFailure failure(HttpFailureKind::receiveTimeout, l10n().requestTimeout());
+        failure.pastDeadline = true;
+        return failure;
+    };
+    HttpRequest request = toRequest(call);
+    if (call.carriesPassword) {
+        if (!mayCarryPassword(request.url))
+            throw OperationFailure(
+                l10n().passwordNeedsHttps() + u" ("_s + request.url.host() + u')', ServiceError::Kind::network);
+        request.carriesSecret = true;
+    }
     for (int retryCount = 0;; ++retryCount) {
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+        if (remaining.count() <= 0)
+            throw pastDeadline();
+        request.deadline = remaining;
         try {
-            HttpReply reply = co_await _http->send(toRequest(call));
+            HttpReply reply = co_await _http->send(request);
             checkSize(reply);
             co_return reply;
         } catch (HttpFailure& failure) {
             if (failure.tooLarge)
                 failure.cause = l10n().responseDataTooLarge();
+            if (failure.pastDeadline)
+                throw pastDeadline();
             if (failure.kind == HttpFailureKind::cancel || !shouldRetry(failure, call.method))
                 throw;
             if (retryCount >= maxRetries) {
@@ -342,8 +360,11 @@ ServiceError ApiService::handleError(std::exception_ptr error, const QString& pr
     } catch (const ServiceError& e) {
         return e;
     } catch (const HttpFailure& failure) {
+        if (failure.tooLarge)
+            return ServiceError(prefix + separator + l10n().responseDataTooLarge(), ServiceError::Kind::badData);
         if (failure.response) {
-            if (const auto message = replyMessage(*failure.response->data); message && !message->trimmed().isEmpty())
+            if (const auto message = service::failureMessage(*failure.response->data);
+                message && !message->trimmed().isEmpty())
                 return ServiceError(*message, kindOf(failure));
         }
         if (!failure.message().trimmed().isEmpty())

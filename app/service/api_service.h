@@ -89,6 +89,8 @@ struct ServiceCall
     bool acceptAnyStatus = true;
     service::ResponseType responseType = service::ResponseType::json;
     QList<std::pair<QByteArray, QByteArray>> headers;
+    // The call sends a password: it goes only over https or to this computer.
+    bool carriesPassword = false;
 };
 
 // The one client of the service's REST API: default headers, time-outs, transport retries,
@@ -100,7 +102,13 @@ class ApiService
 public:
     static constexpr int maxConcurrentRequests = 10;
     static constexpr qsizetype maxResponseCharacters = 10 * 1024 * 1024;
+    // Raw bytes of one reply, counted as they arrive: the guard's characters with room for
+    // blanks and escapes. A larger reply is dropped long before it fills memory.
+    static constexpr qint64 maxResponseBytes = 12 * 1024 * 1024;
     static constexpr int maxRetries = 3;
+    // The longest any operation waits for the service, retries included: a reply that
+    // trickles in a byte at a time never trips the silence time-outs.
+    static constexpr std::chrono::milliseconds operationDeadline = std::chrono::seconds(60);
 
     static ApiService& instance();
     // The token is kept under "auth_token" in `preferences` (which keeps it in the keychain).
@@ -139,14 +147,19 @@ public:
     void releaseRequestSlot();
     int activeRequests() const { return _activeRequests; }
 
-    // Sends one call with the headers, token, retries and size guard; throws HttpFailure.
+    // Sends one call with the headers, token, retries, size guard and deadline; throws
+    // HttpFailure, or OperationFailure for a password that would travel in clear.
     QCoro::Task<service::HttpReply> send(ServiceCall call);
+
+    // Where a password may be sent: over https, or in clear to this computer only.
+    static bool mayCarryPassword(const QUrl& url);
 
     // The text an operation fails with, from what it caught and its own failure text.
     static ServiceError handleError(std::exception_ptr error, const QString& prefix);
 
-    // Time-outs and the wait between retries (tests shorten them).
+    // Time-outs, the operation deadline and the wait between retries (tests shorten them).
     service::HttpOptions& httpOptions();
+    void setOperationDeadline(std::chrono::milliseconds deadline) { _operationDeadline = deadline; }
     void setRetryWait(std::function<QCoro::Task<>(std::chrono::milliseconds)> wait);
 
     // ---- sign-in, registration, password ---------------------------------------------
@@ -238,6 +251,7 @@ private:
     int _activeRequests = 0;
     std::deque<Completer<void>> _waiters;
     std::function<QCoro::Task<>(std::chrono::milliseconds)> _retryWait;
+    std::chrono::milliseconds _operationDeadline = operationDeadline;
     std::function<QCoro::Task<QString>()> _architectureProbe;
 };
 

@@ -70,7 +70,9 @@ struct ConfigService::Private
         options.connectTimeout = std::chrono::seconds(15);
         options.sendTimeout = std::chrono::seconds(15);
         options.receiveTimeout = std::chrono::seconds(20);
-        options.maxRawBytes = maxDocumentBytes * 8;
+        options.deadline = std::chrono::seconds(45);
+        // Counted as it arrives: the document's own limit, with room for the Base64 form.
+        options.maxRawBytes = maxDocumentBytes * 2;
         options.headers = {
             { "content-type", "application/json" },
             { "accept", "application/json" },
@@ -96,7 +98,14 @@ using Shared = std::shared_ptr<ConfigService::Private>;
 QCoro::Task<HttpReply> fetch(Shared d, HttpRequest request)
 {
     request.acceptAnyStatus = true;
-    HttpReply reply = co_await d->client->send(std::move(request));
+    HttpReply reply;
+    try {
+        reply = co_await d->client->send(std::move(request));
+    } catch (const service::HttpFailure& failure) {
+        if (failure.tooLarge)
+            throw KarvoError(l10n().configDataTooLarge());
+        throw;
+    }
     if (bodySize(reply) > maxDocumentBytes)
         throw KarvoError(l10n().configDataTooLarge());
     co_return reply;

@@ -56,10 +56,4 @@ inline QString inFullWidthParentheses(int status)
     return QStringLiteral("（") + QString::number(status) + QStringLiteral("）");
 }
 
-// Credentials are only sent over an encrypted connection (or to this computer).
-inline QString insecureServiceHost(const QString& host)
-{
-    return QStringLiteral("%1 does not use https; sign-in refused").arg(host);
-}
-
 } // namespace karvo::service::fixed

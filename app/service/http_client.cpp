@@ -50,6 +50,11 @@ QString timeoutMessage(HttpFailureKind kind, std::chrono::milliseconds limit)
     }
 }
 
+QString deadlineMessage(std::chrono::milliseconds limit)
+{
+    return u"The exchange took longer than %1 s in all and was aborted"_s.arg(double(limit.count()) / 1000.0);
+}
+
 json::Json decodeBody(const QByteArray& raw, const QString& contentType, ResponseType type)
 {
     if (raw.isEmpty())
@@ -147,7 +152,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
     }
     for (const auto& [name, value] : request.headers)
         networkRequest.setRawHeader(name, value);
-    const bool carriesCredentials = !request.header("Authorization").isEmpty();
+    const bool carriesCredentials = !request.header("Authorization").isEmpty() || request.carriesSecret;
     networkRequest.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
         carriesCredentials ? QNetworkRequest::SameOriginRedirectPolicy : QNetworkRequest::NoLessSafeRedirectPolicy);
     networkRequest.setMaximumRedirectsAllowed(_options.maxRedirects);
@@ -179,6 +184,18 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
         timedOut = timeoutKind(phase);
         reply->abort();
     });
+    // Never re-armed: it bounds the whole exchange.
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
+    bool pastDeadline = false;
+    const std::chrono::milliseconds deadline = request.deadline.count() > 0 ? request.deadline : _options.deadline;
+    QObject::connect(&deadlineTimer, &QTimer::timeout, reply, [&] {
+        timedOut = timeoutKind(phase);
+        pastDeadline = true;
+        reply->abort();
+    });
+    if (deadline.count() > 0)
+        deadlineTimer.start(deadline);
     QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, [&](qint64 sent, qint64 total) {
         if (sent > 0 && sent < total && phase != Phase::receiving)
             arm(Phase::sending, _options.sendTimeout);
@@ -209,7 +226,10 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
         }
     };
     QObject::connect(reply, &QNetworkReply::downloadProgress, &timer, onData);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [&] { onData(0, -1); });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [&] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        onData(0, declared.isValid() ? declared.toLongLong() : -1);
+    });
     if (bodiless)
         arm(Phase::receiving, _options.receiveTimeout);
     else
@@ -217,13 +237,15 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
 
     co_await reply;
     timer.stop();
+    deadlineTimer.stop();
     d->inFlight.removeAll(QPointer<QNetworkReply>(reply));
 
     const QNetworkReply::NetworkError error = reply->error();
     const int statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 
     if (timedOut) {
-        HttpFailure failure(*timedOut, timeoutMessage(*timedOut, limit));
+        HttpFailure failure(*timedOut, pastDeadline ? deadlineMessage(deadline) : timeoutMessage(*timedOut, limit));
+        failure.pastDeadline = pastDeadline;
         failure.mayHaveArrived = *timedOut != HttpFailureKind::connectionTimeout;
         throw failure;
     }

@@ -59,6 +59,8 @@ public:
     bool socketError = false;
     // The download went past the client's byte limit.
     bool tooLarge = false;
+    // The whole exchange went past its deadline, however steadily bytes arrived.
+    bool pastDeadline = false;
 };
 
 enum class ResponseType
@@ -76,6 +78,10 @@ struct HttpRequest
     ResponseType responseType = ResponseType::json;
     // Every status is a reply; otherwise only 2xx, and the rest is a badResponse failure.
     bool acceptAnyStatus = false;
+    // The longest the whole exchange may take (0: the client's own deadline).
+    std::chrono::milliseconds deadline { 0 };
+    // The body holds a secret (a password): redirects stay on the request's origin.
+    bool carriesSecret = false;
 
     QByteArray header(QByteArrayView name) const;
     void setHeader(const QByteArray& name, const QByteArray& value);
@@ -88,17 +94,21 @@ struct HttpOptions
     std::chrono::milliseconds sendTimeout { 30'000 };
     // Longest silence while the reply arrives.
     std::chrono::milliseconds receiveTimeout { 35'000 };
+    // The longest one exchange may take from sending to the last byte (0: no limit): a reply
+    // that trickles in never trips the receive time-out, which only measures silence.
+    std::chrono::milliseconds deadline { 0 };
     int maxRedirects = 5;
-    // Raw bytes above this end the download (0: no limit). Callers judge the body's exact
-    // size themselves; this only stops a hostile or broken peer from filling memory.
+    // Raw bytes above this end the download as soon as they arrive (0: no limit), and so does
+    // a declared length above it. Callers judge the body's exact size themselves; this stops
+    // a hostile or broken peer from filling memory.
     qint64 maxRawBytes = 0;
     // Default headers, replaced by a request's own header of the same name.
     QList<std::pair<QByteArray, QByteArray>> headers;
 };
 
 // The HTTP client of the service side: time-outs of its own for connecting, sending and
-// receiving (Qt's transfer time-out only reports a cancellation), a redirect limit, a cap on
-// raw bytes, and failures of the kinds above. Redirects of a request that carries an
+// receiving (Qt's transfer time-out only reports a cancellation), an overall deadline, a
+// redirect limit, a cap on raw bytes, and failures of the kinds above. Redirects of a request that carries an
 // Authorization header stay on its origin, and none goes from https to http.
 class HttpClient
 {

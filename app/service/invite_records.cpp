@@ -8,14 +8,21 @@ using json::Required;
 
 namespace {
 
-// A list of JSON numbers (required), each toward zero.
-struct Numbers
+// The invite figures (required): counts and amounts of money in cents, so each JSON number is
+// rounded to the nearest whole one like every amount.
+struct Figures
 {
     static void read(const Json& j, QList<qint64>& out, ReadContext& c)
     {
-        std::optional<QList<qint64>> list;
-        NumberList::read(j, list, c);
-        out = list.value_or(QList<qint64> {});
+        if (!j.is_array())
+            c.fail(QStringLiteral("expected an array, got ") + json::typeName(j));
+        out.clear();
+        for (size_t i = 0; i < j.size(); ++i) {
+            ReadContext::Scope scope(c, i);
+            qint64 value = 0;
+            Cents<StrictNumber>::read(j[i], value, c);
+            out.append(value);
+        }
     }
 };
 
@@ -37,7 +44,7 @@ template <> struct karvo::service::RecordFields<InviteCodeResponse>
     static constexpr std::string_view name = "InviteCodeResponse";
     static constexpr auto list
         = std::make_tuple(field<ObjectList>("codes", "codes", &InviteCodeResponse::codes, Required),
-            field<Numbers>("stat", "stat", &InviteCodeResponse::stat, Required));
+            field<Figures>("stat", "stat", &InviteCodeResponse::stat, Required));
 };
 KARVO_RECORD_CODEC(InviteCodeResponse)
 

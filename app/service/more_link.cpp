@@ -10,7 +10,7 @@ using json::Required;
 template <> struct karvo::service::RecordFields<MoreLink>
 {
     static constexpr std::string_view name = "MoreLink";
-    static constexpr auto list = std::make_tuple(field<Text>("text", "text", &MoreLink::text, Required),
+    static constexpr auto list = std::make_tuple(field<Line>("text", "text", &MoreLink::text, Required),
         field<Text>("icon", "icon", &MoreLink::icon, Required),
         field<WebLink>("link", "link", &MoreLink::link, Required),
         field<Text>("needConnected", "needConnected", &MoreLink::needConnected));
@@ -20,7 +20,7 @@ KARVO_RECORD_CODEC(MoreLink)
 template <> struct karvo::service::RecordFields<MoreLinkGroup>
 {
     static constexpr std::string_view name = "MoreLinkGroup";
-    static constexpr auto list = std::make_tuple(field<Text>("name", "name", &MoreLinkGroup::name, Required),
+    static constexpr auto list = std::make_tuple(field<Line>("name", "name", &MoreLinkGroup::name, Required),
         field<ObjectList>("list", "list", &MoreLinkGroup::list, Required));
 };
 KARVO_RECORD_CODEC(MoreLinkGroup)

@@ -66,7 +66,7 @@ template <> struct karvo::service::RecordFields<PaymentMethod>
 {
     static constexpr std::string_view name = "PaymentMethod";
     static constexpr auto list = std::make_tuple(field<LenientIntNoBool>("id", "id", &PaymentMethod::id),
-        field<Text>("name", "name", &PaymentMethod::name), field<Text>("payment", "payment", &PaymentMethod::payment),
+        field<Line>("name", "name", &PaymentMethod::name), field<Line>("payment", "payment", &PaymentMethod::payment),
         field<AnyText>("icon", "icon", &PaymentMethod::icon),
         field<AnyText>("handling_fee_fixed", "handlingFeeFixed", &PaymentMethod::handlingFeeFixed),
         field<AnyText>("handling_fee_percent", "handlingFeePercent", &PaymentMethod::handlingFeePercent));

@@ -71,11 +71,27 @@ std::optional<qint64> truncatedNumber(const Json& value)
     return std::nullopt;
 }
 
-void logFractionalAmount(const Json& value, const ReadContext& c)
+std::optional<qint64> roundedCents(const Json& value)
 {
-    commonPrint().log(QStringLiteral("amount %1 at %2 is not a whole number of cents; kept its whole cents")
-                          .arg(QString::fromUtf8(json::dump(value)), c.path()),
-        LogLevel::warning);
+    if (value.is_number_integer() || value.is_number_unsigned())
+        return truncatedNumber(value);
+    double number = 0;
+    if (value.is_number_float()) {
+        number = value.get<double>();
+    } else if (value.is_string()) {
+        const QString text = json::qstr(value.get_ref<const std::string&>());
+        if (const std::optional<qint64> whole = parseIntText(text))
+            return whole;
+        bool ok = false;
+        number = text.trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+    } else {
+        return std::nullopt;
+    }
+    if (!std::isfinite(number) || std::abs(number) >= 9.2e18)
+        return std::nullopt;
+    return qint64(std::llround(number));
 }
 
 void IntListOrNothing::read(const Json& j, std::optional<QList<qint64>>& out, ReadContext& c)

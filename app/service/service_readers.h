@@ -2,14 +2,16 @@
 
 // The field readers of the service's records. The service types numbers loosely and not
 // always the same way, so each record says per field how forgiving its reader is; these are
-// the few flavours it chooses from. Included by the record sources only.
+// the few flavours it chooses from. Included by the record sources and the money readers only.
 
 #include <optional>
+#include <type_traits>
 
 #include <QString>
 #include <QStringList>
 
 #include "common/json.h"
+#include "service/outside_text.h"
 #include "service/record_fields.h"
 
 namespace karvo::service {
@@ -109,20 +111,24 @@ struct BoolToInt
     }
 };
 
-// Money in cents under another reading: a fractional amount is the service's mistake, so
-// it is kept as its whole cents and logged rather than read as 0 or refused.
-void logFractionalAmount(const Json& value, const ReadContext& c);
+// An amount of money in cents, rounded to the nearest cent (halves away from zero): the
+// service sends cents as floating-point numbers with binary noise (1998.9999999999998 for
+// 1999) and as texts. Integers as they are; decimal texts parsed; none for anything else or
+// a number out of range. The one reading of money: every record and page reads amounts
+// through it.
+std::optional<qint64> roundedCents(const Json& value);
 
+// Money in cents under another reading: a fractional or decimal-text amount is rounded to
+// the nearest cent first, then the reading judges the whole number (a strict reading still
+// refuses texts).
 template <typename Reading> struct Cents
 {
     template <typename M> static void read(const Json& j, M& out, ReadContext& c)
     {
-        if (j.is_number_float()) {
-            const std::optional<qint64> whole = truncatedNumber(j);
-            if (whole && double(*whole) != j.get<double>())
-                logFractionalAmount(j, c);
-            if (whole) {
-                Reading::read(Json(*whole), out, c);
+        const bool readsText = !std::is_same_v<Reading, StrictNumber>;
+        if (j.is_number_float() || (j.is_string() && readsText)) {
+            if (const std::optional<qint64> cents = roundedCents(j)) {
+                Reading::read(Json(*cents), out, c);
                 return;
             }
         }
@@ -142,6 +148,25 @@ struct AnyText
     static void read(const Json& j, QString& out, ReadContext&) { out = scalarText(j); }
     static void read(const Json& j, std::optional<QString>& out, ReadContext&) { out = scalarText(j); }
 };
+
+// A text read by another reading, then cut to `max` characters: names, titles and messages
+// reach labels, which lay out all of their text (a runaway one freezes the window).
+template <typename Reading, qsizetype max> struct Bounded
+{
+    template <typename M> static void read(const Json& j, M& out, ReadContext& c)
+    {
+        Reading::read(j, out, c);
+        if constexpr (requires { out.reset(); }) {
+            if (out)
+                *out = boundedText(std::move(*out), max);
+        } else {
+            out = boundedText(std::move(out), max);
+        }
+    }
+};
+using Line = Bounded<Text, maxLineCharacters>;
+using AnyLine = Bounded<AnyText, maxLineCharacters>;
+using MessageText = Bounded<Text, maxMessageCharacters>;
 
 // A value read by its own codec, or none (the default) when it cannot be read.
 struct OrNothing

@@ -12,7 +12,7 @@ template <> struct karvo::service::RecordFields<TicketMessage>
     static constexpr auto list = std::make_tuple(field<StrictNumber>("id", "id", &TicketMessage::id),
         field<StrictNumber>("user_id", "userId", &TicketMessage::userId),
         field<StrictNumber>("ticket_id", "ticketId", &TicketMessage::ticketId),
-        field<Text>("message", "message", &TicketMessage::message),
+        field<MessageText>("message", "message", &TicketMessage::message),
         field<StrictNumber>("created_at", "createdAt", &TicketMessage::createdAt),
         field<StrictNumber>("updated_at", "updatedAt", &TicketMessage::updatedAt),
         field<Text>("is_me", "isMe", &TicketMessage::isMe));
@@ -23,7 +23,7 @@ template <> struct karvo::service::RecordFields<Ticket>
 {
     static constexpr std::string_view name = "Ticket";
     static constexpr auto list = std::make_tuple(field<StrictNumber>("id", "id", &Ticket::id),
-        field<StrictNumber>("user_id", "userId", &Ticket::userId), field<Text>("subject", "subject", &Ticket::subject),
+        field<StrictNumber>("user_id", "userId", &Ticket::userId), field<Line>("subject", "subject", &Ticket::subject),
         field<StrictNumber>("level", "level", &Ticket::level), field<StrictNumber>("status", "status", &Ticket::status),
         field<StrictNumber>("reply_status", "replyStatus", &Ticket::replyStatus),
         field<StrictNumber>("created_at", "createdAt", &Ticket::createdAt),

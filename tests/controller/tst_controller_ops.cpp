@@ -726,6 +726,14 @@ private Q_SLOTS:
                                  << QStringList {
                                         u"snack: Update API did not provide download link for macOS (Intel) platform"_s
                                     };
+        // The manifest is outside input: any other scheme is refused, and the window says so.
+        const QString refused = u"snack: "_s + l10n().linkNotOpened();
+        for (const QString& link : { u"file:///Applications/Calculator.app"_s, u"javascript:alert(1)"_s,
+                 u"smb://host/share/Karvo.dmg"_s, u"x-karvo://install"_s }) {
+            QTest::addRow("refused %s", qPrintable(QUrl(link).scheme()))
+                << u"Darwin x86_64"_s << QVariantMap { { u"download_url"_s, link } } << std::optional<bool>(true)
+                << u"New version|macOS (Intel)|New version available"_s << QStringList {} << QStringList { refused };
+        }
     }
 
     void updateOffer()

@@ -9,6 +9,7 @@
 #include "common/error.h"
 #include "common/json.h"
 #include "common/versions.h"
+#include "hostile_server.h"
 #include "l10n/app_localizations.h"
 #include "platform/http_overrides.h"
 #include "platform/request.h"
@@ -249,6 +250,36 @@ private Q_SLOTS:
         const QString textFailure = failureOf(request().getTextResponseForUrl(server.url(u"/gone"_s)));
         QVERIFY(textFailure != networkException);
         QVERIFY2(textFailure.contains(u"Not Found"_s), qPrintable(textFailure));
+    }
+
+    // A hostile subscription: a body far past the limit stops being read at the limit, and
+    // one that trickles in ends at the deadline. Either way the user reads why.
+    void runawayDownloadsAreCut()
+    {
+        const auto failureOf = [](QCoro::Task<HttpResponse> task) -> QString {
+            try {
+                awaitTask(std::move(task));
+            } catch (const KarvoError& error) {
+                return error.message();
+            }
+            return u"<no failure>"_s;
+        };
+        constexpr qint64 replySize = 200 * 1024 * 1024;
+        for (const bool declareLength : { true, false }) {
+            test::HostileServer hostile;
+            hostile.sendLarge({ "proxies:\n", '#', {}, replySize }, declareLength);
+            QCOMPARE(failureOf(request().getFileResponseForUrl(hostile.baseUrl() + u"/profile"_s)),
+                l10n().responseDataTooLarge());
+            QVERIFY2(
+                hostile.bytesSent() < 2 * Request::maxDownloadBytes, qPrintable(QString::number(hostile.bytesSent())));
+        }
+
+        test::HostileServer trickle;
+        trickle.sendTrickle(std::chrono::milliseconds(20));
+        request().setDownloadDeadline(std::chrono::milliseconds(300));
+        const QString timeout = failureOf(request().getFileResponseForUrl(trickle.baseUrl() + u"/profile"_s));
+        request().setDownloadDeadline(Request::downloadDeadline);
+        QVERIFY2(timeout.contains(u"in all"_s), qPrintable(timeout));
     }
 
     void compareVersions_data()

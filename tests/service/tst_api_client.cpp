@@ -1,6 +1,8 @@
 #include <QTest>
 
 #include "common/json.h"
+#include "hostile_server.h"
+#include "service/outside_text.h"
 #include "service_test_rig.h"
 #include "test_main.h"
 
@@ -101,6 +103,10 @@ private Q_SLOTS:
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         const AppLocalizations& texts = l10n();
         QTest::newRow("message trimmed") << R"({"data":null,"message":"  busy  "})"_ba << u"busy"_s;
+        // The service's word for success never stands in a failure banner.
+        QTest::newRow("success wording") << R"({"data":null,"message":"ok"})"_ba << texts.loginFailedRetry();
+        QTest::newRow("success wording in Chinese")
+            << R"({"data":null,"message":"操作成功。"})"_ba << texts.loginFailedRetry();
         QTest::newRow("blank message") << R"({"data":null,"message":"  "})"_ba << texts.loginFailedRetry();
         QTest::newRow("empty auth_data") << R"({"data":{"auth_data":""}})"_ba << texts.loginFailedRetry();
         QTest::newRow("not an object") << R"([1,2])"_ba << texts.loginFailedFormatError() + u"（200）"_s;
@@ -115,14 +121,137 @@ private Q_SLOTS:
         QTEST(rig.failure(rig.api->login(u"a@b.c"_s, u"secret1"_s)).message(), "expected");
     }
 
-    void loginSendsCredentialsOnlyOverHttpsOrToThisComputer()
+    void passwordsTravelOnlyOverHttpsOrToThisComputer_data()
     {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("prefix");
+        AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
+        const AppLocalizations& texts = l10n();
+        QTest::newRow("sign-in") << 0 << texts.loginFailed();
+        QTest::newRow("registration") << 1 << texts.registerFailed();
+        QTest::newRow("password reset") << 2 << texts.resetPasswordFailed();
+        QTest::newRow("password change") << 3 << texts.changePasswordFailed();
+    }
+
+    void passwordsTravelOnlyOverHttpsOrToThisComputer()
+    {
+        QFETCH(int, operation);
         ServiceRig rig;
+        rig.run(rig.api->saveToken(u"token"_s));
+        // A plain-http host that is not this computer: the demo, reached by another name.
         setSelectedServiceBaseUrl(u"http://service.example/api/v1"_s);
         rig.api->updateBaseUrl();
+        const auto attempt = [&]() -> QCoro::Task<> {
+            switch (operation) {
+            case 0:
+                co_await rig.api->login(u"a@b.c"_s, u"secret1"_s);
+                break;
+            case 1:
+                co_await rig.api->register_(u"a@b.c"_s, u"secret1"_s, QString());
+                break;
+            case 2:
+                co_await rig.api->resetPassword(u"a@b.c"_s, u"1234"_s, u"secret1"_s);
+                break;
+            default:
+                co_await rig.api->changePassword(u"secret1"_s, u"secret2"_s);
+            }
+        };
+        const ServiceError error = rig.failure(attempt());
+        QFETCH(QString, prefix);
+        QCOMPARE(error.message(), prefix + u": "_s + l10n().passwordNeedsHttps() + u" (service.example)"_s);
+        QCOMPARE(error.kind(), ServiceError::Kind::network);
+        QVERIFY(rig.waits.isEmpty());
+
+        QVERIFY(ApiService::mayCarryPassword(QUrl(u"https://service.example/api/v1"_s)));
+        QVERIFY(ApiService::mayCarryPassword(QUrl(u"http://127.0.0.1:8080/api/v1"_s)));
+        QVERIFY(ApiService::mayCarryPassword(QUrl(u"http://[::1]/api/v1"_s)));
+        QVERIFY(ApiService::mayCarryPassword(QUrl(u"http://LOCALHOST/api/v1"_s)));
+        QVERIFY(!ApiService::mayCarryPassword(QUrl(u"http://127.0.0.1.example/api/v1"_s)));
+        QVERIFY(!ApiService::mayCarryPassword(QUrl(u"ftp://127.0.0.1/api/v1"_s)));
+    }
+
+    // Replies of 50 MB in the shapes a hostile or broken service sends: the download stops at
+    // the limit, long before the whole reply is read, and the failure says why.
+    void hugeRepliesStopAtTheLimit_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("filler");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<bool>("declareLength");
+        QTest::newRow("huge message") << "{\"data\":null,\"message\":\""_ba
+                                      << "a"_ba
+                                      << "\"}"_ba << true;
+        QTest::newRow("huge message, no length") << "{\"data\":null,\"message\":\""_ba
+                                                 << "a"_ba
+                                                 << "\"}"_ba << false;
+        QTest::newRow("trailing blanks") << R"({"data":null,"message":"m"})"_ba
+                                         << " "_ba << QByteArray() << false;
+        QTest::newRow("unused field") << "{\"data\":null,\"junk\":\""_ba
+                                      << "x"_ba
+                                      << "\",\"message\":\"m\"}"_ba << false;
+    }
+
+    void hugeRepliesStopAtTheLimit()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, filler);
+        QFETCH(QByteArray, tail);
+        QFETCH(bool, declareLength);
+        constexpr qint64 replySize = 50 * 1024 * 1024;
+        ServiceRig rig;
+        test::HostileServer hostile;
+        hostile.sendLarge({ head, filler.at(0), tail, replySize }, declareLength);
+        setSelectedServiceBaseUrl(hostile.baseUrl());
+        rig.api->updateBaseUrl();
+
         const ServiceError error = rig.failure(rig.api->login(u"a@b.c"_s, u"secret1"_s));
-        QVERIFY2(error.message().startsWith(l10n().loginFailed()), qPrintable(error.message()));
-        QVERIFY(error.message().contains(u"service.example"_s));
+        QCOMPARE(error.message(), l10n().loginFailed() + u": "_s + l10n().responseDataTooLarge());
+        // What the client took is bounded by its limit and the sockets' buffers, not by the reply.
+        QVERIFY2(hostile.bytesSent() < replySize / 2, qPrintable(QString::number(hostile.bytesSent())));
+        QCOMPARE(hostile.requests(), 1);
+    }
+
+    // A message under the size limit but far too long for a banner is cut where it is read.
+    void longServerTextsAreBoundedWhereTheyAreRead()
+    {
+        ServiceRig rig;
+        const QByteArray message(2 * 1024 * 1024, 'a');
+        rig.demo.addRule(Rule {
+            "POST", u"/api/v1/passport/auth/login"_s, 200, "{\"data\":null,\"message\":\""_ba + message + "\"}"_ba });
+        const QString shown = rig.failure(rig.api->login(u"a@b.c"_s, u"secret1"_s)).message();
+        QCOMPARE(shown.size(), service::maxLineCharacters);
+        QVERIFY(shown.endsWith(u'…'));
+
+        rig.demo.addRule(
+            Rule { "GET", u"/api/v1/guest/comm/config"_s, 500, "{\"message\":\""_ba + message + "\"}"_ba });
+        QCOMPARE(rig.failure(rig.api->fetchEmailWhitelistConfig()).message().size(), service::maxLineCharacters);
+
+        QCOMPARE(service::boundedText(u"ab😀"_s, 3), u"ab…"_s);
+        QCOMPARE(service::boundedText(u"a😀b"_s, 3), u"a…"_s);
+        QCOMPARE(service::boundedText(u"abc"_s, 3), u"abc"_s);
+    }
+
+    // A reply that trickles in never trips the silence time-out: the operation's deadline
+    // ends it, with the catalog's time-out text, and it is not sent again.
+    void tricklingRepliesEndAtTheDeadline()
+    {
+        ServiceRig rig;
+        test::HostileServer hostile;
+        hostile.sendTrickle(std::chrono::milliseconds(20));
+        setSelectedServiceBaseUrl(hostile.baseUrl());
+        rig.api->updateBaseUrl();
+        rig.api->setOperationDeadline(std::chrono::milliseconds(400));
+
+        const ServiceError signIn = rig.failure(rig.api->login(u"a@b.c"_s, u"secret1"_s));
+        QCOMPARE(signIn.message(), l10n().networkConnectionTimeout());
+        QCOMPARE(signIn.kind(), ServiceError::Kind::timeout);
+        QCOMPARE(hostile.requests(), 1);
+
+        const ServiceError read = rig.failure(rig.api->fetchEmailWhitelistConfig());
+        QCOMPARE(read.message(), l10n().requestTimeout());
+        QCOMPARE(read.kind(), ServiceError::Kind::timeout);
+        QCOMPARE(hostile.requests(), 2);
+        QVERIFY(rig.waits.isEmpty());
     }
 
     void sizeGuardCountsCharactersOfTheDecodedBody()
@@ -147,7 +276,7 @@ private Q_SLOTS:
             QCOMPARE(failure.kind, HttpFailureKind::unknown);
             QCOMPARE(failure.cause, l10n().responseDataTooLarge());
             QCOMPARE(ApiService::handleError(std::make_exception_ptr(failure), u"P"_s).message(),
-                u"P: "_s + l10n().networkRequestFailed());
+                u"P: "_s + l10n().responseDataTooLarge());
         }
         QCOMPARE(rig.waits.size(), 0);
     }
@@ -163,8 +292,7 @@ private Q_SLOTS:
         QCOMPARE(rig.waits,
             (QList<std::chrono::milliseconds> {
                 std::chrono::seconds(1), std::chrono::seconds(2), std::chrono::seconds(3) }));
-        QCOMPARE(error.message(),
-            l10n().getNoticeFailed() + u": "_s + l10n().networkRequestFailed());
+        QCOMPARE(error.message(), l10n().getNoticeFailed() + u": "_s + l10n().networkRequestFailed());
     }
 
     void aPostThatMayHaveArrivedIsNeverSentAgain()
@@ -189,8 +317,7 @@ private Q_SLOTS:
         rig.api->updateBaseUrl();
         const ServiceError error = rig.failure(rig.api->createTicket(u"s"_s, 1, u"m"_s));
         QCOMPARE(rig.waits.size(), 3);
-        QCOMPARE(error.message(),
-            l10n().createTicketFailed() + u": "_s + l10n().networkRequestFailed());
+        QCOMPARE(error.message(), l10n().createTicketFailed() + u": "_s + l10n().networkRequestFailed());
     }
 
     void cancelledAndRefusedRepliesAreNotRetried()
@@ -290,8 +417,8 @@ private Q_SLOTS:
     // they keep what the wording needs.
     void clientFailuresAreTheProjectErrorType()
     {
-        HttpFailure transport(HttpFailureKind::badResponse, u"refused"_s,
-            service::HttpReply { 503, "{}", json::Json::object(), {} });
+        HttpFailure transport(
+            HttpFailureKind::badResponse, u"refused"_s, service::HttpReply { 503, "{}", json::Json::object(), {} });
         transport.cause = u"limit"_s;
         try {
             throw transport;

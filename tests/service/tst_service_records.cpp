@@ -67,6 +67,51 @@ private Q_SLOTS:
             QTEST(*value, "value");
     }
 
+    void amountsRoundToTheNearestCent_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<std::optional<qint64>>("cents");
+        const auto cents = [](qint64 value) { return std::optional<qint64>(value); };
+        QTest::newRow("integer") << "1999"_ba << cents(1999);
+        QTest::newRow("binary noise below") << "1998.9999999999998"_ba << cents(1999);
+        QTest::newRow("binary noise above") << "1999.0000000000002"_ba << cents(1999);
+        // 0.1 + 0.2 yuan in cents: 10.000000000000002 + 20.000000000000004.
+        QTest::newRow("sum of tenths") << QByteArray::number(0.1 * 100 + 0.2 * 100, 'g', 17) << cents(30);
+        QTest::newRow("19.99 yuan times 100") << QByteArray::number(19.99 * 100, 'g', 17) << cents(1999);
+        QTest::newRow("half rounds away from zero") << "0.5"_ba << cents(1);
+        QTest::newRow("negative with noise") << "-1998.9999999999998"_ba << cents(-1999);
+        QTest::newRow("negative half") << "-150.5"_ba << cents(-151);
+        QTest::newRow("integer text") << R"(" 1999 ")"_ba << cents(1999);
+        QTest::newRow("decimal text with noise") << R"("1998.9999999999998")"_ba << cents(1999);
+        QTest::newRow("negative decimal text") << R"("-0.6")"_ba << cents(-1);
+        QTest::newRow("word") << R"("free")"_ba << std::optional<qint64>();
+        QTest::newRow("empty text") << R"("")"_ba << std::optional<qint64>();
+        QTest::newRow("infinity text") << R"("inf")"_ba << std::optional<qint64>();
+        QTest::newRow("too large") << "1e300"_ba << std::optional<qint64>();
+        QTest::newRow("boolean") << "true"_ba << std::optional<qint64>();
+        QTest::newRow("null") << "null"_ba << std::optional<qint64>();
+    }
+
+    void amountsRoundToTheNearestCent()
+    {
+        QFETCH(QByteArray, value);
+        QTEST(service::roundedCents(json::parse(value)), "cents");
+    }
+
+    void everyMoneyReaderRounds()
+    {
+        const char* noise = "1998.9999999999998";
+        const auto with = [&](const char* key) { return json::parse(QByteArray("{\"") + key + "\":" + noise + "}"); };
+        QCOMPARE(UserInfo::fromJson(with("balance")).balance, 1999);
+        QCOMPARE(UserInfo::fromJson(with("commission_balance")).commissionBalance, 1999);
+        QCOMPARE(Plan::fromJson(with("reset_price")).resetPrice, std::optional<qint64>(1999));
+        QCOMPARE(Order::fromJson(with("discount_amount")).discountAmount, std::optional<qint64>(1999));
+        QCOMPARE(OrderDetail::fromJson(with("total_amount")).totalAmount, 1999);
+        QCOMPARE(CommissionRecord::fromJson(with("get_amount")).getAmount, 1999);
+        QCOMPARE(InviteCodeResponse::fromJson(parsed(R"({"codes":[],"stat":[2,12849.999999999998,0.1]})")).stat,
+            (QList<qint64> { 2, 12850, 0 }));
+    }
+
     void planReadsLeniently_data()
     {
         QTest::addColumn<QByteArray>("document");
@@ -86,8 +131,12 @@ private Q_SLOTS:
                                     << std::optional<qint64>(1999);
         QTest::newRow("price word") << R"({"name":"p","month_price":"soon"})"_ba << qint64(0) << qint64(0)
                                     << std::optional<qint64>();
-        QTest::newRow("price fraction kept whole")
-            << R"({"name":"p","month_price":1999.5})"_ba << qint64(0) << qint64(0) << std::optional<qint64>(1999);
+        QTest::newRow("price fraction rounded")
+            << R"({"name":"p","month_price":1999.5})"_ba << qint64(0) << qint64(0) << std::optional<qint64>(2000);
+        QTest::newRow("price with binary noise") << R"({"name":"p","month_price":1998.9999999999998})"_ba << qint64(0)
+                                                 << qint64(0) << std::optional<qint64>(1999);
+        QTest::newRow("price as decimal text") << R"({"name":"p","month_price":" 1998.9999999999998 "})"_ba << qint64(0)
+                                               << qint64(0) << std::optional<qint64>(1999);
     }
 
     void planReadsLeniently()
@@ -106,11 +155,11 @@ private Q_SLOTS:
         QVERIFY(std::holds_alternative<QString>(read<Order>(R"({"plan":"basic"})")));
         const auto order
             = std::get<Order>(read<Order>(R"({"total_amount":1999.9,"plan":null,"surplus_order_ids":[1,2.5]})"));
-        QCOMPARE(order.totalAmount, 1999);
+        QCOMPARE(order.totalAmount, 2000);
         QCOMPARE(order.plan.name, l10n().unknownPlanName());
         QCOMPARE(order.surplusOrderIds, std::optional<QList<qint64>>(QList<qint64> { 1, 2 }));
         QVERIFY(std::holds_alternative<QString>(read<UserInfo>(R"({"balance":"10"})")));
-        QCOMPARE(std::get<UserInfo>(read<UserInfo>(R"({"email":"a@b","balance":10.9})")).balance, 10);
+        QCOMPARE(std::get<UserInfo>(read<UserInfo>(R"({"email":"a@b","balance":10.9})")).balance, 11);
     }
 
     void knowledgeReadersHaveNoBooleanCase()
@@ -229,8 +278,7 @@ private Q_SLOTS:
 
         QCOMPARE(CommissionRecord::fromJson(parsed(R"({"get_amount":"250"})")).getAmount, 250);
         QCOMPARE(CommissionRecord::fromJson(parsed(R"({"get_amount":false})")).getAmount, 0);
-        // A fractional amount keeps its whole cents instead of reading as 0.
-        QCOMPARE(CommissionRecord::fromJson(parsed(R"({"order_amount":1999.6})")).orderAmount, 1999);
+        QCOMPARE(CommissionRecord::fromJson(parsed(R"({"order_amount":1999.6})")).orderAmount, 2000);
         QCOMPARE(CommissionRecordsResponse::fromJson(parsed(R"({"data":[]})")).total, 0);
         QVERIFY(std::holds_alternative<QString>(read<CommissionRecordsResponse>(R"({"total":3})")));
 

@@ -11,17 +11,6 @@ Q_LOGGING_CATEGORY(lcLinks, "karvo.links")
 
 namespace karvo {
 
-QUrl allowedLink(const QString& text, LinkPolicy policy)
-{
-    const QUrl url(text.trimmed(), QUrl::StrictMode);
-    if (!url.isValid())
-        return {};
-    const QString scheme = url.scheme().toLower();
-    const bool web = (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-    const bool mail = policy == LinkPolicy::webOrMail && scheme == u"mailto" && !url.path().isEmpty();
-    return web || mail ? url : QUrl();
-}
-
 bool openExternalLink(const QWidget* context, const QString& text, LinkPolicy policy)
 {
     const QUrl url = allowedLink(text, policy);
@@ -30,8 +19,11 @@ bool openExternalLink(const QWidget* context, const QString& text, LinkPolicy po
         opened = shell().urlLauncher().launch(url);
     else
         qCWarning(lcLinks) << "refused to open a link with scheme" << QUrl(text).scheme();
-    if (!opened && context)
-        showSnackBar(context, l10n().unableToOpenLink());
+    if (!opened) {
+        const QString message = url.isValid() ? l10n().unableToOpenLink() : l10n().linkNotOpened();
+        // Without a context, the main window says it.
+        showSnackBar(context, message);
+    }
     return opened;
 }
 

@@ -4,23 +4,16 @@
 // web addresses, and mail links where a page allows them, ever reach the desktop's handler.
 
 #include <QString>
-#include <QUrl>
+
+#include "platform/link_policy.h"
 
 class QWidget;
 
 namespace karvo {
 
-enum class LinkPolicy
-{
-    web, // http and https
-    webOrMail, // http, https and mailto
-};
-
-// The address as a URL when `policy` lets it be opened; an invalid URL otherwise.
-QUrl allowedLink(const QString& text, LinkPolicy policy = LinkPolicy::web);
-
-// Opens `text` through the shell's URL launcher. A refused or failed link shows "Unable to
-// open link" near `context` (when given) and answers false.
+// Opens `text` through the shell's URL launcher and answers whether it opened. A refused
+// link says so, and a link the desktop could not open says that, near `context` or, without
+// one, in the main window.
 bool openExternalLink(const QWidget* context, const QString& text, LinkPolicy policy = LinkPolicy::web);
 
 } // namespace karvo

@@ -31,7 +31,10 @@ QCoro::Task<QByteArray> fetchOverNetwork(QUrl url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(20000);
     std::unique_ptr<QNetworkReply> reply(karvo::request().network().get(request));
+    const std::shared_ptr<const bool> tooLarge = capDownload(reply.get(), maxImageBytes);
     co_await qCoro(reply.get()).waitForFinished();
+    if (*tooLarge)
+        throw KarvoError(QStringLiteral("image too large"));
     if (reply->error() != QNetworkReply::NoError)
         throw KarvoError(reply->errorString());
     QByteArray bytes = reply->read(maxImageBytes + 1);

@@ -1,7 +1,10 @@
 #include <QTest>
 
 #include "controller/shell.h"
+#include "l10n/app_localizations.h"
 #include "ui/common/links.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/navigation/snack_bar.h"
 
 using namespace karvo;
 
@@ -63,6 +66,22 @@ private Q_SLOTS:
         QCOMPARE(launcher->launched, QList<QUrl> { QUrl(u"https://example.com"_qs) });
         launcher->answer = false;
         QVERIFY(!openExternalLink(nullptr, u"https://example.com/down"_qs));
+    }
+
+    void aRefusedLinkSaysSoOnScreen()
+    {
+        auto launcher = std::make_shared<RecordingLauncher>();
+        shell().setUrlLauncher(launcher);
+        QWidget window;
+        window.resize(600, 400);
+        window.show();
+        QVERIFY(!openExternalLink(&window, u"file:///etc/passwd"_qs));
+        QCOMPARE(currentSnackBarText(&window), l10n().linkNotOpened());
+        clearSnackBars(&window);
+        launcher->answer = false;
+        QVERIFY(!openExternalLink(&window, u"https://example.com/down"_qs));
+        QCOMPARE(currentSnackBarText(&window), l10n().unableToOpenLink());
+        QVERIFY(launcher->launched.size() == 1);
     }
 };
 

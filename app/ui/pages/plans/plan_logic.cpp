@@ -5,6 +5,7 @@
 #include "common/error.h"
 #include "common/json.h"
 #include "l10n/app_localizations.h"
+#include "service/service_readers.h"
 #include "ui/pages/kit/page_format.h"
 
 using namespace Qt::StringLiterals;
@@ -71,13 +72,12 @@ std::optional<double> decimalOf(const std::optional<QString>& text)
     return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
 }
 
-std::optional<qint64> integerOf(const std::optional<QString>& text)
+// A fixed fee in cents, sent as text.
+std::optional<qint64> centsOf(const std::optional<QString>& text)
 {
     if (!text)
         return std::nullopt;
-    bool ok = false;
-    const qint64 value = text->trimmed().toLongLong(&ok);
-    return ok ? std::optional(value) : std::nullopt;
+    return service::roundedCents(Json(text->toStdString()));
 }
 
 } // namespace
@@ -220,7 +220,8 @@ Coupon Coupon::fromJson(const Json& j)
     if (const auto it = j.find("name"); it != j.end())
         coupon.name = textForm(*it);
     coupon.type = optionalInt(j, "type").value_or(0);
-    coupon.value = optionalInt(j, "value").value_or(0);
+    if (const auto it = j.find("value"); it != j.end())
+        coupon.value = service::roundedCents(*it).value_or(0);
     coupon.show = optionalInt(j, "show");
     coupon.limitUse = optionalInt(j, "limit_use");
     coupon.limitUseWithUser = optionalInt(j, "limit_use_with_user");
@@ -270,7 +271,7 @@ qint64 finalPayAmount(
         return base;
     const double percent = decimalOf(method->handlingFeePercent).value_or(0);
     const qint64 percentFee = qint64(std::round(double(base) * percent / 100.0));
-    const qint64 fixedFee = integerOf(method->handlingFeeFixed).value_or(0);
+    const qint64 fixedFee = centsOf(method->handlingFeeFixed).value_or(0);
     return base + percentFee + fixedFee;
 }
 
@@ -285,7 +286,7 @@ QString handlingFeeText(const PaymentMethod& method)
     if (const auto& percent = method.handlingFeePercent; percent && !percent->isEmpty() && *percent != u"0"_s)
         parts.append(*percent + u"%"_s);
     if (const auto& fixed = method.handlingFeeFixed; fixed && !fixed->isEmpty() && *fixed != u"0"_s) {
-        if (const auto cents = integerOf(fixed); cents && *cents > 0)
+        if (const auto cents = centsOf(fixed); cents && *cents > 0)
             parts.append(formatAbsMoney(*cents));
     }
     const QString label = l10n().handlingAmount() + u":"_s;
