@@ -91,21 +91,30 @@ QString withoutV(const QString& version)
 
 } // namespace
 
-std::shared_ptr<const bool> capDownload(QNetworkReply* reply, qint64 maxBytes)
+std::shared_ptr<const CappedBody> capDownload(QNetworkReply* reply, qint64 maxBytes)
 {
-    auto tooLarge = std::make_shared<bool>(false);
-    const auto check = [reply, maxBytes, tooLarge](qint64 received, qint64 total) {
-        if (!*tooLarge && (received > maxBytes || total > maxBytes)) {
-            *tooLarge = true;
-            reply->abort();
-        }
+    auto capped = std::make_shared<CappedBody>();
+    // Taken as it arrives, with Qt holding little of it: past the cap nothing more is read,
+    // whatever the sender declared or how fast it sends.
+    reply->setReadBufferSize(256 * 1024);
+    const auto tooLarge = [reply, capped] {
+        capped->tooLarge = true;
+        capped->body.clear();
+        reply->abort();
     };
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, check);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, check] {
-        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        check(0, declared.isValid() ? declared.toLongLong() : -1);
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, maxBytes, capped, tooLarge] {
+        if (capped->tooLarge)
+            return;
+        capped->body += reply->read(maxBytes + 1 - capped->body.size());
+        if (capped->body.size() > maxBytes)
+            tooLarge();
     });
-    return tooLarge;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, capped, tooLarge] {
+        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (!capped->tooLarge && declared.isValid() && declared.toLongLong() > maxBytes)
+            tooLarge();
+    });
+    return capped;
 }
 
 QString HttpResponse::header(QByteArrayView name) const
@@ -139,7 +148,7 @@ QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
     // Deleted later: the coroutine resumes inside the reply's own finished signal.
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
         manager->get(networkRequest), [](QNetworkReply* r) { r->deleteLater(); });
-    const std::shared_ptr<const bool> tooLarge = capDownload(reply.get(), maxBytes);
+    const std::shared_ptr<const CappedBody> capped = capDownload(reply.get(), maxBytes);
     QTimer deadlineTimer;
     deadlineTimer.setSingleShot(true);
     bool pastDeadline = false;
@@ -150,7 +159,7 @@ QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
     deadlineTimer.start(deadline);
     co_await reply.get();
     deadlineTimer.stop();
-    if (*tooLarge)
+    if (capped->tooLarge)
         throw NetworkFailure(FailureKind::tooLarge, l10n().responseDataTooLarge());
     if (pastDeadline)
         throw NetworkFailure(FailureKind::timeout,
@@ -159,7 +168,7 @@ QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
     HttpResponse response;
     response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen())
-        response.body = reply->readAll();
+        response.body = capped->body + reply->readAll();
     response.headers = reply->rawHeaderPairs();
     const FailureKind kind = classify(reply->error(), response.statusCode);
     if (reply->error() != QNetworkReply::NoError || kind == FailureKind::badResponse) {

@@ -82,9 +82,17 @@ private:
     Private* d;
 };
 
-// Aborts `reply` as soon as its body, declared or received, passes `maxBytes`, so a
-// runaway download never fills memory. The flag tells afterwards whether it did.
-std::shared_ptr<const bool> capDownload(QNetworkReply* reply, qint64 maxBytes);
+// The body of a download, taken as it arrives; `tooLarge` when it passed its cap.
+struct CappedBody
+{
+    QByteArray body;
+    bool tooLarge = false;
+};
+
+// Reads `reply`'s body into the result as it arrives and aborts the reply as soon as the body,
+// declared or received, passes `maxBytes`, so a runaway download never fills memory. What is
+// left unread at the end is the rest of the body.
+std::shared_ptr<const CappedBody> capDownload(QNetworkReply* reply, qint64 maxBytes);
 
 inline Request& request()
 {

@@ -10,6 +10,7 @@
 
 #include "common/json.h"
 #include "platform/http_overrides.h"
+#include "platform/request.h"
 
 using namespace Qt::StringLiterals;
 
@@ -163,13 +164,16 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
         r->disconnect();
         r->deleteLater();
     });
+    // Counted as it arrives: a runaway reply is dropped at the cap, not read whole first.
+    std::shared_ptr<const CappedBody> capped;
+    if (_options.maxRawBytes > 0)
+        capped = capDownload(reply, _options.maxRawBytes);
     d->inFlight.append(reply);
     const int generation = d->closeGeneration;
 
     Phase phase = Phase::connecting;
     std::optional<HttpFailureKind> timedOut;
     std::chrono::milliseconds limit = _options.connectTimeout;
-    bool tooLarge = false;
     QTimer timer;
     timer.setSingleShot(true);
     const auto arm = [&](Phase next, std::chrono::milliseconds duration) {
@@ -217,19 +221,9 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
         if (bodiless)
             arm(Phase::receiving, _options.receiveTimeout);
     });
-    const auto onData = [&](qint64 received, qint64 total) {
-        arm(Phase::receiving, _options.receiveTimeout);
-        const qint64 cap = _options.maxRawBytes;
-        if (cap > 0 && (received > cap || total > cap) && !tooLarge) {
-            tooLarge = true;
-            reply->abort();
-        }
-    };
+    const auto onData = [&] { arm(Phase::receiving, _options.receiveTimeout); };
     QObject::connect(reply, &QNetworkReply::downloadProgress, &timer, onData);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, [&] {
-        const QVariant declared = reply->header(QNetworkRequest::ContentLengthHeader);
-        onData(0, declared.isValid() ? declared.toLongLong() : -1);
-    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &timer, onData);
     if (bodiless)
         arm(Phase::receiving, _options.receiveTimeout);
     else
@@ -249,7 +243,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
         failure.mayHaveArrived = *timedOut != HttpFailureKind::connectionTimeout;
         throw failure;
     }
-    if (tooLarge) {
+    if (capped && capped->tooLarge) {
         HttpFailure failure(HttpFailureKind::unknown, QString());
         failure.cause = u"The reply is larger than %1 bytes"_s.arg(_options.maxRawBytes);
         failure.tooLarge = true;
@@ -299,14 +293,8 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
     HttpReply result;
     result.statusCode = statusCode;
     if (reply->isOpen())
-        result.raw = reply->readAll();
+        result.raw = (capped ? capped->body : QByteArray()) + reply->readAll();
     result.headers = reply->rawHeaderPairs();
-    if (_options.maxRawBytes > 0 && result.raw.size() > _options.maxRawBytes) {
-        HttpFailure failure(HttpFailureKind::unknown, QString());
-        failure.cause = u"The reply is larger than %1 bytes"_s.arg(_options.maxRawBytes);
-        failure.tooLarge = true;
-        throw failure;
-    }
     result.data = decodeBody(result.raw, result.header("Content-Type"), request.responseType);
     if (!request.acceptAnyStatus && (statusCode < 200 || statusCode >= 300)) {
         const QString message = u"The request returned an invalid status code of %1."_s.arg(statusCode);

@@ -270,8 +270,8 @@ private Q_SLOTS:
             hostile.sendLarge({ "proxies:\n", '#', {}, replySize }, declareLength);
             QCOMPARE(failureOf(request().getFileResponseForUrl(hostile.baseUrl() + u"/profile"_s)),
                 l10n().responseDataTooLarge());
-            QVERIFY2(
-                hostile.bytesSent() < 2 * Request::maxDownloadBytes, qPrintable(QString::number(hostile.bytesSent())));
+            // The limit, and no more than the kernel's buffers past it.
+            QVERIFY2(hostile.bytesSent() < replySize / 2, qPrintable(QString::number(hostile.bytesSent())));
         }
 
         test::HostileServer trickle;

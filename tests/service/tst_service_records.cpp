@@ -104,7 +104,8 @@ private Q_SLOTS:
         const auto with = [&](const char* key) { return json::parse(QByteArray("{\"") + key + "\":" + noise + "}"); };
         QCOMPARE(UserInfo::fromJson(with("balance")).balance, 1999);
         QCOMPARE(UserInfo::fromJson(with("commission_balance")).commissionBalance, 1999);
-        QCOMPARE(Plan::fromJson(with("reset_price")).resetPrice, std::optional<qint64>(1999));
+        QCOMPARE(Plan::fromJson(parsed(R"({"name":"p","reset_price":1998.9999999999998})")).resetPrice,
+            std::optional<qint64>(1999));
         QCOMPARE(Order::fromJson(with("discount_amount")).discountAmount, std::optional<qint64>(1999));
         QCOMPARE(OrderDetail::fromJson(with("total_amount")).totalAmount, 1999);
         QCOMPARE(CommissionRecord::fromJson(with("get_amount")).getAmount, 1999);

@@ -31,6 +31,8 @@ public:
         QObject::connect(&_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = _server.nextPendingConnection()) {
                 socket->setParent(this);
+                // What it counts as sent then stays close to what the client took.
+                socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 64 * 1024);
                 ++_requests;
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     const QByteArray request = socket->property("request").toByteArray() + socket->readAll();

@@ -31,13 +31,13 @@ QCoro::Task<QByteArray> fetchOverNetwork(QUrl url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(20000);
     std::unique_ptr<QNetworkReply> reply(karvo::request().network().get(request));
-    const std::shared_ptr<const bool> tooLarge = capDownload(reply.get(), maxImageBytes);
+    const std::shared_ptr<const CappedBody> capped = capDownload(reply.get(), maxImageBytes);
     co_await qCoro(reply.get()).waitForFinished();
-    if (*tooLarge)
+    if (capped->tooLarge)
         throw KarvoError(QStringLiteral("image too large"));
     if (reply->error() != QNetworkReply::NoError)
         throw KarvoError(reply->errorString());
-    QByteArray bytes = reply->read(maxImageBytes + 1);
+    QByteArray bytes = capped->body + reply->read(maxImageBytes + 1);
     if (bytes.size() > maxImageBytes)
         throw KarvoError(QStringLiteral("image too large"));
     co_return bytes;

@@ -215,6 +215,9 @@ private Q_SLOTS:
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         }
         QCOMPARE(rig.launcher->launched, (QList<QUrl> { QUrl(u"https://example.com/karvo/notes"_s) }));
+        // The file link was refused, and the window said so.
+        QCOMPARE(rig.snackTexts(), QStringList { l10n().linkNotOpened() });
+        clearSnackBars(rig.window.get());
 
         const auto fetches = [&rig] { return rig.demo.requestsTo(u"/api/v1/user/notice/fetch"_s).size(); };
         const qsizetype before = fetches();
@@ -372,7 +375,7 @@ private Q_SLOTS:
             (QStringList { u"官网 Website"_s, u"Local notes"_s, u"Service status and scheduled maintenance"_s,
                 u"Telegram"_s, u"Support"_s }));
         QTest::mouseClick(page->tiles().at(1), Qt::LeftButton);
-        QCOMPARE(rig.snackText(), u"Unable to open link"_s);
+        QCOMPARE(rig.snackText(), l10n().linkNotOpened());
         QVERIFY(rig.launcher->launched.isEmpty());
         QTest::mouseClick(page->tiles().at(0), Qt::LeftButton);
         QCOMPARE(rig.launcher->launched, (QList<QUrl> { QUrl(u"https://example.com/karvo"_s) }));

@@ -171,7 +171,8 @@ private Q_SLOTS:
         QCOMPARE(coupon.id, std::optional<qint64>(3));
         QCOMPARE(coupon.code, u"WELCOME10"_qs);
         QCOMPARE(coupon.type, 2);
-        QCOMPARE(coupon.value, 10);
+        // Rounded to the nearest, like every amount read from the service.
+        QCOMPARE(coupon.value, 11);
         QCOMPARE(coupon.limitPlanIds, (QStringList { u"1"_qs, u"2"_qs }));
         QCOMPARE(Coupon::fromJson(Json::parse(R"({"code":12})")).code, u"12"_qs);
         QVERIFY_THROWS_EXCEPTION(KarvoError, Coupon::fromJson(Json::parse(R"({"limit_plan_ids":"1,2"})")));
@@ -240,8 +241,11 @@ private Q_SLOTS:
         QTest::newRow("5 % and 0") << S(u"5"_qs) << S(u"0"_qs) << qint64(1050) << u"Handling amount:5%"_qs;
         QTest::newRow("both 0") << S(u"0"_qs) << S(u"0"_qs) << qint64(1000) << u"Handling amount:Not available"_qs;
         QTest::newRow("percent not a number") << S(u"abc"_qs) << S() << qint64(1000) << u"Handling amount:abc%"_qs;
-        QTest::newRow("fixed 1.5 counts 0")
-            << S() << S(u"1.5"_qs) << qint64(1000) << u"Handling amount:Not available"_qs;
+        // Fees are money: rounded to the nearest cent, binary noise and all.
+        QTest::newRow("fixed 1.5 rounds to 2") << S() << S(u"1.5"_qs) << qint64(1002) << u"Handling amount:¥0.02"_qs;
+        QTest::newRow("fixed with binary noise")
+            << S() << S(u"99.99999999999999"_qs) << qint64(1100) << u"Handling amount:¥1.00"_qs;
+        QTest::newRow("fixed word counts 0") << S() << S(u"free"_qs) << qint64(1000) << u"Handling amount:Not available"_qs;
         QTest::newRow("negative fixed added")
             << S() << S(u"-50"_qs) << qint64(950) << u"Handling amount:Not available"_qs;
     }
