@@ -562,12 +562,12 @@ QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std:
             [](const Reply& reply) { return service::scalarText(reply.data()); }));
 }
 
-QCoro::Task<Json> ApiService::checkCoupon(QString code, qint64 planId)
+QCoro::Task<Coupon> ApiService::checkCoupon(QString code, qint64 planId)
 {
     return run(*this, { &AppLocalizations::checkCouponFailed, &AppLocalizations::notLoggedInCannotCheckCoupon },
         postForm(u"/user/coupon/check"_s, { { u"code"_s, code }, { u"plan_id"_s, num(planId) } }),
         standard(Rule::plain, &AppLocalizations::checkCouponFailedServerError,
-            [](const Reply& reply) { return objectOf(reply.data()); }));
+            [](const Reply& reply) { return Coupon::fromJson(objectOf(reply.data())); }));
 }
 
 QCoro::Task<QList<PaymentMethod>> ApiService::fetchPaymentMethods()

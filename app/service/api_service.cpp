@@ -134,9 +134,13 @@ void ApiService::resetCurrencySymbol()
 
 QString ApiService::formatCents(qint64 cents)
 {
-    const QString sign = cents < 0 ? u"-"_s : QString();
+    return (cents < 0 ? u"-"_s : QString()) + formatAbsCents(cents);
+}
+
+QString ApiService::formatAbsCents(qint64 cents)
+{
     const quint64 magnitude = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
-    return sign + currencySymbol() + QString::number(magnitude / 100) + u'.'
+    return currencySymbol() + QString::number(magnitude / 100) + u'.'
         + QString::number(magnitude % 100).rightJustified(2, u'0');
 }
 

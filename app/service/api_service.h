@@ -13,6 +13,7 @@
 #include "common/error.h"
 #include "common/future_ext.h"
 #include "service/account_records.h"
+#include "service/coupon.h"
 #include "service/http_client.h"
 #include "service/invite_records.h"
 #include "service/more_link.h"
@@ -130,10 +131,12 @@ public:
     // The stored token, when there is a non-empty one, becomes the token in use.
     QCoro::Task<> loadSavedToken();
 
-    // Money: the symbol in front of amounts, and "¥19.99" for 1999 cents.
+    // Money: the symbol in front of amounts, "¥19.99" for 1999 cents, and the amount without
+    // its sign ("¥19.99" for -1999 too).
     static QString currencySymbol();
     static void resetCurrencySymbol();
     static QString formatCents(qint64 cents);
+    static QString formatAbsCents(qint64 cents);
 
     // Runs `request` inside the gate: at most ten at once, the rest waiting first come, first
     // served. The slot is given back however the request ends.
@@ -194,7 +197,7 @@ public:
     // The new order's trade number.
     QCoro::Task<QString> createOrder(qint64 planId, QString period, std::optional<QString> couponCode = std::nullopt);
     // The coupon object.
-    QCoro::Task<json::Json> checkCoupon(QString code, qint64 planId);
+    QCoro::Task<Coupon> checkCoupon(QString code, qint64 planId);
     QCoro::Task<QList<PaymentMethod>> fetchPaymentMethods();
     QCoro::Task<PaymentSubmission> submitPayment(QString tradeNo, qint64 methodId);
 

@@ -25,9 +25,7 @@ QString formatPrice(std::optional<qint64> cents)
 
 QString formatAbsMoney(qint64 cents)
 {
-    const quint64 magnitude = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
-    return ApiService::currencySymbol() + QString::number(magnitude / 100) + u'.'
-        + QString::number(magnitude % 100).rightJustified(2, u'0');
+    return ApiService::formatAbsCents(cents);
 }
 
 std::optional<QString> formatUnixSeconds(qint64 seconds, QStringView pattern)

@@ -577,10 +577,7 @@ QCoro::Task<> PlanDetailPage::checkCoupon()
     std::optional<Coupon> coupon;
     try {
         auto task = apiService().checkCoupon(code, _plan.id);
-        const json::Json answer = co_await std::move(task);
-        if (!alive)
-            co_return;
-        coupon = Coupon::fromJson(answer);
+        coupon = co_await std::move(task);
     } catch (const KarvoError& error) {
         // The user sees one text for every failure; the cause goes to the log.
         commonPrint().log(u"coupon check failed: "_s + error.message(), LogLevel::warning);

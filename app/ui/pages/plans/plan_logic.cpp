@@ -56,12 +56,6 @@ QString textForm(const Json& value)
     return QString::fromUtf8(json::dump(value));
 }
 
-std::optional<qint64> optionalInt(const Json& object, const char* key)
-{
-    const auto it = object.find(key);
-    return it == object.end() ? std::nullopt : safeIntConversion(*it);
-}
-
 // Parses a decimal number text (as the service sends fees) or none.
 std::optional<double> decimalOf(const std::optional<QString>& text)
 {
@@ -207,60 +201,6 @@ std::optional<PriceOption> preselectedOption(const QList<PriceOption>& options, 
         }
     }
     return options.first();
-}
-
-Coupon Coupon::fromJson(const Json& j)
-{
-    if (!j.is_object())
-        throw KarvoError(u"coupon: not an object"_s);
-    Coupon coupon;
-    coupon.id = optionalInt(j, "id");
-    if (const auto it = j.find("code"); it != j.end())
-        coupon.code = textForm(*it);
-    if (const auto it = j.find("name"); it != j.end())
-        coupon.name = textForm(*it);
-    coupon.type = optionalInt(j, "type").value_or(0);
-    if (const auto it = j.find("value"); it != j.end())
-        coupon.value = service::roundedCents(*it).value_or(0);
-    coupon.show = optionalInt(j, "show");
-    coupon.limitUse = optionalInt(j, "limit_use");
-    coupon.limitUseWithUser = optionalInt(j, "limit_use_with_user");
-    if (const auto it = j.find("limit_plan_ids"); it != j.end() && !it->is_null()) {
-        if (!it->is_array())
-            throw KarvoError(u"coupon: limit_plan_ids is not a list"_s);
-        for (const Json& id : *it)
-            coupon.limitPlanIds.append(textForm(id));
-    }
-    if (const auto it = j.find("limit_period"); it != j.end() && !it->is_null())
-        coupon.limitPeriod = textForm(*it);
-    coupon.startedAt = optionalInt(j, "started_at");
-    coupon.endedAt = optionalInt(j, "ended_at");
-    coupon.createdAt = optionalInt(j, "created_at");
-    coupon.updatedAt = optionalInt(j, "updated_at");
-    return coupon;
-}
-
-qint64 Coupon::calculateDiscountedPrice(qint64 price) const
-{
-    if (type == 1)
-        return std::max<qint64>(0, price - value);
-    if (type == 2) {
-        const double discounted = std::round(double(price * (100 - value)) / 100.0);
-        return std::max<qint64>(0, qint64(discounted));
-    }
-    return price;
-}
-
-QString Coupon::getDiscountDescription() const
-{
-    if (type == 1)
-        return u"-"_s + formatAbsMoney(value);
-    if (type == 2) {
-        const double d = double(100 - value) / 10.0;
-        const QString number = d == std::floor(d) ? QString::number(qint64(d)) : QString::number(d, 'f', 1);
-        return number + u"折"_s;
-    }
-    return QString();
 }
 
 qint64 finalPayAmount(

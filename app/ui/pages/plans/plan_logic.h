@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "service/account_records.h"
+#include "service/coupon.h"
 #include "service/order_detail.h"
 #include "service/record_base.h"
 
@@ -71,27 +72,6 @@ bool shouldShowResetPackage(const Plan& plan, const std::optional<SubscribeInfo>
 QList<PriceOption> priceOptions(const Plan& plan, const std::optional<SubscribeInfo>& subscription, qint64 nowSeconds);
 // The option to preselect: the reset option when asked for and offered, else the first.
 std::optional<PriceOption> preselectedOption(const QList<PriceOption>& options, bool selectResetOption);
-
-struct Coupon
-{
-    std::optional<qint64> id;
-    QString code;
-    QString name;
-    qint64 type = 0; // 1 fixed amount off, 2 percentage off
-    qint64 value = 0; // cents (type 1) or percent (type 2)
-    std::optional<qint64> show;
-    std::optional<qint64> limitUse;
-    std::optional<qint64> limitUseWithUser;
-    QStringList limitPlanIds;
-    std::optional<QString> limitPeriod;
-    std::optional<qint64> startedAt, endedAt, createdAt, updatedAt;
-
-    // Throws KarvoError when the object cannot be read ("limit_plan_ids" not a list).
-    static Coupon fromJson(const json::Json& json);
-    qint64 calculateDiscountedPrice(qint64 price) const;
-    QString getDiscountDescription() const;
-    bool operator==(const Coupon&) const = default;
-};
 
 // ---- payment -------------------------------------------------------------------------------
 
