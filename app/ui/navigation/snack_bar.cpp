@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 
 #include "ui/navigation/overlay.h"
@@ -117,11 +118,11 @@ private:
         const ColorScheme& s = colorScheme();
         const bool coloured = _current && _current->background;
         const QColor ink = coloured ? QColor(Qt::white) : s.onInverseSurface;
-        const QColor action = coloured ? QColor(Qt::white) : s.inversePrimary;
         setTextColor(_label, ink);
         _label->setFont(textTheme().bodyMedium);
-        _button->setStyleSheet(QStringLiteral("QPushButton { color: %1; } QPushButton:hover { background: %2; }")
-                                   .arg(action.name(), withOpacity(action, 0.08).name(QColor::HexArgb)));
+        _button->setProperty("variant", coloured ? QStringLiteral("onColour") : QStringLiteral("inverse"));
+        _button->style()->unpolish(_button);
+        _button->style()->polish(_button);
         update();
     }
 

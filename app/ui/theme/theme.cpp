@@ -189,6 +189,11 @@ QPushButton[variant="outlined"] { border: 1px solid %13; padding: 0 23px; }
 QPushButton[variant="outlined"]:disabled { border-color: %9; }
 QPushButton[variant="error"] { background: %14; color: %15; padding: 0 24px; }
 QPushButton[compact="true"] { min-height: 32px; border-radius: 16px; padding: 0 8px; }
+QPushButton[variant="inverse"] { color: %16; }
+QPushButton[variant="inverse"]:hover { background: %17; }
+QPushButton[variant="onColour"] { color: #ffffff; }
+QPushButton[variant="onColour"]:hover { background: rgba(255, 255, 255, 0.08); }
+QPushButton[variant="warning"] { background: %18; color: %19; padding: 0 24px; }
 )")
                .arg(rgba(s.primary), px(t.labelLarge), rgba(withOpacity(s.primary, 0.08)),
                    rgba(withOpacity(s.primary, 0.12)), rgba(withOpacity(s.onSurface, 0.38)), rgba(s.onPrimary),
@@ -196,7 +201,11 @@ QPushButton[compact="true"] { min-height: 32px; border-radius: 16px; padding: 0 
                    rgba(ColorExtension::blendDarken(s.primary, s.isDark(), 0.12)), rgba(withOpacity(s.onSurface, 0.12)))
                .arg(rgba(s.secondaryContainer), rgba(s.onSecondaryContainer),
                    rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), 0.08)), rgba(s.outline),
-                   rgba(s.error), rgba(s.onError));
+                   rgba(s.error), rgba(s.onError))
+               .arg(rgba(s.inversePrimary), rgba(withOpacity(s.inversePrimary, 0.08)),
+                   // Material's orange 600 and 700: the colour of a confirmation that warns.
+                   s.isDark() ? QStringLiteral("#F57C00") : QStringLiteral("#FB8C00"),
+                   s.isDark() ? QStringLiteral("#FFF3E0") : QStringLiteral("#FFFFFF"));
     css += QStringLiteral(R"(
 QToolButton { border: none; border-radius: 20px; background: transparent; color: %1; padding: 8px; }
 QToolButton:hover { background: %2; }

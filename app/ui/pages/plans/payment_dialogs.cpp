@@ -392,11 +392,9 @@ QCoro::Task<bool> showWarningConfirm(const QWidget* context, WarningDialogKind k
     column->addWidget(warningBox(message));
     column->addSpacing(20);
     QWidget* holder = body;
-    auto* confirm = new BusyButton(confirmLabel, u"filled"_s, [holder] { popRoute(holder, true); });
+    auto* confirm = new BusyButton(confirmLabel, u"warning"_s, [holder] { popRoute(holder, true); });
     confirm->setObjectName(u"warningConfirm"_s);
-    confirm->setStyleSheet(u"QPushButton { background: %1; color: %2; border-radius: %3px; }"_s.arg(
-        (theme().isDark() ? orange700 : orange600).name(), theme().isDark() ? orange50.name() : u"#ffffff"_s,
-        QString::number(change ? 10 : 8)));
+    confirm->setStyleSheet(u"QPushButton { border-radius: %1px; }"_s.arg(change ? 10 : 8));
     auto* cancel
         = new BusyButton(cancelLabel, change ? u"text"_s : u"outlined"_s, [holder] { popRoute(holder, false); });
     cancel->setObjectName(u"warningCancel"_s);
