@@ -1,9 +1,11 @@
 #include "ui/widgets/progress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 #include "ui/theme/theme.h"
@@ -116,6 +118,57 @@ void LinearProgressIndicator::paintEvent(QPaintEvent*)
     segment(std::pow(std::min(1.0, t * 1.6), 0.7) * 1.4, std::pow(std::min(1.0, t * 1.6), 1.6) * 1.4 - 0.2);
     const double u = std::max(0.0, t - 0.45) / 0.55;
     segment(std::pow(u, 0.6) * 1.2, std::pow(u, 1.4) * 1.2 - 0.1);
+}
+
+// ---- UsageBar -----------------------------------------------------------------------------
+
+UsageBar::UsageBar(int thickness, double radius, Fill fill, QWidget* parent)
+    : QWidget(parent)
+    , _radius(radius)
+    , _fill(fill)
+{
+    setFixedHeight(thickness);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void UsageBar::setValue(double value)
+{
+    _value = std::clamp(value, 0.0, 1.0);
+    update();
+}
+
+void UsageBar::setColors(const QColor& bar, const QColor& track)
+{
+    _bar = bar;
+    _track = track;
+    update();
+}
+
+void UsageBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF all(rect());
+    QRectF filled = all;
+    filled.setWidth(all.width() * _value);
+    if (layoutDirection() == Qt::RightToLeft)
+        filled.moveRight(all.right());
+    if (_fill == Fill::clipped) {
+        QPainterPath track;
+        track.addRoundedRect(all, _radius, _radius);
+        painter.setClipPath(track);
+        painter.fillRect(all, _track);
+        if (_value > 0)
+            painter.fillRect(filled, _bar);
+        return;
+    }
+    painter.setBrush(_track);
+    painter.drawRoundedRect(all, _radius, _radius);
+    if (_value <= 0)
+        return;
+    painter.setBrush(_bar);
+    painter.drawRoundedRect(filled, std::min(_radius, filled.width() / 2), _radius);
 }
 
 } // namespace karvo

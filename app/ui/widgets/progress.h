@@ -1,6 +1,6 @@
 #pragma once
 
-// The indeterminate progress indicators: the ring and the bar under an app bar.
+// The progress indicators: the indeterminate ring and bar, and the quota bar.
 
 #include <optional>
 
@@ -59,6 +59,36 @@ protected:
 private:
     QVariantAnimation* _animation;
     double _phase = 0;
+};
+
+// A quota bar filled to `value` (0 to 1): a rounded track of `thickness` pixels and the used
+// part, either a rounded bar of its own (`Fill::rounded`) or cut by the track's shape.
+class UsageBar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum class Fill
+    {
+        rounded,
+        clipped,
+    };
+    UsageBar(int thickness, double radius, Fill fill, QWidget* parent = nullptr);
+    void setValue(double value);
+    double value() const { return _value; }
+    void setColors(const QColor& bar, const QColor& track);
+    QColor barColor() const { return _bar; }
+    QSize sizeHint() const override { return { 120, height() }; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double _radius;
+    Fill _fill;
+    double _value = 0;
+    QColor _bar;
+    QColor _track;
 };
 
 } // namespace karvo

@@ -17,6 +17,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/card_painter.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 
@@ -194,40 +195,6 @@ void IconBadge::paintEvent(QPaintEvent*)
     paintIcon(painter, disc.adjusted(_inset, _inset, -_inset, -_inset), _codePoint, _glyph, layoutDirection());
 }
 
-// ---- UsageBar ------------------------------------------------------------------------------
-
-UsageBar::UsageBar(QWidget* parent)
-    : QWidget(parent)
-{
-    setFixedHeight(5);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void UsageBar::setValue(double value, const QColor& bar, const QColor& track)
-{
-    _value = std::clamp(value, 0.0, 1.0);
-    _bar = bar;
-    _track = track;
-    update();
-}
-
-void UsageBar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const QRectF all(rect());
-    painter.setBrush(_track);
-    painter.drawRoundedRect(all, 4, 4);
-    if (_value <= 0)
-        return;
-    QRectF filled = all;
-    filled.setWidth(all.width() * _value);
-    if (layoutDirection() == Qt::RightToLeft)
-        filled.moveRight(all.right());
-    painter.setBrush(_bar);
-    painter.drawRoundedRect(filled, std::min(4.0, filled.width() / 2), 4);
-}
 
 // ---- Pill ----------------------------------------------------------------------------------
 
@@ -455,7 +422,7 @@ void UserCard::build()
     usedRow->addWidget(_traffic);
     traffic->addLayout(usedRow);
     traffic->addSpacing(6);
-    _bar = new UsageBar(box);
+    _bar = new UsageBar(5, 4, UsageBar::Fill::rounded, box);
     traffic->addWidget(_bar);
 
     _devicesRow = new QWidget(box);
@@ -570,7 +537,8 @@ void UserCard::refresh()
     _traffic->setText(formatTrafficGb(_model.usedBytes) + u" / "_s + formatTrafficGb(_model.totalBytes));
     _traffic->setFont(profileFont(13, QFont::DemiBold));
     setTextColor(_traffic, usageTextColor(_model.usage, scheme));
-    _bar->setValue(_model.progress, usageBarColor(_model.usage, scheme),
+    _bar->setValue(_model.progress);
+    _bar->setColors(usageBarColor(_model.usage, scheme),
         withOpacity(scheme.surfaceContainerHighest, dark ? 0.5 : 0.4).darker(dark ? 80 : 104));
 
     _devicesRow->setVisible(_model.devices.has_value());

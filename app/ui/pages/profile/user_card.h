@@ -16,6 +16,7 @@ class QVariantAnimation;
 namespace karvo {
 
 class IconButton;
+class UsageBar;
 struct ColorScheme;
 class IconView;
 
@@ -39,27 +40,6 @@ private:
     QColor _glyph;
     QColor _disc;
     bool _glow = false;
-};
-
-// The quota bar: a rounded track and a rounded value.
-class UsageBar : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit UsageBar(QWidget* parent = nullptr);
-    void setValue(double value, const QColor& bar, const QColor& track);
-    double value() const { return _value; }
-    QColor barColor() const { return _bar; }
-    QSize sizeHint() const override { return { 120, 5 }; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double _value = 0;
-    QColor _bar;
-    QColor _track;
 };
 
 // A text on a rounded tinted background (the expiry pill).

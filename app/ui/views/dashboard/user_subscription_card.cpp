@@ -84,40 +84,6 @@ void TintChip::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, _text);
 }
 
-// ---- SubscriptionUsageBar ----------------------------------------------------------------------------
-
-SubscriptionUsageBar::SubscriptionUsageBar(QWidget* parent)
-    : QWidget(parent)
-{
-    setFixedHeight(4);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void SubscriptionUsageBar::setValue(double value)
-{
-    _value = std::clamp(value, 0.0, 1.0);
-    update();
-}
-
-void SubscriptionUsageBar::setColors(const QColor& bar, const QColor& track)
-{
-    _bar = bar;
-    _track = track;
-    update();
-}
-
-void SubscriptionUsageBar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath clip;
-    clip.addRoundedRect(QRectF(rect()), 2, 2);
-    painter.setClipPath(clip);
-    painter.fillRect(rect(), _track);
-    if (_value > 0)
-        painter.fillRect(QRectF(0, 0, width() * _value, height()), _bar);
-}
-
 // ---- SubscriptionActionButton -----------------------------------------------------------
 
 SubscriptionActionButton::SubscriptionActionButton(QWidget* parent)
@@ -304,7 +270,7 @@ UserSubscriptionCard::UserSubscriptionCard(ApiService& api, std::function<QDateT
     top->addWidget(_usage);
     column->addLayout(top);
     column->addSpacing(6);
-    _bar = new SubscriptionUsageBar;
+    _bar = new UsageBar(4, 2, UsageBar::Fill::clipped);
     column->addWidget(_bar);
     _resetRow = new QWidget;
     auto* resetLine = new QHBoxLayout(_resetRow);

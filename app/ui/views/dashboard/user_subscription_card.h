@@ -27,6 +27,7 @@ class ApiService;
 class CircularProgressIndicator;
 class IconView;
 struct Plan;
+class UsageBar;
 
 // A small rounded tag with a tinted fill: the expiry date of the card.
 class TintChip : public QWidget
@@ -47,27 +48,6 @@ protected:
 private:
     QString _text;
     QColor _color;
-};
-
-// A 4-pixel rounded bar filled to `value` (0 to 1).
-class SubscriptionUsageBar : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit SubscriptionUsageBar(QWidget* parent = nullptr);
-    void setValue(double value);
-    double value() const { return _value; }
-    void setColors(const QColor& bar, const QColor& track);
-    QSize sizeHint() const override { return { 120, 4 }; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double _value = 0;
-    QColor _bar;
-    QColor _track;
 };
 
 // The card's full-width action: a tonal pill with an icon that sinks a little while pressed.
@@ -121,7 +101,7 @@ public:
     QWidget* retryButton() const { return _retry; }
     TintChip* expiryChip() const { return _chip; }
     QLabel* usageLabel() const { return _usage; }
-    SubscriptionUsageBar* usageBar() const { return _bar; }
+    UsageBar* usageBar() const { return _bar; }
     QLabel* resetLabel() const { return _reset; }
 
     // Where "Buy a plan" leads; default: the plans page.
@@ -162,7 +142,7 @@ private:
     IconView* _usageIcon;
     QLabel* _usageCaption;
     QLabel* _usage;
-    SubscriptionUsageBar* _bar;
+    UsageBar* _bar;
     QWidget* _resetRow;
     IconView* _resetIcon;
     QLabel* _reset;
