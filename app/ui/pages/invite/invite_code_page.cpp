@@ -33,6 +33,7 @@
 #include "ui/pages/invite/commission_list.h"
 #include "ui/pages/invite/invite_logic.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/page_loader.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/clear_layout.h"
@@ -214,6 +215,8 @@ struct DialogSubmit
 InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     : QWidget(parent)
     , _picker(filePicker ? filePicker : &picker())
+    , _loader(new PageLoader(this))
+    , _recordsLoader(new PageLoader(this))
     , _state(new LoadStateView)
     , _recordsModel(new CommissionListModel(this))
 {
@@ -238,6 +241,13 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
             runDetached(fetchCommissionRecords(), u"commission"_s);
     });
     _refresh->setObjectName(u"inviteRefresh"_s);
+    _loader->bind(_state, [] { return false; });
+    connect(_loader, &PageLoader::changed, this, [this] {
+        _refresh->setEnabled(!_loader->isLoading());
+        if (auto* create = findChild<QWidget*>(u"createInviteCode"_s))
+            create->setEnabled(!_loader->isLoading());
+    });
+    connect(_recordsLoader, &PageLoader::changed, this, &InviteCodePage::refreshRecords);
     auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -250,61 +260,55 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     runDetached(fetchData(), u"invite"_s);
 }
 
+bool InviteCodePage::isLoading() const
+{
+    return _loader->isLoading();
+}
+
+std::optional<QString> InviteCodePage::error() const
+{
+    return _loader->error();
+}
+
+bool InviteCodePage::isLoadingRecords() const
+{
+    return _recordsLoader->isLoading();
+}
+
+QCoro::Task<InviteCodePage::InviteAndUser> InviteCodePage::fetchInviteAndUser(bool createFirst, bool* created)
+{
+    if (createFirst) {
+        auto create = apiService().createInviteCode();
+        co_await std::move(create);
+        *created = true;
+    }
+    auto codes = apiService().fetchInviteCodes();
+    InviteCodeResponse invite = co_await std::move(codes);
+    auto user = apiService().fetchUserInfo();
+    UserInfoResponse info = co_await std::move(user);
+    co_return InviteAndUser { std::move(invite), std::move(info.data) };
+}
+
+void InviteCodePage::applyInviteAndUser(InviteAndUser both)
+{
+    _inviteData = std::move(both.invite);
+    _userInfo = std::move(both.user);
+    rebuildContent();
+}
+
 QCoro::Task<> InviteCodePage::fetchData()
 {
-    const auto alive = guard(this);
-    const int generation = _loads.next();
-    _isLoading = true;
-    _error.reset();
-    refreshView();
-    try {
-        auto codes = apiService().fetchInviteCodes();
-        InviteCodeResponse invite = co_await std::move(codes);
-        if (!alive)
-            co_return;
-        auto user = apiService().fetchUserInfo();
-        UserInfoResponse info = co_await std::move(user);
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _inviteData = std::move(invite);
-        _userInfo = info.data;
-    } catch (const KarvoError& error) {
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _error = error.message();
-    }
-    _isLoading = false;
-    rebuildContent();
-    refreshView();
+    co_await _loader->load(
+        fetchInviteAndUser(false, nullptr), [this](InviteAndUser both) { applyInviteAndUser(std::move(both)); });
 }
 
 QCoro::Task<> InviteCodePage::fetchCommissionRecords()
 {
-    const auto alive = guard(this);
-    const int generation = _recordLoads.next();
-    _isLoadingRecords = true;
-    _recordsError.reset();
-    refreshRecords();
-    try {
-        auto task = apiService().fetchCommissionDetails();
-        CommissionRecordsResponse records = co_await std::move(task);
-        if (!alive || !_recordLoads.isCurrent(generation))
-            co_return;
+    _recordsRequested = true;
+    co_await _recordsLoader->load(apiService().fetchCommissionDetails(), [this](CommissionRecordsResponse records) {
         _commissionData = std::move(records);
         _recordsModel->setRecords(_commissionData->data);
-    } catch (const KarvoError& error) {
-        if (!alive || !_recordLoads.isCurrent(generation))
-            co_return;
-        _recordsError = error.message();
-    }
-    _isLoadingRecords = false;
-    refreshRecords();
-}
-
-void InviteCodePage::refreshView()
-{
-    _state->select(_isLoading, _error, false);
-    _refresh->setEnabled(!_isLoading);
+    });
 }
 
 void InviteCodePage::setCurrentTab(int index)
@@ -314,7 +318,7 @@ void InviteCodePage::setCurrentTab(int index)
     if (_tabs)
         rebuildContent();
     // The records load on the first visit of their tab.
-    if (index == 1 && !_commissionData && _recordLoads.current() == 0)
+    if (index == 1 && !_commissionData && !_recordsRequested)
         runDetached(fetchCommissionRecords(), u"commission"_s);
 }
 
@@ -489,7 +493,7 @@ QWidget* InviteCodePage::buildCodeTab()
             Icons::add);
         create->setObjectName(u"createInviteCode"_s);
         create->setProperty("compact", true);
-        create->setEnabled(!_isLoading);
+        create->setEnabled(!_loader->isLoading());
         header->addWidget(create);
     }
     column->addLayout(header);
@@ -560,6 +564,7 @@ QWidget* InviteCodePage::buildRecordsTab()
     _recordsState = new LoadStateView(body);
     _recordsState->setOnRetry([this] { runDetached(fetchCommissionRecords(), u"commission"_s); });
     _recordsState->setEmpty(l10n().noCommissionRecords(), 0xE50C);
+    _recordsLoader->bind(_recordsState, [this] { return !_commissionData || _commissionData->data.isEmpty(); });
     return _recordsState;
 }
 
@@ -567,8 +572,7 @@ void InviteCodePage::refreshRecords()
 {
     if (!_recordsState)
         return;
-    const bool empty = !_commissionData || _commissionData->data.isEmpty();
-    _recordsState->select(_isLoadingRecords && _recordLoads.current() > 0, _recordsError, empty);
+    _recordsLoader->sync();
     if (auto* header = _recordsState->findChild<ThemedLabel*>(u"recordsHeader"_s))
         header->setText(l10n().commissionRecords() + u" ("_s
             + QString::number(_commissionData ? _commissionData->data.size() : 0) + u")"_s);
@@ -582,26 +586,16 @@ QCoro::Task<> InviteCodePage::createInviteCode()
         co_return;
     }
     const auto alive = guard(this);
-    _isLoading = true;
-    _error.reset();
-    refreshView();
-    try {
-        auto create = apiService().createInviteCode();
-        co_await std::move(create);
-        if (!alive)
-            co_return;
-        co_await fetchData();
-        if (!alive)
-            co_return;
+    bool created = false;
+    const bool loaded = co_await _loader->load(
+        fetchInviteAndUser(true, &created), [this](InviteAndUser both) { applyInviteAndUser(std::move(both)); });
+    if (!alive)
+        co_return;
+    // A code made whose list then failed to load was still made.
+    if (loaded || created)
         showSnackBar(this, l.createInviteCodeSuccess());
-    } catch (const KarvoError& error) {
-        if (!alive)
-            co_return;
-        _error = error.message();
-        _isLoading = false;
-        refreshView();
-        showSnackBar(this, l.createInviteCodeFailed() + u": "_s + error.message());
-    }
+    else
+        showSnackBar(this, l.createInviteCodeFailed() + u": "_s + _loader->error().value_or(QString()));
 }
 
 void InviteCodePage::copyInviteCode(const QString& code)

@@ -24,6 +24,7 @@ class CircularProgressIndicator;
 class CommissionListModel;
 class IconButton;
 class LoadStateView;
+class PageLoader;
 class Picker;
 
 class InviteCodePage : public QWidget
@@ -44,11 +45,11 @@ public:
     void setCurrentTab(int index);
 
     // For tests and screenshots.
-    bool isLoading() const { return _isLoading; }
-    std::optional<QString> error() const { return _error; }
+    bool isLoading() const;
+    std::optional<QString> error() const;
     const std::optional<InviteCodeResponse>& inviteData() const { return _inviteData; }
     const std::optional<UserInfo>& userInfo() const { return _userInfo; }
-    bool isLoadingRecords() const { return _isLoadingRecords; }
+    bool isLoadingRecords() const;
     const std::optional<CommissionRecordsResponse>& commissionData() const { return _commissionData; }
     bool withdrawBusy() const { return _withdrawBusy; }
     bool transferBusy() const { return _transferBusy; }
@@ -56,7 +57,15 @@ public:
     LoadStateView* stateView() const { return _state; }
 
 private:
-    void refreshView();
+    struct InviteAndUser
+    {
+        InviteCodeResponse invite;
+        UserInfo user;
+    };
+    // The codes with their statistics, then the balances; `created` (when given) is set once a
+    // new code was made first.
+    static QCoro::Task<InviteAndUser> fetchInviteAndUser(bool createFirst, bool* created);
+    void applyInviteAndUser(InviteAndUser both);
     void rebuildContent();
     void refreshRecords();
     void refreshBalanceButtons();
@@ -69,21 +78,18 @@ private:
     QCoro::Task<> showTransferDialog();
 
     Picker* _picker;
-    bool _isLoading = true;
-    std::optional<QString> _error;
+    PageLoader* _loader;
     std::optional<InviteCodeResponse> _inviteData;
     std::optional<UserInfo> _userInfo;
     PressThrottle _createThrottle { std::chrono::milliseconds(3000) };
-    bool _isLoadingRecords = true;
-    std::optional<QString> _recordsError;
+    PageLoader* _recordsLoader;
+    bool _recordsRequested = false;
     std::optional<CommissionRecordsResponse> _commissionData;
     PressThrottle _withdrawThrottle { std::chrono::milliseconds(2000) };
     PressThrottle _transferThrottle { std::chrono::milliseconds(2000) };
     bool _withdrawBusy = false;
     bool _transferBusy = false;
     int _currentTab = 0;
-    LoadGeneration _loads;
-    LoadGeneration _recordLoads;
 
     LoadStateView* _state;
     QVBoxLayout* _contentColumn;

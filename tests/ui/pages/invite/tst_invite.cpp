@@ -138,6 +138,36 @@ private Q_SLOTS:
         QVERIFY(!page->commissionData()->data.isEmpty());
     }
 
+    void failuresShowAndRecover()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/invite/fetch"_qs, 500, R"({"message":"down"})");
+        rig.answer("GET", u"/api/v1/user/invite/details"_qs, 200, R"({"status":"success","data":[]})");
+        auto* page = rig.show(new InviteCodePage);
+        QTRY_COMPARE(page->stateView()->state(), LoadState::error);
+        QVERIFY(page->error());
+        QVERIFY(page->refreshButton()->isEnabled());
+        awaitTask(page->fetchData());
+        QCOMPARE(page->stateView()->state(), LoadState::data);
+        QVERIFY(!page->error());
+
+        // A refused code: the page says so and shows the failure.
+        rig.answer("GET", u"/api/v1/user/invite/save"_qs, 200, R"({"status":"fail","message":"too many"})");
+        clearSnackBars(rig.window.get());
+        awaitTask(page->createInviteCode());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QVERIFY(rig.snackText().startsWith(l10n().createInviteCodeFailed()));
+
+        // The records load on the first visit of their tab; none is the empty state.
+        awaitTask(page->fetchData());
+        page->setCurrentTab(1);
+        QTRY_VERIFY(page->commissionData());
+        QTRY_VERIFY(!page->isLoadingRecords());
+        const QList<LoadStateView*> views = page->findChildren<LoadStateView*>();
+        QVERIFY(std::any_of(
+            views.begin(), views.end(), [](LoadStateView* v) { return v->state() == LoadState::empty; }));
+    }
+
     void createIsThrottled()
     {
         PageRig& rig = *_rig;
