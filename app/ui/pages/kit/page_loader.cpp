@@ -12,7 +12,10 @@ PageLoader::PageLoader(QObject* parent)
 
 int PageLoader::begin()
 {
-    _loading = true;
+    if (_quietReloads && _loadedOnce)
+        _reloading = true;
+    else
+        _loading = true;
     _error.reset();
     sync();
     Q_EMIT changed();
@@ -22,6 +25,8 @@ int PageLoader::begin()
 void PageLoader::finish(std::optional<QString> failure)
 {
     _loading = false;
+    _reloading = false;
+    _loadedOnce = true;
     if (failure)
         _error = _failureText ? _failureText(*failure) : *failure;
     sync();

@@ -38,6 +38,12 @@ public:
     bool isLoading() const { return _loading; }
     const std::optional<QString>& error() const { return _error; }
     bool isRefreshing() const { return _refreshing; }
+    // A load after the first while the page keeps showing what it has (quiet reloads).
+    bool isReloading() const { return _reloading; }
+
+    // After the first load has finished, later loads leave the shown data (or failure) in place
+    // until they end, and say so through `isReloading` instead of the loading state.
+    void setQuietReloads(bool quiet) { _quietReloads = quiet; }
 
     // Loads asked for closer together than `window` are refused by `accept` (none by default).
     void setThrottle(std::chrono::milliseconds window) { _throttle.emplace(window); }
@@ -74,6 +80,9 @@ private:
     bool _loading = true;
     std::optional<QString> _error;
     bool _refreshing = false;
+    bool _quietReloads = false;
+    bool _loadedOnce = false;
+    bool _reloading = false;
     int _generation = 0;
     std::optional<PressThrottle> _throttle;
     std::function<QString(const QString&)> _failureText;

@@ -19,6 +19,7 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/page_loader.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
@@ -96,6 +97,7 @@ QWidget* chip(ThemedLabel* label)
 
 TicketListPage::TicketListPage(QWidget* parent)
     : QWidget(parent)
+    , _loader(new PageLoader(this))
     , _state(new LoadStateView)
     , _model(new TicketListModel(this))
     , _list(new TicketListView)
@@ -118,6 +120,10 @@ TicketListPage::TicketListPage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
+    // A reload keeps the list on screen; the spinner stands in for the refresh action.
+    _loader->setQuietReloads(true);
+    _loader->bind(_state, [this] { return _tickets.isEmpty(); });
+    connect(_loader, &PageLoader::changed, this, &TicketListPage::refreshView);
 
     connect(_list->cardDelegate(), &TicketCardDelegate::openClicked, this,
         [this](const Ticket& ticket) { runDetached(openTicket(ticket), u"ticket"_s); });
@@ -134,38 +140,35 @@ TicketListPage::TicketListPage(QWidget* parent)
     runDetached(fetchTickets(), u"tickets"_s);
 }
 
+bool TicketListPage::isLoading() const
+{
+    return _loader->isLoading();
+}
+
+bool TicketListPage::isRefreshing() const
+{
+    return _loader->isReloading();
+}
+
+std::optional<QString> TicketListPage::errorText() const
+{
+    return _loader->error();
+}
+
 QCoro::Task<> TicketListPage::fetchTickets()
 {
-    if (_isRefreshing)
+    if (_loader->isReloading())
         co_return;
-    const auto alive = guard(this);
-    const int generation = _loads.next();
-    _error.reset();
-    if (!_isLoading)
-        _isRefreshing = true;
-    refreshView();
-    try {
-        auto task = apiService().fetchTickets();
-        QList<Ticket> tickets = co_await std::move(task);
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
+    co_await _loader->load(apiService().fetchTickets(), [this](QList<Ticket> tickets) {
         _tickets = std::move(tickets);
         _model->setTickets(_tickets);
-    } catch (const KarvoError& error) {
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        _error = error.message();
-    }
-    _isLoading = false;
-    _isRefreshing = false;
-    refreshView();
+    });
 }
 
 void TicketListPage::refreshView()
 {
-    _state->select(_isLoading, _error, _tickets.isEmpty());
-    _refresh->setVisible(!_isRefreshing);
-    _spinner->setVisible(_isRefreshing);
+    _refresh->setVisible(!isRefreshing());
+    _spinner->setVisible(isRefreshing());
 }
 
 void TicketListPage::refreshFab()
@@ -304,6 +307,7 @@ QCoro::Task<> TicketListPage::openTicket(Ticket ticket)
 TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* parent)
     : QWidget(parent)
     , _ticketId(ticketId)
+    , _loader(new PageLoader(this))
     , _requestWindow(new QTimer(this))
     , _state(new LoadStateView)
     , _messages(new MessageListModel(this))
@@ -404,13 +408,15 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
     connect(&theme(), &Theme::changed, this, [this] { refreshView(); });
+    _loader->setFailureText([](const QString& message) { return withoutExceptionPrefix(message); });
+    _loader->bind(_state, [] { return false; });
+    connect(_loader, &PageLoader::changed, this, &TicketDetailPage::refreshView);
     refreshView();
     runDetached(fetchTicketDetail(), u"ticket"_s);
 }
 
 void TicketDetailPage::refreshView()
 {
-    _state->select(_isLoading, _error, false);
     const bool open = _ticket && _ticket->status == 0;
     _closeAction->setVisible(open);
     _replyBar->setVisible(open);
@@ -450,39 +456,42 @@ void TicketDetailPage::refreshView()
     _messageList->setVisible(hasMessages);
 }
 
+bool TicketDetailPage::isLoading() const
+{
+    return _loader->isLoading();
+}
+
+std::optional<QString> TicketDetailPage::errorText() const
+{
+    return _loader->error();
+}
+
+namespace {
+
+// The ticket, asked for up to three times with `pause` between the attempts; the last failure
+// stands. Stops asking once `page` is gone.
+QCoro::Task<Ticket> fetchWithRetries(qint64 id, std::chrono::milliseconds pause, QPointer<QObject> page)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            auto task = apiService().fetchTicketDetail(id);
+            co_return co_await std::move(task);
+        } catch (const KarvoError&) {
+            if (attempt == 3 || !page)
+                throw;
+        }
+        co_await QCoro::sleepFor(pause);
+    }
+}
+
+} // namespace
+
 QCoro::Task<> TicketDetailPage::fetchTicketDetail()
 {
-    const auto alive = guard(this);
-    const int generation = _loads.next();
-    _isLoading = true;
-    _error.reset();
-    refreshView();
-    QString failure;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        try {
-            auto task = apiService().fetchTicketDetail(_ticketId);
-            Ticket ticket = co_await std::move(task);
-            if (!alive || !_loads.isCurrent(generation))
-                co_return;
-            _ticket = std::move(ticket);
-            _messages->setMessages(_ticket->messages.value_or(QList<TicketMessage>()));
-            _isLoading = false;
-            refreshView();
-            co_return;
-        } catch (const KarvoError& error) {
-            failure = error.message();
-        }
-        if (!alive || !_loads.isCurrent(generation))
-            co_return;
-        if (attempt < 3) {
-            co_await QCoro::sleepFor(_retryPause);
-            if (!alive || !_loads.isCurrent(generation))
-                co_return;
-        }
-    }
-    _error = withoutExceptionPrefix(failure);
-    _isLoading = false;
-    refreshView();
+    co_await _loader->load(fetchWithRetries(_ticketId, _retryPause, this), [this](Ticket ticket) {
+        _ticket = std::move(ticket);
+        _messages->setMessages(_ticket->messages.value_or(QList<TicketMessage>()));
+    });
 }
 
 QWidget* TicketDetailPage::sendButton() const

@@ -19,6 +19,7 @@ class QTimer;
 namespace karvo {
 
 class BusyButton;
+class PageLoader;
 class CircularProgressIndicator;
 class IconButton;
 class LoadStateView;
@@ -41,11 +42,11 @@ public:
     QCoro::Task<> openTicket(Ticket ticket);
 
     const QList<Ticket>& tickets() const { return _tickets; }
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const;
     bool isCreating() const { return _isCreating; }
     bool isClosing() const { return _isClosing; }
-    bool isRefreshing() const { return _isRefreshing; }
-    std::optional<QString> errorText() const { return _error; }
+    bool isRefreshing() const;
+    std::optional<QString> errorText() const;
     LoadStateView* stateView() const { return _state; }
     TicketListView* listView() const { return _list; }
     BusyButton* createButton() const { return _fab; }
@@ -55,13 +56,10 @@ private:
     void refreshFab();
 
     QList<Ticket> _tickets;
-    bool _isLoading = true;
-    std::optional<QString> _error;
+    PageLoader* _loader;
     bool _isCreating = false;
     bool _isClosing = false;
-    bool _isRefreshing = false;
     PressThrottle _requests { std::chrono::milliseconds(2000) };
-    LoadGeneration _loads;
 
     LoadStateView* _state;
     TicketListModel* _model;
@@ -83,10 +81,10 @@ public:
     QCoro::Task<> closeTicket();
 
     const std::optional<Ticket>& ticket() const { return _ticket; }
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const;
     bool isSubmitting() const { return _isSubmitting; }
     bool isClosing() const { return _isClosing; }
-    std::optional<QString> errorText() const { return _error; }
+    std::optional<QString> errorText() const;
     TextField* replyField() const { return _replyField; }
     QWidget* sendButton() const;
     LoadStateView* stateView() const { return _state; }
@@ -102,14 +100,12 @@ private:
 
     qint64 _ticketId;
     std::optional<Ticket> _ticket;
-    bool _isLoading = true;
-    std::optional<QString> _error;
+    PageLoader* _loader;
     bool _isSubmitting = false;
     bool _isClosing = false;
     PressThrottle _requests { std::chrono::milliseconds(2000) };
     // Ends the throttle's window on screen: the actions look pressable again.
     QTimer* _requestWindow;
-    LoadGeneration _loads;
     std::chrono::milliseconds _retryPause { 1000 };
 
     LoadStateView* _state;

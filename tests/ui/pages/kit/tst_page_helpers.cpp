@@ -267,6 +267,33 @@ private Q_SLOTS:
         QCOMPARE(view.state(), LoadState::empty);
     }
 
+    // With quiet reloads, only the first load shows the loading face; later ones keep the data
+    // on screen while they run, and a failure of one still shows.
+    void quietReloadsKeepTheData()
+    {
+        LoadStateView view(new QLabel(u"data"_qs));
+        PageLoader loader(nullptr);
+        loader.setQuietReloads(true);
+        QString data;
+        loader.bind(&view, [&data] { return data.isEmpty(); });
+        Completer<QString> first;
+        auto loaded = loader.load(answerOf(first), [&data](QString answer) { data = answer; });
+        QCOMPARE(view.state(), LoadState::loading);
+        QVERIFY(!loader.isReloading());
+        first.complete(u"one"_qs);
+        QVERIFY(test::awaitTask(std::move(loaded), 5000));
+
+        Completer<QString> second;
+        auto reloaded = loader.load(answerOf(second), [&data](QString answer) { data = answer; });
+        QCOMPARE(view.state(), LoadState::data);
+        QVERIFY(loader.isReloading());
+        QVERIFY(!loader.isLoading());
+        second.completeError(std::make_exception_ptr(KarvoError(u"down"_qs)));
+        QVERIFY(!test::awaitTask(std::move(reloaded), 5000));
+        QVERIFY(!loader.isReloading());
+        QCOMPARE(view.state(), LoadState::error);
+    }
+
     // One refresh at a time: a press while one runs or holds does not reload again.
     void loaderRefreshesOneAtATime()
     {
