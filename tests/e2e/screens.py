@@ -26,7 +26,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from karvo_e2e import (SCREEN_LOCALES, SCREEN_THEMES, SCREEN_WIDTHS, StepFailed, log, main_guard,  # noqa: E402
                        read_text, wait_until, write_screens_index)
-from walkthrough import SOURCE, Walk  # noqa: E402
+from walkthrough import SOURCE, Walk, unnamed_controls  # noqa: E402
 
 SIZES = tuple((width, 800) for width in SCREEN_WIDTHS)
 
@@ -45,6 +45,8 @@ class Screens(Walk):
         self.screens = os.path.abspath(arguments.screens)
         self.locales = [arguments.locale] if arguments.locale else list(SCREEN_LOCALES)
         self.pictures = 0
+        self.unnamed = []
+        self.english = catalog("en")
 
     def set_look(self, locale, theme):
         """Quits Karvo and stores the language and theme as the user's choices."""
@@ -70,6 +72,15 @@ class Screens(Walk):
         self.ui.screenshot(path)
         self.pictures += 1
 
+    def check_names(self, where, texts):
+        """Every control on screen has a name, and in the interface language: an English text
+        whose translation differs is a name left untranslated (only phrases: a single word may
+        be a proxy's or a plan's own name)."""
+        foreign = frozenset(text for key, text in self.english.items()
+                            if " " in text and texts.get(key) and texts[key] != text)
+        top = self.ui.overlay() or self.ui.frame()
+        self.unnamed += [f"{where}: {fault}" for fault in unnamed_controls(self.ui, top, foreign)]
+
     def selected_destination(self, texts):
         return next((n.name for n in self.ui.find_all("push button", description=texts["selected"])), None)
 
@@ -88,6 +99,8 @@ class Screens(Walk):
             seen.append(self.selected_destination(texts))
             self.settle()
             self.capture(locale, theme, width, f"{number}-{re.sub(r'[^A-Za-z]+', '', seen[-1] or '') or 'page'}")
+            if theme == SCREEN_THEMES[0]:
+                self.check_names(f"{locale} {width} {seen[-1]}", texts)
         self.ui.key("ctrl+1")
         wait_until(lambda: self.selected_destination(texts) == seen[0], "the dashboard again")
         # The page slides in after the selection changes: a click during the slide can miss.
@@ -121,6 +134,8 @@ class Screens(Walk):
             self.ui.find("label", texts["tools"], what="the tools sheet")
             self.settle()
             self.capture(locale, theme, width, "tools")
+            if theme == SCREEN_THEMES[0]:
+                self.check_names(f"{locale} {width} tools", texts)
             self.ui.close_overlays()
 
     def run(self):
@@ -159,6 +174,9 @@ class Screens(Walk):
             self.stack.stop_karvo()
             write_screens_index(self.screens, self.args.walk)
             log(f"{self.pictures} pictures in {self.screens}/index.html")
+            if self.unnamed:
+                raise StepFailed("controls a screen reader cannot name in the interface language:\n  "
+                                 + "\n  ".join(dict.fromkeys(self.unnamed)))
         except StepFailed:
             self.leave_evidence()
             raise

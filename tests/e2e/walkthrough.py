@@ -48,6 +48,114 @@ def connection(number, host, port, chain):
     }
 
 
+# The roles of what a user operates: each must have a name a screen reader can say, and Tab
+# must reach it.
+CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "text", "password text", "combo box",
+                 "slider", "spin button", "page tab", "list", "table", "tree", "tree table", "link", "menu item"}
+
+
+def node_key(node):
+    """What tells two controls apart across two looks at the tree: where they sit in it (not on
+    screen: a page scrolls while Tab walks down it)."""
+    path = []
+    while node is not None and node.getRoleName() != "application":
+        path.append(node.getIndexInParent())
+        node = node.parent
+    return tuple(reversed(path))
+
+
+def placed_key(node):
+    """A control where it sits in the tree and on screen: a page still sliding in or loading
+    differs from one look to the next."""
+    extents = node.queryComponent().getExtents(0)
+    return (node_key(node), node.getRoleName(), node.name, extents.x, extents.y, extents.width, extents.height)
+
+
+def describe_node(node):
+    return f"[{node.getRoleName()}] {node.name!r} {node.description!r}"
+
+
+def controls(ui, root):
+    """The enabled controls under `root` that the keyboard can stop at."""
+    found = []
+    for node in ui.walk(root):
+        with contextlib.suppress(Exception):
+            state = node.getState()
+            if (node.getRoleName() in CONTROL_ROLES and state.contains(ui.at.STATE_FOCUSABLE)
+                    and state.contains(ui.at.STATE_ENABLED)):
+                found.append(node)
+    return found
+
+
+def settled_controls(ui, root, what):
+    """The controls under `root` once two looks in a row find the same ones: the page's own
+    loads have landed and its motion has ended."""
+    last = {"keys": None}
+
+    def same_twice():
+        keys = []
+        for node in controls(ui, root):
+            with contextlib.suppress(Exception):
+                keys.append(placed_key(node))
+        keys = sorted(keys, key=repr)
+        settled = bool(keys) and keys == last["keys"]
+        last["keys"] = keys
+        return settled
+    wait_until(same_twice, f"the controls of {what} to hold still", interval=0.3)
+
+
+def unnamed_controls(ui, root, foreign=frozenset()):
+    """The controls under `root` a screen reader would read out without a name, or with a name
+    in another language than the interface's (`foreign`: texts of English that the interface
+    language says otherwise)."""
+    faults = []
+    for node in controls(ui, root):
+        name = (node.name or "").strip() or (node.description or "").strip()
+        if not name:
+            faults.append(f"no name: {describe_node(node)}")
+        elif name in foreign:
+            faults.append(f"named in English: {describe_node(node)}")
+    return faults
+
+
+def focused(ui, root):
+    for node in ui.walk(root):
+        with contextlib.suppress(Exception):
+            if node.getState().contains(ui.at.STATE_FOCUSED):
+                return node
+    return None
+
+
+def tab_misses(ui, root):
+    """The controls under `root` that Tab does not reach, pressing it from the first control on
+    until every control has had the focus or the focus has gone once round the window (cards
+    and other stops that are no controls take presses too)."""
+    wanted = {}
+    for node in controls(ui, root):
+        with contextlib.suppress(Exception):
+            wanted[node_key(node)] = describe_node(node)
+    if not wanted:
+        return []
+    ui.focus_in(root)
+    reached = set()
+    first = None
+    for _ in range(4 * len(wanted) + 32):
+        now = focused(ui, root)
+        key = None
+        if now is not None:
+            with contextlib.suppress(Exception):
+                key = node_key(now)
+        if key is not None:
+            if key == first:
+                break
+            first = first or key
+            reached.add(key)
+        if set(wanted) <= reached:
+            break
+        ui.key("Tab")
+    return [text for key, text in wanted.items() if key not in reached]
+
+
 SEEDED_CONNECTIONS = [connection(1, "www.example.com", 443, "日本 01"), connection(2, "docs.example.org", 443, "日本 01")]
 SEEDED_REQUESTS = [connection(3, "news.example.net", 80, "日本 01"), connection(4, "cdn.example.net", 443, "DIRECT")]
 
@@ -145,6 +253,42 @@ class Walk:
         self.ui.find("push button", NAV["dashboard"], what="the dashboard's navigation item")
         self.ui.find("push button", "Quick connect")
         self.shot("03-dashboard")
+
+    def keyboard(self):
+        """Every main page by keyboard alone: Tab reaches each control, every control has a name;
+        Enter opens the tools sheet from its button and Escape closes it again."""
+        def selected():
+            return next((n.name for n in self.ui.find_all("push button", description="Selected")), None)
+
+        faults = []
+        seen = []
+        for number in range(1, 10):
+            self.ui.key(f"ctrl+{number}")
+            try:
+                page = wait_until(lambda: selected() not in seen and selected(), f"destination {number}", timeout=3)
+            except StepFailed:
+                break
+            seen.append(page)
+            frame = self.ui.frame()
+            settled_controls(self.ui, frame, page)
+            faults += [f"{page}: {fault}" for fault in unnamed_controls(self.ui, frame)]
+            faults += [f"{page}: Tab does not reach {text}" for text in tab_misses(self.ui, frame)]
+        self.ui.key("ctrl+1")
+        if faults:
+            raise StepFailed("the keyboard and screen-reader pass found:\n  " + "\n  ".join(faults))
+        log(f"keyboard pass over {len(seen)} pages: {', '.join(seen)}")
+        # Enter on the focused tools button opens the sheet; Escape closes it.
+        tools = self.ui.find("push button", description="Settings", what="the tools button")
+        tools.queryComponent().grabFocus()
+        wait_until(lambda: tools.getState().contains(self.ui.at.STATE_FOCUSED), "the focus on the tools button", 10)
+        self.ui.key("Return")
+        self.ui.find("label", "Tools", what="the tools sheet opened by Enter")
+        sheet = wait_until(self.ui.overlay, "the tools sheet as the top layer")
+        faults = unnamed_controls(self.ui, sheet) + [f"Tab does not reach {t}" for t in tab_misses(self.ui, sheet)]
+        if faults:
+            raise StepFailed("the tools sheet by keyboard:\n  " + "\n  ".join(faults))
+        self.ui.key("Escape")
+        wait_until(lambda: self.ui.overlay() is None, "Escape to close the tools sheet")
 
     def proxy_grid(self):
         """The painted grid of proxy cards in the open node sheet (the focusable view)."""
@@ -514,7 +658,7 @@ class Walk:
     # ---- running ----
 
     def steps(self):
-        steps = [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard,
+        steps = [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard, self.keyboard,
                  self.latency_test, self.choose_proxy, self.connect, self.live_pages, self.developer_logs,
                  self.dns_option, self.payment, self.orders, self.invite, self.tickets, self.notices,
                  self.knowledge, self.add_rule, self.language, self.quit_first_run, self.second_run,

@@ -32,6 +32,7 @@
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/keyboard_activation.h"
 
 using namespace karvo;
 using namespace std::chrono_literals;
@@ -234,6 +235,7 @@ int main(int argc, char** argv)
     fonts::registerFonts();
     theme().setApplyToApplication(true);
     installFocusRing();
+    installKeyboardActivation();
     switchLocale(parser.value(locales).split(u',').value(0));
 
     if (parser.isSet(screenshot)) {

@@ -25,6 +25,7 @@
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme_binding.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/keyboard_activation.h"
 #include "ui/widgets/render.h"
 #include "ui/widgets/sheets.h"
 
@@ -121,6 +122,7 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
     // Outside the mobile layout, pages opened from rows and buttons come as side sheets.
     installSheetPresenter();
     installFocusRing();
+    installKeyboardActivation();
     globalState().setMessages(std::make_shared<UiAppMessages>());
     SystemBackBlock::setHooks([&controller] { controller.backBlock(); }, [&controller] { controller.unBackBlock(); });
     // Last: the layers replace the messages above with the status messages and open the first page.

@@ -139,7 +139,7 @@ QPointer<FocusTracker>& focusTracker()
 } // namespace
 
 FocusRing::FocusRing(QWidget* window)
-    : QWidget(window)
+    : QFocusFrame(window)
 {
     setObjectName(QStringLiteral("focusRing"));
     setAttribute(Qt::WA_TransparentForMouseEvents);

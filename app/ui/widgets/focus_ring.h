@@ -8,13 +8,14 @@
 // A control that draws its own focus (text fields, the navigation destinations) sets the
 // property "ownFocusIndicator" to true; one with a shape of its own sets "focusRingRadius".
 
+#include <QFocusFrame>
 #include <QPointer>
-#include <QWidget>
 
 namespace karvo {
 
-// The ring of one window: a child on top of everything else in it, blind to the mouse.
-class FocusRing : public QWidget
+// The ring of one window: a child on top of everything else in it, blind to the mouse. A focus
+// frame, so that screen readers leave it out of the window's tree: it is no control.
+class FocusRing : public QFocusFrame
 {
     Q_OBJECT
 

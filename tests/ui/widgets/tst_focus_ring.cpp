@@ -1,4 +1,6 @@
+#include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/focus_ring.h"
+#include "ui/widgets/keyboard_activation.h"
 #include "ui/widgets/list_item.h"
 
 using namespace karvo;
@@ -20,7 +23,49 @@ class TestFocusRing : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { installFocusRing(); }
+    void initTestCase()
+    {
+        installFocusRing();
+        installKeyboardActivation();
+    }
+
+    // Enter and Return press the focused button of any kind, as Space does; with a modifier, on
+    // a disabled button or in a field they do nothing of the kind.
+    void enterPressesTheFocusedButton()
+    {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* text = new QPushButton(u"Save"_s);
+        auto* icon = new IconButton(0xE57F, u"Settings"_s);
+        auto* check = new QCheckBox(u"Allow LAN"_s);
+        auto* off = new QPushButton(u"Off"_s);
+        auto* field = new QLineEdit;
+        off->setEnabled(false);
+        for (QWidget* widget : std::initializer_list<QWidget*> { text, icon, check, off, field })
+            column->addWidget(widget);
+        QMap<QAbstractButton*, int> clicks;
+        for (QAbstractButton* button : std::initializer_list<QAbstractButton*> { text, icon, check, off })
+            connect(button, &QAbstractButton::clicked, this, [&clicks, button] { ++clicks[button]; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        for (QAbstractButton* button : std::initializer_list<QAbstractButton*> { text, icon, check }) {
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Return);
+            QCOMPARE(clicks.value(button), 1);
+            QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+            QCOMPARE(clicks.value(button), 2);
+        }
+        QVERIFY(!check->isChecked());
+        text->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(text, Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(off, Qt::Key_Return);
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(clicks.value(text), 2);
+        QCOMPARE(clicks.value(off), 0);
+    }
 
     // The ring shows where the keyboard is, only while the keyboard moves it, and never on a
     // control that shows its focus itself.
@@ -52,6 +97,11 @@ private Q_SLOTS:
         QTRY_COMPARE(focusRingTarget(), first);
         auto* ring = window.findChild<FocusRing*>();
         QVERIFY(ring && ring->isVisible());
+        // Decoration only: a screen reader never meets it among the window's children (it took
+        // for the top layer of the window).
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(&window);
+        for (int i = 0; i < tree->childCount(); ++i)
+            QVERIFY(tree->child(i)->object() != ring);
         // Around the control, with room to spare on every side.
         const QRect box(first->mapTo(&window, QPoint(0, 0)), first->size());
         QVERIFY(ring->geometry().contains(box));

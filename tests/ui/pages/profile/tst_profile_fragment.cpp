@@ -281,6 +281,40 @@ private Q_SLOTS:
         QVERIFY(!page->supportCard()->giftCardBox()->isVisibleTo(page.get()));
     }
 
+    // Tab goes round every control of the page, past the gift-card box closed and open.
+    void tabReachesEveryControl_data()
+    {
+        QTest::addColumn<bool>("giftCardsOpen");
+        QTest::newRow("gift cards closed") << false;
+        QTest::newRow("gift cards open") << true;
+    }
+
+    void tabReachesEveryControl()
+    {
+        QFETCH(bool, giftCardsOpen);
+        auto page = openPage();
+        waitShown(*page);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page.get()));
+        GiftCardBox* box = page->supportCard()->giftCardBox();
+        box->setExpanded(giftCardsOpen);
+        QList<QWidget*> wanted { page->userCard()->actionButton(), box->header(),
+            page->supportCard()->row(SupportEntry::changePassword),
+            page->logoutCard()->findChild<QPushButton*>(u"profileLogout"_s) };
+        if (giftCardsOpen)
+            wanted += { box->codeField()->editor(), box->redeemButton() };
+        page->userCard()->actionButton()->setFocus(Qt::TabFocusReason);
+        QSet<QWidget*> reached;
+        for (int i = 0; i < 60 && QApplication::focusWidget(); ++i) {
+            reached.insert(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        for (QWidget* widget : wanted) {
+            QVERIFY(widget);
+            QVERIFY2(reached.contains(widget), qPrintable(widget->objectName() + u' ' + widget->accessibleName()));
+        }
+    }
+
     void planDetailGivesUpAfterThirtySeconds()
     {
         auto page = openPage();
