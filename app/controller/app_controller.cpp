@@ -1,7 +1,5 @@
 #include "controller/app_controller.h"
 
-
-
 #include "common/debouncer.h"
 #include "common/guard.h"
 #include "common/print.h"
@@ -14,6 +12,25 @@
 #include "providers/provider_container.h"
 
 namespace karvo {
+
+namespace {
+// The status shown claims a connection only while a core of the current run is connected.
+CoreStatus coreStatusOf(CoreLifeState state)
+{
+    switch (state) {
+    case CoreLifeState::starting:
+        return CoreStatus::connecting;
+    case CoreLifeState::settingUp:
+    case CoreLifeState::running:
+        return CoreStatus::connected;
+    case CoreLifeState::stopped:
+    case CoreLifeState::lost:
+    case CoreLifeState::givenUp:
+        break;
+    }
+    return CoreStatus::disconnected;
+}
+} // namespace
 
 AppController& AppController::instance()
 {
@@ -28,7 +45,13 @@ AppController::AppController(CoreController& core, GlobalState& state, Debouncer
     , _state(state)
     , _debouncer(debouncer)
     , _hooks(ControllerHooks::withDefaults({}))
-{ }
+{
+    connect(&_life, &CoreLife::stateChanged, this, [this](CoreLifeState state) {
+        if (!isBound())
+            return;
+        ref().app().coreStatus.setValue(coreStatusOf(state));
+    });
+}
 
 AppController::~AppController()
 {

@@ -21,6 +21,7 @@
 #include "common/error.h"
 #include "common/json_fwd.h"
 #include "controller/controller_hooks.h"
+#include "controller/core_life.h"
 #include "controller/global_state.h"
 #include "core/core_records.h"
 #include "enum/enum.h"
@@ -78,6 +79,9 @@ public:
     CoreController& core() const { return _core; }
     GlobalState& state() const { return _state; }
     Debouncer& debouncer() const { return _debouncer; }
+    // The core's life: every start, loss and restart goes through it; the core status follows it.
+    CoreLife& life() { return _life; }
+    const CoreLife& life() const { return _life; }
 
     // ---- InitControllerExt ----
     QCoro::Task<> _init();
@@ -87,10 +91,15 @@ public:
     // ---- CoreControllerExt ----
     QCoro::Task<> _connectCore();
     QCoro::Task<> _initCore();
+    // Starts the core anew; a newer restart supersedes this one. The proxy is started with it
+    // when `start` is set, when it runs, or when it ran on a core that was lost.
     QCoro::Task<> restartCore(bool start = false);
-    // The core went away on its own: the proxy no longer runs. The run state, the one-second
-    // tasks and the traffic are reset without asking the core anything; the system proxy and
-    // the tray follow the run state.
+    // The core went away on its own (or could not be started or initialised), whatever it was
+    // doing: the loss is logged once with `cause` and the proxy counts as stopped. False when
+    // there was no live core to lose.
+    bool coreLost(const QString& cause);
+    // The proxy no longer runs: the run state, the one-second tasks and the traffic are reset
+    // without asking the core anything; the system proxy and the tray follow the run state.
     void markCoreLost();
     // False when the core is connected; otherwise restarts it with start and answers true.
     QCoro::Task<bool> tryStartCore();
@@ -99,7 +108,8 @@ public:
     QCoro::Task<Result<bool>> _requestAdmin(bool enableTun);
 
     // ---- SetupControllerExt ----
-    // True when the proxy was started (or stopped) as asked; false when the start failed.
+    // True when the proxy was started (or stopped) as asked; false when the start failed. The
+    // proxy starts only on a core that is running (connected and initialised).
     QCoro::Task<bool> updateStatus(bool isStart, bool isInit = false);
     // True when the configuration is in force (applied now, or nothing needed applying);
     // false when applying it failed (the failure has been shown).
@@ -240,10 +250,13 @@ private:
     // The exit's last steps, once: the core and its socket go, the window closes, the process ends.
     void finishExit();
     void endCore();
+    // Starts the proxy's run state and one-second tasks on the core of `run`.
+    QCoro::Task<> startOn(quint64 run);
 
     CoreController& _core;
     GlobalState& _state;
     Debouncer& _debouncer;
+    CoreLife _life;
     ControllerHooks _hooks;
     ProviderContainer* _ref = nullptr;
     bool _isAttach = false;

@@ -29,49 +29,65 @@ QCoro::Task<QString> preloadInto(CoreController& core)
 QCoro::Task<> AppController::_connectCore()
 {
     const auto alive = guard(this);
-    ref().app().coreStatus.setValue(CoreStatus::connecting);
+    // A restart has begun its run already; at start-up this is the first.
+    const quint64 run = _life.state() == CoreLifeState::starting ? _life.run() : _life.begin();
     // Both at once: the step takes at least 300 ms, so the status never flickers.
     QCoro::Task<QString> preload = preloadInto(_core);
     co_await delay(std::chrono::milliseconds(300));
     const QString message = co_await std::move(preload);
-    if (!alive)
-        co_return;
-    AppProviders& app = ref().app();
+    if (!alive || !_life.isLive(run))
+        co_return; // lost meanwhile (told already), or a newer start took over
     if (!message.isEmpty()) {
-        app.coreStatus.setValue(CoreStatus::disconnected);
-        _state.showNotifier(message);
-    } else {
-        app.coreStatus.setValue(CoreStatus::connected);
+        coreLost(message);
+        co_return;
     }
+    // Connected, unless the core went again already: the socket service reports that loss,
+    // with its cause.
+    if (_core.isCompleted())
+        _life.connected(run);
 }
 
 QCoro::Task<> AppController::_initCore()
 {
     const auto alive = guard(this);
+    const quint64 run = _life.run();
+    if (!_life.isLive(run) || _life.state() == CoreLifeState::starting) {
+        commonPrint().log(QStringLiteral("KarvoCore is not connected: it is not initialised"), LogLevel::warning);
+        co_return;
+    }
     const bool isInit = co_await _core.isInit();
-    if (!alive)
+    // A core gone meanwhile is reported by the socket service; nothing more goes to it, nor to
+    // the core that may follow it.
+    if (!alive || !_life.isLive(run) || !_core.isCompleted())
         co_return;
     const int version = ref().app().version.value();
     if (isInit) {
         co_await updateGroups();
+        if (alive)
+            _life.setUp(run);
         co_return;
     }
     const bool initialised = co_await _core.init(version);
-    if (!alive)
+    if (!alive || !_life.isLive(run) || !_core.isCompleted())
         co_return;
-    if (!initialised) {
-        // The reason (no answer, a lost connection) is in the log already.
-        const QString message = QStringLiteral("KarvoCore could not be initialised");
-        commonPrint().log(message, LogLevel::error);
-        _state.showNotifier(message);
-    }
+    // A core that cannot be initialised cannot run the proxy: it counts as lost.
+    if (initialised)
+        _life.setUp(run);
+    else
+        coreLost(QStringLiteral("it could not be initialised"));
 }
 
 QCoro::Task<bool> AppController::tryStartCore()
 {
-    if (_core.isCompleted())
-        co_return false;
     const auto alive = guard(this);
+    // A start under way (at start-up, or a restart) is waited for, not started over.
+    if (_life.inTransition()) {
+        co_await _life.settled();
+        if (!alive)
+            co_return false;
+    }
+    if (_core.isCompleted() && _life.isRunning())
+        co_return false;
     co_await restartCore(true);
     co_return alive.alive();
 }
@@ -79,20 +95,30 @@ QCoro::Task<bool> AppController::tryStartCore()
 QCoro::Task<> AppController::restartCore(bool start)
 {
     const auto alive = guard(this);
-    ref().app().coreStatus.setValue(CoreStatus::disconnected);
+    // A restart that this one supersedes hands on its wish to start the proxy.
+    const bool wanted = start || isStart() || _life.startWanted();
+    const quint64 run = _life.begin();
     co_await _core.shutdown(true);
-    if (!alive)
+    if (!alive || !_life.isLive(run))
         co_return;
     co_await _connectCore();
-    if (!alive)
+    if (!alive || !_life.isLive(run))
         co_return;
     co_await _initCore();
-    if (!alive)
+    if (!alive || !_life.isRunning(run))
         co_return;
-    if (start || isStart())
+    if (wanted)
         co_await updateStatus(true, true);
     else
         co_await applyProfile(true);
+}
+
+bool AppController::coreLost(const QString& cause)
+{
+    if (!_life.lose(cause))
+        return false;
+    markCoreLost();
+    return true;
 }
 
 void AppController::markCoreLost()

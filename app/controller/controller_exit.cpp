@@ -139,6 +139,7 @@ QCoro::Task<> AppController::handleExit()
 
 void AppController::endCore()
 {
+    _life.stop();
     _hooks.events->dispose();
     // The socket service ends the process and removes the socket file before it first waits.
     runDetached(_core.destroy(), QStringLiteral("destroy"));

@@ -94,27 +94,50 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
 {
     const auto alive = guard(this);
     if (isStart && !isInit) {
+        _life.setStartWanted(true);
         const bool restarted = co_await tryStartCore();
-        if (restarted)
-            co_return true; // the restart started the proxy
-        if (!alive || !ref().app().init.value())
+        if (!alive)
             co_return false;
+        if (restarted)
+            co_return _life.isRunning(); // the restart started the proxy, if the core came up
+        if (!ref().app().init.value())
+            co_return false;
+        const quint64 run = _life.run();
         co_await _state.handleStart(startTasks(*this));
         if (!alive)
             co_return false;
+        if (!_life.isRunning(run)) {
+            // The core went while the proxy was starting: it is not running after all.
+            if (!_life.isRunning())
+                markCoreLost();
+            co_return false;
+        }
         applyProfileDebounce(true, true);
         co_return true;
     }
     if (isStart) {
         _state.needInitStatus = false;
+        _life.setStartWanted(true);
+        // Only on the core this start was meant for, and only while it is set up.
+        const quint64 run = _life.run();
         // Locals, not temporaries, in a co_await expression: GCC 12 destroys those twice.
-        std::function<void()> startNow = [self = guard(this)] {
-            if (self)
-                runDetached(self->_state.handleStart(startTasks(*self.get())), QStringLiteral("handleStart"));
+        std::function<void()> startNow = [self = guard(this), run] {
+            if (!self)
+                return;
+            if (!self->_life.isRunning(run)) {
+                commonPrint().log(
+                    QStringLiteral("the proxy is not started: KarvoCore is not running"), LogLevel::warning);
+                return;
+            }
+            runDetached(self->startOn(run), QStringLiteral("handleStart"));
         };
         const bool applied = co_await applyProfile(true, std::move(startNow));
-        co_return applied;
+        if (!alive)
+            co_return false;
+        const bool started = applied && _life.isRunning(run);
+        co_return started;
     }
+    _life.setStartWanted(false);
     co_await _state.handleStop();
     if (!alive)
         co_return false;
@@ -125,6 +148,15 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
     app.runTime.setValue(std::nullopt);
     addCheckIp();
     co_return true;
+}
+
+QCoro::Task<> AppController::startOn(quint64 run)
+{
+    const auto alive = guard(this);
+    co_await _state.handleStart(startTasks(*this));
+    // A loss while it started has reset the run state already; what started since goes too.
+    if (alive && !_life.isRunning(run) && !_life.isRunning())
+        markCoreLost();
 }
 
 // ---- applying profiles -----------------------------------------------------------------------
@@ -143,9 +175,18 @@ QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> 
     std::optional<LoadingTag> tag;
     if (!silence)
         tag = LoadingTag::proxies;
-    std::function<QCoro::Task<>()> work = [self = guard(this), preloadInvoke]() -> QCoro::Task<> {
+    const quint64 run = _life.run();
+    std::function<QCoro::Task<>()> work = [self = guard(this), preloadInvoke, run]() -> QCoro::Task<> {
         std::function<void()> hook = preloadInvoke;
-        co_await self->_setupConfig(std::move(hook));
+        try {
+            co_await self->_setupConfig(std::move(hook));
+        } catch (...) {
+            // A core lost meanwhile is why it failed, and that loss has been told already.
+            if (!self || self->_life.run() == run)
+                throw;
+            commonPrint().log(QStringLiteral("applyProfile: abandoned, KarvoCore was lost"), LogLevel::warning);
+            co_return;
+        }
         if (!self)
             co_return;
         co_await self->updateGroups();

@@ -1,6 +1,7 @@
 #include "controller/core_manager.h"
 
 #include <QGuiApplication>
+#include <QTimer>
 
 #include "common/clock.h"
 #include "common/debouncer.h"
@@ -9,6 +10,7 @@
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "core/core_controller.h"
+#include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
 
 namespace karvo {
@@ -54,6 +56,9 @@ CoreManager::CoreManager(
         _container.settings().appSetting, [](const AppSettingProps& setting) { return setting.openLogs; }, this);
     connect(_openLogs.get(), &HolderBase::changed, this, &CoreManager::openLogsChanged);
     openLogsChanged();
+
+    // Every loss, however it was found: restarted, a few times in a row at most.
+    connect(&_controller.life(), &CoreLife::lost, this, &CoreManager::coreLost);
 }
 
 CoreManager::~CoreManager()
@@ -137,44 +142,44 @@ void CoreManager::onLoaded(const QString& providerName)
 
 void CoreManager::onCrash(const QString& message)
 {
-    Holder<CoreStatus>& coreStatus = _container.app().coreStatus;
-    // A restart in progress, or a second report of the same loss: nothing more to do.
-    if (coreStatus.value() != CoreStatus::connected)
-        return;
-    coreStatus.setValue(CoreStatus::disconnected);
-    commonPrint().log(QStringLiteral("KarvoCore was lost: ") + message, LogLevel::error);
-    if (_isForeground())
-        _controller.state().showNotifier(message);
-    // The proxy went with the core: until it runs again nothing may point at its port, and the
-    // tray shows it stopped. A proxy that was running is started again with the core.
-    const bool wasStarted = _controller.isBound() && _controller.isStart();
-    _controller.markCoreLost();
-    runDetached(recover(wasStarted), QStringLiteral("restartCore"));
+    // The core's end, with its cause; the core's life tells it once and stops the proxy.
+    _controller.coreLost(message.isEmpty() ? QStringLiteral("it crashed") : message);
 }
 
-QCoro::Task<> CoreManager::recover(bool resume)
+void CoreManager::coreLost()
 {
-    const auto self = guard(this);
-    co_await _controller.core().shutdown(false);
-    if (!self || _controller.isExiting() || !_controller.isBound())
-        co_return;
+    if (_controller.isExiting() || !_controller.isBound())
+        return;
     const qint64 now = _controller.clock().nowMs();
     if (_lastRestartMs && now - *_lastRestartMs >= stableRun.count())
         _restartsInARow = 0;
     if (_restartsInARow >= maxRestartsInARow) {
-        const QString message
-            = QStringLiteral("KarvoCore stopped %1 times in a row and is not started again").arg(_restartsInARow + 1);
-        commonPrint().log(message, LogLevel::error);
-        _controller.state().showNotifier(message);
-        co_return;
+        _controller.life().giveUp();
+        commonPrint().log(
+            QStringLiteral("KarvoCore stopped %1 times in a row and is not started again").arg(_restartsInARow + 1),
+            LogLevel::error);
+        _controller.state().showNotifier(appLocalizations().coreNotStartedAgain());
+        return;
     }
     ++_restartsInARow;
     _lastRestartMs = now;
     commonPrint().log(
         QStringLiteral("starting KarvoCore again (%1 of %2)").arg(_restartsInARow).arg(maxRestartsInARow));
-    co_await _controller.restartCore(resume);
+    if (_isForeground())
+        _controller.state().showNotifier(appLocalizations().coreLostRestarting());
+    // After the step that found the loss has finished with it.
+    QTimer::singleShot(0, this, [this] { runDetached(restart(), QStringLiteral("restartCore")); });
+}
+
+QCoro::Task<> CoreManager::restart()
+{
+    const auto self = guard(this);
+    if (_controller.isExiting() || !_controller.isBound())
+        co_return;
+    // The proxy comes back with the core when it ran before the loss.
+    co_await _controller.restartCore();
     if (self)
-        commonPrint().log(QStringLiteral("KarvoCore restart finished"));
+        commonPrint().log(QStringLiteral("KarvoCore restart finished: ") + lifeStateName(_controller.life().state()));
 }
 
 } // namespace karvo

@@ -28,7 +28,7 @@ class CoreManager final : public QObject, public CoreEventListener
 public:
     static constexpr std::chrono::milliseconds eventDebounce { 5000 };
     // A lost core is started again, at most this many times in a row: a core that stays up
-    // for `stableRun` starts a new row.
+    // for `stableRun` starts a new row. The user is told in either case.
     static constexpr int maxRestartsInARow = 3;
     static constexpr std::chrono::milliseconds stableRun { 60'000 };
 
@@ -53,7 +53,9 @@ public:
 private:
     void setupStateChanged();
     void openLogsChanged();
-    QCoro::Task<> recover(bool resume);
+    // Starts a lost core again, or gives up after too many losses in a row.
+    void coreLost();
+    QCoro::Task<> restart();
 
     AppController& _controller;
     ProviderContainer& _container;

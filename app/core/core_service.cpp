@@ -22,6 +22,8 @@ namespace karvo {
 
 namespace {
 constexpr int bindAttempts = 5;
+// A core that dies closes its connection and ends at once; one that ends later lives on.
+constexpr int lossGraceMs = 2000;
 // How much of a dropped line's start and end is kept to find the request it answers.
 constexpr qsizetype dropProbeBytes = 512;
 
@@ -73,10 +75,21 @@ CoreService::CoreService(QString socketPath, QString corePath, CoreEventManager&
 {
     connect(&_server, &SocketServer::peerConnected, this, &CoreService::attachSocket);
     connect(&_process, &CoreProcess::ended, this, [this](const QString& reason) {
-        commonPrint().log(QStringLiteral("KarvoCore ended: ") + reason, LogLevel::warning);
+        // Told first: callers resumed below may start another core.
+        if (_connectedThisRun && !_lossReported) {
+            reportLoss(reason);
+            // Its connection goes with it; the loss is told already.
+            destroySocket();
+        }
         safeCompleter(_processEnded, reason);
         // Nothing that core was asked will be answered any more.
         failPendingCalls(QStringLiteral("KarvoCore ended: ") + reason);
+    });
+    _lossGrace.setSingleShot(true);
+    _lossGrace.setInterval(lossGraceMs);
+    connect(&_lossGrace, &QTimer::timeout, this, [this] {
+        if (!_lossReported)
+            reportLoss(QStringLiteral("it closed its connection"));
     });
     initServer();
 }
@@ -136,6 +149,9 @@ QCoro::Task<> CoreService::start()
 
     _closed = false;
     _processEnded = Completer<QString>();
+    _connectedThisRun = false;
+    _lossReported = false;
+    _lossGrace.stop();
     _process.start(_server.path());
     _server.setExpectedPeer(_process.processId());
 
@@ -158,6 +174,9 @@ QCoro::Task<bool> CoreService::shutdown(bool isUser)
     if (!connected && !_process.isRunning())
         co_return false;
     _shutdownCompleter = Completer<bool>();
+    // The application ends this core: that is no loss.
+    _lossReported = true;
+    _lossGrace.stop();
     destroySocket();
     _process.kill();
     // A killed core reports no end of its own: whoever waits for it learns it here.
@@ -265,19 +284,20 @@ void CoreService::attachSocket(QLocalSocket* socket)
     _buffer.clear();
     _skippingLine = false;
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readSocket(socket); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { socketEnded(socket); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, socket] { socketEnded(socket, false); });
     for (const auto& [id, line] : std::exchange(_outbox, {})) {
         socket->write(line + '\n');
         if (const auto it = _pendingCalls.find(id); it != _pendingCalls.end())
             it->second.sentOn = socket;
     }
+    _connectedThisRun = true;
     _socketCompleter.complete(socket);
     for (Completer<bool>& waiter : std::exchange(_connectionWaiters, {}))
         safeCompleter(waiter, true);
     if (_socket != socket)
         return;
     if (socket->state() != QLocalSocket::ConnectedState)
-        socketEnded(socket);
+        socketEnded(socket, false);
     else if (socket->bytesAvailable() > 0)
         readSocket(socket);
 }
@@ -292,28 +312,42 @@ void CoreService::destroySocket()
         return;
     socket->disconnect(this);
     socket->abort();
-    socketEnded(socket);
+    socketEnded(socket, true);
 }
 
-void CoreService::socketEnded(QLocalSocket* socket)
+void CoreService::socketEnded(QLocalSocket* socket, bool closedHere)
 {
     socket->disconnect(this);
     socket->deleteLater();
-    if (socket == _socket) {
+    const bool current = socket == _socket;
+    if (current) {
         _socket = nullptr;
         _buffer.clear();
         // An ended connection is no connection: commands wait for the next one.
         if (_socketCompleter.isCompleted())
             _socketCompleter = Completer<QLocalSocket*>();
     }
+    if (!closedHere && current && !_lossReported) {
+        // A core that died ends with its connection: its end, due any moment, tells the cause.
+        if (_process.isRunning())
+            _lossGrace.start();
+        else
+            reportLoss(QStringLiteral("its connection ended"));
+    }
     // What was asked over this connection can no longer be answered. The connection is gone
     // first: a caller resumed here may ask again, and that must not go out on a dead line.
     failPendingCalls(QStringLiteral("the core's connection ended"), socket);
+    safeCompleter(_shutdownCompleter, true);
+}
+
+void CoreService::reportLoss(const QString& cause)
+{
+    _lossReported = true;
+    _lossGrace.stop();
     CoreEvent event;
     event.type = CoreEventType::crash;
-    event.data = "socket done";
+    event.data = cause.toStdString();
     _events.sendEvent(event);
-    safeCompleter(_shutdownCompleter, true);
 }
 
 void CoreService::readSocket(QLocalSocket* socket)

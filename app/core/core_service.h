@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include "common/future_ext.h"
 #include "core/core_interface.h"
@@ -23,6 +24,11 @@ class CoreEventManager;
 // process and accepts its connection only, writes requests as lines with fresh ids, matches
 // reply lines to the waiting requests, and hands event lines to the event manager. A line it
 // cannot read (not JSON, an unknown command, too long) is logged and skipped.
+//
+// A connected core that goes away on its own (it ended, or closed its connection) is reported
+// once, as a crash event whose data is the cause. Ending a core or a connection here (a
+// shutdown, a newer connection) is no loss and reports nothing; neither does a core that ends
+// before it connects, which `start` reports by throwing.
 class CoreService final : public CoreHandlerInterface
 {
     Q_OBJECT
@@ -63,7 +69,9 @@ private:
     void attachSocket(QLocalSocket* socket);
     void destroySocket();
     void readSocket(QLocalSocket* socket);
-    void socketEnded(QLocalSocket* socket);
+    // `closedHere`: the application closed it, so its end is no loss.
+    void socketEnded(QLocalSocket* socket, bool closedHere);
+    void reportLoss(const QString& cause);
     void handleLine(QByteArray line);
 
     SocketServer _server;
@@ -80,6 +88,13 @@ private:
     std::vector<Completer<bool>> _connectionWaiters;
     // Set by `destroy`: no core will connect any more, and nobody waits for one.
     bool _closed = false;
+    // The current core has connected; its end from now on is a loss to report.
+    bool _connectedThisRun = false;
+    // The current core's end was reported, or needs no report (it was shut down).
+    bool _lossReported = true;
+    // After the core closed its connection: how long its process may take to end, so that the
+    // loss is reported with the process's own cause.
+    QTimer _lossGrace;
     QPointer<QLocalSocket> _socket;
     QByteArray _buffer;
     bool _skippingLine = false;

@@ -61,10 +61,15 @@ StandInCore::StandInCore(QString socketPath, Json faults)
 
 void StandInCore::connectToApplication()
 {
-    if (const auto start = _faults.find("start"); start != _faults.end() && start->contains("stderr")) {
-        std::fputs(start->at("stderr").get<std::string>().c_str(), stderr);
+    const Json start = _faults.value("start", Json::object());
+    if (start.contains("stderr")) {
+        std::fputs(start.at("stderr").get<std::string>().c_str(), stderr);
         std::fflush(stderr);
     }
+    if (start.value("crash", false))
+        std::abort();
+    if (start.value("crashOnConnect", false))
+        connect(&_socket, &QLocalSocket::connected, this, [] { std::abort(); });
     _connectTimer.start(connectTimeoutMs);
     _socket.connectToServer(_socketPath);
 }

@@ -28,8 +28,9 @@ namespace karvo::standin {
 //   "crash"         end abnormally
 //   "after"         apply the fault only from the call after this many of the method
 //   "times"         apply the fault to this many calls only (counted from "after")
-// The key "start" takes "stderr" and applies when the core starts. The key "connections" is a
-// list of connection records the core reports as open until they are closed.
+// The key "start" applies when the core starts: "stderr" as above, "crash" to end abnormally
+// before connecting, "crashOnConnect" to end abnormally as soon as it has connected. The key
+// "connections" is a list of connection records the core reports as open until they are closed.
 class StandInCore : public QObject
 {
 public:

@@ -434,11 +434,11 @@ private Q_SLOTS:
             QTRY_COMPARE(lines.filter(u"KarvoCore was lost"_s).size(), loss);
         }
         QTRY_VERIFY(!lines.filter(u"is not started again"_s).isEmpty());
-        QTest::qWait(500);
+        QTRY_COMPARE(lines.filter(u"KarvoCore restart finished"_s).size(), CoreManager::maxRestartsInARow);
         QCOMPARE(status.value(), CoreStatus::disconnected);
         QCOMPARE(lines.filter(u"starting KarvoCore again"_s).size(), CoreManager::maxRestartsInARow);
-        QVERIFY(_messages->notifiers.contains(u"socket done"_s));
-        QVERIFY(!_messages->notifiers.filter(u"is not started again"_s).isEmpty());
+        QCOMPARE(_messages->notifiers.count(appLocalizations().coreLostRestarting()), CoreManager::maxRestartsInARow);
+        QCOMPARE(_messages->notifiers.count(appLocalizations().coreNotStartedAgain()), 1);
         commonPrint().setAppLogSink({});
     }
 

@@ -14,6 +14,7 @@
 #include "core/core_messages.h"
 #include "fake_core.h"
 #include "fake_messages.h"
+#include "l10n/app_localizations.h"
 #include "ops_fixtures.h"
 #include "platform/app_path.h"
 #include "providers/provider_container.h"
@@ -221,18 +222,21 @@ private Q_SLOTS:
         commonPrint().setAppLogSink([&lines](const QString& line, LogLevel) { lines << line; });
         _rig.fake->answer(ActionMethod::getProxies, proxiesSnapshot());
         makeManager();
+        awaitTask(_rig.controller->_connectCore());
+        awaitTask(_rig.controller->_initCore());
         Holder<CoreStatus>& status = _rig.container->app().coreStatus;
-        status.setValue(CoreStatus::connected);
+        QCOMPARE(status.value(), CoreStatus::connected);
         QSignalSpy statusChanges(&status, &HolderBase::changed);
         _rig.events->sendEvent(eventOf(CoreEventType::crash, Json("core panicked")));
-        _rig.events->sendEvent(eventOf(CoreEventType::crash, Json("socket done")));
+        _rig.events->sendEvent(eventOf(CoreEventType::crash, Json("it closed its connection")));
         QTRY_VERIFY(!statusChanges.isEmpty());
         QTRY_VERIFY(!lines.filter(u"KarvoCore restart finished"_s).isEmpty());
         QCOMPARE(status.value(), CoreStatus::connected);
-        QCOMPARE(_rig.messages->notifiers, foreground ? QStringList { u"core panicked"_s } : QStringList {});
-        QCOMPARE(lines.filter(u"KarvoCore was lost: core panicked"_s).size(), 1);
+        QCOMPARE(_rig.messages->notifiers,
+            foreground ? QStringList { appLocalizations().coreLostRestarting() } : QStringList {});
+        QCOMPARE(lines.filter(u"KarvoCore was lost"_s).size(), 1);
+        QCOMPARE(lines.filter(u"KarvoCore was lost while running: core panicked"_s).size(), 1);
         QCOMPARE(lines.filter(u"starting KarvoCore again (1 of 3)"_s).size(), 1);
-        QVERIFY(lines.filter(u"socket done"_s).isEmpty());
         QVERIFY(_rig.fake->shutdowns >= 1);
         commonPrint().setAppLogSink({});
     }

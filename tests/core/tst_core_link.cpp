@@ -349,7 +349,8 @@ private Q_SLOTS:
         QVERIFY(test::awaitTask(_controller->init(14)));
 
         test::awaitTask(_controller->crash());
-        QTRY_COMPARE(_listener.crashes, QStringList { u"socket done"_s });
+        // Told once, with the cause.
+        QTRY_COMPARE(_listener.crashes, QStringList { u"crashed"_s });
         QVERIFY(!_controller->isCompleted());
         // With the core gone, a command waits for a connection and then gives its default.
         QCOMPARE(test::awaitTask(_controller->isInit()), false);
@@ -371,7 +372,7 @@ private Q_SLOTS:
         _service->setTimeouts(timeouts);
         QCOMPARE(test::awaitTask(_controller->preload()), QString());
         auto waiting = _controller->isInit();
-        QTRY_COMPARE(_listener.crashes, QStringList { u"socket done"_s });
+        QTRY_COMPARE(_listener.crashes, QStringList { u"exited with code 0"_s });
         QVERIFY(!_controller->isCompleted());
         QCOMPARE(test::awaitTask(std::move(waiting)), false);
         QCOMPARE(_listener.crashes.size(), 1);
@@ -389,7 +390,13 @@ private Q_SLOTS:
         QTRY_VERIFY(first.isReady() && second.isReady());
         QCOMPARE(test::awaitTask(std::move(first)), false);
         QVERIFY(!_controller->isCompleted());
-        QTRY_COMPARE(_listener.crashes, QStringList { u"socket done"_s });
+        // A core ended by the application is no loss: no crash event before this marker.
+        CoreEvent marker;
+        marker.type = CoreEventType::loaded;
+        marker.data = "marker";
+        _events->sendEvent(marker);
+        QTRY_COMPARE(_listener.loaded, QStringList { u"marker"_s });
+        QCOMPARE(_listener.crashes, QStringList {});
     }
 
     void aForeignConnectionIsRefused()

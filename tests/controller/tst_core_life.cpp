@@ -1,0 +1,225 @@
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "await_task.h"
+#include "common/print.h"
+#include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/core_manager.h"
+#include "controller_fixtures.h"
+#include "core/core_controller.h"
+#include "core_stack.h"
+#include "fake_messages.h"
+#include "l10n/app_localizations.h"
+#include "platform/app_path.h"
+#include "providers/provider_container.h"
+#include "test_main.h"
+
+using namespace karvo;
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using karvo::test::awaitTask;
+using karvo::test::CoreStack;
+
+namespace {
+constexpr qint64 profileId = 1;
+}
+
+// The core's life against the stand-in core, killed at chosen moments: every loss ends in a
+// true state (nothing claims a running proxy without a set-up core, the desktop proxy is
+// released), is logged once with its cause and told in the catalog's words.
+class TestCoreLife : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir _home;
+    QTcpServer _fast;
+    QTcpServer _slow;
+    int _run = 0;
+    int _faultFiles = 0;
+    CoreStack _stack;
+    std::shared_ptr<FakeMessages> _messages;
+    std::unique_ptr<CoreManager> _manager;
+    QStringList _lines;
+
+    // Cores started from now on follow `faults`; the running one is not affected.
+    void faultsForNextCores(const QByteArray& faults)
+    {
+        const QString path = _home.filePath(u"faults-%1-%2.json"_s.arg(_run).arg(++_faultFiles));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(faults);
+        file.close();
+        qputenv("KARVO_CORE_FAULTS", path.toUtf8());
+    }
+
+    qsizetype linesWith(const QString& text) const { return _lines.filter(text).size(); }
+
+    bool proxyClaimed()
+    {
+        ProviderContainer& ref = *_stack.container;
+        return _stack.state->isStart() || ref.app().runTime.value().has_value()
+            || ref.derived().proxyState().value().isStart;
+    }
+
+    // Started up, with the proxy running on a set-up core.
+    void startProxy()
+    {
+        awaitTask(_stack.controller->attach(*_stack.container));
+        _manager = std::make_unique<CoreManager>(*_stack.controller, *_stack.container, *_stack.events);
+        _manager->setIsForeground([] { return true; });
+        QVERIFY(awaitTask(_stack.controller->updateStatus(true)));
+        QTRY_VERIFY(_stack.container->app().runTime.value().has_value());
+        QVERIFY(_stack.container->derived().proxyState().value().isStart);
+        QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
+    }
+
+    QStringList groupNames() const
+    {
+        QStringList names;
+        for (const Group& group : _stack.container->app().groups.value())
+            names << group.name;
+        return names;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(_home.isValid());
+        appPath().setHomeDirOverride(_home.path());
+        AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
+        QVERIFY(_fast.listen(QHostAddress::LocalHost));
+        QVERIFY(_slow.listen(QHostAddress::LocalHost));
+        for (const QString& name : CoreController::geoFileNames()) {
+            QFile geo(_home.filePath(name));
+            QVERIFY(geo.open(QIODevice::WriteOnly));
+        }
+        QDir().mkpath(appPath().profilesPath());
+        QFile profile(appPath().getProfilePath(profileId));
+        QVERIFY(profile.open(QIODevice::WriteOnly));
+        profile.write(controllerProfileYaml(_fast.serverPort(), _slow.serverPort()).toUtf8());
+    }
+
+    void init()
+    {
+        qunsetenv("KARVO_CORE_FAULTS");
+        _lines.clear();
+        commonPrint().setAppLogSink([this](const QString& line, LogLevel) { _lines << line; });
+        _stack.build(_home.filePath(u"core-%1.sock"_s.arg(++_run)), 5s);
+        _messages = std::make_shared<FakeMessages>();
+        _stack.state->setMessages(_messages);
+        _stack.controller->setHooks(_stack.quietHooks());
+        Profile profile;
+        profile.id = profileId;
+        profile.label = u"local"_s;
+        _stack.container->database().profiles().setValue({ profile });
+        _stack.container->settings().currentProfileId.setValue(profileId);
+    }
+
+    void cleanup()
+    {
+        qunsetenv("KARVO_CORE_FAULTS");
+        _manager.reset();
+        _stack.tearDown();
+        commonPrint().setAppLogSink({});
+    }
+
+    void aLossAtAnyMomentEndsInATrueState_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<QString>("moment");
+
+        QTest::newRow("starting") << QByteArray(R"({"start":{"crash":true}})") << u"starting"_s;
+        // Within the first moments of the connection: starting or setting up, as it falls.
+        QTest::newRow("just connected") << QByteArray(R"({"start":{"crashOnConnect":true}})") << QString();
+        QTest::newRow("asked whether initialised") << QByteArray(R"({"getIsInit":{"crash":true}})") << u"setting up"_s;
+        QTest::newRow("initialising") << QByteArray(R"({"initClash":{"crash":true}})") << u"setting up"_s;
+        QTest::newRow("not initialised") << QByteArray(R"({"initClash":{"data":false}})") << u"setting up"_s;
+        QTest::newRow("applying the profile") << QByteArray(R"({"setupConfig":{"crash":true}})") << u"running"_s;
+        QTest::newRow("starting the proxy") << QByteArray(R"({"startListener":{"crash":true}})") << u"running"_s;
+    }
+
+    // The running core is lost, and each core started again is lost at the same moment, the
+    // last allowed restart included: the core is then left stopped, and the user told so.
+    // Quick connect starts no proxy without a working core, and a working one again.
+    void aLossAtAnyMomentEndsInATrueState()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(QString, moment);
+        faultsForNextCores(R"({"crash":{"crash":true}})");
+        startProxy();
+        faultsForNextCores(faults);
+
+        runDetached(_stack.core->crash(), u"crash"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(linesWith(u"is not started again"_s), 1, 60'000);
+        constexpr int restarts = CoreManager::maxRestartsInARow;
+        // Every restart has come to its end before anything is judged.
+        QTRY_COMPARE_WITH_TIMEOUT(linesWith(u"KarvoCore restart finished"_s), restarts, 60'000);
+        QCOMPARE(linesWith(u"starting KarvoCore again"_s), restarts);
+        // The first loss, of the running core, and one for each restart.
+        QCOMPARE(linesWith(u"KarvoCore was lost while"_s), restarts + 1);
+        if (!moment.isEmpty())
+            QCOMPARE(linesWith(u"KarvoCore was lost while %1: "_s.arg(moment)), restarts + (moment == u"running"_s));
+        QCOMPARE(_stack.controller->life().state(), CoreLifeState::givenUp);
+        QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::disconnected);
+        QVERIFY(!proxyClaimed());
+        const AppLocalizations& l = appLocalizations();
+        QCOMPARE(_messages->notifiers.count(l.coreLostRestarting()), restarts);
+        QCOMPARE(_messages->notifiers.count(l.coreNotStartedAgain()), 1);
+        QVERIFY2(_messages->notifiers.filter(u"socket"_s).isEmpty(), qPrintable(_messages->notifiers.join(u'|')));
+
+        // Quick connect while the cores still fail: no proxy claimed, the user told again.
+        QVERIFY(!awaitTask(_stack.controller->updateStatus(true), 30'000));
+        QTRY_COMPARE(linesWith(u"is not started again"_s), 2);
+        QVERIFY(!proxyClaimed());
+        QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::disconnected);
+
+        // With a working core it connects for real.
+        qunsetenv("KARVO_CORE_FAULTS");
+        QVERIFY(awaitTask(_stack.controller->updateStatus(true), 30'000));
+        QTRY_VERIFY(proxyClaimed());
+        QCOMPARE(_stack.controller->life().state(), CoreLifeState::running);
+        QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
+        QTRY_VERIFY2(groupNames().contains(u"Proxy"_s), qPrintable(groupNames().join(u',')));
+    }
+
+    void everyLossIsToldOnceWithItsCause_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<QString>("cause");
+
+        QTest::newRow("crashed") << QByteArray(R"({"resetConnections":{"crash":true}})") << u"crashed"_s;
+        QTest::newRow("closed and ended")
+            << QByteArray(R"({"resetConnections":{"drop":true}})") << u"exited with code 0"_s;
+        QTest::newRow("closed and stayed")
+            << QByteArray(R"({"resetConnections":{"drop":true,"stay":true}})") << u"it closed its connection"_s;
+    }
+
+    // Loss after loss, each restarted: one line with the cause each time, the catalog's words
+    // on screen, and the proxy back on the new core.
+    void everyLossIsToldOnceWithItsCause()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(QString, cause);
+        faultsForNextCores(faults);
+        startProxy();
+
+        for (int loss = 1; loss <= CoreManager::maxRestartsInARow; ++loss) {
+            QTRY_VERIFY(_stack.controller->life().isRunning());
+            _stack.core->resetConnections();
+            QTRY_COMPARE_WITH_TIMEOUT(linesWith(u"KarvoCore restart finished"_s), loss, 30'000);
+            QCOMPARE(linesWith(u"KarvoCore was lost while running: "_s + cause), loss);
+            QCOMPARE(linesWith(u"KarvoCore was lost"_s), loss);
+            QCOMPARE(_messages->notifiers, QStringList(loss, appLocalizations().coreLostRestarting()));
+            QTRY_VERIFY(proxyClaimed());
+            QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
+        }
+    }
+};
+
+KARVO_TEST_MAIN(TestCoreLife)
+#include "tst_core_life.moc"
