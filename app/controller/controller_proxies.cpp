@@ -19,6 +19,9 @@ QCoro::Task<> AppController::updateGroups()
     ProviderContainer& container = ref();
     // The groups are computed off the event loop; the controller may be gone by then.
     const auto self = guard(this);
+    // Asked of the core of this run only: a lost core answers nothing, and the start after it
+    // asks again.
+    const quint64 run = _life.run();
     try {
         const std::optional<Profile> profile = currentProfile();
         ComputeGroupsState input;
@@ -28,9 +31,11 @@ QCoro::Task<> AppController::updateGroups()
         input.defaultTestUrl = container.settings().appSetting.value().testUrl;
         // Each attempt asks the core anew: the controller, and the core link with it, may be gone
         // by the next one.
-        auto request = [self, input]() -> QCoro::Task<QList<Group>> {
+        auto request = [self, input, run]() -> QCoro::Task<QList<Group>> {
             if (!self)
                 throw KarvoError(QStringLiteral("the controller is gone"));
+            if (self->_life.run() != run)
+                throw KarvoError(QStringLiteral("KarvoCore is gone"));
             ComputeGroupsState state = input;
             auto proxies = self->_core.getProxies();
             state.proxiesData = co_await std::move(proxies);
@@ -45,6 +50,8 @@ QCoro::Task<> AppController::updateGroups()
         container.app().groups.setValue(groups);
         _fixGlobalGroupProxySelection();
     } catch (...) {
+        if (self && self->_life.run() != run)
+            co_return;
         commonPrint().log(QStringLiteral("updateGroups error: ") + errorText(std::current_exception()));
         if (self)
             container.app().groups.setValue({});

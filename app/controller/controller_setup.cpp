@@ -99,7 +99,9 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
         if (!alive)
             co_return false;
         if (restarted)
-            co_return _life.isRunning(); // the restart started the proxy, if the core came up
+            // The restart started the proxy, if its core came up and is still there: a loss just
+            // now may not have been told yet, but its connection is gone already.
+            co_return _life.isRunning() && _core.isCompleted() && this->isStart();
         if (!ref().app().init.value())
             co_return false;
         const quint64 run = _life.run();
@@ -181,16 +183,19 @@ QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> 
         try {
             co_await self->_setupConfig(std::move(hook));
         } catch (...) {
-            // A core lost meanwhile is why it failed, and that loss has been told already.
-            if (!self || self->_life.run() == run)
+            // A core lost meanwhile is why it failed, and that loss has been told already; a core
+            // being started is set up by that start.
+            if (!self || (self->_life.run() == run && !self->_life.inTransition()))
                 throw;
-            commonPrint().log(QStringLiteral("applyProfile: abandoned, KarvoCore was lost"), LogLevel::warning);
+            commonPrint().log(
+                QStringLiteral("applyProfile abandoned: its core is gone or being started again"), LogLevel::warning);
             co_return;
         }
-        if (!self)
+        // A core lost meanwhile takes the rest of the work with it: nothing would answer.
+        if (!self || self->_life.run() != run)
             co_return;
         co_await self->updateGroups();
-        if (!self)
+        if (!self || self->_life.run() != run)
             co_return;
         co_await self->updateProviders();
     };
@@ -263,6 +268,10 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
         configFile = configFileBytes(json::Json::object());
     if (!alive)
         co_return;
+    // A core being started or set up is configured by the start under way: an apply meant for
+    // an earlier core sends this one nothing.
+    if (_life.inTransition())
+        throw KarvoError(QStringLiteral("KarvoCore is being started"));
     writeConfigFile(appPath().configFilePath(), configFile);
     const QString message = co_await _core.setupConfig(setupParams(), std::move(preloadInvoke));
     if (!alive)

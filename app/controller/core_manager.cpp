@@ -158,7 +158,7 @@ void CoreManager::coreLost()
         commonPrint().log(
             QStringLiteral("KarvoCore stopped %1 times in a row and is not started again").arg(_restartsInARow + 1),
             LogLevel::error);
-        _controller.state().showNotifier(appLocalizations().coreNotStartedAgain());
+        _controller.state().showNotifier(l10n().coreNotStartedAgain());
         return;
     }
     ++_restartsInARow;
@@ -166,7 +166,7 @@ void CoreManager::coreLost()
     commonPrint().log(
         QStringLiteral("starting KarvoCore again (%1 of %2)").arg(_restartsInARow).arg(maxRestartsInARow));
     if (_isForeground())
-        _controller.state().showNotifier(appLocalizations().coreLostRestarting());
+        _controller.state().showNotifier(l10n().coreLostRestarting());
     // After the step that found the loss has finished with it.
     QTimer::singleShot(0, this, [this] { runDetached(restart(), QStringLiteral("restartCore")); });
 }

@@ -431,14 +431,14 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(status.value(), CoreStatus::connected, 15'000);
             QTRY_VERIFY(_stack.container->app().init.value());
             runDetached(_stack.core->crash(), u"crash"_s);
-            QTRY_COMPARE(lines.filter(u"KarvoCore was lost"_s).size(), loss);
+            QTRY_COMPARE(lines.filter(u"KarvoCore was lost while"_s).size(), loss);
         }
         QTRY_VERIFY(!lines.filter(u"is not started again"_s).isEmpty());
         QTRY_COMPARE(lines.filter(u"KarvoCore restart finished"_s).size(), CoreManager::maxRestartsInARow);
         QCOMPARE(status.value(), CoreStatus::disconnected);
         QCOMPARE(lines.filter(u"starting KarvoCore again"_s).size(), CoreManager::maxRestartsInARow);
-        QCOMPARE(_messages->notifiers.count(appLocalizations().coreLostRestarting()), CoreManager::maxRestartsInARow);
-        QCOMPARE(_messages->notifiers.count(appLocalizations().coreNotStartedAgain()), 1);
+        QCOMPARE(_messages->notifiers.count(l10n().coreLostRestarting()), CoreManager::maxRestartsInARow);
+        QCOMPARE(_messages->notifiers.count(l10n().coreNotStartedAgain()), 1);
         commonPrint().setAppLogSink({});
     }
 

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -16,13 +17,16 @@
 #include "l10n/app_localizations.h"
 #include "platform/app_path.h"
 #include "providers/provider_container.h"
+#include "recording_proxy.h"
 #include "test_main.h"
+#include "ui/shell/managers.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using karvo::test::awaitTask;
 using karvo::test::CoreStack;
+using karvo::test::RecordingProxy;
 
 namespace {
 constexpr qint64 profileId = 1;
@@ -44,6 +48,9 @@ private:
     CoreStack _stack;
     std::shared_ptr<FakeMessages> _messages;
     std::unique_ptr<CoreManager> _manager;
+    // The desktop's proxy setting, driven as the application drives it.
+    RecordingProxy _desktop;
+    std::unique_ptr<ProxyManager> _proxyManager;
     QStringList _lines;
 
     // Cores started from now on follow `faults`; the running one is not affected.
@@ -63,19 +70,33 @@ private:
     {
         ProviderContainer& ref = *_stack.container;
         return _stack.state->isStart() || ref.app().runTime.value().has_value()
-            || ref.derived().proxyState().value().isStart;
+            || ref.derived().proxyState().value().isStart || _desktop.port.has_value();
+    }
+
+    // Since call `from`, the desktop proxy was handed back to the user before it was set again.
+    bool desktopReleasedSince(qsizetype from) const
+    {
+        const QStringList since = _desktop.calls.mid(from);
+        const qsizetype stop = since.indexOf(u"stop"_s);
+        const qsizetype start = since.indexOf(QRegularExpression(u"^start "_s));
+        return stop >= 0 && (start < 0 || stop < start);
     }
 
     // Started up, with the proxy running on a set-up core.
     void startProxy()
     {
         awaitTask(_stack.controller->attach(*_stack.container));
+        // After the attach, which sends the application's lines to its own log list.
+        commonPrint().setAppLogSink([this](const QString& line, LogLevel) { _lines << line; });
+        _proxyManager = std::make_unique<ProxyManager>(*_stack.controller, *_stack.container, _desktop);
+        QCOMPARE(_desktop.port, std::nullopt);
         _manager = std::make_unique<CoreManager>(*_stack.controller, *_stack.container, *_stack.events);
         _manager->setIsForeground([] { return true; });
         QVERIFY(awaitTask(_stack.controller->updateStatus(true)));
         QTRY_VERIFY(_stack.container->app().runTime.value().has_value());
         QVERIFY(_stack.container->derived().proxyState().value().isStart);
         QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
+        QTRY_COMPARE(_desktop.port, std::optional<int>(_stack.container->derived().proxyState().value().port));
     }
 
     QStringList groupNames() const
@@ -108,7 +129,6 @@ private Q_SLOTS:
     {
         qunsetenv("KARVO_CORE_FAULTS");
         _lines.clear();
-        commonPrint().setAppLogSink([this](const QString& line, LogLevel) { _lines << line; });
         _stack.build(_home.filePath(u"core-%1.sock"_s.arg(++_run)), 5s);
         _messages = std::make_shared<FakeMessages>();
         _stack.state->setMessages(_messages);
@@ -118,12 +138,18 @@ private Q_SLOTS:
         profile.label = u"local"_s;
         _stack.container->database().profiles().setValue({ profile });
         _stack.container->settings().currentProfileId.setValue(profileId);
+        _stack.container->settings().networkSetting.update([](NetworkProps props) {
+            props.systemProxy = true;
+            return props;
+        });
+        _desktop = RecordingProxy();
     }
 
     void cleanup()
     {
         qunsetenv("KARVO_CORE_FAULTS");
         _manager.reset();
+        _proxyManager.reset();
         _stack.tearDown();
         commonPrint().setAppLogSink({});
     }
@@ -167,7 +193,8 @@ private Q_SLOTS:
         QCOMPARE(_stack.controller->life().state(), CoreLifeState::givenUp);
         QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::disconnected);
         QVERIFY(!proxyClaimed());
-        const AppLocalizations& l = appLocalizations();
+        QVERIFY2(!_desktop.port, qPrintable(_desktop.calls.join(u'|')));
+        const AppLocalizations& l = l10n();
         QCOMPARE(_messages->notifiers.count(l.coreLostRestarting()), restarts);
         QCOMPARE(_messages->notifiers.count(l.coreNotStartedAgain()), 1);
         QVERIFY2(_messages->notifiers.filter(u"socket"_s).isEmpty(), qPrintable(_messages->notifiers.join(u'|')));
@@ -181,7 +208,8 @@ private Q_SLOTS:
         // With a working core it connects for real.
         qunsetenv("KARVO_CORE_FAULTS");
         QVERIFY(awaitTask(_stack.controller->updateStatus(true), 30'000));
-        QTRY_VERIFY(proxyClaimed());
+        QTRY_VERIFY(_desktop.port.has_value());
+        QVERIFY(proxyClaimed());
         QCOMPARE(_stack.controller->life().state(), CoreLifeState::running);
         QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
         QTRY_VERIFY2(groupNames().contains(u"Proxy"_s), qPrintable(groupNames().join(u',')));
@@ -210,13 +238,17 @@ private Q_SLOTS:
 
         for (int loss = 1; loss <= CoreManager::maxRestartsInARow; ++loss) {
             QTRY_VERIFY(_stack.controller->life().isRunning());
+            const qsizetype mark = _desktop.calls.size();
             _stack.core->resetConnections();
             QTRY_COMPARE_WITH_TIMEOUT(linesWith(u"KarvoCore restart finished"_s), loss, 30'000);
             QCOMPARE(linesWith(u"KarvoCore was lost while running: "_s + cause), loss);
-            QCOMPARE(linesWith(u"KarvoCore was lost"_s), loss);
-            QCOMPARE(_messages->notifiers, QStringList(loss, appLocalizations().coreLostRestarting()));
+            QCOMPARE(linesWith(u"KarvoCore was lost while"_s), loss);
+            QCOMPARE(_messages->notifiers, QStringList(loss, l10n().coreLostRestarting()));
             QTRY_VERIFY(proxyClaimed());
             QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
+            // Released while no core ran, and set again on the new one.
+            QVERIFY2(desktopReleasedSince(mark), qPrintable(_desktop.calls.mid(mark).join(u'|')));
+            QTRY_VERIFY(_desktop.port.has_value());
         }
     }
 };

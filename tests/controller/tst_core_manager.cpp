@@ -233,8 +233,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!lines.filter(u"KarvoCore restart finished"_s).isEmpty());
         QCOMPARE(status.value(), CoreStatus::connected);
         QCOMPARE(_rig.messages->notifiers,
-            foreground ? QStringList { appLocalizations().coreLostRestarting() } : QStringList {});
-        QCOMPARE(lines.filter(u"KarvoCore was lost"_s).size(), 1);
+            foreground ? QStringList { l10n().coreLostRestarting() } : QStringList {});
+        QCOMPARE(lines.filter(u"KarvoCore was lost while"_s).size(), 1);
         QCOMPARE(lines.filter(u"KarvoCore was lost while running: core panicked"_s).size(), 1);
         QCOMPARE(lines.filter(u"starting KarvoCore again (1 of 3)"_s).size(), 1);
         QVERIFY(_rig.fake->shutdowns >= 1);

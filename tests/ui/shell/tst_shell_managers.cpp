@@ -13,6 +13,7 @@
 #include "platform/preferences.h"
 #include "providers/provider_container.h"
 #include "proxy/proxy.h"
+#include "recording_proxy.h"
 #include "test_main.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/managers.h"
@@ -23,27 +24,11 @@
 using namespace karvo;
 using namespace Qt::StringLiterals;
 using karvo::test::awaitTask;
+using karvo::test::RecordingProxy;
 
 Q_DECLARE_METATYPE(karvo::WindowProps)
 
 namespace {
-
-class RecordingProxy final : public plugins::ProxyPlatform
-{
-public:
-    QStringList calls;
-
-    QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) override
-    {
-        calls << u"start %1 %2"_s.arg(port).arg(bypassDomain.join(u','));
-        co_return true;
-    }
-    QCoro::Task<bool> stopProxy() override
-    {
-        calls << u"stop"_s;
-        co_return true;
-    }
-};
 
 class FakeTrayBackend final : public TrayBackend
 {
@@ -264,7 +249,10 @@ private Q_SLOTS:
         CoreManager coreManager(*rig.controller, *rig.container, *rig.events);
         coreManager.setIsForeground([] { return false; });
         AppProviders& app = rig.container->app();
-        app.coreStatus.setValue(CoreStatus::connected);
+        // A core that is running: connected and set up.
+        awaitTask(rig.controller->_connectCore());
+        awaitTask(rig.controller->_initCore());
+        QCOMPARE(app.coreStatus.value(), CoreStatus::connected);
         rig.state->startTime = rig.clock.nowMs();
         app.runTime.setValue(0);
         QTRY_COMPARE(backend->labels().size(), 9);
