@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <QStyleOptionViewItem>
 
 #include "ui/theme/theme.h"
 #include "ui/widgets/color_ext.h"
@@ -50,6 +51,19 @@ void paintSoftShadow(
         painter.setBrush(withOpacity(color, 1.0 / steps));
         painter.drawRoundedRect(r, radius + grow, radius + grow);
     }
+    painter.restore();
+}
+
+void paintRowHighlight(QPainter& painter, const QStyleOptionViewItem& option)
+{
+    const bool hovered = option.state & QStyle::State_MouseOver;
+    const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
+    if (!hovered && !focused)
+        return;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(withOpacity(colorScheme().onSurface, focused ? 0.08 : 0.04));
+    painter.drawRect(option.rect);
     painter.restore();
 }
 

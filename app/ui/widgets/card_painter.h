@@ -10,6 +10,7 @@
 #include <QRectF>
 
 class QPainter;
+class QStyleOptionViewItem;
 
 namespace karvo {
 
@@ -39,5 +40,9 @@ QPainterPath paintCard(QPainter& painter, const QRectF& rect, const CardLook& lo
 // for a handful of cards.
 void paintSoftShadow(
     QPainter& painter, const QRectF& rect, double radius, const QColor& color, double blur, double offsetY);
+
+// The state layer of a flat list row (logs, connections): a light one under the pointer, a
+// stronger one on the row that holds the keyboard focus.
+void paintRowHighlight(QPainter& painter, const QStyleOptionViewItem& option);
 
 } // namespace karvo

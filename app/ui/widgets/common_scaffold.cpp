@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -513,6 +514,21 @@ bool CommonScaffold::eventFilter(QObject* watched, QEvent* event)
 BaseScaffold::BaseScaffold(const QString& title, QWidget* body, QList<QWidget*> actions, QWidget* parent)
     : CommonScaffold(title, body, std::move(actions), parent)
 { }
+
+BaseScaffold* mountScrollingPage(QWidget* page, QWidget* content, std::function<QString()> title)
+{
+    auto* area = new QScrollArea;
+    area->setWidget(content);
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* scaffold = new BaseScaffold(title(), area);
+    onLocaleChanged(scaffold, [scaffold, title = std::move(title)] { scaffold->setTitle(title()); });
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
+    return scaffold;
+}
 
 } // namespace karvo
 

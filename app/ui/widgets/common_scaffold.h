@@ -154,4 +154,8 @@ public:
     BaseScaffold(const QString& title, QWidget* body, QList<QWidget*> actions = {}, QWidget* parent = nullptr);
 };
 
+// Fills `page` with a scaffold over `content` in a vertical scroll area; the title is
+// `title()`, asked again whenever the interface language changes.
+BaseScaffold* mountScrollingPage(QWidget* page, QWidget* content, std::function<QString()> title);
+
 } // namespace karvo

@@ -12,6 +12,7 @@
 #include "common/date_time_ext.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/views/stream/stream_list_model.h"
 
 namespace karvo {
@@ -109,13 +110,8 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
 
+    paintRowHighlight(*painter, option);
     const bool hovered = option.state & QStyle::State_MouseOver;
-    const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
-    if (hovered || focused) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(withOpacity(s.onSurface, focused ? 0.08 : 0.04));
-        painter->drawRect(rect);
-    }
 
     const Layout l = layout(info, rect);
     painter->setFont(t.bodyLarge);

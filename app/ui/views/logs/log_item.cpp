@@ -12,6 +12,7 @@
 #include "common/sensitive_filter.h"
 #include "enum/enum_table.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/views/stream/stream_list_model.h"
 
 namespace karvo {
@@ -172,13 +173,8 @@ void LogItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const
     const QRect rect = option.rect;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
+    paintRowHighlight(*painter, option);
     const bool hovered = option.state & QStyle::State_MouseOver;
-    const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
-    if (hovered || focused) {
-        painter->setPen(Qt::NoPen);
-        painter->setBrush(withOpacity(s.onSurface, focused ? 0.08 : 0.04));
-        painter->drawRect(rect);
-    }
 
     const Layout l = layout(log, rect);
     const Wrapped lines = wrap(shownText(log), t.bodyLarge, l.text.width(), maxLines);

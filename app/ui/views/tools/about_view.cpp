@@ -331,16 +331,7 @@ AboutView::AboutView(AppController& controller, QWidget* parent)
     column->addWidget(actions);
     column->addStretch(1);
 
-    auto* area = new QScrollArea;
-    area->setWidget(content);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* scaffold = new BaseScaffold(l10n().about(), area);
-    onLocaleChanged(scaffold, [scaffold] { scaffold->setTitle(l10n().about()); });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    mountScrollingPage(this, content, [] { return l10n().about(); });
 }
 
 void AboutView::enableDeveloperMode()

@@ -78,16 +78,7 @@ DeveloperView::DeveloperView(AppController& controller, QWidget* parent)
     column->addWidget(card);
     column->addWidget(options);
     column->addStretch(1);
-    auto* area = new QScrollArea;
-    area->setWidget(content);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* scaffold = new BaseScaffold(l10n().developerMode(), area);
-    onLocaleChanged(scaffold, [scaffold] { scaffold->setTitle(l10n().developerMode()); });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    mountScrollingPage(this, content, [] { return l10n().developerMode(); });
 }
 
 void DeveloperView::logsTest()

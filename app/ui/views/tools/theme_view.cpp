@@ -246,16 +246,7 @@ ThemeView::ThemeView(AppController& controller, QWidget* parent)
     column->addSpacing(32);
     column->addStretch(1);
 
-    auto* area = new QScrollArea;
-    area->setWidget(content);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* scaffold = new BaseScaffold(l10n().theme(), area);
-    onLocaleChanged(scaffold, [scaffold] { scaffold->setTitle(l10n().theme()); });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scaffold);
+    mountScrollingPage(this, content, [] { return l10n().theme(); });
 }
 
 // ---- PrimaryColorItem --------------------------------------------------------------------------
