@@ -23,6 +23,26 @@ QColor ink()
     return theme().isDark() ? red300 : red700;
 }
 
+// Text from outside may hold a long run without a space (a token, a link, junk): word wrap
+// cannot break it, and it would widen the whole form. Such a run gets a break opportunity
+// (a zero-width space) every few characters; the text itself is kept as it came.
+QString breakable(const QString& text)
+{
+    constexpr int run = 24;
+    QString out;
+    out.reserve(text.size() + text.size() / run);
+    int since = 0;
+    for (const QChar c : text) {
+        out += c;
+        since = c.isSpace() ? 0 : since + 1;
+        if (since >= run && !c.isHighSurrogate()) {
+            out += QChar(0x200B);
+            since = 0;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 ErrorBanner::ErrorBanner(QWidget* parent)
@@ -46,7 +66,8 @@ ErrorBanner::ErrorBanner(QWidget* parent)
 
 void ErrorBanner::setMessage(const std::optional<QString>& message)
 {
-    _text->setText(message.value_or(QString()));
+    _message = message.value_or(QString());
+    _text->setText(breakable(_message));
     // Read out as what went wrong, in the words the page shows.
     setAccessibleName(message.value_or(QString()));
     setVisible(message.has_value());
@@ -54,7 +75,7 @@ void ErrorBanner::setMessage(const std::optional<QString>& message)
 
 QString ErrorBanner::message() const
 {
-    return isVisibleTo(parentWidget()) ? _text->text() : QString();
+    return isVisibleTo(parentWidget()) ? _message : QString();
 }
 
 void ErrorBanner::setIcon(char32_t codePoint)

@@ -33,6 +33,7 @@ private:
 
     IconView* _icon;
     QLabel* _text;
+    QString _message;
 };
 
 } // namespace karvo

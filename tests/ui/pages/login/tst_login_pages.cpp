@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "common/task.h"
 #include "l10n/app_localizations.h"
@@ -123,6 +124,20 @@ private Q_SLOTS:
         QTRY_COMPARE(signedIn.size(), 1);
         EXPECT_PAGE(u"home"_s);
         clearPages();
+    }
+
+    // A message from outside can be one long run without a space: it wraps inside the banner
+    // instead of widening the form past the window.
+    void aLongRunWrapsInTheBanner()
+    {
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* banner = new ErrorBanner;
+        layout->addWidget(banner);
+        const QString junk(1000, u'A');
+        banner->setMessage(junk);
+        QCOMPARE(banner->message(), junk);
+        QVERIFY2(form.minimumSizeHint().width() < 400, qPrintable(QString::number(form.minimumSizeHint().width())));
     }
 
     void layoutSwitchesAbove600()
