@@ -183,9 +183,11 @@ QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> 
         try {
             co_await self->_setupConfig(std::move(hook));
         } catch (...) {
-            // A core lost meanwhile is why it failed, and that loss has been told already; a core
-            // being started is set up by that start.
-            if (!self || (self->_life.run() == run && !self->_life.inTransition()))
+            // A core lost meanwhile is why it failed: that loss is told on its own (a moment
+            // later when only its connection has gone so far), and the start after it applies the
+            // profile again; so does a start under way.
+            const bool coreWent = self && (self->_life.run() != run || !self->_core.isCompleted());
+            if (!self || (!coreWent && !self->_life.inTransition()))
                 throw;
             commonPrint().log(
                 QStringLiteral("applyProfile abandoned: its core is gone or being started again"), LogLevel::warning);
