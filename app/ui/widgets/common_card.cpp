@@ -14,6 +14,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/emoji_text.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/tooltip_text.h"
 
@@ -482,19 +483,26 @@ void CommonChip::keyPressEvent(QKeyEvent* event)
 
 SettingTextCard::SettingTextCard(const QString& text, bool isSelected, std::function<void()> onPressed, QWidget* parent)
     : CommonCard(nullptr, parent)
-    , _label(new QLabel(text))
+    , _label(new EmojiText(text))
 {
-    _label->setContentsMargins(12, 12, 12, 12);
-    _label->setFont(textTheme().bodyMedium);
-    setChild(_label);
+    // A group's or a choice's own name, flags and all: its emoji drawn as the proxy cards draw them.
+    auto* box = new QWidget;
+    auto* padding = new QVBoxLayout(box);
+    padding->setContentsMargins(12, 12, 12, 12);
+    padding->addWidget(_label);
+    _label->setTextFont(textTheme().bodyMedium);
+    _label->setMaxLines(1);
+    setChild(box);
+    setAccessibleName(text);
     setSelected(isSelected);
     setOnPressed(std::move(onPressed));
-    connect(&theme(), &Theme::changed, _label, [this] { _label->setFont(textTheme().bodyMedium); });
+    connect(&theme(), &Theme::changed, _label, [this] { _label->setTextFont(textTheme().bodyMedium); });
 }
 
 void SettingTextCard::setText(const QString& text)
 {
     _label->setText(text);
+    setAccessibleName(text);
 }
 
 } // namespace karvo

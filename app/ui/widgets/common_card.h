@@ -21,6 +21,7 @@ class QVBoxLayout;
 
 namespace karvo {
 
+class EmojiText;
 class IconView;
 
 struct CardColors
@@ -179,7 +180,7 @@ public:
     void setText(const QString& text);
 
 private:
-    QLabel* _label;
+    EmojiText* _label;
 };
 
 } // namespace karvo

@@ -192,6 +192,12 @@ void drawEmojiLine(QPainter& painter, const QRectF& box, const QString& text, co
     cut.draw(&painter, QPointF(box.left(), 0));
 }
 
+double emojiLineWidth(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    return layOutLine(layout, 0);
+}
+
 int EmojiText::heightForWidth(int width) const
 {
     QTextLayout layout(_text, _font);
@@ -201,8 +207,8 @@ int EmojiText::heightForWidth(int width) const
 
 QSize EmojiText::sizeHint() const
 {
-    const QFontMetrics fm(_font);
-    const int width = std::min(fm.horizontalAdvance(_text) + 2, 480);
+    // Measured with the emoji as they are drawn: a short name would wrap its last word otherwise.
+    const int width = std::min(int(std::ceil(emojiLineWidth(_text, _font))) + 2, 480);
     return { width, heightForWidth(width) };
 }
 

@@ -31,6 +31,9 @@ QFont emojiRunFont(const QFont& base);
 // One line of `text` in `font` with its emoji in the emoji font, cut with an ellipsis to fit
 // `box` and set on the line the plain text would sit on (vertically centred).
 void drawEmojiLine(QPainter& painter, const QRectF& box, const QString& text, const QFont& font);
+// The width `text` takes on one line drawn as drawEmojiLine draws it: wider than the text font
+// measures it wherever it holds emoji.
+double emojiLineWidth(const QString& text, const QFont& font);
 
 class EmojiText : public QWidget
 {

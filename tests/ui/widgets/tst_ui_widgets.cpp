@@ -1,5 +1,6 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -205,6 +206,17 @@ private Q_SLOTS:
         EmojiText plain(QStringLiteral("日本 01"));
         EmojiText flagged(QStringLiteral("🇯🇵 日本 01"));
         QCOMPARE(flagged.heightForWidth(300), plain.heightForWidth(300));
+    }
+
+    // A short name full of emoji asks for the room its larger emoji take: given that width it
+    // stays on one line (a chip of group names wrapped its last word otherwise).
+    void emojiTextAsksForItsEmojiRoom()
+    {
+        EmojiText name(QStringLiteral("🚀🎬📺🍎 Ⓜ️ Microsoft"));
+        const QFont font = textTheme().bodyMedium;
+        name.setTextFont(font);
+        QVERIFY(emojiLineWidth(name.text(), font) > QFontMetricsF(font).horizontalAdvance(name.text()));
+        QCOMPARE(name.heightForWidth(name.sizeHint().width()), name.heightForWidth(1000));
     }
 
     void tooltipTextElides()

@@ -1,10 +1,16 @@
 #include "ui/views/proxies/proxies_tab_view.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyleOptionTab>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -26,6 +32,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_card.h"
+#include "ui/widgets/emoji_text.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/null_status.h"
 #include "ui/widgets/sheets.h"
@@ -40,6 +47,51 @@ QString rgba(const QColor& color)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
 }
+// Tabs whose names draw their emoji in the colour emoji font and as large as the proxy cards do:
+// the style would take them from whichever text font has the character, small or without colour.
+class EmojiTabBar : public QTabBar
+{
+public:
+    void setTextColors(const QColor& idle, const QColor& selected)
+    {
+        _idle = idle;
+        _selected = selected;
+        update();
+    }
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize size = QTabBar::tabSizeHint(index);
+        const QString text = tabText(index);
+        const double extra = emojiLineWidth(text, font()) - QFontMetricsF(font()).horizontalAdvance(text);
+        size.rwidth() += std::max(0, int(std::ceil(extra)));
+        return size;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            QStyleOptionTab tab;
+            initStyleOption(&tab, i);
+            const QString text = tab.text;
+            tab.text.clear();
+            painter.drawControl(QStyle::CE_TabBarTab, tab);
+            // Centred above the 2-pixel line that marks the current tab.
+            const QRectF box = QRectF(tabRect(i)).adjusted(0, 0, 0, -tabLine);
+            const double width = std::min(emojiLineWidth(text, font()), box.width());
+            painter.setPen(i == currentIndex() ? _selected : _idle);
+            drawEmojiLine(painter, QRectF(box.center().x() - width / 2, box.top(), width, box.height()), text, font());
+        }
+    }
+
+private:
+    static constexpr int tabLine = 2;
+    QColor _idle;
+    QColor _selected;
+};
+
 } // namespace
 
 ProxiesTabView::ProxiesTabView(QWidget* parent)
@@ -53,7 +105,7 @@ ProxiesTabView::ProxiesTabView(ProviderContainer& ref, AppController& controller
     , _tester(tester)
     , _header(new QWidget)
     , _strip(new QScrollArea(_header))
-    , _tabBar(new QTabBar)
+    , _tabBar(new EmojiTabBar)
     , _more(new IconButton(Icons::chevronRight))
     , _moreBox(new QWidget(_header))
     , _root(new QStackedWidget(this))
@@ -141,6 +193,7 @@ void ProxiesTabView::restyle()
                        "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; }")
             .arg(headerHeight - 2)
             .arg(rgba(scheme.onSurfaceVariant), rgba(withOpacity(scheme.onSurface, 0.08)), rgba(scheme.primary)));
+    static_cast<EmojiTabBar*>(_tabBar)->setTextColors(scheme.onSurfaceVariant, scheme.primary);
     // The "more" area fades the tabs out under it.
     _moreBox->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5,"
                                            " stop:0 %1, stop:0.1 %2);")
