@@ -29,6 +29,8 @@ from karvo_e2e import (SCREEN_LOCALES, SCREEN_THEMES, SCREEN_WIDTHS, StepFailed,
 from walkthrough import SOURCE, Walk, unnamed_controls  # noqa: E402
 
 SIZES = tuple((width, 800) for width in SCREEN_WIDTHS)
+# The close buttons' name, which comes with the widget kit's texts rather than the catalogs.
+CLOSE = {"en": "Close", "zh_CN": "关闭", "ru": "Закрыть"}
 
 
 def catalog(locale):
@@ -153,20 +155,23 @@ class Screens(Walk):
                     self.step_name = f"{locale}-{theme}"
                     log(f"pictures in {locale}, {theme}")
                     self.set_look(locale, theme)
+                    fetched = len(self.requests("/user/notice/fetch", "GET"))
                     self.stack.start_karvo({"KARVO_CORE_FAULTS": self.core_seed})
                     wait_until(self.ui.app, "Karvo in the accessibility tree")
                     texts = catalog(locale)
                     self.ui.resize(*SIZES[0])
                     self.ui.find(name=re.compile("^" + re.escape(texts["nodeSelection"]) + ": "),
                                  what="the signed-in dashboard", timeout=60)
-                    # The day's notice pops up on every start; it gets its own picture.
-                    try:
-                        close = self.ui.find("push button", texts.get("close", "Close"), timeout=10)
-                        self.settle()
-                        self.capture(locale, theme, SIZES[0][0], "0-notice-popup")
-                        self.ui.press(close)
-                    except StepFailed:
-                        pass
+                    # The day's notice pops up on every start, once its list has come; it gets its
+                    # own picture. Waited for: on a busy machine it can come seconds later, and
+                    # then it would cover the pages of the tour.
+                    self.wait_request("/user/notice/fetch", "GET", after=fetched, what="the notices to be fetched")
+                    close = self.ui.find("push button", CLOSE[locale], what="the notice pop-up")
+                    self.settle()
+                    self.capture(locale, theme, SIZES[0][0], "0-notice-popup")
+                    self.ui.press(close)
+                    wait_until(lambda: not self.ui.exists("push button", CLOSE[locale]),
+                               "the notice pop-up to close")
                     for width, height in SIZES:
                         self.ui.resize(width, height)
                         self.settle()
