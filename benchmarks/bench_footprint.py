@@ -70,10 +70,19 @@ def thread_cpu_ns(pid):
     return times
 
 
-def idle_cpu_percent(pid):
+PROBE = None  # a command run beside each CPU sample (--probe)
+
+
+def idle_cpu_percent(pid, state="floor"):
+    probe = None
+    if PROBE:
+        command = PROBE.replace("{pid}", str(pid)).replace("{state}", state.replace(" ", "-"))
+        probe = subprocess.Popen(command, shell=True)
     before = thread_cpu_ns(pid)
     time.sleep(IDLE)
     after = thread_cpu_ns(pid)
+    if probe:
+        probe.wait()
     used = sum(ns - before.get(task, 0) for task, ns in after.items())
     return used / 1e9 / IDLE * 100
 
@@ -172,7 +181,12 @@ class Run:
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--bin", default=os.path.dirname(os.path.abspath(__file__)))
+    parser.add_argument("--probe", metavar="COMMAND",
+                        help="run beside each 10 s CPU sample, {pid} and {state} replaced (a profiler, say: "
+                             "'perf record -g -p {pid} -o /tmp/{state}.data -- sleep 10'); it adds its own cost")
     args = parser.parse_args()
+    global PROBE
+    PROBE = args.probe
     memory, cpu = {}, {}
     run = Run(args.bin)
     try:
@@ -213,7 +227,7 @@ def main():
         run.xdotool("key", "Escape")
         time.sleep(SETTLE)
         memory["dashboard, signed in"] = rss_mb(karvo.pid)
-        cpu["still dashboard"] = idle_cpu_percent(karvo.pid)
+        cpu["still dashboard"] = idle_cpu_percent(karvo.pid, "dashboard")
         log(f"dashboard: {memory['dashboard, signed in']:.1f} MB, {cpu['still dashboard']:.2f} % CPU")
 
         # Every destination by its shortcut; the account page is the last one.
@@ -223,7 +237,7 @@ def main():
             time.sleep(2)
             destinations = number
         time.sleep(SETTLE)
-        cpu["still account page"] = idle_cpu_percent(karvo.pid)
+        cpu["still account page"] = idle_cpu_percent(karvo.pid, "account")
         log(f"last destination (account): {cpu['still account page']:.2f} % CPU")
         run.xdotool("key", "ctrl+1")
         time.sleep(SETTLE)
@@ -234,7 +248,7 @@ def main():
         subprocess.run([os.path.join(run.bin, "karvo_bench_footprint_floor"), "--close", window], env=run.env)
         wait_until(lambda: not run.xdotool("search", "--onlyvisible", "--name", "^Karvo$"), "the window to hide", 20)
         time.sleep(SETTLE)
-        cpu["window hidden"] = idle_cpu_percent(karvo.pid)
+        cpu["window hidden"] = idle_cpu_percent(karvo.pid, "hidden")
         engine = engine_libraries(karvo.pid)
     finally:
         run.close()

@@ -68,6 +68,7 @@ void AppController::bind(ProviderContainer& ref)
 void AppController::unbind()
 {
     commonPrint().setAppLogSink({});
+    _state.setUpdatesWatched({});
     // The profile list lives in the same run's state.
     _hooks.profiles = nullptr;
     _ref = nullptr;
@@ -84,6 +85,13 @@ ProviderContainer& AppController::ref() const
 QCoro::Task<> AppController::attach(ProviderContainer& ref)
 {
     bind(ref);
+    // The one-second loop waits while nobody sees what it updates, and goes on when the tray's
+    // speeds are turned on (the window's coming back calls windowShown()).
+    _state.setUpdatesWatched([this] { return !isBound() || isTrafficWatched(); });
+    connect(&ref.settings().appSetting, &HolderBase::changed, this, [this] {
+        if (isBound() && isTrafficWatched())
+            _state.resumeUpdateTasks();
+    });
     const auto alive = guard(this);
     co_await _init();
     if (!alive)

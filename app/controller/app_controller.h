@@ -158,6 +158,9 @@ public:
         bool silence = false, std::optional<QString> title = std::nullopt);
     QCoro::Task<> updateTraffic();
     void updateRunTime();
+    // The main window came on screen (shown from the tray, restored): the one-second tasks,
+    // which wait while nobody sees them, go on at once.
+    void windowShown();
     std::function<QCoro::Task<>()> updateTrafficTask();
     std::function<QCoro::Task<>()> updateRunTimeTask();
     void toPage(PageLabel pageLabel);
@@ -245,6 +248,7 @@ public:
     QCoro::Task<std::optional<bool>> _showUpdateDialog(QString body, QString platform, QString version);
 
 private:
+    bool isTrafficWatched() const;
     void writeConfigFile(const QString& path, const QByteArray& bytes);
     void removeProfileValue(qint64 id);
     // The exit's last steps, once: the core and its socket go, the window closes, the process ends.

@@ -86,15 +86,24 @@ QCoro::Task<bool> AppController::loadingRun(
 
 // ---- the one-second tasks ------------------------------------------------------------------
 
+bool AppController::isTrafficWatched() const
+{
+    // The speeds and the run time are shown by the window and, when the user asks for it, the
+    // tray's title: with neither on screen the core is not asked every second.
+    return ref().settings().appSetting.value().showTrayTitle || _hooks.shell->window().isShown();
+}
+
+void AppController::windowShown()
+{
+    _state.resumeUpdateTasks();
+}
+
 QCoro::Task<> AppController::updateTraffic()
 {
-    // The speeds are shown by the window and, when the user asks for it, the tray's title:
-    // with neither on screen the core is not asked every second.
-    const AppSettingProps& setting = ref().settings().appSetting.value();
-    if (!setting.showTrayTitle && !_hooks.shell->window().isShown())
+    if (!isTrafficWatched())
         co_return;
     const auto alive = guard(this);
-    const bool onlyProxy = setting.onlyStatisticsProxy;
+    const bool onlyProxy = ref().settings().appSetting.value().onlyStatisticsProxy;
     const Traffic traffic = co_await _core.getTraffic(onlyProxy);
     if (!alive)
         co_return;

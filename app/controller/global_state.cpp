@@ -1,5 +1,7 @@
 #include "controller/global_state.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 
 #include "common/error.h"
@@ -98,6 +100,7 @@ QCoro::Task<> GlobalState::startUpdateTasks(std::optional<QList<UpdateTask>> tas
         updateTasks = std::move(*tasks);
     if (updateTasks.isEmpty())
         co_return;
+    _updateParked = false;
     _updateWanted = true;
     _updateRunning = true;
     const auto alive = guard(this);
@@ -117,6 +120,10 @@ QCoro::Task<> GlobalState::startUpdateTasks(std::optional<QList<UpdateTask>> tas
     }
     if (!_updateWanted)
         co_return;
+    if (_updatesWatched && !_updatesWatched()) {
+        _updateParked = true;
+        co_return;
+    }
     _updateTimer = _clock.callLater(updateIntervalMs, this, [this] {
         _updateTimer.reset();
         runDetached(startUpdateTasks(), QStringLiteral("update tasks"));
@@ -136,9 +143,17 @@ QCoro::Task<> GlobalState::executorUpdateTask()
     _updateTimer.reset();
 }
 
+void GlobalState::resumeUpdateTasks()
+{
+    if (!std::exchange(_updateParked, false))
+        return;
+    runDetached(startUpdateTasks(), QStringLiteral("update tasks"));
+}
+
 void GlobalState::stopUpdateTasks()
 {
     _updateWanted = false;
+    _updateParked = false;
     if (_updateTimer) {
         _clock.cancel(*_updateTimer);
         _updateTimer.reset();

@@ -83,6 +83,12 @@ public:
     void stopUpdateTasks();
     bool isUpdateTimerPending() const { return _updateTimer.has_value(); }
     bool isUpdateRunning() const { return _updateRunning; }
+    // Whether anyone sees what the loop updates (a shown window, the tray's speeds); while
+    // nobody does, the loop waits after its run until resumeUpdateTasks(). None: always.
+    void setUpdatesWatched(std::function<bool()> watched) { _updatesWatched = std::move(watched); }
+    // Runs a waiting loop again at once.
+    void resumeUpdateTasks();
+    bool isUpdateParked() const { return _updateParked; }
 
     // ---- talking to the user ----
     void showNotifier(const QString& text, std::shared_ptr<const CommonMessage::Action> actionState = {});
@@ -107,6 +113,8 @@ private:
     bool _updateRunning = false;
     // Whether the loop should go on after the current run; a stop clears it mid-run.
     bool _updateWanted = false;
+    std::function<bool()> _updatesWatched;
+    bool _updateParked = false;
 };
 
 inline GlobalState& globalState()

@@ -211,9 +211,9 @@ private Q_SLOTS:
         QCOMPARE(app.traffics.value().size(), 0);
     }
 
-    // With the window hidden in the tray the one-second tasks go on (the run time counts) but
-    // the core is asked for its traffic only while the tray's title shows the speeds, or once
-    // the window is back.
+    // With the window hidden in the tray the one-second tasks run once and then wait: the core
+    // is asked for its traffic, and the run time counts, only while the tray's title shows the
+    // speeds, or once the window is back.
     void hiddenWindowAsksNoTraffic()
     {
         useProfile(std::nullopt);
@@ -225,22 +225,27 @@ private Q_SLOTS:
 
         awaitTask(window->hide());
         QVERIFY(awaitTask(_stack.controller->updateStatus(true)));
-        int ticks = 0;
-        const QMetaObject::Connection counting = connect(&app.runTime, &HolderBase::changed, this, [&ticks] { ++ticks; });
-        QTRY_VERIFY_WITH_TIMEOUT(ticks >= 2, 5000);
+        QTRY_VERIFY(_stack.state->isUpdateParked());
+        QVERIFY(!_stack.state->isUpdateTimerPending());
+        QVERIFY(app.runTime.value());
         QCOMPARE(app.traffics.value().size(), 0);
 
         AppSettingProps speedsInTray = _stack.container->settings().appSetting.value();
         speedsInTray.showTrayTitle = true;
         _stack.container->settings().appSetting.setValue(speedsInTray);
         QTRY_COMPARE_WITH_TIMEOUT(app.traffics.value().size(), 1, 5000);
+        QVERIFY(!_stack.state->isUpdateParked());
 
         speedsInTray.showTrayTitle = false;
         _stack.container->settings().appSetting.setValue(speedsInTray);
+        QTRY_VERIFY_WITH_TIMEOUT(_stack.state->isUpdateParked(), 5000);
+        const int traffics = int(app.traffics.value().size());
         window->shown = true;
-        QTRY_VERIFY_WITH_TIMEOUT(app.traffics.value().size() >= 2, 5000);
-        QObject::disconnect(counting);
+        _stack.controller->windowShown();
+        QTRY_VERIFY_WITH_TIMEOUT(app.traffics.value().size() >= traffics + 2, 5000);
+        QVERIFY(!_stack.state->isUpdateParked());
         QVERIFY(awaitTask(_stack.controller->updateStatus(false)));
+        QVERIFY(!_stack.state->isUpdateParked());
     }
 
     void autoRunStartsAtStartUp()

@@ -113,6 +113,8 @@ void MainWindow::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (_container)
         reportViewSize();
+    if (_controller)
+        _controller->windowShown();
 }
 
 void MainWindow::moveEvent(QMoveEvent* event)
@@ -136,6 +138,7 @@ void MainWindow::changeEvent(QEvent* event)
         } else if (change->oldState() & Qt::WindowMinimized) {
             commonPrint().log(QStringLiteral("restore"));
             karvo::render().resume();
+            _controller->windowShown();
         }
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         commonPrint().log(QStringLiteral("focus"));

@@ -67,8 +67,8 @@ CarouselBanner::CarouselBanner(QList<Carousel> banners, QWidget* parent)
     _timer->setInterval(autoAdvanceMs);
     describe();
     connect(_timer, &QTimer::timeout, this, &CarouselBanner::advance);
-    if (_banners.size() > 1)
-        _timer->start();
+    // Started when shown.
+    _slide->pause();
     for (const Carousel& banner : _banners)
         networkImages().request(QUrl(banner.carouselimages.trimmed()));
     setCursor(Qt::PointingHandCursor);
@@ -131,6 +131,22 @@ void CarouselBanner::resizeEvent(QResizeEvent* event)
     const int height = carouselHeight(screenWidth());
     if (this->height() != height)
         setFixedHeight(height);
+}
+
+void CarouselBanner::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    _slide->resume();
+    if (_banners.size() > 1)
+        _timer->start();
+}
+
+void CarouselBanner::hideEvent(QHideEvent* event)
+{
+    // Behind another page or in the tray nobody sees it slide.
+    QWidget::hideEvent(event);
+    _timer->stop();
+    _slide->pause();
 }
 
 void CarouselBanner::paintBanner(QPainter& painter, const QRectF& rect, const Carousel& banner) const

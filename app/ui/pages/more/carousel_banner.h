@@ -31,7 +31,7 @@ public:
     void advance();
     // Slides to `index` (a swipe, an arrow key or the timer).
     void slideTo(int index, bool forward);
-    // The automatic advance; running only with more than one banner.
+    // The automatic advance; running only with more than one banner, and only while shown.
     QTimer* autoAdvanceTimer() const { return _timer; }
     // Opens the current banner's address, when it has one.
     void openCurrent();
@@ -46,6 +46,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void describe();

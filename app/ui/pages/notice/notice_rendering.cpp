@@ -337,8 +337,76 @@ constexpr double maxTextImageWidth = 16000;
 
 } // namespace
 
+// The text area of the bar. The bar is see-through over the map, so a step of the text drawn
+// by the bar would repaint the map and every layer under it; this strip is opaque instead: it
+// keeps a picture of what lies beneath it (taken again whenever anything but a step repaints
+// it) and each step only draws that and the text's image.
+class NoticeMarqueeStrip : public QWidget
+{
+public:
+    explicit NoticeMarqueeStrip(ScrollingNoticeBar* bar)
+        : QWidget(bar)
+        , _bar(bar)
+    {
+        setObjectName(u"noticeMarquee"_s);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    // The text moved on: nothing under the strip changed.
+    void step()
+    {
+        _stepOnly = true;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (_capturing)
+            return;
+        // A step that met another repaint in the same frame keeps an old picture: it is taken
+        // again now and then all the same.
+        constexpr int stepsPerPicture = 50;
+        const qreal ratio = devicePixelRatioF();
+        if (!std::exchange(_stepOnly, false) || ++_steps > stepsPerPicture || _backdrop.devicePixelRatio() != ratio
+            || _backdrop.size() != (QSizeF(size()) * ratio).toSize())
+            takeBackdrop(ratio);
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, _backdrop);
+        painter.setClipRect(rect());
+        _bar->paintText(painter, 0);
+    }
+
+private:
+    void takeBackdrop(qreal ratio)
+    {
+        _steps = 0;
+        _backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
+        _backdrop.setDevicePixelRatio(ratio);
+        _backdrop.fill(colorScheme().surface);
+        // The page the bar floats over, drawn as it is without the strip (see-through while
+        // it is drawn, so that what is under it is drawn too).
+        QWidget* page = _bar->parentWidget() ? _bar->parentWidget() : _bar;
+        _capturing = true;
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+        page->render(&_backdrop, QPoint(), QRegion(QRect(mapTo(page, QPoint(0, 0)), size())),
+            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        setAttribute(Qt::WA_OpaquePaintEvent, true);
+        _capturing = false;
+    }
+
+    ScrollingNoticeBar* _bar;
+    QPixmap _backdrop;
+    bool _stepOnly = false;
+    bool _capturing = false;
+    int _steps = 0;
+};
+
 ScrollingNoticeBar::ScrollingNoticeBar(QWidget* parent)
     : QWidget(parent)
+    , _strip(new NoticeMarqueeStrip(this))
 {
     setObjectName(u"scrollingNoticeBar"_s);
     setFixedHeight(barHeight + barBottomMargin);
@@ -353,6 +421,7 @@ ScrollingNoticeBar::ScrollingNoticeBar(QWidget* parent)
         _textImage = QPixmap();
         update();
     });
+    _strip->setGeometry(barPadding + barIcon + barIconGap, 0, 0, barHeight);
     runDetached(loadNotices(), u"notice bar"_s);
 }
 
@@ -408,11 +477,8 @@ void ScrollingNoticeBar::measureAndStartMarquee()
     // text has moved to another pixel.
     _marquee->setTickInterval(std::max(16, int(cycleMs / _cycleWidth)));
     connect(_marquee, &AnimationController::valueChanged, this, [this] {
-        const int offset = int(std::lround(marqueeOffset()));
-        if (offset == _paintedOffset)
-            return;
-        const int left = barPadding + barIcon + barIconGap;
-        update(QRect(left, 0, width() - left - barPadding, barHeight));
+        if (int(std::lround(marqueeOffset())) != _paintedOffset)
+            _strip->step();
     });
     if (!isVisible())
         _marquee->pause();
@@ -440,6 +506,18 @@ void ScrollingNoticeBar::hideEvent(QHideEvent* event)
         _marquee->pause();
 }
 
+QWidget* ScrollingNoticeBar::marqueeStrip() const
+{
+    return _strip;
+}
+
+void ScrollingNoticeBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int left = barPadding + barIcon + barIconGap;
+    _strip->setGeometry(left, 0, std::max(0, width() - left - barPadding), barHeight);
+}
+
 QSize ScrollingNoticeBar::sizeHint() const
 {
     return { 400, barHeight + barBottomMargin };
@@ -463,14 +541,20 @@ void ScrollingNoticeBar::paintEvent(QPaintEvent*)
     }
     paintIcon(painter, QRectF(barPadding, (barHeight - barIcon) / 2.0, barIcon, barIcon), 0xEF27, scheme.primary,
         layoutDirection());
-    const int left = barPadding + barIcon + barIconGap;
-    const QRect area(left, 0, width() - left - barPadding, barHeight);
-    painter.setClipRect(area);
+    // The text is drawn by the strip over this.
+}
+
+void ScrollingNoticeBar::paintText(QPainter& painter, int left)
+{
+    if (!_noticeText)
+        return;
+    const ColorScheme& scheme = colorScheme();
+    painter.setRenderHint(QPainter::TextAntialiasing);
     // The text is laid out and drawn once into an image that each frame only moves (unless it
     // is too long for one image).
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     _paintedOffset = int(std::lround(marqueeOffset()));
-    const int x = area.left() + _paintedOffset;
+    const int x = left + _paintedOffset;
     const QFontMetricsF metrics(textFont());
     if (_cycleWidth * ratio > maxTextImageWidth) {
         painter.setFont(textFont());

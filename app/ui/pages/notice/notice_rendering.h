@@ -107,6 +107,8 @@ private:
 
 // ---- the ticker bar ------------------------------------------------------------------------
 
+class NoticeMarqueeStrip;
+
 class ScrollingNoticeBar : public QWidget
 {
     Q_OBJECT
@@ -124,6 +126,8 @@ public:
     AnimationController* marquee() const { return _marquee; }
     // Left edge of the first copy of the text, 0 or less.
     double marqueeOffset() const;
+    // The opaque strip the text moves in: each step repaints only it, not the map beneath.
+    QWidget* marqueeStrip() const;
 
     QSize sizeHint() const override;
 
@@ -140,9 +144,13 @@ protected:
     void leaveEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    friend class NoticeMarqueeStrip;
+
     QCoro::Task<> loadNotices();
+    void paintText(QPainter& painter, int left);
     void measureAndStartMarquee();
     void activate();
     QFont textFont() const;
@@ -153,6 +161,7 @@ private:
     bool _pressedInside = false;
     double _cycleWidth = 800;
     AnimationController* _marquee = nullptr;
+    NoticeMarqueeStrip* _strip;
     QPixmap _textImage;
     QColor _textColor;
     int _paintedOffset = 1;

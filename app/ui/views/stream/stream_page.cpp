@@ -1,6 +1,7 @@
 #include "ui/views/stream/stream_page.h"
 
 #include <memory>
+#include <utility>
 
 #include <QVBoxLayout>
 
@@ -39,6 +40,20 @@ void StreamPageBase::buildPage(
         _scaffold->setTitle(title());
         _list->setEmptyLabel(emptyLabel());
     });
+}
+
+void StreamPageBase::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    _unseen = false;
+    if (std::exchange(_missed, false))
+        catchUp();
+}
+
+void StreamPageBase::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    _unseen = true;
 }
 
 void StreamPageBase::addKeyword(const QString& keyword)

@@ -60,7 +60,17 @@ protected:
     virtual void setQuery(const QString& query) = 0;
     void syncFollow(bool on);
 
+    // Hidden after having been shown (behind another page, the window in the tray): the stream
+    // is not put on screen until the page is shown again, and then at once.
+    bool isUnseen() const { return _unseen; }
+    void missedWhileUnseen() { _missed = true; }
+    virtual void catchUp() = 0;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
+    bool _unseen = false;
+    bool _missed = false;
     CommonScaffold* _scaffold = nullptr;
     StreamList* _list = nullptr;
     FollowNewestButton* _follow = nullptr;
@@ -114,7 +124,15 @@ protected:
 
     // The stream moved on. Its list is read when the throttled step runs, not at every line:
     // a copy held here would make the stream's next append copy all its entries.
-    void onReceived() { updateThrottler(); }
+    void onReceived()
+    {
+        if (isUnseen()) {
+            missedWhileUnseen();
+            return;
+        }
+        updateThrottler();
+    }
+    void catchUp() override { updateThrottler(); }
 
     void updateThrottler()
     {

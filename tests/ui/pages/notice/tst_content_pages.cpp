@@ -366,6 +366,11 @@ private Q_SLOTS:
         QCOMPARE(carousel->currentIndex(), 1);
         carousel->advance();
         QCOMPARE(carousel->currentIndex(), 0);
+        // Unseen (another page, the tray) it stands still.
+        rig.window->hide();
+        QVERIFY(!carousel->autoAdvanceTimer()->isActive());
+        rig.window->show();
+        QVERIFY(carousel->autoAdvanceTimer()->isActive());
 
         // Only links marked as needing the connection are shown, in order.
         QStringList labels;

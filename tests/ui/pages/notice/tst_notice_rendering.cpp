@@ -31,6 +31,22 @@ QImage resourceImage(NoticeHtmlView* view, const QUrl& url)
 
 } // namespace
 
+// Counts the paint events a widget is sent.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 class TestNoticeRendering : public QObject
 {
     Q_OBJECT
@@ -264,6 +280,22 @@ private Q_SLOTS:
         QCOMPARE(bar->marquee()->duration(), marqueeCycleMs(bar->cycleWidth() - marqueeGap));
         bar->marquee()->setElapsed(bar->marquee()->duration() / 2);
         QVERIFY(std::abs(bar->marqueeOffset() + bar->cycleWidth() / 2) < 4);
+
+        // A step of the text repaints its opaque strip alone, not the page under the
+        // see-through bar.
+        bar->marquee()->pause();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        PaintCount hostPaints(host);
+        PaintCount stripPaints(bar->marqueeStrip());
+        bar->marquee()->setElapsed(bar->marquee()->duration() * 3 / 4);
+        QTRY_VERIFY(stripPaints.paints > 0);
+        QCOMPARE(hostPaints.paints, 0);
+        // Unseen (another page, the window in the tray) it stands still.
+        rig.window->hide();
+        QVERIFY(bar->marquee()->isPaused());
+        rig.window->show();
+        QVERIFY(!bar->marquee()->isPaused());
 
         QSignalSpy pressed(bar, &ScrollingNoticeBar::pressed);
         QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(100, 10));

@@ -181,6 +181,24 @@ private Q_SLOTS:
         QCOMPARE(rowIds(*second->model()), (QStringList { u"b"_s, u"a"_s }));
     }
 
+    // Hidden (behind another page, in the tray) a page leaves the stream alone; shown again it
+    // catches up at once.
+    void hiddenPageCatchesUpWhenShown()
+    {
+        auto view = requestsView();
+        QSignalSpy redraws(view->model(), &StreamListModelBase::updated);
+        view->hide();
+        requests().addRequest(request(u"a"_s));
+        requests().addRequest(request(u"b"_s));
+        pass(300);
+        QCOMPARE(redraws.size(), 0);
+        QCOMPARE(view->model()->rowCount(), 0);
+        view->show();
+        pass(300);
+        QCOMPARE(redraws.size(), 1);
+        QCOMPARE(rowIds(*view->model()), (QStringList { u"b"_s, u"a"_s }));
+    }
+
     // Keywords from a row's chip and the query narrow the rows without touching the stream.
     void chipsAndQueryFilter()
     {
