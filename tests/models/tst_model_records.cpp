@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-Json fixture(const QString& name)
+Json recordFixture(const QString& name)
 {
     QFile file(QStringLiteral(MODELS_FIXTURES "/") + name);
     if (!file.open(QIODevice::ReadOnly))
@@ -105,7 +105,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, type);
         QFETCH(QString, file);
-        const Json document = fixture(file);
+        const Json document = recordFixture(file);
         if (type == u"Profile")
             checkRoundTrip<Profile>(document);
         else if (type == u"ProfileRuleLink")
@@ -126,7 +126,7 @@ private Q_SLOTS:
 
     void subscriptionProfileValues()
     {
-        const Profile profile = fromJson<Profile>(fixture(u"profile.json"_s));
+        const Profile profile = fromJson<Profile>(recordFixture(u"profile.json"_s));
         QCOMPARE(profile.id, 999999);
         QCOMPARE(profile.autoUpdateDuration, std::chrono::hours(24));
         QCOMPARE(profile.lastUpdateDate, QDateTime(QDate(2025, 1, 31), QTime(8, 15, 2, 123), Qt::UTC));
@@ -167,7 +167,7 @@ private Q_SLOTS:
         QCOMPARE(group.icon, QString());
         QVERIFY(!group.now && !group.hidden && !group.testUrl);
 
-        Json connection = fixture(u"tracker_info.json"_s);
+        Json connection = recordFixture(u"tracker_info.json"_s);
         connection.erase("downloadSpeed");
         connection["metadata"].erase("dnsMode");
         connection["upload"] = 1536.9;
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(info.upload, 1536);
         QVERIFY(!info.downloadSpeed); // absent, not 0
         QVERIFY(!info.metadata.dnsMode);
-        QCOMPARE(fromJson<TrackerInfo>(fixture(u"tracker_info.json"_s)).metadata.dnsMode, DnsMode::fakeIp);
+        QCOMPARE(fromJson<TrackerInfo>(recordFixture(u"tracker_info.json"_s)).metadata.dnsMode, DnsMode::fakeIp);
 
         QCOMPARE(fromJson<DAVProps>(parse(R"({"uri":"u","user":"a","password":"p"})"_ba)).fileName, u"backup.zip"_s);
         QCOMPARE(fromJson<Traffic>(Json::object()), Traffic {});
@@ -188,9 +188,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QByteArray>("document");
         QTest::addColumn<QString>("error");
-        const Json profile = fixture(u"profile.json"_s);
-        const Json group = fixture(u"group.json"_s);
-        const Json connection = fixture(u"tracker_info.json"_s);
+        const Json profile = recordFixture(u"profile.json"_s);
+        const Json group = recordFixture(u"group.json"_s);
+        const Json connection = recordFixture(u"tracker_info.json"_s);
         const auto row = [](const char* name, const char* type, const Json& document, const QString& error) {
             QTest::newRow(name) << QString::fromUtf8(type) << dump(document) << error;
         };

@@ -30,7 +30,7 @@ QString unscramble(const QString& text)
     return QString::fromUtf8(QByteArray::fromBase64(bytes, QByteArray::AbortOnBase64DecodingErrors));
 }
 
-QStringList keysOf(const Json& map)
+QStringList topKeysOf(const Json& map)
 {
     QStringList keys;
     for (auto it = map.begin(); it != map.end(); ++it)
@@ -95,8 +95,8 @@ private Q_SLOTS:
         const QString written = encryptConfig(QString::fromStdString(yaml().encode(config)));
         const Json read = parseYaml(unscramble(written).toStdString());
         QVERIFY2(read == config, read.dump().c_str());
-        QCOMPARE(keysOf(read).first(), u"mixed-port"_s);
-        QCOMPARE(keysOf(read).last(), u"rules"_s);
+        QCOMPARE(topKeysOf(read).first(), u"mixed-port"_s);
+        QCOMPARE(topKeysOf(read).last(), u"rules"_s);
         QVERIFY(read["rules"][0] == Json("DOMAIN,corp.example,Auto"));
         QVERIFY(read["script"]["code"].get<std::string>().ends_with("return \"Auto\"\n"));
         QVERIFY(read["yes"] == Json("no"));

@@ -12,11 +12,10 @@
 #include "providers/app_providers.h"
 #include "providers/provider_container.h"
 #include "test_main.h"
+#include "test_metatypes.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(std::optional<int>)
 
 static ExternalProvider provider(const QString& name)
 {

@@ -9,12 +9,10 @@
 #include "providers/derived_providers.h"
 #include "providers/provider_container.h"
 #include "test_main.h"
+#include "test_metatypes.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<int>)
 
 namespace {
 

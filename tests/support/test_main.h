@@ -32,13 +32,46 @@ inline void usePrivateHome()
 
 // QTEST_GUILESS_MAIN / QTEST_MAIN with test-mode standard paths, so no test ever reads or
 // writes the real user's files. The process-wide services go before the application object,
-// as in the application.
-#define KARVO_TEST_MAIN(TestClass)                                                                                     \
+// as in the application. KARVO_TEST_GUI_MAIN_PREPARED runs prepare() before the application
+// object exists (environment the application reads at construction).
+//
+// A test folder builds into one program (fewer links); each test class registers itself there
+// instead of defining main, and the program runs the one class its name (bin/tst_x, a link to
+// the program) or first argument names, in a process of its own as before.
+#ifdef KARVO_TEST_SUITE
+
+namespace karvo::test {
+using TestRun = int (*)(int argc, char** argv);
+bool registerTest(const char* sourceFile, bool gui, void (*prepare)(), TestRun run);
+inline void prepareNothing() {}
+} // namespace karvo::test
+
+#define KARVO_TEST_CONCAT_(a, b) a##b
+#define KARVO_TEST_CONCAT(a, b) KARVO_TEST_CONCAT_(a, b)
+#define KARVO_TEST_REGISTER_(TestClass, gui, prepare, id)                                                             \
+    namespace {                                                                                                        \
+    int KARVO_TEST_CONCAT(karvoRunTest, id)(int argc, char** argv)                                                     \
+    {                                                                                                                  \
+        TestClass test;                                                                                                \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }                                                                                                                  \
+    [[maybe_unused]] const bool KARVO_TEST_CONCAT(karvoTestRegistered, id) =                                           \
+        karvo::test::registerTest(__FILE__, gui, prepare, KARVO_TEST_CONCAT(karvoRunTest, id));                        \
+    }
+#define KARVO_TEST_MAIN(TestClass) KARVO_TEST_REGISTER_(TestClass, false, karvo::test::prepareNothing, __COUNTER__)
+#define KARVO_TEST_GUI_MAIN(TestClass) KARVO_TEST_REGISTER_(TestClass, true, karvo::test::prepareNothing, __COUNTER__)
+#define KARVO_TEST_GUI_MAIN_PREPARED(TestClass, prepare) KARVO_TEST_REGISTER_(TestClass, true, prepare, __COUNTER__)
+
+#else
+
+#define KARVO_TEST_MAIN_BODY_(TestClass, Application, prepare)                                                        \
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         karvo::test::usePrivateHome();                                                                                 \
         QStandardPaths::setTestModeEnabled(true);                                                                      \
-        QCoreApplication app(argc, argv);                                                                              \
+        prepare();                                                                                                     \
+        Application app(argc, argv);                                                                                   \
         int code = 0;                                                                                                  \
         {                                                                                                              \
             TestClass test;                                                                                            \
@@ -49,18 +82,8 @@ inline void usePrivateHome()
         return code;                                                                                                   \
     }
 
-#define KARVO_TEST_GUI_MAIN(TestClass)                                                                                 \
-    int main(int argc, char** argv)                                                                                    \
-    {                                                                                                                  \
-        karvo::test::usePrivateHome();                                                                                 \
-        QStandardPaths::setTestModeEnabled(true);                                                                      \
-        QApplication app(argc, argv);                                                                                  \
-        int code = 0;                                                                                                  \
-        {                                                                                                              \
-            TestClass test;                                                                                            \
-            QTEST_SET_MAIN_SOURCE_PATH                                                                                 \
-            code = QTest::qExec(&test, argc, argv);                                                                    \
-        }                                                                                                              \
-        karvo::ProcessServices::shutdown();                                                                            \
-        return code;                                                                                                   \
-    }
+#define KARVO_TEST_MAIN(TestClass) KARVO_TEST_MAIN_BODY_(TestClass, QCoreApplication, [] {})
+#define KARVO_TEST_GUI_MAIN(TestClass) KARVO_TEST_MAIN_BODY_(TestClass, QApplication, [] {})
+#define KARVO_TEST_GUI_MAIN_PREPARED(TestClass, prepare) KARVO_TEST_MAIN_BODY_(TestClass, QApplication, prepare)
+
+#endif

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QTest>
 
 #include "controller/shell.h"
@@ -5,6 +6,8 @@
 #include "ui/common/links.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/snack_bar.h"
+
+#include "test_main.h"
 
 using namespace karvo;
 
@@ -85,5 +88,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestLinks)
+KARVO_TEST_GUI_MAIN(TestLinks)
 #include "tst_links.moc"

@@ -503,24 +503,19 @@ private Q_SLOTS:
 
 } // namespace karvo::test
 
-int main(int argc, char** argv)
+namespace {
+
+// The engine's sandbox refuses to run as root (CI); a fake camera lets a page ask for one.
+void prepareEngine()
 {
-    karvo::test::usePrivateHome();
-    QStandardPaths::setTestModeEnabled(true);
-    // The engine's sandbox refuses to run as root (CI); a fake camera lets a page ask for one.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--use-fake-device-for-media-stream");
-    QApplication app(argc, argv);
-    int code = 0;
-    {
-        karvo::test::ChatPagesTest test;
-        QTEST_SET_MAIN_SOURCE_PATH
-        code = QTest::qExec(&test, argc, argv);
-    }
-    karvo::ProcessServices::shutdown();
-    return code;
 }
+
+} // namespace
+
+KARVO_TEST_GUI_MAIN_PREPARED(karvo::test::ChatPagesTest, prepareEngine)
 
 #include "tst_chat_pages.moc"
