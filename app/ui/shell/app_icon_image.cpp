@@ -36,13 +36,18 @@ QPixmap karvoMark(int size, bool trayWhite)
     painter.setPen(Qt::NoPen);
     painter.setBrush(Qt::white);
     painter.drawEllipse(QPointF(right, top), s * 0.085, s * 0.085);
-    return pixmap;
+    painter.end();
+    // Icons are kept: without the engine that drew them.
+    return pixmap.copy();
 }
 
 QIcon karvoIcon(bool trayWhite)
 {
     QIcon icon;
-    for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+    // A tray shows its icons small; a window's icon is drawn at most at task-switcher size (the
+    // installed desktop entry's icon stands in larger). Each size is kept for the process's life.
+    const QList<int> sizes = trayWhite ? QList<int> { 16, 22, 24, 32, 48, 64 } : QList<int> { 16, 24, 32, 48, 64, 128 };
+    for (const int size : sizes)
         icon.addPixmap(karvoMark(size, trayWhite));
     return icon;
 }

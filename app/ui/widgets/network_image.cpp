@@ -53,7 +53,7 @@ NetworkImageLoader& NetworkImageLoader::instance()
 
 NetworkImageLoader::NetworkImageLoader(QObject* parent)
     : QObject(parent)
-    , _cache(64 * 1024 * 1024 / 4) // in pixels' worth of bytes / 4: about 64 MB of pictures
+    , _cache(16 * 1024 * 1024 / 4) // in pixels' worth of bytes / 4: about 16 MB of pictures
     , _fetcher(fetchOverNetwork)
 { }
 
@@ -148,7 +148,9 @@ std::optional<QImage> NetworkImageLoader::decode(const QByteArray& bytes, int sv
             drawn.fill(Qt::transparent);
             QPainter painter(&drawn);
             renderer.render(&painter);
-            return drawn;
+            painter.end();
+            // Without the engine that drew it, which the image would otherwise keep.
+            return drawn.copy();
         }
     }
     QImage image;

@@ -373,7 +373,6 @@ void AuthLayout::setBackgrounds(Background wide, Background narrow)
 {
     _wideBackground = wide;
     _narrowBackground = narrow;
-    _picture = QPixmap();
     update();
 }
 
@@ -393,8 +392,6 @@ void AuthLayout::setLoading(bool loading, const QString& text)
 void AuthLayout::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (event->size() != event->oldSize())
-        _picture = QPixmap();
     arrange();
     placeOverlays();
 }
@@ -451,17 +448,16 @@ void AuthLayout::restyle()
     loadingFont.setPixelSize(16);
     _loadingText->setFont(loadingFont);
     setTextColor(_loadingText, dark ? colorScheme().onSurface : QColor(Qt::white));
-    _picture = QPixmap();
     update();
 }
 
-void AuthLayout::paintEvent(QPaintEvent*)
+void AuthLayout::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const ColorScheme& s = colorScheme();
     const Background background = _wide ? _wideBackground : _narrowBackground;
     if (background == Background::picture) {
-        paintPicture(painter);
+        paintPicture(painter, event->rect());
         return;
     }
     if (theme().isDark()) {
@@ -477,66 +473,73 @@ void AuthLayout::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), gradient);
 }
 
-void AuthLayout::paintPicture(QPainter& painter)
+void AuthLayout::paintPicture(QPainter& painter, const QRect& dirty)
 {
     // The backdrop: a deep wash of the theme's own hues with soft lights and a faint mesh of
-    // linked points (a network, for a network tool). Painted once per size and theme.
-    const qreal dpr = devicePixelRatioF();
-    if (_picture.isNull() || _picture.size() != size() * dpr) {
-        _picture = QPixmap(size() * dpr);
-        _picture.setDevicePixelRatio(dpr);
-        QPainter p(&_picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ColorScheme& s = colorScheme();
-        const QRectF r(QPointF(0, 0), QSizeF(size()));
-        QLinearGradient wash(r.topLeft(), r.bottomRight());
-        wash.setColorAt(0, s.onPrimaryFixedVariant);
-        wash.setColorAt(0.55, s.primary.darker(150));
-        wash.setColorAt(1, s.onTertiaryFixedVariant);
-        p.fillRect(r, wash);
-        auto light = [&](QPointF centre, double radius, QColor color, double alpha) {
-            QRadialGradient g(centre, radius);
-            color.setAlphaF(alpha);
-            g.setColorAt(0, color);
-            color.setAlphaF(0);
-            g.setColorAt(1, color);
-            p.fillRect(r, g);
-        };
-        const double span = std::max(r.width(), r.height());
-        light(QPointF(r.width() * 0.18, r.height() * 0.22), span * 0.45, s.primaryFixedDim, 0.55);
-        light(QPointF(r.width() * 0.85, r.height() * 0.8), span * 0.5, s.tertiaryFixedDim, 0.45);
-        light(QPointF(r.width() * 0.55, r.height() * 0.05), span * 0.3, s.secondaryFixed, 0.25);
-        // Points on a jittered grid, each linked to its right and lower neighbours.
-        const double step = 88;
-        const int cols = int(r.width() / step) + 2;
-        const int rows = int(r.height() / step) + 2;
-        auto point = [&](int c, int row) {
-            const quint32 h = quint32(c * 73856093) ^ quint32(row * 19349663);
-            const double jx = double(h % 1000) / 1000.0 - 0.5;
-            const double jy = double((h / 1000) % 1000) / 1000.0 - 0.5;
-            return QPointF((c + jx * 0.7) * step, (row + jy * 0.7) * step);
-        };
-        p.setPen(QPen(white(9), 1));
-        for (int row = 0; row < rows; ++row) {
-            for (int c = 0; c < cols; ++c) {
-                const QPointF a = point(c, row);
-                p.drawLine(a, point(c + 1, row));
-                p.drawLine(a, point(c, row + 1));
-                if ((c + row) % 3 == 0)
-                    p.drawLine(a, point(c + 1, row + 1));
-            }
-        }
-        p.setPen(Qt::NoPen);
-        for (int row = 0; row < rows; ++row) {
-            for (int c = 0; c < cols; ++c) {
-                const bool bright = (c * 7 + row * 3) % 5 == 0;
-                p.setBrush(white(bright ? 35 : 16));
-                const double radius = bright ? 2.6 : 1.6;
-                p.drawEllipse(point(c, row), radius, radius);
-            }
+    // linked points (a network, for a network tool). Painted straight onto the window, only
+    // where it is dirty: a copy of it would keep a window's worth of pixels for as long as the
+    // sign-in page is open, and the parts over it (a blinking cursor) need only small pieces.
+    painter.setClipRect(dirty);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ColorScheme& s = colorScheme();
+    const QRectF r(QPointF(0, 0), QSizeF(size()));
+    QLinearGradient wash(r.topLeft(), r.bottomRight());
+    wash.setColorAt(0, s.onPrimaryFixedVariant);
+    wash.setColorAt(0.55, s.primary.darker(150));
+    wash.setColorAt(1, s.onTertiaryFixedVariant);
+    painter.fillRect(dirty, wash);
+    auto light = [&](QPointF centre, double radius, QColor color, double alpha) {
+        if (!QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)).intersects(dirty))
+            return;
+        QRadialGradient g(centre, radius);
+        color.setAlphaF(alpha);
+        g.setColorAt(0, color);
+        color.setAlphaF(0);
+        g.setColorAt(1, color);
+        painter.fillRect(dirty, g);
+    };
+    const double span = std::max(r.width(), r.height());
+    light(QPointF(r.width() * 0.18, r.height() * 0.22), span * 0.45, s.primaryFixedDim, 0.55);
+    light(QPointF(r.width() * 0.85, r.height() * 0.8), span * 0.5, s.tertiaryFixedDim, 0.45);
+    light(QPointF(r.width() * 0.55, r.height() * 0.05), span * 0.3, s.secondaryFixed, 0.25);
+    // Points on a jittered grid, each linked to its right and lower neighbours.
+    const double step = 88;
+    const int cols = int(r.width() / step) + 2;
+    const int rows = int(r.height() / step) + 2;
+    auto point = [&](int c, int row) {
+        const quint32 h = quint32(c * 73856093) ^ quint32(row * 19349663);
+        const double jx = double(h % 1000) / 1000.0 - 0.5;
+        const double jy = double((h / 1000) % 1000) / 1000.0 - 0.5;
+        return QPointF((c + jx * 0.7) * step, (row + jy * 0.7) * step);
+    };
+    // What reaches into the dirty part: a line or a dot is at most this far outside its points.
+    const QRectF reach = QRectF(dirty).adjusted(-4, -4, 4, 4);
+    const auto line = [&](QPointF a, QPointF b) {
+        if (QRectF(a, b).normalized().adjusted(-1, -1, 1, 1).intersects(reach))
+            painter.drawLine(a, b);
+    };
+    painter.setPen(QPen(white(9), 1));
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < cols; ++c) {
+            const QPointF a = point(c, row);
+            line(a, point(c + 1, row));
+            line(a, point(c, row + 1));
+            if ((c + row) % 3 == 0)
+                line(a, point(c + 1, row + 1));
         }
     }
-    painter.drawPixmap(0, 0, _picture);
+    painter.setPen(Qt::NoPen);
+    for (int row = 0; row < rows; ++row) {
+        for (int c = 0; c < cols; ++c) {
+            const QPointF at = point(c, row);
+            if (!reach.contains(at))
+                continue;
+            const bool bright = (c * 7 + row * 3) % 5 == 0;
+            painter.setBrush(white(bright ? 35 : 16));
+            const double radius = bright ? 2.6 : 1.6;
+            painter.drawEllipse(at, radius, radius);
+        }
+    }
 }
 
 AuthLayout::Heading AuthLayout::addNarrowHeading()

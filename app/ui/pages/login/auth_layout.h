@@ -89,7 +89,7 @@ private:
     void arrange();
     void placeOverlays();
     void restyle();
-    void paintPicture(QPainter& painter);
+    void paintPicture(QPainter& painter, const QRect& dirty);
 
     QWidget* _body;
     StaticInfoPanel* _panel;
@@ -116,7 +116,6 @@ private:
     bool _wide = true;
     bool _arranged = false;
     bool _footerVisible = false;
-    QPixmap _picture;
 };
 
 } // namespace karvo
