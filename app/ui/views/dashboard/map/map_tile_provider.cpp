@@ -9,8 +9,8 @@ namespace karvo::map {
 
 namespace {
 
-// A large window's tiles and the coarser ones that stand in while a new level is drawn; each
-// is 256 KiB.
+// A window's tiles and the coarser ones that stand in while a new level is drawn, until the
+// view is complete (keepOnly); each is 256 KiB.
 constexpr int cachedTiles = 64;
 
 std::shared_ptr<const WorldOutline> bundledWorld()
@@ -50,6 +50,23 @@ QImage MapTileProvider::cachedTile(TileKey key, const TileColors& colors) const
     if (const QImage* image = _cache.object({ key, colors }))
         return *image;
     return {};
+}
+
+void MapTileProvider::keepOnly(const QList<TileKey>& keys, const TileColors& colors)
+{
+    QSet<CacheKey> kept;
+    for (const TileKey& key : keys)
+        kept.insert({ key, colors });
+    for (const CacheKey& key : _cache.keys()) {
+        if (!kept.contains(key))
+            _cache.remove(key);
+    }
+}
+
+void MapTileProvider::ensureRoomFor(int tiles)
+{
+    if (tiles > _cache.maxCost())
+        _cache.setMaxCost(tiles);
 }
 
 QImage MapTileProvider::tile(TileKey key, const TileColors& colors)

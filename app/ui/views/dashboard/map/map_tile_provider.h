@@ -33,6 +33,13 @@ public:
     QImage tile(TileKey key, const TileColors& colors);
     // The cached tile, without starting to draw it.
     QImage cachedTile(TileKey key, const TileColors& colors) const;
+    // Drops every cached tile but these: once a view is drawn in full, the tiles of other
+    // places, levels and colours only hold memory (about 256 KiB each).
+    void keepOnly(const QList<TileKey>& keys, const TileColors& colors);
+    // Makes room for at least this many tiles, so that a large view never pushes its own
+    // tiles out of the cache while it is being drawn.
+    void ensureRoomFor(int tiles);
+    int cachedCount() const { return int(_cache.count()); }
 
 Q_SIGNALS:
     void tileReady();

@@ -160,20 +160,32 @@ void TileMapBackground::renderFrame()
     _frame.setDevicePixelRatio(ratio);
     _frame.fill(backgroundColor());
     QPainter painter(&_frame);
-    paintTiles(painter, tileColors());
+    const TileColors colors = tileColors();
+    const QList<TilePlacement> tiles = visibleTiles(_camera, size());
+    // The view's own tiles and, for each, a coarser one that stands in until it is drawn.
+    _tiles.ensureRoomFor(int(tiles.size()) * 2);
+    if (paintTiles(painter, colors, tiles)) {
+        QList<TileKey> keys;
+        keys.reserve(tiles.size());
+        for (const TilePlacement& placement : tiles)
+            keys.append(placement.key);
+        _tiles.keepOnly(keys, colors);
+    }
     paintMarkers(painter);
     _frameValid = true;
 }
 
-void TileMapBackground::paintTiles(QPainter& painter, const TileColors& colors)
+bool TileMapBackground::paintTiles(QPainter& painter, const TileColors& colors, const QList<TilePlacement>& tiles)
 {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (const TilePlacement& placement : visibleTiles(_camera, size())) {
+    bool complete = true;
+    for (const TilePlacement& placement : tiles) {
         const QImage image = _tiles.tile(placement.key, colors);
         if (!image.isNull()) {
             painter.drawImage(placement.target, image);
             continue;
         }
+        complete = false;
         // Until the tile is drawn, a coarser one that is already at hand stands in for it.
         for (int up = 1; up < placement.key.z; ++up) {
             const TileKey parent { placement.key.z - up, placement.key.x >> up, placement.key.y >> up };
@@ -187,6 +199,7 @@ void TileMapBackground::paintTiles(QPainter& painter, const TileColors& colors)
             break;
         }
     }
+    return complete;
 }
 
 void TileMapBackground::paintMarkers(QPainter& painter)

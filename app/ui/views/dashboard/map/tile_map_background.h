@@ -58,6 +58,8 @@ public:
     // Moves the camera as a gesture would (within the limits).
     void moveCamera(map::MapCamera camera);
     bool hasDrawn() const { return _drawn; }
+    // The colours the tiles are drawn in, from the theme.
+    map::TileColors tileColors() const;
     const map::CameraLimits& limits() const { return _limits; }
 
 protected:
@@ -75,11 +77,11 @@ private:
     void firstFrame();
     void invalidate();
     void renderFrame();
-    void paintTiles(QPainter& painter, const map::TileColors& colors);
+    // False while a tile is still being drawn (a coarser one or none stands in for it).
+    bool paintTiles(QPainter& painter, const map::TileColors& colors, const QList<map::TilePlacement>& tiles);
     void paintMarkers(QPainter& painter);
     void stopFling();
     void startFling(QPointF velocity);
-    map::TileColors tileColors() const;
     QColor backgroundColor() const;
 
     map::MapTileProvider& _tiles;

@@ -114,13 +114,17 @@ void closeAroundPole(QPolygonF& ring)
     ring.append(ring.first());
 }
 
-void appendShape(QList<QPolygonF>& shapes, QList<QRectF>& bounds, QPolygonF shape, bool ring = false)
+void appendShape(QList<OutlineShape>& shapes, QList<QRectF>& bounds, QPolygonF shape, bool ring = false)
 {
     unwrap(shape);
     if (ring)
         closeAroundPole(shape);
     bounds.append(shape.boundingRect());
-    shapes.append(std::move(shape));
+    OutlineShape points;
+    points.reserve(shape.size());
+    for (const QPointF& point : std::as_const(shape))
+        points.append({ float(point.x()), float(point.y()) });
+    shapes.append(std::move(points));
 }
 
 } // namespace
@@ -207,15 +211,19 @@ QImage renderTile(const WorldOutline& world, TileKey key, const TileColors& colo
     transform.scale(tileSize * count, tileSize * count);
 
     // The shapes in the tile, also those that reach into it across the antimeridian.
-    const auto shapesIn = [&](const QList<QPolygonF>& shapes, const QList<QRectF>& bounds) {
+    const auto shapesIn = [&](const QList<OutlineShape>& shapes, const QList<QRectF>& bounds) {
         QPainterPath path;
         path.setFillRule(Qt::OddEvenFill);
+        QPolygonF polygon;
         for (qsizetype i = 0; i < shapes.size(); ++i) {
             for (const double shift : { 0.0, -1.0, 1.0 }) {
                 if (overlaps(bounds[i].translated(shift, 0), area)) {
                     QTransform shifted = transform;
                     shifted.translate(shift, 0);
-                    path.addPolygon(shifted.map(shapes[i]));
+                    polygon.clear();
+                    for (const OutlinePoint& point : shapes[i])
+                        polygon.append(shifted.map(QPointF(point.x, point.y)));
+                    path.addPolygon(polygon);
                 }
             }
         }
@@ -232,7 +240,10 @@ QImage renderTile(const WorldOutline& world, TileKey key, const TileColors& colo
     const double width = 0.5 + 0.12 * key.z;
     painter.strokePath(coasts, QPen(colors.coast, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.strokePath(borders, QPen(colors.border, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    return image;
+    painter.end();
+    // An image keeps the engine that painted it, with its buffers sized for the longest coast,
+    // for as long as it lives: the cache holds a copy without one.
+    return image.copy();
 }
 
 } // namespace karvo::map

@@ -17,16 +17,25 @@
 
 namespace karvo::map {
 
+// A point of a shape. Single precision is finer than a hundredth of a pixel at the highest
+// tile level, and halves what the world's 180,000 points take for as long as the map lives.
+struct OutlinePoint
+{
+    float x;
+    float y;
+};
+using OutlineShape = QList<OutlinePoint>;
+
 // Coordinates are the Mercator world scaled to the unit square, (0, 0) the north-west corner.
 struct WorldOutline
 {
     // Country shapes, filled together as land.
-    QList<QPolygonF> land;
+    QList<OutlineShape> land;
     QList<QRectF> landBounds;
     // Lines to stroke: where land meets sea, and between two countries.
-    QList<QPolygonF> coasts;
+    QList<OutlineShape> coasts;
     QList<QRectF> coastBounds;
-    QList<QPolygonF> borders;
+    QList<OutlineShape> borders;
     QList<QRectF> borderBounds;
 
     // None when the data is not an outline file or is cut short.

@@ -1,6 +1,8 @@
 // The dashboard map: projection and camera rules, the outline file and its tiles, the marker
 // dot, and how the widget's camera follows the selected node.
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
@@ -394,6 +396,42 @@ private Q_SLOTS:
         QCOMPARE(map.camera().zoom, 1.0);
         map.setMapOpacity(3);
         QCOMPARE(map.mapOpacity(), 1.0);
+    }
+
+    void cacheKeepsTheDrawnView()
+    {
+        OutlineFile file;
+        file.addRing({ { 0, 0 }, { 2000, 0 }, { 2000, 2000 }, { 0, 0 } });
+        MapTileProvider tiles(WorldOutline::read(file.bytes()));
+        TileMapBackground map(nullptr, &tiles);
+        const auto cached = [&](const QList<TilePlacement>& view) {
+            return std::all_of(view.begin(), view.end(),
+                [&](const TilePlacement& p) { return !tiles.cachedTile(p.key, map.tileColors()).isNull(); });
+        };
+        const auto anyCached = [&](const QList<TilePlacement>& view) {
+            return std::any_of(view.begin(), view.end(),
+                [&](const TilePlacement& p) { return !tiles.cachedTile(p.key, map.tileColors()).isNull(); });
+        };
+        map.resize(800, 600);
+        (void)map.grab();
+        const QList<TilePlacement> world = map::visibleTiles(map.camera(), map.size());
+        QTRY_VERIFY_WITH_TIMEOUT(((void)map.grab(), cached(world)), 30000);
+
+        // Zoomed in, the tiles of the level left behind stand in until the new ones are drawn,
+        // then go.
+        map.moveCamera({ { 10, 10 }, 5.8 });
+        const QList<TilePlacement> closer = map::visibleTiles(map.camera(), map.size());
+        QTRY_VERIFY_WITH_TIMEOUT(((void)map.grab(), cached(closer) && !anyCached(world)), 30000);
+        QCOMPARE(tiles.cachedCount(), int(closer.size()));
+
+        // A view of more tiles than the cache first had room for is drawn in full, without
+        // pushing its own tiles out.
+        map.resize(2560, 1600);
+        map.moveCamera({ { 10, 10 }, 5.5 });
+        const QList<TilePlacement> wide = map::visibleTiles(map.camera(), map.size());
+        QVERIFY(wide.size() > 64);
+        QTRY_VERIFY_WITH_TIMEOUT(((void)map.grab(), cached(wide)), 30000);
+        QCOMPARE(tiles.cachedCount(), int(wide.size()));
     }
 
     void widgetOpensOnSelection()
