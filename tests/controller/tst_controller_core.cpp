@@ -124,16 +124,7 @@ private Q_SLOTS:
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         QVERIFY(_fast.listen(QHostAddress::LocalHost));
         QVERIFY(_slow.listen(QHostAddress::LocalHost));
-        // The core needs its geo data in place; empty files are enough for the stand-in.
-        for (const QString& name : CoreController::geoFileNames()) {
-            QFile geo(_home.filePath(name));
-            QVERIFY(geo.open(QIODevice::WriteOnly));
-        }
-        QDir().mkpath(appPath().profilesPath());
-        QDir().mkpath(appPath().scriptsDirPath());
-        QFile profile(appPath().getProfilePath(profileId));
-        QVERIFY(profile.open(QIODevice::WriteOnly));
-        profile.write(controllerProfileYaml(_fast.serverPort(), _slow.serverPort()).toUtf8());
+        QVERIFY(writeControllerHome(_home.path(), profileId, _fast.serverPort(), _slow.serverPort()));
     }
 
     void init()
