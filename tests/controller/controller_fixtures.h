@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QString>
 
-#include "core/core_controller.h"
+#include "core_home.h"
 #include "platform/app_path.h"
 
 // A profile the stand-in core can parse: two proxies on local ports and one selector group.
@@ -27,16 +27,12 @@ inline QString controllerProfileYaml(quint16 fastPort, quint16 slowPort)
 // `profileId` written from controllerProfileYaml. False when a file cannot be written.
 inline bool writeControllerHome(const QString& home, qint64 profileId, quint16 fastPort, quint16 slowPort)
 {
-    for (const QString& name : karvo::CoreController::geoFileNames()) {
-        QFile geo(home + u'/' + name);
-        if (!geo.open(QIODevice::WriteOnly))
-            return false;
-    }
+    if (!karvo::test::writeCoreGeoFiles(home))
+        return false;
     QDir().mkpath(karvo::appPath().profilesPath());
     QDir().mkpath(karvo::appPath().scriptsDirPath());
     QFile profile(karvo::appPath().getProfilePath(profileId));
-    return profile.open(QIODevice::WriteOnly)
-        && profile.write(controllerProfileYaml(fastPort, slowPort).toUtf8()) > 0;
+    return profile.open(QIODevice::WriteOnly) && profile.write(controllerProfileYaml(fastPort, slowPort).toUtf8()) > 0;
 }
 
 inline const char* throwingScript = "function main(config) { throw new Error('script broke'); }";

@@ -10,6 +10,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
+#include "core_home.h"
 #include "fake_messages.h"
 #include "fake_shell.h"
 #include "platform/app_path.h"
@@ -58,10 +59,7 @@ private Q_SLOTS:
     {
         QVERIFY(_home.isValid());
         appPath().setHomeDirOverride(_home.path());
-        for (const QString& name : CoreController::geoFileNames()) {
-            QFile geo(_home.filePath(name));
-            QVERIFY(geo.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(test::writeCoreGeoFiles(_home.path()));
     }
 
     void exitEndsTheCore_data()

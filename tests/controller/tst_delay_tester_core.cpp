@@ -13,6 +13,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
+#include "core_home.h"
 #include "fake_messages.h"
 #include "pipeline/config_encrypt.h"
 #include "platform/app_path.h"
@@ -95,10 +96,7 @@ private Q_SLOTS:
         });
         QVERIFY(_closed.bind(QHostAddress::LocalHost, 0));
         _closedPort = _closed.localPort();
-        for (const QString& name : CoreController::geoFileNames()) {
-            QFile geo(_home.filePath(name));
-            QVERIFY(geo.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(test::writeCoreGeoFiles(_home.path()));
         QFile config(appPath().configFilePath());
         QVERIFY(config.open(QIODevice::WriteOnly));
         config.write(encryptConfig(profileText()).toLatin1());

@@ -18,6 +18,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
+#include "core_home.h"
 #include "core_stack.h"
 #include "demo_service.h"
 #include "l10n/app_localizations.h"
@@ -95,10 +96,7 @@ private Q_SLOTS:
         appPath().setHomeDirOverride(_home.path());
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         AnimationController::setTimeDilation(0);
-        for (const QString& name : CoreController::geoFileNames()) {
-            QFile geo(_home.filePath(name));
-            QVERIFY(geo.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(test::writeCoreGeoFiles(_home.path()));
         QDir().mkpath(appPath().profilesPath());
     }
 

@@ -20,6 +20,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
+#include "core_home.h"
 #include "core_stack.h"
 #include "demo_service.h"
 #include "l10n/app_localizations.h"
@@ -124,10 +125,7 @@ private Q_SLOTS:
         QVERIFY(_home.isValid());
         appPath().setHomeDirOverride(_home.path());
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
-        for (const QString& name : CoreController::geoFileNames()) {
-            QFile geo(_home.filePath(name));
-            QVERIFY(geo.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(test::writeCoreGeoFiles(_home.path()));
         QDir().mkpath(appPath().profilesPath());
         commonPrint().setAppLogSink([this](const QString& line, LogLevel) { _log << line; });
     }

@@ -455,10 +455,7 @@ private Q_SLOTS:
         QVERIFY(fast.listen(QHostAddress::LocalHost));
         const QString home = appPath().homeDirPath();
         QDir().mkpath(home);
-        for (const QString& name : CoreController::geoFileNames()) {
-            QFile geo(QDir(home).filePath(name));
-            QVERIFY(geo.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(test::writeCoreGeoFiles(home));
         QDir().mkpath(appPath().profilesPath());
         QFile profileFile(appPath().getProfilePath(1));
         QVERIFY(profileFile.open(QIODevice::WriteOnly));

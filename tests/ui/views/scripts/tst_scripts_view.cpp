@@ -20,6 +20,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_service.h"
+#include "core_home.h"
 #include "core_stack.h"
 #include "database/database.h"
 #include "database/scripts_dao.h"
@@ -100,15 +101,9 @@ private:
         return page;
     }
 
-    QList<Script> storedScripts()
-    {
-        return awaitTask(_database->get(_database->scriptsDao().all()));
-    }
+    QList<Script> storedScripts() { return awaitTask(_database->get(_database->scriptsDao().all())); }
 
-    QStringList scriptFiles() const
-    {
-        return QDir(appPath().scriptsDirPath()).entryList(QDir::Files);
-    }
+    QStringList scriptFiles() const { return QDir(appPath().scriptsDirPath()).entryList(QDir::Files); }
 
     QStringList groupNames() const
     {
@@ -179,10 +174,7 @@ private Q_SLOTS:
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         AnimationController::setTimeDilation(0);
         installSheetPresenter();
-        for (const QString& name : CoreController::geoFileNames()) {
-            QFile geo(_home.filePath(name));
-            QVERIFY(geo.open(QIODevice::WriteOnly));
-        }
+        QVERIFY(test::writeCoreGeoFiles(_home.path()));
         QDir().mkpath(appPath().profilesPath());
         QFile profile(appPath().getProfilePath(subscriptionId));
         QVERIFY(profile.open(QIODevice::WriteOnly));
@@ -435,7 +427,9 @@ private Q_SLOTS:
     void longApplyLabelWrapsInTheNarrowSheet()
     {
         AppLocalizations::load(Locale { u"ru"_s, std::nullopt, std::nullopt });
-        const auto english = qScopeGuard([] { AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt }); });
+        const auto english = qScopeGuard([] {
+            AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
+        });
         const Script script = Script::create(u"a"_s);
         _providers->scriptsProvider()->put(script);
         ScriptsView* page = openPage();
