@@ -661,6 +661,19 @@ QCoro::Task<Json> ApiService::fetchWithdrawConfig()
         }));
 }
 
+QCoro::Task<QStringList> ApiService::fetchWithdrawMethods()
+{
+    auto fetch = fetchWithdrawConfig();
+    const Json config = co_await std::move(fetch);
+    const auto it = config.find("withdraw_methods");
+    if (it == config.end() || !it->is_array())
+        throw KarvoError(l10n().getWithdrawConfigFailedFormatError());
+    QStringList methods;
+    for (const Json& method : *it)
+        methods.append(method.is_string() ? json::qstr(method.get<std::string>()) : QString::fromUtf8(json::dump(method)));
+    co_return methods;
+}
+
 QCoro::Task<bool> ApiService::submitWithdraw(QString withdrawAccount, QString withdrawMethod)
 {
     // Transport and library failures read as one text that sends the user to the balance.

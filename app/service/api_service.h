@@ -208,6 +208,9 @@ public:
     QCoro::Task<CommissionRecordsResponse> fetchCommissionDetails();
     // The withdrawal settings object ("withdraw_methods" ...).
     QCoro::Task<json::Json> fetchWithdrawConfig();
+    // The config's "withdraw_methods" as names (other entries as their JSON text); a config
+    // without the list fails with the format error.
+    QCoro::Task<QStringList> fetchWithdrawMethods();
     QCoro::Task<bool> submitWithdraw(QString withdrawAccount, QString withdrawMethod);
     QCoro::Task<bool> transferCommission(qint64 amountCents);
 

@@ -32,6 +32,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/invite/commission_list.h"
 #include "ui/pages/invite/invite_logic.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/theme/icons.h"
@@ -155,43 +156,38 @@ IconButton* roundAction(
     return button;
 }
 
-// The submit of a withdraw or transfer dialog: its controls held while the request runs; on
-// success the dialog closes and the page shows the new balances, on failure the controls
-// come back and the reason is shown.
+// The submit of a withdraw or transfer dialog: its controls held while the page's submit
+// runs; on success the dialog closes and the page shows the new balances, on failure the
+// controls come back (the runner has said why).
 struct DialogSubmit
 {
     QPointer<InviteCodePage> page;
     QPointer<QWidget> content;
-    QPointer<QWidget> spinner;
-    QPointer<QWidget> cancel;
-    QPointer<QWidget> confirm;
-    std::shared_ptr<bool> submitting;
+    ActionRunner* runner;
 
-    void start(std::function<QCoro::Task<bool>()> request, QString success, QString failed, QString separator,
-        QString name) const
+    static void holdControls(ActionRunner* runner, QWidget* content, QWidget* spinner, QWidget* cancel, QWidget* confirm)
     {
-        *submitting = true;
-        spinner->show();
-        cancel->setEnabled(false);
-        confirm->setEnabled(false);
+        QObject::connect(runner, &ActionRunner::busyChanged, content, [spinner, cancel, confirm](bool busy) {
+            spinner->setVisible(busy);
+            cancel->setEnabled(!busy);
+            confirm->setEnabled(!busy);
+        });
+    }
+
+    void start(QCoro::Task<bool> request, QString success, QString failed, QString separator, QString name) const
+    {
         runDetached(run(*this, std::move(request), std::move(success), std::move(failed), std::move(separator)),
             std::move(name));
     }
 
-    static QCoro::Task<> run(
-        DialogSubmit s, std::function<QCoro::Task<bool>()> request, QString success, QString failed, QString separator)
+    static QCoro::Task<> run(DialogSubmit s, QCoro::Task<bool> request, QString success, QString failed, QString separator)
     {
-        bool ok = false;
-        std::optional<QString> failure;
-        try {
-            auto task = request();
-            ok = co_await std::move(task);
-        } catch (const KarvoError& error) {
-            failure = error.message();
-        }
+        auto submit = s.runner->run(std::move(request),
+            ActionFailure::worded([failed, separator](const QString& message) { return failed + separator + message; }));
+        const std::optional<bool> ok = co_await std::move(submit);
         if (!s.page)
             co_return;
-        if (ok) {
+        if (ok.value_or(false)) {
             // Whatever became of the dialog, the page shows the new balances.
             if (s.content)
                 popRoute(s.content);
@@ -199,14 +195,8 @@ struct DialogSubmit
             runDetached(s.page->fetchData(), u"invite"_s);
             co_return;
         }
-        *s.submitting = false;
-        if (s.spinner)
-            s.spinner->hide();
-        if (s.cancel)
-            s.cancel->setEnabled(true);
-        if (s.confirm)
-            s.confirm->setEnabled(true);
-        showSnackBar(s.page, failure ? failed + separator + *failure : failed);
+        if (ok)
+            showSnackBar(s.page, failed);
     }
 };
 
@@ -217,6 +207,7 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     , _picker(filePicker ? filePicker : &picker())
     , _loader(new PageLoader(this))
     , _recordsLoader(new PageLoader(this))
+    , _submit(new ActionRunner(this))
     , _state(new LoadStateView)
     , _recordsModel(new CommissionListModel(this))
 {
@@ -708,23 +699,12 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
 {
     const AppLocalizations& l = l10n();
     const auto alive = guard(this);
-    QStringList methods;
-    try {
-        auto task = apiService().fetchWithdrawConfig();
-        const json::Json config = co_await std::move(task);
-        if (!alive)
-            co_return;
-        const auto it = config.is_object() ? config.find("withdraw_methods") : config.end();
-        if (!config.is_object() || it == config.end() || !it->is_array())
-            throw KarvoError(l.getWithdrawConfigFailedFormatError());
-        for (const json::Json& method : *it)
-            methods.append(
-                method.is_string() ? json::qstr(method.get<std::string>()) : QString::fromUtf8(json::dump(method)));
-    } catch (const KarvoError& error) {
-        if (alive)
-            showSnackBar(this, l.getWithdrawConfigFailed() + u":"_s + error.message());
+    auto config = _submit->run(apiService().fetchWithdrawMethods(),
+        ActionFailure::prefixed([] { return l10n().getWithdrawConfigFailed(); }, u":"_s));
+    const std::optional<QStringList> offered = co_await std::move(config);
+    if (!alive || !offered)
         co_return;
-    }
+    const QStringList methods = *offered;
     if (methods.isEmpty()) {
         showSnackBar(this, l.disableWithdraw());
         co_return;
@@ -771,11 +751,11 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
 
     // One submit at a time; the dialog cannot be dismissed while it runs (Cancel is disabled,
     // and the dialog is opened without a dismissing scrim).
-    auto submitting = std::make_shared<bool>(false);
+    DialogSubmit::holdControls(_submit, content, spinner, cancel, confirm);
     QPointer<InviteCodePage> page(this);
     QObject::connect(confirm, &QPushButton::clicked, content,
-        [page, content, account, methodBox, accountError, submitting, spinner, cancel, confirm] {
-            if (*submitting || !page)
+        [page, content, account, methodBox, accountError, runner = _submit] {
+            if (!page || runner->isBusy())
                 return;
             const QString text = account->text().trimmed();
             if (text.isEmpty()) {
@@ -784,8 +764,7 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
                 return;
             }
             const QString method = methodBox->currentText();
-            DialogSubmit { page, content, spinner, cancel, confirm, submitting }.start(
-                [text, method] { return apiService().submitWithdraw(text, method); },
+            DialogSubmit { page, content, runner }.start(apiService().submitWithdraw(text, method),
                 l10n().withdrawSubmit(), l10n().withdrawFailed(), u":"_s, u"withdraw"_s);
         });
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
@@ -835,11 +814,10 @@ QCoro::Task<> InviteCodePage::showTransferDialog()
     dialog->setContentMaxWidth(320);
     dialog->setObjectName(u"transferDialog"_s);
 
-    auto submitting = std::make_shared<bool>(false);
+    DialogSubmit::holdControls(_submit, content, spinner, cancel, confirm);
     QPointer<InviteCodePage> page(this);
-    QObject::connect(confirm, &QPushButton::clicked, content,
-        [page, content, amount, balance, submitting, spinner, cancel, confirm] {
-            if (*submitting || !page)
+    QObject::connect(confirm, &QPushButton::clicked, content, [page, content, amount, balance, runner = _submit] {
+            if (!page || runner->isBusy())
                 return;
             const AppLocalizations& l = l10n();
             const TransferAmount checked = checkTransferAmount(amount->text(), balance);
@@ -852,8 +830,7 @@ QCoro::Task<> InviteCodePage::showTransferDialog()
                 return;
             }
             const qint64 cents = checked.cents;
-            DialogSubmit { page, content, spinner, cancel, confirm, submitting }.start(
-                [cents] { return apiService().transferCommission(cents); }, l.transferSuccess(), l.transferFailed(),
+            DialogSubmit { page, content, runner }.start(apiService().transferCommission(cents), l.transferSuccess(), l.transferFailed(),
                 u": "_s, u"transfer"_s);
         });
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });

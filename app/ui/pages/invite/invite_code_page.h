@@ -24,6 +24,7 @@ class CircularProgressIndicator;
 class CommissionListModel;
 class IconButton;
 class LoadStateView;
+class ActionRunner;
 class PageLoader;
 class Picker;
 
@@ -83,6 +84,7 @@ private:
     std::optional<UserInfo> _userInfo;
     PressThrottle _createThrottle { std::chrono::milliseconds(3000) };
     PageLoader* _recordsLoader;
+    ActionRunner* _submit;
     bool _recordsRequested = false;
     std::optional<CommissionRecordsResponse> _commissionData;
     PressThrottle _withdrawThrottle { std::chrono::milliseconds(2000) };

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
 
 namespace karvo {
@@ -12,7 +13,7 @@ PageLoader::PageLoader(QObject* parent)
 
 int PageLoader::begin()
 {
-    if (_quietReloads && _loadedOnce)
+    if (_quietReloads && _applied && !_error)
         _reloading = true;
     else
         _loading = true;
@@ -26,7 +27,6 @@ void PageLoader::finish(std::optional<QString> failure)
 {
     _loading = false;
     _reloading = false;
-    _loadedOnce = true;
     if (failure)
         _error = _failureText ? _failureText(*failure) : *failure;
     sync();
@@ -57,10 +57,50 @@ void PageLoader::bind(LoadStateView* view, std::function<bool()> isEmpty)
     sync();
 }
 
+void PageLoader::join(PageLoader* part)
+{
+    _parts.append(part);
+    connect(part, &PageLoader::changed, this, &PageLoader::sync);
+    sync();
+}
+
+void PageLoader::borrowLoadingFace(ActionRunner* action)
+{
+    _borrowers.append(action);
+    connect(action, &ActionRunner::busyChanged, this, &PageLoader::sync);
+    sync();
+}
+
+bool PageLoader::isShownLoading() const
+{
+    if (_loading)
+        return true;
+    for (const QPointer<PageLoader>& part : _parts) {
+        if (part && part->isLoading())
+            return true;
+    }
+    for (const QPointer<ActionRunner>& action : _borrowers) {
+        if (action && action->isBusy())
+            return true;
+    }
+    return false;
+}
+
+std::optional<QString> PageLoader::shownError() const
+{
+    if (_error)
+        return _error;
+    for (const QPointer<PageLoader>& part : _parts) {
+        if (part && part->error())
+            return part->error();
+    }
+    return std::nullopt;
+}
+
 void PageLoader::sync()
 {
     if (_view)
-        _view->select(_loading, _error, _isEmpty && _isEmpty());
+        _view->select(isShownLoading(), shownError(), _isEmpty && _isEmpty());
 }
 
 } // namespace karvo

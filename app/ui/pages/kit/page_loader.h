@@ -14,6 +14,7 @@
 #include <optional>
 #include <type_traits>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,6 +26,7 @@
 
 namespace karvo {
 
+class ActionRunner;
 class LoadStateView;
 
 class PageLoader : public QObject
@@ -41,9 +43,21 @@ public:
     // A load after the first while the page keeps showing what it has (quiet reloads).
     bool isReloading() const { return _reloading; }
 
-    // After the first load has finished, later loads leave the shown data (or failure) in place
-    // until they end, and say so through `isReloading` instead of the loading state.
+    // After a load has succeeded, later loads leave the shown data in place until they end, and
+    // say so through `isReloading` instead of the loading state (after a failure, a load shows
+    // the loading face again).
     void setQuietReloads(bool quiet) { _quietReloads = quiet; }
+
+    // Joins the loads of `part` (a second thing the page loads at the same time) to this
+    // loader's face: the bound view shows loading while either loads, and the failure of
+    // either (this loader's first). `part` stays the owner of its own load.
+    void join(PageLoader* part);
+    // While `action` is busy the bound view shows the loading face (a submit that replaces the
+    // page with the spinner).
+    void borrowLoadingFace(ActionRunner* action);
+    // Loading, or failed, counting the joined loads and the borrowing actions: what the face shows.
+    bool isShownLoading() const;
+    std::optional<QString> shownError() const;
 
     // Loads asked for closer together than `window` are refused by `accept` (none by default).
     void setThrottle(std::chrono::milliseconds window) { _throttle.emplace(window); }
@@ -81,12 +95,14 @@ private:
     std::optional<QString> _error;
     bool _refreshing = false;
     bool _quietReloads = false;
-    bool _loadedOnce = false;
+    bool _applied = false;
     bool _reloading = false;
     int _generation = 0;
     std::optional<PressThrottle> _throttle;
     std::function<QString(const QString&)> _failureText;
     QPointer<LoadStateView> _view;
+    QList<QPointer<PageLoader>> _parts;
+    QList<QPointer<ActionRunner>> _borrowers;
     std::function<bool()> _isEmpty;
 };
 
@@ -104,8 +120,10 @@ QCoro::Task<bool> PageLoader::load(QCoro::Task<T> request, std::type_identity_t<
     }
     if (!alive || !isCurrent(generation))
         co_return false;
-    if (answer)
+    if (answer) {
+        _applied = true;
         apply(std::move(*answer));
+    }
     finish(std::move(failure));
     co_return bool(answer);
 }

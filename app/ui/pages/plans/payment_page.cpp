@@ -28,7 +28,9 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/page_loader.h"
 #include "ui/pages/plans/payment_dialogs.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"
@@ -181,6 +183,10 @@ PaymentPage::PaymentPage(
     , _couponCode(std::move(couponCode))
     , _originalPrice(originalPrice)
     , _discountedPrice(discountedPrice)
+    , _methods(new PageLoader(this))
+    , _detail(new PageLoader(this))
+    , _checkout(new ActionRunner(this))
+    , _leave(new ActionRunner(this))
     , _state(new LoadStateView)
 {
     setObjectName(u"paymentPage"_s);
@@ -195,10 +201,21 @@ PaymentPage::PaymentPage(
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(loaded);
     _state->setDataWidget(scroll);
+    // Both loads show as one: loading until both have answered, the failure of either. The
+    // checkout's calls (pay, check, cancel) replace the page with the spinner while they run.
+    _methods->setQuietReloads(true);
+    _detail->setQuietReloads(true);
+    _methods->setFailureText([](const QString& message) {
+        return joinFailure(l10n().failedGetPaymentMethod(), u": "_s, withoutExceptionPrefix(message));
+    });
+    _detail->setFailureText([](const QString& message) {
+        return joinFailure(l10n().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(message));
+    });
+    _methods->join(_detail);
+    _methods->borrowLoadingFace(_checkout);
+    _methods->bind(_state, [] { return false; });
+    connect(_methods, &PageLoader::refreshingChanged, this, [this] { refreshAction(); });
     _state->setOnRetry([this] {
-        _isLoading = true;
-        _errorMessage.reset();
-        refreshView();
         runDetached(fetchOrderDetail(), u"order detail"_s);
         runDetached(fetchPaymentMethods(), u"payment methods"_s);
     });
@@ -224,74 +241,57 @@ PaymentPage::PaymentPage(
         _refresh->setToolTip(l10n().refresh());
         rebuildLoaded();
     });
-    refreshView();
+    refreshAction();
     runDetached(fetchOrderDetail(), u"order detail"_s);
     runDetached(fetchPaymentMethods(), u"payment methods"_s);
 }
 
 QCoro::Task<> PaymentPage::fetchOrderDetail()
 {
-    const auto alive = guard(this);
-    const int generation = _detailLoads.next();
-    try {
-        auto task = apiService().fetchOrderDetail(_tradeNo);
-        OrderDetail detail = co_await std::move(task);
-        if (!alive || !_detailLoads.isCurrent(generation))
-            co_return;
-        _orderDetail = std::move(detail);
-    } catch (const KarvoError& error) {
-        if (!alive || !_detailLoads.isCurrent(generation))
-            co_return;
-        _errorMessage
-            = joinFailure(l10n().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(error.message()));
-    }
-    rebuildLoaded();
-    refreshView();
+    auto load = _detail->load(apiService().fetchOrderDetail(_tradeNo),
+        [this](OrderDetail detail) { _orderDetail = std::move(detail); });
+    // Applied means the page is still there.
+    const bool applied = co_await std::move(load);
+    if (applied)
+        rebuildLoaded();
 }
 
 QCoro::Task<> PaymentPage::fetchPaymentMethods()
 {
-    const auto alive = guard(this);
-    try {
-        auto task = apiService().fetchPaymentMethods();
-        QList<PaymentMethod> methods = co_await std::move(task);
-        if (!alive)
-            co_return;
-        _isLoading = false;
+    auto load = _methods->load(apiService().fetchPaymentMethods(), [this](QList<PaymentMethod> methods) {
         if (methods.isEmpty())
             showSnackBar(this, l10n().noPaymentMethod(), std::nullopt, 2000ms);
         else
             _paymentMethods = std::move(methods);
-    } catch (const KarvoError& error) {
-        if (!alive)
-            co_return;
-        _errorMessage = joinFailure(
-            l10n().failedGetPaymentMethod(), u": "_s, withoutExceptionPrefix(error.message()));
-        _isLoading = false;
-    }
-    // A chosen method that the new list no longer offers is forgotten.
-    if (_selectedPaymentMethod) {
-        const auto it = std::find_if(_paymentMethods.begin(), _paymentMethods.end(),
-            [this](const PaymentMethod& m) { return m.id == _selectedPaymentMethod->id; });
-        if (it == _paymentMethods.end())
-            _selectedPaymentMethod.reset();
-        else
-            _selectedPaymentMethod = *it;
-    }
-    rebuildLoaded();
-    refreshView();
+        // A chosen method that the new list no longer offers is forgotten.
+        if (_selectedPaymentMethod) {
+            const auto it = std::find_if(_paymentMethods.begin(), _paymentMethods.end(),
+                [this](const PaymentMethod& m) { return m.id == _selectedPaymentMethod->id; });
+            if (it == _paymentMethods.end())
+                _selectedPaymentMethod.reset();
+            else
+                _selectedPaymentMethod = *it;
+        }
+    });
+    const bool applied = co_await std::move(load);
+    if (applied)
+        rebuildLoaded();
 }
 
-void PaymentPage::refreshView()
+bool PaymentPage::isLoading() const
 {
-    _state->select(_isLoading, _errorMessage, false);
-    refreshAction();
+    return _methods->isShownLoading();
+}
+
+std::optional<QString> PaymentPage::errorMessage() const
+{
+    return _methods->shownError();
 }
 
 void PaymentPage::refreshAction()
 {
-    _refresh->setVisible(!_isRefreshing);
-    _spinner->setVisible(_isRefreshing);
+    _refresh->setVisible(!_methods->isRefreshing());
+    _spinner->setVisible(_methods->isRefreshing());
 }
 
 qint64 PaymentPage::finalAmount() const
@@ -466,7 +466,7 @@ QWidget* PaymentPage::buildInstructions()
 
 QCoro::Task<> PaymentPage::submitPayment()
 {
-    if (_isSubmitting || _isLoading)
+    if (_isSubmitting || isLoading())
         co_return;
     if (!_selectedPaymentMethod) {
         showSnackBar(this, l10n().selectPaymentMethod());
@@ -492,38 +492,24 @@ QCoro::Task<> PaymentPage::submitPayment()
             co_return;
         }
     }
-    _isLoading = true;
-    refreshView();
-    const qint64 methodId = _selectedPaymentMethod->id;
-    PaymentSubmission answer;
-    QString failure;
-    bool failed = false;
-    try {
-        auto task = apiService().submitPayment(_tradeNo, methodId);
-        answer = co_await std::move(task);
-    } catch (const KarvoError& error) {
-        failed = true;
-        failure = error.message();
-    }
+    auto submit = _checkout->run(apiService().submitPayment(_tradeNo, _selectedPaymentMethod->id),
+        ActionFailure::prefixed([] { return l10n().paymentFailed(); }));
+    const std::optional<PaymentSubmission> answer = co_await std::move(submit);
     if (!alive)
         co_return;
-    _isLoading = false;
     _isSubmitting = false;
     rebuildLoaded();
-    refreshView();
-    if (failed) {
-        showSnackBar(this, l10n().paymentFailed() + u": "_s + withoutExceptionPrefix(failure));
+    if (!answer)
         co_return;
-    }
-    switch (checkoutKind(answer.type, answer.data)) {
+    switch (checkoutKind(answer->type, answer->data)) {
     case CheckoutKind::paid:
         handleDirectPaymentSuccess();
         break;
     case CheckoutKind::qrCode:
-        showPaymentDialog(answer.data);
+        showPaymentDialog(answer->data);
         break;
     case CheckoutKind::external: {
-        auto open = handleExternalPayment(answer.data);
+        auto open = handleExternalPayment(answer->data);
         co_await std::move(open);
         break;
     }
@@ -624,64 +610,36 @@ QCoro::Task<int> PaymentPage::checkOrderStatus(QString tradeNo)
 {
     if (_isSubmitting)
         co_return -1;
-    const auto alive = guard(this);
-    _isLoading = true;
-    refreshView();
-    try {
-        auto task = apiService().checkOrderStatus(tradeNo);
-        const qint64 status = co_await std::move(task);
-        if (!alive)
-            co_return -1;
-        _isLoading = false;
-        refreshView();
-        co_return int(status);
-    } catch (const KarvoError& error) {
-        if (!alive)
-            co_return -1;
-        _isLoading = false;
-        refreshView();
-        showSnackBar(
-            this, l10n().checkOrderStatusFailed() + u": "_s + withoutExceptionPrefix(error.message()));
-        co_return -1;
-    }
+    auto check = _checkout->run(apiService().checkOrderStatus(tradeNo),
+        ActionFailure::prefixed([] { return l10n().checkOrderStatusFailed(); }));
+    const std::optional<qint64> status = co_await std::move(check);
+    co_return status ? int(*status) : -1;
 }
 
 QCoro::Task<bool> PaymentPage::onCancelOrder()
 {
     const auto alive = guard(this);
-    _isLoading = true;
-    refreshView();
-    try {
-        auto task = apiService().cancelOrder(_tradeNo);
-        const bool cancelled = co_await std::move(task);
-        if (!alive)
-            co_return false;
-        _isLoading = false;
-        refreshView();
-        if (!cancelled) {
-            showSnackBar(this, l10n().orderCancelFailed());
-            co_return false;
-        }
-        showSnackBar(this, l10n().orderCanceled());
-        QPointer<PaymentPage> self(this);
-        QTimer::singleShot(300ms, this, [self] {
-            if (self)
-                popRoute(self, false);
-        });
-        co_return true;
-    } catch (const KarvoError& error) {
-        if (!alive)
-            co_return false;
-        _isLoading = false;
-        refreshView();
-        showSnackBar(this, l10n().cancelOrderFailed() + u": "_s + withoutExceptionPrefix(error.message()));
+    auto cancel = _checkout->run(
+        apiService().cancelOrder(_tradeNo), ActionFailure::prefixed([] { return l10n().cancelOrderFailed(); }));
+    const std::optional<bool> cancelled = co_await std::move(cancel);
+    if (!alive || !cancelled)
+        co_return false;
+    if (!*cancelled) {
+        showSnackBar(this, l10n().orderCancelFailed());
         co_return false;
     }
+    showSnackBar(this, l10n().orderCanceled());
+    QPointer<PaymentPage> self(this);
+    QTimer::singleShot(300ms, this, [self] {
+        if (self)
+            popRoute(self, false);
+    });
+    co_return true;
 }
 
 QCoro::Task<bool> PaymentPage::handleBackPressed()
 {
-    if (_isLoading || _isSubmitting)
+    if (isLoading() || _isSubmitting)
         co_return false;
     if (!_orderDetail || _orderDetail->status != 0)
         co_return true;
@@ -697,45 +655,39 @@ QCoro::Task<bool> PaymentPage::handleBackPressed()
 QCoro::Task<bool> PaymentPage::cancelOrderSilently()
 {
     const auto alive = guard(this);
-    try {
-        auto task = apiService().cancelOrder(_tradeNo);
-        const bool cancelled = co_await std::move(task);
-        if (!alive)
-            co_return false;
-        showSnackBar(this, cancelled ? l10n().orderCanceled() : l10n().orderCancelFailed());
-        co_return cancelled;
-    } catch (const KarvoError& error) {
-        if (!alive)
-            co_return false;
-        showSnackBar(this, l10n().cancelOrderFailed() + u": "_s + withoutExceptionPrefix(error.message()));
+    auto cancel = _leave->run(
+        apiService().cancelOrder(_tradeNo), ActionFailure::prefixed([] { return l10n().cancelOrderFailed(); }));
+    const std::optional<bool> cancelled = co_await std::move(cancel);
+    if (!alive || !cancelled)
         co_return false;
-    }
+    showSnackBar(this, *cancelled ? l10n().orderCanceled() : l10n().orderCancelFailed());
+    co_return *cancelled;
 }
 
 QCoro::Task<> PaymentPage::refreshData()
 {
-    if (_isRefreshing || _isSubmitting)
+    if (_methods->isRefreshing() || _isSubmitting)
         co_return;
     if (const auto left = _refreshThrottle.remaining()) {
         showSnackBar(this, l10n().pleaseWaitSeconds(int(left->count() / 1000)), std::nullopt, 1000ms);
         co_return;
     }
     const auto alive = guard(this);
-    _isRefreshing = true;
-    _errorMessage.reset();
-    refreshView();
-    auto detail = fetchOrderDetail();
-    auto methods = fetchPaymentMethods();
-    co_await std::move(detail);
-    co_await std::move(methods);
+    auto refresh = _methods->refresh(
+        [this]() -> QCoro::Task<> {
+            auto detail = fetchOrderDetail();
+            auto methods = fetchPaymentMethods();
+            co_await std::move(detail);
+            co_await std::move(methods);
+        },
+        0ms);
+    co_await std::move(refresh);
     if (!alive)
         co_return;
-    _isRefreshing = false;
     _refreshThrottle.markNow();
-    refreshView();
     // The loads report their own failures; a refresh that failed never claims success.
-    if (_errorMessage) {
-        showSnackBar(this, l10n().refreshFailed(*_errorMessage), snackBarColors::red700, 2000ms);
+    if (const std::optional<QString> failure = errorMessage()) {
+        showSnackBar(this, l10n().refreshFailed(*failure), snackBarColors::red700, 2000ms);
         co_return;
     }
     showSnackBar(this, l10n().refreshSuccess(), snackBarColors::green700, 1000ms);

@@ -18,10 +18,12 @@ class QVBoxLayout;
 
 namespace karvo {
 
+class ActionRunner;
 class BusyButton;
 class CircularProgressIndicator;
 class IconButton;
 class LoadStateView;
+class PageLoader;
 class PaymentDialog;
 
 class PaymentPage : public QWidget
@@ -47,8 +49,8 @@ public:
     void selectPaymentMethod(qint64 id);
     const QList<PaymentMethod>& paymentMethods() const { return _paymentMethods; }
     const std::optional<OrderDetail>& orderDetail() const { return _orderDetail; }
-    std::optional<QString> errorMessage() const { return _errorMessage; }
-    bool isLoading() const { return _isLoading; }
+    std::optional<QString> errorMessage() const;
+    bool isLoading() const;
     bool isSubmitting() const { return _isSubmitting; }
     qint64 finalAmount() const;
     BusyButton* payButton() const { return _payButton; }
@@ -56,7 +58,6 @@ public:
     QString tradeNo() const { return _tradeNo; }
 
 private:
-    void refreshView();
     void rebuildLoaded();
     QWidget* buildOrderInfo();
     QWidget* buildPaymentMethods();
@@ -74,15 +75,16 @@ private:
     qint64 _originalPrice;
     qint64 _discountedPrice;
 
-    bool _isLoading = true;
-    std::optional<QString> _errorMessage;
     QList<PaymentMethod> _paymentMethods;
     std::optional<OrderDetail> _orderDetail;
     std::optional<PaymentMethod> _selectedPaymentMethod;
     bool _isSubmitting = false;
-    bool _isRefreshing = false;
     PressThrottle _refreshThrottle { std::chrono::milliseconds(1500) };
-    LoadGeneration _detailLoads;
+
+    PageLoader* _methods;
+    PageLoader* _detail;
+    ActionRunner* _checkout;
+    ActionRunner* _leave;
 
     LoadStateView* _state;
     QVBoxLayout* _loadedColumn;

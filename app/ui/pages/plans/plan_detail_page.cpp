@@ -23,6 +23,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
@@ -242,6 +243,9 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     : QWidget(parent)
     , _plan(planDetail)
     , _selectResetOption(selectResetOption.value_or(false))
+    , _couponCheck(new ActionRunner(this))
+    , _order(new ActionRunner(this))
+    , _reload(new ActionRunner(this))
 {
     setObjectName(u"planDetailPage"_s);
     auto* outer = new QVBoxLayout(this);
@@ -289,7 +293,7 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     _couponField->setObjectName(u"couponField"_s);
     _couponField->setValidator([this](const QString&) { return _couponError; });
     connect(_couponField, &TextField::submitted, this, [this] {
-        if (!_isCheckingCoupon)
+        if (!_couponCheck->isBusy())
             runDetached(checkCoupon(), u"coupon"_s);
     });
     _checkButton = new BusyButton(QString(), u"filled"_s, [this] { runDetached(checkCoupon(), u"coupon"_s); });
@@ -454,9 +458,9 @@ void PlanDetailPage::rebuildSelection()
 
 void PlanDetailPage::refreshButtons()
 {
-    _checkButton->setBusy(_isCheckingCoupon);
-    _buyButton->setBusy(_isSubmitting);
-    if (!_isSubmitting)
+    _checkButton->setBusy(_couponCheck->isBusy());
+    _buyButton->setBusy(isSubmitting());
+    if (!isSubmitting())
         _buyButton->setEnabled(_selectedOption.has_value());
     _couponField->validate();
 }
@@ -565,29 +569,22 @@ QCoro::Task<> PlanDetailPage::checkCoupon()
         refreshButtons();
         co_return;
     }
-    if (_isCheckingCoupon)
+    if (_couponCheck->isBusy())
         co_return;
     const auto alive = guard(this);
-    _isCheckingCoupon = true;
+    // The user sees one text for every failure; the cause goes to the log.
+    auto check = _couponCheck->run(
+        apiService().checkCoupon(code, _plan.id), ActionFailure::silent(u"coupon check failed: "_s));
     _couponError.reset();
     _appliedCoupon.reset();
     rebuildOptions();
     rebuildSelection();
     refreshButtons();
-    std::optional<Coupon> coupon;
-    try {
-        auto task = apiService().checkCoupon(code, _plan.id);
-        coupon = co_await std::move(task);
-    } catch (const KarvoError& error) {
-        // The user sees one text for every failure; the cause goes to the log.
-        commonPrint().log(u"coupon check failed: "_s + error.message(), LogLevel::warning);
-        coupon.reset();
-    }
+    std::optional<Coupon> coupon = co_await std::move(check);
     if (!alive)
         co_return;
-    _isCheckingCoupon = false;
     if (coupon)
-        _appliedCoupon = coupon;
+        _appliedCoupon = std::move(coupon);
     else
         _couponError = l10n().checkCouponFailed();
     rebuildOptions();
@@ -597,68 +594,68 @@ QCoro::Task<> PlanDetailPage::checkCoupon()
 
 QCoro::Task<> PlanDetailPage::handleBuyNow()
 {
-    if (!_selectedOption || _isSubmitting)
+    if (!_selectedOption || isSubmitting())
         co_return;
     const auto alive = guard(this);
-    _isSubmitting = true;
-    refreshButtons();
     const PriceOption option = *_selectedOption;
     const qint64 discounted = discountedPrice(option.price);
     const std::optional<QString> couponCode
         = _appliedCoupon ? std::optional<QString>(_appliedCoupon->code) : std::nullopt;
-    QString tradeNo;
-    QString failure;
-    try {
-        auto task = apiService().createOrder(_plan.id, option.type, couponCode);
-        tradeNo = co_await std::move(task);
-    } catch (const KarvoError& error) {
-        failure = error.message();
-    }
+    auto create = _order->run(apiService().createOrder(_plan.id, option.type, couponCode),
+        ActionFailure::worded([](const QString& message) {
+            return message.isEmpty() ? l10n().createOrderFailed() : message;
+        }).on(snackBarColors::red700));
+    refreshButtons();
+    const std::optional<QString> tradeNo = co_await std::move(create);
     if (!alive)
         co_return;
-    _isSubmitting = false;
     refreshButtons();
-    if (!failure.isEmpty() || tradeNo.isEmpty()) {
-        showSnackBar(this, failure.isEmpty() ? l10n().createOrderFailed() : failure, snackBarColors::red700);
+    if (!tradeNo)
+        co_return;
+    if (tradeNo->isEmpty()) {
+        showSnackBar(this, l10n().createOrderFailed(), snackBarColors::red700);
         co_return;
     }
     if (Navigator* navigator = Navigator::of(this)) {
-        auto push = navigator->push(new PaymentPage(tradeNo, couponCode, option.price, discounted));
+        auto push = navigator->push(new PaymentPage(*tradeNo, couponCode, option.price, discounted));
         co_await std::move(push);
     }
 }
 
+bool PlanDetailPage::isSubmitting() const
+{
+    return _order->isBusy();
+}
+
+bool PlanDetailPage::isRefreshing() const
+{
+    return _reload->isBusy();
+}
+
 QCoro::Task<> PlanDetailPage::refreshData()
 {
-    if (_isRefreshing || _isSubmitting || _isCheckingCoupon)
+    if (isRefreshing() || isSubmitting() || _couponCheck->isBusy())
         co_return;
     if (const auto left = _refreshThrottle.remaining()) {
         showSnackBar(this, l10n().pleaseWaitSeconds(int(left->count() / 1000)), std::nullopt, 1000ms);
         co_return;
     }
     const auto alive = guard(this);
-    _isRefreshing = true;
+    // A reload that failed is reported as such, never as a success.
+    auto reload = _reload->run(reloadSubscribeInfo(),
+        ActionFailure::worded([](const QString& message) { return l10n().refreshFailed(withoutExceptionPrefix(message)); })
+            .on(snackBarColors::red700)
+            .lasting(2000ms));
     _appliedCoupon.reset();
     _couponError.reset();
     _couponField->setText(QString());
     rebuild();
-    QString failure;
-    bool failed = false;
-    try {
-        co_await reloadSubscribeInfo();
-    } catch (const KarvoError& error) {
-        failed = true;
-        failure = error.message();
-    }
+    const bool reloaded = co_await std::move(reload);
     if (!alive)
         co_return;
-    _isRefreshing = false;
     rebuild();
-    // A reload that failed is reported as such, never as a success.
-    if (failed) {
-        showSnackBar(this, l10n().refreshFailed(withoutExceptionPrefix(failure)), snackBarColors::red700, 2000ms);
+    if (!reloaded)
         co_return;
-    }
     _refreshThrottle.markNow();
     showSnackBar(this, l10n().refreshSuccess(), snackBarColors::green700, 1000ms);
 }

@@ -20,6 +20,7 @@ class QVBoxLayout;
 
 namespace karvo {
 
+class ActionRunner;
 class BusyButton;
 class CircularProgressIndicator;
 class IconButton;
@@ -50,8 +51,8 @@ public:
     TextField* couponField() const { return _couponField; }
     BusyButton* checkButton() const { return _checkButton; }
     BusyButton* buyButton() const { return _buyButton; }
-    bool isSubmitting() const { return _isSubmitting; }
-    bool isRefreshing() const { return _isRefreshing; }
+    bool isSubmitting() const;
+    bool isRefreshing() const;
     qint64 discountedPrice(qint64 price) const;
 
 protected:
@@ -72,9 +73,9 @@ private:
     std::optional<PriceOption> _selectedOption;
     std::optional<Coupon> _appliedCoupon;
     std::optional<QString> _couponError;
-    bool _isCheckingCoupon = false;
-    bool _isSubmitting = false;
-    bool _isRefreshing = false;
+    ActionRunner* _couponCheck;
+    ActionRunner* _order;
+    ActionRunner* _reload;
     PressThrottle _refreshThrottle { std::chrono::milliseconds(1500) };
     bool _narrow = false;
 

@@ -18,6 +18,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/tickets/ticket_views.h"
@@ -98,6 +99,7 @@ QWidget* chip(ThemedLabel* label)
 TicketListPage::TicketListPage(QWidget* parent)
     : QWidget(parent)
     , _loader(new PageLoader(this))
+    , _actions(new ActionRunner(this))
     , _state(new LoadStateView)
     , _model(new TicketListModel(this))
     , _list(new TicketListView)
@@ -193,40 +195,33 @@ QCoro::Task<> TicketListPage::createTicket()
     auto* cancel = new BusyButton(l.cancel(), u"text"_s, [form] { popRoute(form, false); });
     auto* create = new BusyButton(l.create(), u"filled"_s, {});
     create->setObjectName(u"confirmCreateTicket"_s);
-    QPointer<CreateTicketForm> formGuard(form);
-    QObject::connect(create, &QPushButton::clicked, form, [form, cancel, create] {
+    auto* creating = new ActionRunner(form);
+    QObject::connect(creating, &ActionRunner::busyChanged, form, [cancel, create](bool busy) {
+        create->setBusy(busy);
+        cancel->setEnabled(!busy);
+    });
+    QObject::connect(create, &QPushButton::clicked, form, [form, creating] {
         const bool subjectOk = form->subject->validate();
         const bool messageOk = form->message->validate();
-        if (!subjectOk || !messageOk || create->isBusy())
+        if (!subjectOk || !messageOk || creating->isBusy())
             return;
-        create->setBusy(true);
-        cancel->setEnabled(false);
         runDetached(
-            [](QPointer<CreateTicketForm> form, QString subject, qint64 level, QString message,
-                QPointer<BusyButton> cancel, QPointer<BusyButton> create) -> QCoro::Task<> {
-                std::optional<QString> failure;
-                bool created = false;
-                try {
-                    auto task = apiService().createTicket(subject, level, message);
-                    created = co_await std::move(task);
-                } catch (const KarvoError& error) {
-                    failure = error.message();
-                }
+            [](QPointer<CreateTicketForm> form, ActionRunner* creating, QString subject, qint64 level,
+                QString message) -> QCoro::Task<> {
+                auto request = creating->run(
+                    apiService().createTicket(subject, level, message), ActionFailure::message());
+                const std::optional<bool> created = co_await std::move(request);
                 if (!form)
                     co_return;
-                if (created) {
+                if (created.value_or(false)) {
                     popRoute(form, true);
                     co_return;
                 }
-                // Refused or failed: say so, and keep what was typed.
-                if (create)
-                    create->setBusy(false);
-                if (cancel)
-                    cancel->setEnabled(true);
-                showSnackBar(form, failure.value_or(l10n().createTicketFailed()));
-            }(form, form->subject->text().trimmed(), form->level->currentData().toLongLong(),
-                                                                              form->message->text().trimmed(), cancel,
-                                                                              create),
+                // Refused or failed: say so (a failure has), and keep what was typed.
+                if (created)
+                    showSnackBar(form, l10n().createTicketFailed());
+            }(form, creating, form->subject->text().trimmed(), form->level->currentData().toLongLong(),
+                form->message->text().trimmed()),
             u"create ticket"_s);
     });
     auto* dialog = new CommonDialog(l.createTicket(), form, { cancel, create });
@@ -267,24 +262,18 @@ QCoro::Task<> TicketListPage::closeTicket(Ticket ticket)
         co_return;
     _isClosing = true;
     _model->setClosing(true);
-    std::optional<QString> failure;
-    bool closed = false;
-    try {
-        auto task = apiService().closeTicket(ticket.id);
-        closed = co_await std::move(task);
-    } catch (const KarvoError& error) {
-        failure = error.message();
-    }
+    auto close = _actions->run(apiService().closeTicket(ticket.id), ActionFailure::message());
+    const std::optional<bool> closed = co_await std::move(close);
     if (!alive)
         co_return;
-    if (closed) {
+    if (closed.value_or(false)) {
         co_await fetchTickets();
         if (!alive)
             co_return;
-        showSnackBar(this, l.ticketClosed());
-    } else {
+        showSnackBar(this, l10n().ticketClosed());
+    } else if (closed) {
         // A refusal is a failure too: nothing is shown as done.
-        showSnackBar(this, failure.value_or(l.closeTicketFailed()));
+        showSnackBar(this, l10n().closeTicketFailed());
     }
     _isClosing = false;
     _model->setClosing(false);
@@ -308,6 +297,8 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     : QWidget(parent)
     , _ticketId(ticketId)
     , _loader(new PageLoader(this))
+    , _reply(new ActionRunner(this))
+    , _close(new ActionRunner(this))
     , _requestWindow(new QTimer(this))
     , _state(new LoadStateView)
     , _messages(new MessageListModel(this))
@@ -411,6 +402,8 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     _loader->setFailureText([](const QString& message) { return withoutExceptionPrefix(message); });
     _loader->bind(_state, [] { return false; });
     connect(_loader, &PageLoader::changed, this, &TicketDetailPage::refreshView);
+    connect(_reply, &ActionRunner::busyChanged, this, &TicketDetailPage::refreshView);
+    connect(_close, &ActionRunner::busyChanged, this, &TicketDetailPage::refreshView);
     refreshView();
     runDetached(fetchTicketDetail(), u"ticket"_s);
 }
@@ -420,12 +413,12 @@ void TicketDetailPage::refreshView()
     const bool open = _ticket && _ticket->status == 0;
     _closeAction->setVisible(open);
     _replyBar->setVisible(open);
-    _send->setBusy(_isSubmitting);
+    _send->setBusy(isSubmitting());
     // A press inside the throttle's window would be dropped: the actions show it by being
     // disabled until the window ends, and the close action while its request runs.
     const std::optional<std::chrono::milliseconds> held = _requests.remaining();
-    _send->setEnabled(!_isSubmitting && !held);
-    _closeAction->setEnabled(!_isClosing && !held);
+    _send->setEnabled(!isSubmitting() && !held);
+    _closeAction->setEnabled(!isClosing() && !held);
     if (held)
         _requestWindow->start(std::max<std::chrono::milliseconds>(*held, std::chrono::milliseconds(1)));
     if (!_ticket)
@@ -494,6 +487,16 @@ QCoro::Task<> TicketDetailPage::fetchTicketDetail()
     });
 }
 
+bool TicketDetailPage::isSubmitting() const
+{
+    return _reply->isBusy();
+}
+
+bool TicketDetailPage::isClosing() const
+{
+    return _close->isBusy();
+}
+
 QWidget* TicketDetailPage::sendButton() const
 {
     return _send;
@@ -501,33 +504,22 @@ QWidget* TicketDetailPage::sendButton() const
 
 QCoro::Task<> TicketDetailPage::submitReply()
 {
-    if (_isSubmitting || !acceptRequest())
+    if (isSubmitting() || !acceptRequest())
         co_return;
     refreshView();
     const QString text = _replyField->text().trimmed();
     if (text.isEmpty())
         co_return;
     const auto alive = guard(this);
-    _isSubmitting = true;
-    refreshView();
-    std::optional<QString> failure;
-    bool sent = false;
-    try {
-        auto task = apiService().replyTicket(_ticketId, text);
-        sent = co_await std::move(task);
-    } catch (const KarvoError& error) {
-        failure = error.message();
-    }
+    auto reply = _reply->run(apiService().replyTicket(_ticketId, text),
+        ActionFailure::prefixed([] { return l10n().replyFailed(); }, u":"_s).on(snackBarColors::red));
+    const std::optional<bool> sent = co_await std::move(reply);
     if (!alive)
         co_return;
-    _isSubmitting = false;
-    refreshView();
-    if (!sent) {
+    if (!sent.value_or(false)) {
         // Refused or failed: the text stays for another try.
-        showSnackBar(this,
-            l10n().replyFailed() + u":"_s
-                + withoutExceptionPrefix(failure.value_or(l10n().replyTicketFailed())),
-            snackBarColors::red);
+        if (sent)
+            showSnackBar(this, l10n().replyFailed() + u":"_s + l10n().replyTicketFailed(), snackBarColors::red);
         co_return;
     }
     _replyField->setText(QString());
@@ -545,28 +537,17 @@ bool TicketDetailPage::acceptRequest()
 
 QCoro::Task<> TicketDetailPage::closeTicket()
 {
-    if (_isClosing || !acceptRequest())
+    if (isClosing() || !acceptRequest())
         co_return;
     const auto alive = guard(this);
-    _isClosing = true;
-    refreshView();
-    std::optional<QString> failure;
-    bool closed = false;
-    try {
-        auto task = apiService().closeTicket(_ticketId);
-        closed = co_await std::move(task);
-    } catch (const KarvoError& error) {
-        failure = error.message();
-    }
+    auto close = _close->run(apiService().closeTicket(_ticketId),
+        ActionFailure::prefixed([] { return l10n().failedToCloseTicket(); }, u":"_s).on(snackBarColors::red));
+    const std::optional<bool> closed = co_await std::move(close);
     if (!alive)
         co_return;
-    _isClosing = false;
-    refreshView();
-    if (!closed) {
-        showSnackBar(this,
-            l10n().failedToCloseTicket() + u":"_s
-                + withoutExceptionPrefix(failure.value_or(l10n().closeTicketFailed())),
-            snackBarColors::red);
+    if (!closed.value_or(false)) {
+        if (closed)
+            showSnackBar(this, l10n().failedToCloseTicket() + u":"_s + l10n().closeTicketFailed(), snackBarColors::red);
         co_return;
     }
     showSnackBar(this, l10n().ticketClosed(), snackBarColors::green);

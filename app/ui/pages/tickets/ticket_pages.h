@@ -18,6 +18,7 @@ class QTimer;
 
 namespace karvo {
 
+class ActionRunner;
 class BusyButton;
 class PageLoader;
 class CircularProgressIndicator;
@@ -57,6 +58,7 @@ private:
 
     QList<Ticket> _tickets;
     PageLoader* _loader;
+    ActionRunner* _actions;
     bool _isCreating = false;
     bool _isClosing = false;
     PressThrottle _requests { std::chrono::milliseconds(2000) };
@@ -82,8 +84,8 @@ public:
 
     const std::optional<Ticket>& ticket() const { return _ticket; }
     bool isLoading() const;
-    bool isSubmitting() const { return _isSubmitting; }
-    bool isClosing() const { return _isClosing; }
+    bool isSubmitting() const;
+    bool isClosing() const;
     std::optional<QString> errorText() const;
     TextField* replyField() const { return _replyField; }
     QWidget* sendButton() const;
@@ -101,8 +103,8 @@ private:
     qint64 _ticketId;
     std::optional<Ticket> _ticket;
     PageLoader* _loader;
-    bool _isSubmitting = false;
-    bool _isClosing = false;
+    ActionRunner* _reply;
+    ActionRunner* _close;
     PressThrottle _requests { std::chrono::milliseconds(2000) };
     // Ends the throttle's window on screen: the actions look pressable again.
     QTimer* _requestWindow;

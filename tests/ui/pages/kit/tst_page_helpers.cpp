@@ -14,6 +14,8 @@
 #include "service/account_state.h"
 #include "service/api_service.h"
 #include "test_main.h"
+#include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
@@ -313,6 +315,132 @@ private Q_SLOTS:
         test::awaitTask(std::move(first), 5000);
         QVERIFY(!loader.isRefreshing());
         QCOMPARE(refreshing.size(), 2);
+    }
+
+    // Two loads joined on one face: loading until both have answered, then the failure of
+    // either; an action that borrows the face shows the spinner while it runs.
+    void joinedLoadsShareOneFace()
+    {
+        LoadStateView view(new QLabel(u"data"_qs));
+        PageLoader first(nullptr);
+        PageLoader second(nullptr);
+        second.setFailureText([](const QString& message) { return u"second: "_qs + message; });
+        QWidget page;
+        ActionRunner action(&page);
+        first.join(&second);
+        first.borrowLoadingFace(&action);
+        first.bind(&view, [] { return false; });
+        Completer<QString> a;
+        Completer<QString> b;
+        auto loadA = first.load(answerOf(a), [](QString) { });
+        auto loadB = second.load(answerOf(b), [](QString) { });
+        a.complete(u"a"_qs);
+        QVERIFY(test::awaitTask(std::move(loadA), 5000));
+        QCOMPARE(view.state(), LoadState::loading); // the second still loads
+        b.completeError(std::make_exception_ptr(KarvoError(u"down"_qs)));
+        QVERIFY(!test::awaitTask(std::move(loadB), 5000));
+        QCOMPARE(view.state(), LoadState::error);
+        QCOMPARE(first.shownError(), std::optional(u"second: down"_qs));
+
+        Completer<QString> retried;
+        auto again = second.load(answerOf(retried), [](QString) { });
+        QCOMPARE(view.state(), LoadState::loading);
+        retried.complete(u"b"_qs);
+        QVERIFY(test::awaitTask(std::move(again), 5000));
+        QCOMPARE(view.state(), LoadState::data);
+
+        Completer<QString> submit;
+        auto submitted = action.run(answerOf(submit), ActionFailure::message());
+        QCOMPARE(view.state(), LoadState::loading);
+        QVERIFY(first.isShownLoading());
+        submit.complete(u"ok"_qs);
+        QCOMPARE(test::awaitTask(std::move(submitted), 5000), std::optional(u"ok"_qs));
+        QCOMPARE(view.state(), LoadState::data);
+    }
+
+    // A failed action says why in the page's window, worded by the page; a silent one says
+    // nothing; either way the runner is busy exactly while the call runs.
+    void actionFailureText_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("prefixed") << 0 << u"Exception: refused"_qs << u"Payment failed: refused"_qs;
+        QTest::newRow("message") << 1 << u"Exception: refused"_qs << u"Exception: refused"_qs;
+        QTest::newRow("silent") << 2 << u"refused"_qs << QString();
+        QTest::newRow("empty message") << 1 << QString() << QString();
+    }
+
+    void actionFailureText()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, error);
+        QFETCH(QString, shown);
+        QWidget window;
+        window.resize(400, 300);
+        auto* page = new QWidget(&window);
+        ActionRunner action(page);
+        QSignalSpy busy(&action, &ActionRunner::busyChanged);
+        const ActionFailure failure = kind == 0 ? ActionFailure::prefixed([] { return l10n().paymentFailed(); })
+            : kind == 1                         ? ActionFailure::message()
+                                                : ActionFailure::silent();
+        Completer<QString> answer;
+        auto run = action.run(answerOf(answer), failure);
+        QVERIFY(action.isBusy());
+        answer.completeError(std::make_exception_ptr(KarvoError(error)));
+        QCOMPARE(test::awaitTask(std::move(run), 5000), std::nullopt);
+        QVERIFY(!action.isBusy());
+        QCOMPARE(busy.size(), 2);
+        QCOMPARE(currentSnackBarText(page), shown);
+        clearSnackBars(page);
+    }
+
+    // Overlapping calls keep the runner busy until the last ends, and the colour and the
+    // duration of the page's failure wording reach the snack bar.
+    void actionBusyUntilTheLastCallEnds()
+    {
+        QWidget window;
+        auto* page = new QWidget(&window);
+        ActionRunner action(page);
+        QSignalSpy busy(&action, &ActionRunner::busyChanged);
+        Completer<void> first;
+        Completer<void> second;
+        const auto wait = [](Completer<void> c) -> QCoro::Task<> { co_await c.future(); };
+        auto one = action.run(wait(first), ActionFailure::message());
+        auto two = action.run(wait(second),
+            ActionFailure::worded([](const QString& m) { return u"no: "_qs + m; }).on(snackBarColors::red700));
+        first.complete();
+        QVERIFY(test::awaitTask(std::move(one), 5000));
+        QVERIFY(action.isBusy());
+        second.completeError(std::make_exception_ptr(KarvoError(u"late"_qs)));
+        QVERIFY(!test::awaitTask(std::move(two), 5000));
+        QVERIFY(!action.isBusy());
+        QCOMPARE(busy.size(), 2);
+        QCOMPARE(currentSnackBarText(page), u"no: late"_qs);
+        QCOMPARE(currentSnackBarBackground(page), std::optional<QColor>(snackBarColors::red700));
+        clearSnackBars(page);
+    }
+
+    // An answer for a page that has gone is dropped: no snack bar, no answer, nothing touched.
+    void actionDropsTheAnswerOfAGonePage()
+    {
+        QWidget window;
+        auto* page = new QWidget(&window);
+        auto* action = new ActionRunner(page);
+        Completer<QString> answer;
+        auto run = action->run(answerOf(answer), ActionFailure::message());
+        delete page;
+        answer.completeError(std::make_exception_ptr(KarvoError(u"too late"_qs)));
+        QCOMPARE(test::awaitTask(std::move(run), 5000), std::nullopt);
+        QVERIFY(currentSnackBarText(&window).isEmpty());
+
+        page = new QWidget(&window);
+        action = new ActionRunner(page);
+        Completer<QString> success;
+        auto done = action->run(answerOf(success), ActionFailure::message());
+        delete page;
+        success.complete(u"fine"_qs);
+        QCOMPARE(test::awaitTask(std::move(done), 5000), std::nullopt);
     }
 
     void retryRunsTheAction()
