@@ -67,17 +67,19 @@ void ActionRunner::begin()
 
 void ActionRunner::end(const std::optional<QString>& message, const ActionFailure& failure)
 {
+    // The failure is in place before the page hears that the runner rests, so that one
+    // render shows both.
+    if (message) {
+        if (!failure.log.isEmpty())
+            commonPrint().log(failure.log + *message, LogLevel::warning);
+        const QString text = failure.text ? failure.text(*message) : QString();
+        if (failure.show)
+            failure.show(text);
+        else if (!text.isEmpty() && _page)
+            showSnackBar(_page, text, std::nullopt, failure.duration, failure.background);
+    }
     if (--_running == 0)
         Q_EMIT busyChanged(false);
-    if (!message)
-        return;
-    if (!failure.log.isEmpty())
-        commonPrint().log(failure.log + *message, LogLevel::warning);
-    const QString text = failure.text ? failure.text(*message) : QString();
-    if (failure.show)
-        failure.show(text);
-    else if (!text.isEmpty() && _page)
-        showSnackBar(_page, text, std::nullopt, failure.duration, failure.background);
 }
 
 } // namespace karvo

@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "common/error.h"
-#include "common/guard.h"
 #include "controller/auth_forms.h"
 #include "l10n/app_localizations.h"
 #include "service/api_service.h"
@@ -80,20 +79,58 @@ QLabel* addBackToLoginRow(AuthFormColumn& form, QWidget*& backToLogin, std::func
     return text;
 }
 
-QCoro::Task<std::optional<QString>> sendEmailCode(QWidget* page, ApiService& api, QString email, CountdownButton* send)
+AuthFormPage::AuthFormPage(LoginController::Services services, QWidget* parent)
+    : QWidget(parent)
+    , _s(std::move(services))
+    , _requests(new ActionRunner(this))
 {
-    const auto alive = guard(page);
-    try {
-        auto request = api.sendEmailVerify(email);
-        co_await std::move(request);
-    } catch (const KarvoError& error) {
-        co_return auth::userText(error.message());
-    }
-    if (alive) {
-        send->start();
-        showSnackBar(page, l10n().emailCodeSendSuccess(), std::nullopt, std::chrono::seconds(4));
-    }
-    co_return std::nullopt;
+    if (!_s.clock)
+        _s.clock = &Clock::system();
+    connect(_requests, &ActionRunner::busyChanged, this, [this] { render(); });
+}
+
+void AuthFormPage::renderRequests(AuthButton* submit)
+{
+    _form.banner->setMessage(_errorMessage);
+    _form.banner->setIcon(0xE238);
+    _send->setBusy(isLoading());
+    submit->setState(isLoading() ? AuthButton::State::loading : AuthButton::State::action);
+}
+
+void AuthFormPage::showError(const QString& text)
+{
+    _errorMessage = text;
+    render();
+}
+
+ActionFailure AuthFormPage::failure()
+{
+    return ActionFailure::inPlace([](const QString& message) { return auth::userText(message); },
+        [this](const QString& text) { _errorMessage = text; });
+}
+
+void AuthFormPage::begin()
+{
+    _errorMessage.reset();
+}
+
+QCoro::Task<bool> AuthFormPage::request(QCoro::Task<> call)
+{
+    begin();
+    auto run = _requests->run(std::move(call), failure());
+    const bool done = co_await std::move(run);
+    co_return done;
+}
+
+QCoro::Task<> AuthFormPage::sendCode(QString email)
+{
+    auto sending = request(_s.api->sendEmailVerify(email));
+    const bool sent = co_await std::move(sending);
+    // Sent means the page is still there.
+    if (!sent)
+        co_return;
+    _send->start();
+    showSnackBar(this, l10n().emailCodeSendSuccess(), std::nullopt, std::chrono::seconds(4));
 }
 
 AuthFrame mountAuthForm(QWidget* page, QWidget* body, char32_t panelIcon, std::function<void()> onBack)
@@ -153,3 +190,5 @@ void sizeAuthGaps(const QList<QWidget*>& gaps, std::span<const int> sizes, bool 
 }
 
 } // namespace karvo
+
+#include "moc_auth_form_parts.cpp"

@@ -10,18 +10,20 @@
 
 #include <QList>
 #include <QString>
+#include <QWidget>
 #include <qcoro/qcorotask.h>
 
+#include "controller/login_controller.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/login/auth_layout.h"
 
 class QColor;
 class QLabel;
 class QVBoxLayout;
-class QWidget;
 
 namespace karvo {
 
-class ApiService;
+class AuthButton;
 class AuthField;
 class Clock;
 class CountdownButton;
@@ -56,10 +58,6 @@ struct AuthFrame
     AuthLayout::Heading heading {};
 };
 
-// Asks the service to mail a code to `email`; once sent, starts the resend countdown and says so
-// on the page. Gives the text to show when it failed.
-QCoro::Task<std::optional<QString>> sendEmailCode(QWidget* page, ApiService& api, QString email, CountdownButton* send);
-
 // Puts the form into the page's frame: the info panel icon, the narrow heading and a back button.
 AuthFrame mountAuthForm(QWidget* page, QWidget* body, char32_t panelIcon, std::function<void()> onBack);
 
@@ -74,5 +72,57 @@ void styleBackToLoginRow(QLabel* text, QWidget* backToLogin);
 
 // Spacer heights for the width; on a narrow window the two above the banner collapse.
 void sizeAuthGaps(const QList<QWidget*>& gaps, std::span<const int> sizes, bool wide);
+
+// What the registration and password-reset pages share: their services, the column, frame
+// and gaps, the e-mail code's send button, and the requests: one at a time, the banner's
+// text cleared when one starts and set, as the user reads it, when one fails.
+class AuthFormPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    bool isLoading() const { return _requests->isBusy(); }
+    const std::optional<QString>& errorMessage() const { return _errorMessage; }
+    AuthLayout& frame() const { return *_frame.layout; }
+    CountdownButton& sendButton() const { return *_send; }
+    ErrorBanner& errorBanner() const { return *_form.banner; }
+
+protected:
+    AuthFormPage(LoginController::Services services, QWidget* parent);
+
+    virtual void render() = 0;
+    // The banner, the send button and `submit` as the state says.
+    void renderRequests(AuthButton* submit);
+    // A check of the form failed: the banner says so.
+    void showError(const QString& text);
+
+    // Runs one request of the form; none when it failed (the banner says why) or the page has gone.
+    template <class T> QCoro::Task<std::optional<T>> request(QCoro::Task<T> call);
+    QCoro::Task<bool> request(QCoro::Task<> call);
+    // Mails a code to `email`; once sent, starts the resend countdown and says so.
+    QCoro::Task<> sendCode(QString email);
+
+    LoginController::Services _s;
+    AuthFormColumn _form;
+    AuthFrame _frame;
+    CountdownButton* _send = nullptr;
+    QWidget* _backToLogin = nullptr;
+    QList<QWidget*> _gaps;
+
+private:
+    ActionFailure failure();
+    void begin();
+
+    ActionRunner* _requests;
+    std::optional<QString> _errorMessage;
+};
+
+template <class T> QCoro::Task<std::optional<T>> AuthFormPage::request(QCoro::Task<T> call)
+{
+    begin();
+    auto run = _requests->run(std::move(call), failure());
+    std::optional<T> answer = co_await std::move(run);
+    co_return answer;
+}
 
 } // namespace karvo

@@ -1,3 +1,4 @@
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/login/change_password_page.h"
 
 #include <QHBoxLayout>
@@ -67,9 +68,13 @@ ChangePasswordPage::ChangePasswordPage(QWidget* parent)
 ChangePasswordPage::ChangePasswordPage(LoginController::Services services, QWidget* parent)
     : QWidget(parent)
     , _s(std::move(services))
+    , _change(new ActionRunner(this))
 {
     setObjectName(u"ChangePasswordPage"_s);
     build();
+    connect(_change, &ActionRunner::busyChanged, this, [this](bool busy) {
+        _submit->setState(busy ? AuthButton::State::loading : AuthButton::State::action);
+    });
     onLocaleChanged(this, [this] { retranslate(); });
     connect(&theme(), &Theme::changed, this, &ChangePasswordPage::restyle);
     restyle();
@@ -189,39 +194,37 @@ void ChangePasswordPage::retranslate()
     _submit->setLabel(l.confirmModify());
 }
 
+bool ChangePasswordPage::isLoading() const
+{
+    return _change->isBusy();
+}
+
 QCoro::Task<> ChangePasswordPage::handleSubmit()
 {
-    if (_isLoading)
+    if (isLoading())
         co_return;
     bool valid = _current->validate();
     valid = _new->validate() && valid;
     valid = _confirm->validate() && valid;
     if (!valid)
         co_return;
-    const auto alive = guard(this);
-    ApiService* api = _s.api;
-    _isLoading = true;
-    _submit->setState(AuthButton::State::loading);
-    try {
-        auto change = api->changePassword(_current->text(), _new->text());
-        const bool changed = co_await std::move(change);
-        if (changed) {
-            if (alive)
-                showSnackBar(this, l10n().changePasswordSuccess(), std::nullopt, std::chrono::seconds(4));
-            // The password is no longer the one this device remembers: sign out whether or
-            // not the page is still open.
-            co_await signOutAfterChange(api);
-            if (alive)
-                backToSignIn(this);
-        }
-    } catch (const KarvoError& error) {
-        if (alive)
-            showSnackBar(this, error.message(), std::nullopt, std::chrono::seconds(4));
-    }
-    if (!alive)
+    // The password is no longer the one this device remembers: the sign-out runs within the
+    // request, so it happens whether or not the page is still open when the change answers.
+    auto change = _change->run(
+        [](ApiService* api, QString current, QString next) -> QCoro::Task<bool> {
+            auto request = api->changePassword(current, next);
+            const bool changed = co_await std::move(request);
+            if (changed)
+                co_await signOutAfterChange(api);
+            co_return changed;
+        }(_s.api, _current->text(), _new->text()),
+        ActionFailure::message().lasting(std::chrono::seconds(4)));
+    const std::optional<bool> changed = co_await std::move(change);
+    // Changed means the page is still there.
+    if (!changed.value_or(false))
         co_return;
-    _isLoading = false;
-    _submit->setState(AuthButton::State::action);
+    showSnackBar(this, l10n().changePasswordSuccess(), std::nullopt, std::chrono::seconds(4));
+    backToSignIn(this);
 }
 
 QCoro::Task<> ChangePasswordPage::signOutAfterChange(ApiService* api)

@@ -11,6 +11,7 @@ class QLabel;
 
 namespace karvo {
 
+class ActionRunner;
 class AuthButton;
 class AuthField;
 class IconButton;
@@ -25,7 +26,7 @@ public:
     ~ChangePasswordPage() override;
 
     QCoro::Task<> handleSubmit();
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const;
 
     AuthField& currentField() const { return *_current; }
     AuthField& newField() const { return *_new; }
@@ -41,7 +42,7 @@ private:
     void restyle();
 
     LoginController::Services _s;
-    bool _isLoading = false;
+    ActionRunner* _change;
     QLabel* _appBarTitle = nullptr;
     IconButton* _back = nullptr;
     QWidget* _badge = nullptr;

@@ -44,11 +44,9 @@ RegisterPage::RegisterPage(QWidget* parent)
 { }
 
 RegisterPage::RegisterPage(LoginController::Services services, bool start, QWidget* parent)
-    : QWidget(parent)
-    , _s(std::move(services))
+    : AuthFormPage(std::move(services), parent)
+    , _configLoad(new ActionRunner(this))
 {
-    if (!_s.clock)
-        _s.clock = &Clock::system();
     setObjectName(u"RegisterPage"_s);
     build();
     onLocaleChanged(this, [this] { retranslate(); });
@@ -154,8 +152,6 @@ void RegisterPage::render()
 {
     const AppLocalizations& l = l10n();
     _frame.layout->setLoading(_isLoadingConfig, l.loadingConfig());
-    _form.banner->setMessage(_errorMessage);
-    _form.banner->setIcon(0xE238);
     const bool hasSuffixes = !_settings.emailSuffixes.isEmpty();
     _emailField->setHint(hasSuffixes ? l.emailInput() : l.pleaseInputFullEmail());
     _suffixBox->parentWidget()->setVisible(hasSuffixes);
@@ -164,8 +160,7 @@ void RegisterPage::render()
     _codeField->setVisible(_settings.isEmailVerify);
     if (_gaps.size() > 4)
         _gaps[4]->setVisible(_settings.isEmailVerify);
-    _send->setBusy(_isLoading);
-    _registerButton->setState(_isLoading ? AuthButton::State::loading : AuthButton::State::action);
+    renderRequests(_registerButton);
 }
 
 void RegisterPage::selectSuffix(const std::optional<QString>& suffix)
@@ -197,22 +192,21 @@ bool RegisterPage::validateForm()
 QCoro::Task<> RegisterPage::initConfig()
 {
     const auto alive = guard(this);
-    try {
-        const json::Json data = co_await _s.api->fetchEmailWhitelistConfig();
-        if (!alive)
-            co_return;
-        _settings = auth::registrationSettingsFrom(data);
+    ActionFailure failure = ActionFailure::inPlace(
+        [](const QString&) { return u"获取配置失败，请稍后重试"_s; }, [this](const QString& text) { showError(text); });
+    failure.log = u"注册配置: "_s;
+    auto load = _configLoad->run(_s.api->fetchEmailWhitelistConfig(), std::move(failure));
+    const std::optional<json::Json> data = co_await std::move(load);
+    if (!alive)
+        co_return;
+    if (data) {
+        _settings = auth::registrationSettingsFrom(*data);
         _suffixBox->clear();
         _suffixBox->addItems(_settings.emailSuffixes);
         _selectedSuffix.reset();
         selectSuffix(
             _settings.emailSuffixes.isEmpty() ? std::nullopt : std::optional<QString>(_settings.emailSuffixes.first()));
         updateEmail(_emailField->text());
-    } catch (const std::exception&) {
-        commonPrint().log(u"注册配置: "_s + errorText(std::current_exception()), LogLevel::warning);
-        if (!alive)
-            co_return;
-        _errorMessage = u"获取配置失败，请稍后重试"_s;
     }
     _isLoadingConfig = false;
     render();
@@ -240,85 +234,67 @@ QCoro::Task<> RegisterPage::checkClipboardForInviteCode()
 
 QCoro::Task<> RegisterPage::sendEmailVerificationCode()
 {
-    if (_send->isCountingDown() || _isLoading)
+    if (_send->isCountingDown() || isLoading())
         co_return;
     // With an ending chosen and nothing typed, the ending alone is no address to send to: the
     // field is checked first.
     if (!_settings.emailSuffixes.isEmpty() && !_emailField->validate())
         co_return;
     if (_email.isEmpty()) {
-        _errorMessage = l10n().emailInput();
-        render();
+        showError(l10n().emailInput());
         co_return;
     }
-    const auto alive = guard(this);
-    _isLoading = true;
-    _errorMessage.reset();
-    render();
-    auto sending = sendEmailCode(this, *_s.api, _email, _send);
-    const std::optional<QString> error = co_await sending;
-    if (!alive)
-        co_return;
-    if (error)
-        _errorMessage = error;
-    _isLoading = false;
-    render();
+    co_await sendCode(_email);
 }
+
+namespace {
+
+// Registers, then fills the sign-in form for next time ("Remember me" ticked). Each write
+// stops the chain when it fails, as the form would be half remembered.
+QCoro::Task<> registerAndRemember(LoginController::Services s, QString email, QString password, QString invite,
+    std::optional<QString> code)
+{
+    auto request = s.api->register_(email, password, invite, code);
+    co_await std::move(request);
+    Preferences& p = *s.preferences;
+    bool remembered = co_await p.setString(u"email"_s, email);
+    if (remembered)
+        remembered = co_await p.setString(u"password"_s, password);
+    if (remembered)
+        remembered = co_await p.setBool(u"autoLogin"_s, false);
+    if (remembered)
+        co_await p.setBool(u"rememberAccount"_s, true);
+}
+
+} // namespace
 
 QCoro::Task<> RegisterPage::registerAccount()
 {
-    if (_isLoading || !validateForm())
+    if (isLoading() || !validateForm())
         co_return;
-    const auto alive = guard(this);
-    _isLoading = true;
-    _errorMessage.reset();
-    render();
     const QString email = _email;
     const QString password = _passwordField->text();
-    const QString invite = _inviteField->text();
     const std::optional<QString> code
         = _settings.isEmailVerify ? std::optional<QString>(_codeField->text()) : std::nullopt;
-    try {
-        auto request = _s.api->register_(email, password, invite, code);
-        co_await std::move(request);
-        Preferences& p = *_s.preferences;
-        // The new account fills the sign-in form next time ("Remember me" ticked).
-        // Each write stops the chain when it fails, as the form would be half remembered.
-        bool remembered = co_await p.setString(u"email"_s, email);
-        if (remembered)
-            remembered = co_await p.setString(u"password"_s, password);
-        if (remembered)
-            remembered = co_await p.setBool(u"autoLogin"_s, false);
-        if (remembered)
-            co_await p.setBool(u"rememberAccount"_s, true);
-        if (alive)
-            co_await autoLogin(email, password);
-    } catch (const KarvoError& error) {
-        if (alive)
-            _errorMessage = auth::userText(error.message());
-    }
-    if (!alive)
+    auto registering = request(registerAndRemember(_s, email, password, _inviteField->text(), code));
+    const bool registered = co_await std::move(registering);
+    // Registered means the page is still there.
+    if (!registered)
         co_return;
-    _isLoading = false;
-    render();
+    co_await autoLogin(email, password);
 }
 
 QCoro::Task<> RegisterPage::autoLogin(QString email, QString password)
 {
-    const auto alive = guard(this);
-    try {
-        auto login = _s.api->login(email, password);
-        co_await std::move(login);
-        if (!alive)
-            co_return;
-        if (_s.afterSignIn)
-            _s.afterSignIn();
-        accountState().notifyLoginSuccess();
-        goHome(this);
-    } catch (const KarvoError& error) {
-        if (alive)
-            _errorMessage = auth::userText(error.message());
-    }
+    auto login = request(_s.api->login(email, password));
+    const std::optional<json::Json> signedIn = co_await std::move(login);
+    // Signed in means the page is still there.
+    if (!signedIn)
+        co_return;
+    if (_s.afterSignIn)
+        _s.afterSignIn();
+    accountState().notifyLoginSuccess();
+    goHome(this);
 }
 
 } // namespace karvo

@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "common/guard.h"
 #include "common/task.h"
 #include "controller/auth_forms.h"
 #include "l10n/app_localizations.h"
@@ -30,11 +29,8 @@ ResetPasswordPage::ResetPasswordPage(QWidget* parent)
 { }
 
 ResetPasswordPage::ResetPasswordPage(LoginController::Services services, QWidget* parent)
-    : QWidget(parent)
-    , _s(std::move(services))
+    : AuthFormPage(std::move(services), parent)
 {
-    if (!_s.clock)
-        _s.clock = &Clock::system();
     setObjectName(u"ResetPasswordPage"_s);
     build();
     onLocaleChanged(this, [this] { retranslate(); });
@@ -108,66 +104,37 @@ void ResetPasswordPage::retranslate()
 
 void ResetPasswordPage::render()
 {
-    _form.banner->setMessage(_errorMessage);
-    _form.banner->setIcon(0xE238);
-    _send->setBusy(_isLoading);
-    _resetButton->setState(_isLoading ? AuthButton::State::loading : AuthButton::State::action);
+    renderRequests(_resetButton);
 }
 
 QCoro::Task<> ResetPasswordPage::sendEmailVerificationCode()
 {
-    if (_send->isCountingDown() || _isLoading)
+    if (_send->isCountingDown() || isLoading())
         co_return;
     const QString email = _emailField->text();
     if (email.isEmpty()) {
-        _errorMessage = l10n().pleaseInputEmail();
-        render();
+        showError(l10n().pleaseInputEmail());
         co_return;
     }
-    const auto alive = guard(this);
-    _isLoading = true;
-    _errorMessage.reset();
-    render();
-    auto sending = sendEmailCode(this, *_s.api, email, _send);
-    const std::optional<QString> error = co_await sending;
-    if (!alive)
-        co_return;
-    if (error)
-        _errorMessage = error;
-    _isLoading = false;
-    render();
+    co_await sendCode(email);
 }
 
 QCoro::Task<> ResetPasswordPage::resetPassword()
 {
-    if (_isLoading)
+    if (isLoading())
         co_return;
     bool valid = _emailField->validate();
     valid = _codeField->validate() && valid;
     valid = _passwordField->validate() && valid;
     if (!valid)
         co_return;
-    const auto alive = guard(this);
-    _isLoading = true;
-    _errorMessage.reset();
-    render();
-    try {
-        auto reset = _s.api->resetPassword(_emailField->text(), _codeField->text(), _passwordField->text());
-        co_await std::move(reset);
-        if (alive) {
-            showSnackBar(this, l10n().resetPasswordSuccess(), std::nullopt, std::chrono::seconds(4));
-            _isLoading = false;
-            popRoute(this);
-            co_return;
-        }
-    } catch (const KarvoError& error) {
-        if (alive)
-            _errorMessage = auth::userText(error.message());
-    }
-    if (!alive)
+    auto reset = request(_s.api->resetPassword(_emailField->text(), _codeField->text(), _passwordField->text()));
+    const bool done = co_await std::move(reset);
+    // Done means the page is still there.
+    if (!done)
         co_return;
-    _isLoading = false;
-    render();
+    showSnackBar(this, l10n().resetPasswordSuccess(), std::nullopt, std::chrono::seconds(4));
+    popRoute(this);
 }
 
 } // namespace karvo

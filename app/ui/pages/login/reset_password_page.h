@@ -19,7 +19,7 @@ class AuthField;
 class CountdownButton;
 class ErrorBanner;
 
-class ResetPasswordPage : public QWidget
+class ResetPasswordPage : public AuthFormPage
 {
     Q_OBJECT
 
@@ -31,36 +31,22 @@ public:
     QCoro::Task<> sendEmailVerificationCode();
     QCoro::Task<> resetPassword();
 
-    bool isLoading() const { return _isLoading; }
-    const std::optional<QString>& errorMessage() const { return _errorMessage; }
-    AuthLayout& frame() const { return *_frame.layout; }
     AuthField& emailField() const { return *_emailField; }
     AuthField& codeField() const { return *_codeField; }
     AuthField& passwordField() const { return *_passwordField; }
-    CountdownButton& sendButton() const { return *_send; }
     AuthButton& resetButton() const { return *_resetButton; }
-    ErrorBanner& errorBanner() const { return *_form.banner; }
 
 private:
     void build();
-    void render();
+    void render() override;
     void retranslate();
     void applyWide(bool wide);
 
-    LoginController::Services _s;
-    std::optional<QString> _errorMessage;
-    bool _isLoading = false;
-
-    AuthFormColumn _form;
-    AuthFrame _frame;
     AuthField* _emailField = nullptr;
     AuthField* _codeField = nullptr;
     AuthField* _passwordField = nullptr;
-    CountdownButton* _send = nullptr;
     AuthButton* _resetButton = nullptr;
     QLabel* _remember = nullptr;
-    QWidget* _backToLogin = nullptr;
-    QList<QWidget*> _gaps;
 };
 
 } // namespace karvo

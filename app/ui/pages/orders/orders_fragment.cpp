@@ -1,3 +1,4 @@
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/orders/orders_fragment.h"
 
 #include <QClipboard>
@@ -29,6 +30,7 @@ namespace karvo {
 OrdersFragment::OrdersFragment(QWidget* parent)
     : QWidget(parent)
     , _loader(new PageLoader(this))
+    , _actions(new ActionRunner(this))
     , _state(new LoadStateView)
     , _model(new OrderListModel(this))
     , _list(new OrderListView)
@@ -92,22 +94,17 @@ QCoro::Task<> OrdersFragment::cancelOrder(Order order)
     const auto alive = guard(this);
     _cancellingOrders.insert(order.tradeNo);
     _model->setCancelling(_cancellingOrders);
-    bool cancelled = false;
-    std::optional<QString> failure;
-    try {
-        auto task = apiService().cancelOrder(order.tradeNo);
-        cancelled = co_await std::move(task);
-    } catch (const KarvoError& error) {
-        failure = error.message();
-    }
+    auto cancel = _actions->run(
+        apiService().cancelOrder(order.tradeNo), ActionFailure::prefixed([] { return l10n().orderCancelFailed(); }));
+    const std::optional<bool> cancelled = co_await std::move(cancel);
     if (!alive)
         co_return;
     _cancellingOrders.remove(order.tradeNo);
     _model->setCancelling(_cancellingOrders);
     const AppLocalizations& l = l10n();
-    if (failure) {
-        showSnackBar(this, l.orderCancelFailed() + u": "_s + withoutExceptionPrefix(*failure));
-    } else if (cancelled) {
+    if (!cancelled)
+        co_return;
+    if (*cancelled) {
         showSnackBar(this, l.orderCancelSuccess());
         runDetached(fetchOrders(), u"orders"_s);
     } else {

@@ -18,6 +18,7 @@ namespace karvo {
 class LoadStateView;
 class OrderListModel;
 class OrderListView;
+class ActionRunner;
 class PageLoader;
 
 class OrdersFragment : public QWidget
@@ -48,6 +49,7 @@ private:
     QSet<QString> _cancellingOrders;
 
     PageLoader* _loader;
+    ActionRunner* _actions;
     LoadStateView* _state;
     OrderListModel* _model;
     OrderListView* _list;

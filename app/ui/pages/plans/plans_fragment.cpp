@@ -1,3 +1,4 @@
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/plans/plans_fragment.h"
 
 #include <QGridLayout>
@@ -50,6 +51,7 @@ QScrollArea* scrollAreaFor(QWidget* content)
 PlansFragment::PlansFragment(QWidget* parent)
     : QWidget(parent)
     , _loader(new PageLoader(this))
+    , _actions(new ActionRunner(this))
     , _state(new LoadStateView)
     , _tabBar(new PlanTabBar)
     , _pages(new QStackedWidget)
@@ -137,14 +139,9 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
         if (card->plan().id == planId)
             card->setLoading(true);
     }
-    std::optional<Plan> detail;
-    QString failure;
-    try {
-        auto task = apiService().fetchPlanDetail(planId);
-        detail = co_await std::move(task);
-    } catch (const KarvoError& error) {
-        failure = error.message();
-    }
+    auto fetch = _actions->run(
+        apiService().fetchPlanDetail(planId), ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }, u":"_s));
+    std::optional<Plan> detail = co_await std::move(fetch);
     if (!alive)
         co_return;
     _loadingPlans.remove(planId);
@@ -152,10 +149,8 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
         if (card->plan().id == planId)
             card->setLoading(false);
     }
-    if (!detail) {
-        showSnackBar(this, l10n().gettingPlanInfoFailed() + u':' + withoutExceptionPrefix(failure));
+    if (!detail)
         co_return;
-    }
     auto push = pushPlanDetail(this, std::move(*detail));
     co_await std::move(push);
 }

@@ -23,6 +23,7 @@ class CommonScaffold;
 class IconButton;
 class CircularProgressIndicator;
 class LoadStateView;
+class ActionRunner;
 class PageLoader;
 class PlanCard;
 class PlanTabBar;
@@ -63,6 +64,7 @@ private:
 
     CommonScaffold* _scaffold;
     PageLoader* _loader;
+    ActionRunner* _actions;
     LoadStateView* _state;
     PlanTabBar* _tabBar;
     QStackedWidget* _pages;

@@ -18,7 +18,7 @@
 #include "service/account_records.h"
 #include "service/remote_config.h"
 #include "ui/pages/profile/account_page_model.h"
-#include "ui/pages/profile/account_sign_out.h"
+#include "controller/account_sign_out.h"
 
 class QLabel;
 class QPushButton;

@@ -1,3 +1,4 @@
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/profile/support_card.h"
 
 #include <QAction>
@@ -279,6 +280,7 @@ void ProfileCard::paintEvent(QPaintEvent*)
 GiftCardBox::GiftCardBox(QWidget* parent)
     : QWidget(parent)
     , _config([] { return std::optional<RemoteConfig>(); })
+    , _actions(new ActionRunner(this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -411,21 +413,12 @@ QCoro::Task<> GiftCardBox::redeemGiftCard()
     setRedeeming(true);
     const auto alive = guard(this);
     const bool xboard = usesXboardGiftCards(_config());
-    std::optional<QString> failure;
-    bool redeemed = false;
-    try {
-        auto request = xboard ? apiService().redeemXboardGiftCard(code) : apiService().redeemGiftCard(code);
-        redeemed = co_await std::move(request);
-    } catch (const ServiceError& error) {
-        failure = error.message();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
+    auto request = _actions->run(
+        xboard ? apiService().redeemXboardGiftCard(code) : apiService().redeemGiftCard(code), ActionFailure::message());
+    const std::optional<bool> redeemed = co_await std::move(request);
     if (!alive)
         co_return;
-    if (failure) {
-        showSnackBar(this, *failure);
-    } else if (redeemed) {
+    if (redeemed.value_or(false)) {
         showSnackBar(this, l10n().redeemGiftCardSuccess());
         _field->setText({});
         if (_refreshPage)

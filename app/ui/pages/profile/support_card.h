@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace karvo {
 
+class ActionRunner;
 class CircularProgressIndicator;
 class IconView;
 class TextField;
@@ -93,6 +94,7 @@ private:
     void setRedeeming(bool redeeming);
 
     std::function<std::optional<RemoteConfig>()> _config;
+    ActionRunner* _actions;
     std::function<void()> _refreshPage;
     std::function<void()> _onRedeemed;
     bool _expanded = false;

@@ -1,4 +1,4 @@
-#include "ui/pages/profile/account_sign_out.h"
+#include "controller/account_sign_out.h"
 
 #include <algorithm>
 
