@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/process_services.h"
+#include "service/api_service.h"
 
 namespace karvo {
 
@@ -52,6 +53,18 @@ void AccountState::clear()
 {
     clearUserInfo();
     clearSubscribeInfo();
+}
+
+QCoro::Task<> reloadSubscribeInfo()
+{
+    try {
+        auto task = apiService().fetchSubscribeInfo();
+        const SubscribeResponse response = co_await std::move(task);
+        accountState().setSubscribeInfo(response.data);
+    } catch (...) {
+        accountState().clearSubscribeInfo();
+        throw;
+    }
 }
 
 } // namespace karvo

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <qcoro/qcorotask.h>
+
 #include "service/account_records.h"
 #include "service/subscription_status.h"
 
@@ -64,5 +66,9 @@ inline AccountState& accountState()
 {
     return AccountState::instance();
 }
+
+// The subscription reload the shop pages use: the account state's subscription becomes the
+// service's answer, or none when the call fails (which is rethrown).
+QCoro::Task<> reloadSubscribeInfo();
 
 } // namespace karvo

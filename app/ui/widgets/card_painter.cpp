@@ -1,5 +1,7 @@
 #include "ui/widgets/card_painter.h"
 
+#include <QAbstractItemView>
+#include <QCursor>
 #include <QPainter>
 #include <QPen>
 #include <QStyleOptionViewItem>
@@ -65,6 +67,23 @@ void paintRowHighlight(QPainter& painter, const QStyleOptionViewItem& option)
     painter.setBrush(withOpacity(colorScheme().onSurface, focused ? 0.08 : 0.04));
     painter.drawRect(option.rect);
     painter.restore();
+}
+
+QPoint rowCursor(const QStyleOptionViewItem& option)
+{
+    if (option.state & QStyle::State_MouseOver) {
+        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
+            return view->viewport()->mapFromGlobal(QCursor::pos());
+    }
+    return { -1, -1 };
+}
+
+void paintRowDivider(QPainter& painter, const QRect& rect, bool last)
+{
+    if (last)
+        return;
+    painter.setPen(QPen(colorScheme().outlineVariant, 0));
+    painter.drawLine(QPointF(rect.left(), rect.bottom() + 0.5), QPointF(rect.right() + 1, rect.bottom() + 0.5));
 }
 
 } // namespace karvo

@@ -44,5 +44,10 @@ void paintSoftShadow(
 // The state layer of a flat list row (logs, connections): a light one under the pointer, a
 // stronger one on the row that holds the keyboard focus.
 void paintRowHighlight(QPainter& painter, const QStyleOptionViewItem& option);
+// Where the pointer is in the row's view while it hovers the row, else outside every row:
+// for the hover of the chips and buttons inside a row.
+QPoint rowCursor(const QStyleOptionViewItem& option);
+// The hairline under a flat list row; none under the last.
+void paintRowDivider(QPainter& painter, const QRect& rect, bool last);
 
 } // namespace karvo

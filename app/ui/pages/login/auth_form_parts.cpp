@@ -89,12 +89,12 @@ AuthFormPage::AuthFormPage(LoginController::Services services, QWidget* parent)
     connect(_requests, &ActionRunner::busyChanged, this, [this] { render(); });
 }
 
-void AuthFormPage::renderRequests(AuthButton* submit)
+void AuthFormPage::renderRequests()
 {
     _form.banner->setMessage(_errorMessage);
     _form.banner->setIcon(0xE238);
     _send->setBusy(isLoading());
-    submit->setState(isLoading() ? AuthButton::State::loading : AuthButton::State::action);
+    _submit->setState(isLoading() ? AuthButton::State::loading : AuthButton::State::action);
 }
 
 void AuthFormPage::showError(const QString& text)

@@ -86,13 +86,15 @@ public:
     AuthLayout& frame() const { return *_frame.layout; }
     CountdownButton& sendButton() const { return *_send; }
     ErrorBanner& errorBanner() const { return *_form.banner; }
+    AuthField& emailField() const { return *_emailField; }
+    AuthField& passwordField() const { return *_passwordField; }
 
 protected:
     AuthFormPage(LoginController::Services services, QWidget* parent);
 
     virtual void render() = 0;
-    // The banner, the send button and `submit` as the state says.
-    void renderRequests(AuthButton* submit);
+    // The banner, the send button and the submit button as the state says.
+    void renderRequests();
     // A check of the form failed: the banner says so.
     void showError(const QString& text);
 
@@ -108,6 +110,10 @@ protected:
     CountdownButton* _send = nullptr;
     QWidget* _backToLogin = nullptr;
     QList<QWidget*> _gaps;
+    AuthField* _emailField = nullptr;
+    AuthField* _passwordField = nullptr;
+    AuthField* _codeField = nullptr;
+    AuthButton* _submit = nullptr;
 
 private:
     ActionFailure failure();

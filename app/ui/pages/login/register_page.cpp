@@ -108,9 +108,9 @@ void RegisterPage::build()
     });
     connect(_codeField, &AuthField::submitted, this, [this] { runDetached(registerAccount(), u"register"_s); });
 
-    _registerButton = new AuthButton(0xE492, _form.body);
-    connect(_registerButton, &QPushButton::clicked, this, [this] { runDetached(registerAccount(), u"register"_s); });
-    _form.add(_registerButton);
+    _submit = new AuthButton(0xE492, _form.body);
+    connect(_submit, &QPushButton::clicked, this, [this] { runDetached(registerAccount(), u"register"_s); });
+    _form.add(_submit);
     _form.addGap(); // 6
 
     _already = addBackToLoginRow(_form, _backToLogin, [this] { popRoute(this); });
@@ -142,7 +142,7 @@ void RegisterPage::retranslate()
     _passwordField->setHint(l.pleaseInputPassword());
     _codeField->setLabel(l.emailVerificationCode());
     _codeField->setHint(l.emailVerificationCode());
-    _registerButton->setLabel(l.register_());
+    _submit->setLabel(l.register_());
     _already->setText(l.alreadyHaveAccount());
     static_cast<QPushButton*>(_backToLogin)->setText(l.backToLogin());
     render();
@@ -160,7 +160,7 @@ void RegisterPage::render()
     _codeField->setVisible(_settings.isEmailVerify);
     if (_gaps.size() > 4)
         _gaps[4]->setVisible(_settings.isEmailVerify);
-    renderRequests(_registerButton);
+    renderRequests();
 }
 
 void RegisterPage::selectSuffix(const std::optional<QString>& suffix)

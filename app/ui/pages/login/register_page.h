@@ -45,11 +45,9 @@ public:
     // The address that is sent and stored.
     QString email() const { return _email; }
 
-    AuthField& emailField() const { return *_emailField; }
-    AuthField& passwordField() const { return *_passwordField; }
     AuthField& inviteField() const { return *_inviteField; }
     AuthField& emailCodeField() const { return *_codeField; }
-    AuthButton& registerButton() const { return *_registerButton; }
+    AuthButton& registerButton() const { return *_submit; }
 
 private:
     void build();
@@ -67,12 +65,8 @@ private:
     QString _email;
     bool _isLoadingConfig = true;
 
-    AuthField* _emailField = nullptr;
     QComboBox* _suffixBox = nullptr;
-    AuthField* _passwordField = nullptr;
     AuthField* _inviteField = nullptr;
-    AuthField* _codeField = nullptr;
-    AuthButton* _registerButton = nullptr;
     QLabel* _already = nullptr;
 };
 

@@ -62,10 +62,10 @@ void ResetPasswordPage::build()
     connect(_codeField, &AuthField::submitted, _passwordField, qOverload<>(&QWidget::setFocus));
     connect(_passwordField, &AuthField::submitted, this, [this] { runDetached(resetPassword(), u"reset"_s); });
 
-    _resetButton = new AuthButton(0xF0536, _form.body);
-    _resetButton->setIconFirst(true);
-    connect(_resetButton, &QPushButton::clicked, this, [this] { runDetached(resetPassword(), u"reset"_s); });
-    _form.add(_resetButton);
+    _submit = new AuthButton(0xF0536, _form.body);
+    _submit->setIconFirst(true);
+    connect(_submit, &QPushButton::clicked, this, [this] { runDetached(resetPassword(), u"reset"_s); });
+    _form.add(_submit);
     _form.addGap(); // 5
     _remember = addBackToLoginRow(_form, _backToLogin, [this] { popRoute(this); });
 
@@ -96,7 +96,7 @@ void ResetPasswordPage::retranslate()
     _codeField->setHint(l.emailVerificationCode());
     _passwordField->setLabel(l.newPassword());
     _passwordField->setHint(l.newPassword());
-    _resetButton->setLabel(l.resetPassword());
+    _submit->setLabel(l.resetPassword());
     _remember->setText(l.rememberPassword());
     static_cast<QPushButton*>(_backToLogin)->setText(l.backToLogin());
     render();
@@ -104,7 +104,7 @@ void ResetPasswordPage::retranslate()
 
 void ResetPasswordPage::render()
 {
-    renderRequests(_resetButton);
+    renderRequests();
 }
 
 QCoro::Task<> ResetPasswordPage::sendEmailVerificationCode()

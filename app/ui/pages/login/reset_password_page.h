@@ -31,10 +31,8 @@ public:
     QCoro::Task<> sendEmailVerificationCode();
     QCoro::Task<> resetPassword();
 
-    AuthField& emailField() const { return *_emailField; }
     AuthField& codeField() const { return *_codeField; }
-    AuthField& passwordField() const { return *_passwordField; }
-    AuthButton& resetButton() const { return *_resetButton; }
+    AuthButton& resetButton() const { return *_submit; }
 
 private:
     void build();
@@ -42,10 +40,6 @@ private:
     void retranslate();
     void applyWide(bool wide);
 
-    AuthField* _emailField = nullptr;
-    AuthField* _codeField = nullptr;
-    AuthField* _passwordField = nullptr;
-    AuthButton* _resetButton = nullptr;
     QLabel* _remember = nullptr;
 };
 

@@ -32,6 +32,7 @@
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/plans/payment_dialogs.h"
+#include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
@@ -88,16 +89,9 @@ QWidget* infoRow(const QString& label, const QString& value, FontRole labelFont,
     left->setWordWrap(true);
     auto* right = new ThemedLabel(value, std::move(valueFont), std::move(valueColor));
     right->setStrikeOut(strike);
-    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->setTextInteractionFlags(Qt::TextSelectableByMouse);
     right->setObjectName(name);
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(12);
-    layout->addWidget(left, 1);
-    layout->addWidget(right, 0);
-    return row;
+    return amountRow(left, right, 12);
 }
 
 // One payment method: icon, name, fee text, and the check mark when chosen.

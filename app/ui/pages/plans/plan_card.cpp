@@ -183,6 +183,19 @@ void PlanCard::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }
 
+QWidget* amountRow(ThemedLabel* label, ThemedLabel* value, std::optional<int> spacing)
+{
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (spacing)
+        layout->setSpacing(*spacing);
+    layout->addWidget(label, 1);
+    layout->addWidget(value, 0);
+    return row;
+}
+
 } // namespace karvo
 
 #include "moc_plan_card.cpp"

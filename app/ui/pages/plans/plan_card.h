@@ -4,6 +4,7 @@
 // device limits, the description (feature list or rich text) and the buy button.
 
 #include <functional>
+#include <optional>
 
 #include <QWidget>
 
@@ -12,6 +13,11 @@
 namespace karvo {
 
 class BusyButton;
+class ThemedLabel;
+
+// `label` on the left taking the room, `value` right-aligned after it: the rows of the plan
+// summary and of the order card.
+QWidget* amountRow(ThemedLabel* label, ThemedLabel* value, std::optional<int> spacing = std::nullopt);
 
 class PlanCard : public QWidget
 {

@@ -25,6 +25,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/action_runner.h"
 #include "ui/pages/plans/payment_page.h"
+#include "ui/pages/plans/plan_card.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/clear_layout.h"
@@ -208,34 +209,13 @@ ThemedLabel* sectionTitle(const QString& text)
 QWidget* summaryRow(const QString& label, const QString& value, FontRole font, ColorRole labelColor,
     ColorRole valueColor, bool strike = false, const QString& name = {})
 {
-    auto* left = new ThemedLabel(label, font, std::move(labelColor));
     auto* right = new ThemedLabel(value, font, std::move(valueColor));
     right->setStrikeOut(strike);
-    right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     right->setObjectName(name);
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(left, 1);
-    layout->addWidget(right, 0);
-    return row;
+    return amountRow(new ThemedLabel(label, font, std::move(labelColor)), right);
 }
 
 } // namespace
-
-// ---- the subscription ------------------------------------------------------------------------
-
-QCoro::Task<> reloadSubscribeInfo()
-{
-    try {
-        auto task = apiService().fetchSubscribeInfo();
-        const SubscribeResponse response = co_await std::move(task);
-        accountState().setSubscribeInfo(response.data);
-    } catch (...) {
-        accountState().clearSubscribeInfo();
-        throw;
-    }
-}
 
 // ---- PlanDetailPage --------------------------------------------------------------------------
 
@@ -349,19 +329,10 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     });
     // The reset option depends on the subscription: show it as soon as it is known.
     connect(&accountState(), &AccountState::subscribeInfoChanged, this, [this] { rebuild(); });
-    if (!accountState().subscribeInfo()) {
-        const auto alive = guard(this);
-        runDetached(
-            []() -> QCoro::Task<> {
-                try {
-                    co_await reloadSubscribeInfo();
-                } catch (...) {
-                    commonPrint().log(
-                        u"subscription reload failed: "_s + errorText(std::current_exception()), LogLevel::warning);
-                }
-            }(),
-            u"subscription"_s);
-    }
+    // Not the page's: the account state takes the answer even when the page has gone, and
+    // a failure only goes to the log.
+    if (!accountState().subscribeInfo())
+        runDetached(reloadSubscribeInfo(), u"subscription reload"_s);
     refreshButtons();
 }
 

@@ -122,8 +122,4 @@ QWidget* makePlanDetailScaffold(const Plan& planDetail, std::optional<bool> sele
 // popped. Other features reach it through PlanDetailDestination (open_plan_detail.h).
 QCoro::Task<> pushPlanDetail(QWidget* context, Plan plan, std::optional<bool> selectResetOption = std::nullopt);
 
-// The subscription reload the shop pages use: the account state's subscription becomes the
-// service's answer, or none when the call fails (which is rethrown).
-QCoro::Task<> reloadSubscribeInfo();
-
 } // namespace karvo

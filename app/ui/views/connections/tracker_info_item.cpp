@@ -28,13 +28,6 @@ double lineHeight(const QFont& font)
     return QFontMetricsF(font).height();
 }
 
-QPoint cursorIn(const QStyleOptionViewItem& option)
-{
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
-        return view->viewport()->mapFromGlobal(QCursor::pos());
-    return { -1, -1 };
-}
-
 } // namespace
 
 QString trackerSourceText(const TrackerInfo& info)
@@ -111,7 +104,6 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->setRenderHint(QPainter::Antialiasing);
 
     paintRowHighlight(*painter, option);
-    const bool hovered = option.state & QStyle::State_MouseOver;
 
     const Layout l = layout(info, rect);
     painter->setFont(t.bodyLarge);
@@ -127,7 +119,7 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawText(l.source, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(t.bodyMedium).elidedText(trackerSourceText(info), Qt::ElideRight, l.source.width()));
 
-    const QPoint cursor = hovered ? cursorIn(option) : QPoint(-1, -1);
+    const QPoint cursor = rowCursor(option);
     for (const RowChip& chip : l.chips)
         paintRowChip(*painter, chip, t.bodySmall, s.onSurfaceVariant, chip.rect.contains(cursor));
 
@@ -141,11 +133,7 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
         paintIcon(*painter, glyph, _trailing.icon, s.onSurfaceVariant);
     }
 
-    // The hairline between rows.
-    if (index.row() + 1 < _model->rowCount()) {
-        painter->setPen(QPen(s.outlineVariant, 0));
-        painter->drawLine(QPointF(rect.left(), rect.bottom() + 0.5), QPointF(rect.right() + 1, rect.bottom() + 0.5));
-    }
+    paintRowDivider(*painter, rect, index.row() + 1 >= _model->rowCount());
     painter->restore();
 }
 

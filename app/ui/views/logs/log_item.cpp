@@ -174,7 +174,6 @@ void LogItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     paintRowHighlight(*painter, option);
-    const bool hovered = option.state & QStyle::State_MouseOver;
 
     const Layout l = layout(log, rect);
     const Wrapped lines = wrap(shownText(log), t.bodyLarge, l.text.width(), maxLines);
@@ -187,20 +186,13 @@ void LogItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const
         y += lines.lineHeight;
     }
 
-    QPoint cursor(-1, -1);
-    if (hovered) {
-        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
-            cursor = view->viewport()->mapFromGlobal(QCursor::pos());
-    }
+    const QPoint cursor = rowCursor(option);
     paintRowChip(*painter, l.chip, t.labelMedium, s.onSurfaceVariant, l.chip.rect.contains(cursor));
     painter->setFont(t.bodySmall);
     painter->setPen(ColorExtension::opacity80(s.onSurface));
     painter->drawText(l.time, Qt::AlignRight | Qt::AlignVCenter, log.dateTime);
 
-    if (index.row() + 1 < _model->rowCount()) {
-        painter->setPen(QPen(s.outlineVariant, 0));
-        painter->drawLine(QPointF(rect.left(), rect.bottom() + 0.5), QPointF(rect.right() + 1, rect.bottom() + 0.5));
-    }
+    paintRowDivider(*painter, rect, index.row() + 1 >= _model->rowCount());
     painter->restore();
 }
 
