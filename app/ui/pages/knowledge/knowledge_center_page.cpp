@@ -37,30 +37,22 @@ constexpr int listInset = 12;
 
 QFont headerFont()
 {
-    QFont font = textTheme().titleMedium;
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return fontRole(&TextTheme::titleMedium, QFont::DemiBold)(textTheme());
 }
 
 QFont badgeFont()
 {
-    QFont font = textTheme().bodySmall;
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return fontRole(&TextTheme::bodySmall, QFont::DemiBold)(textTheme());
 }
 
 QFont articleFont()
 {
-    QFont font = textTheme().bodyLarge;
-    font.setWeight(QFont::Medium);
-    return font;
+    return fontRole(&TextTheme::bodyLarge, QFont::Medium)(textTheme());
 }
 
 QFont timeFont()
 {
-    QFont font = textTheme().bodySmall;
-    font.setPixelSize(std::max(1, int(std::lround(11 * theme().textScale()))));
-    return font;
+    return fontRole(&TextTheme::bodySmall, std::nullopt, 11)(textTheme());
 }
 
 int lineHeight(const QFont& font)

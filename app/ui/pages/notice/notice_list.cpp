@@ -19,6 +19,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/network_image.h"
+#include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
 
@@ -49,16 +50,12 @@ std::optional<qint64> createdAtOf(const json::Json& notice)
 
 QFont titleFont()
 {
-    QFont font = textTheme().bodyMedium;
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return fontRole(&TextTheme::bodyMedium, QFont::DemiBold)(textTheme());
 }
 
 QFont dateFont()
 {
-    QFont font = textTheme().bodySmall;
-    font.setWeight(QFont::Medium);
-    return font;
+    return fontRole(&TextTheme::bodySmall, QFont::Medium)(textTheme());
 }
 
 int titleBarHeight()

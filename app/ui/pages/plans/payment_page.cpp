@@ -105,6 +105,8 @@ public:
         setObjectName(u"method_"_s + QString::number(method.id));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        // Repainted as the pointer comes and goes: the hover tint.
+        setAttribute(Qt::WA_Hover);
         setAccessibleName(method.name);
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 16, 16, 16);
@@ -152,16 +154,6 @@ protected:
             painter.setPen(QPen(scheme.primary, 2));
             painter.drawRoundedRect(box.adjusted(2, 2, -2, -2), 10, 10);
         }
-    }
-    void enterEvent(QEnterEvent* event) override
-    {
-        QAbstractButton::enterEvent(event);
-        update();
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        QAbstractButton::leaveEvent(event);
-        update();
     }
 
 private:

@@ -77,6 +77,8 @@ public:
         setFocusPolicy(option.isLoading ? Qt::NoFocus : Qt::StrongFocus);
         setEnabled(!option.isLoading);
         setCheckable(false);
+        // Repainted as the pointer comes and goes: the hover tint.
+        setAttribute(Qt::WA_Hover);
         setAccessibleName(option.label);
         if (option.isLoading) {
             _spinner = new CircularProgressIndicator(16, 2, this);
@@ -180,17 +182,6 @@ protected:
             painter.drawText(QPoint(left, baseline),
                 struckMetrics.elidedText(formatPrice(_option.price), Qt::ElideRight, qMax(0, inner.right() - left)));
         }
-    }
-
-    void enterEvent(QEnterEvent* event) override
-    {
-        QAbstractButton::enterEvent(event);
-        update();
-    }
-    void leaveEvent(QEvent* event) override
-    {
-        QAbstractButton::leaveEvent(event);
-        update();
     }
 
 private:

@@ -270,7 +270,8 @@ private Q_SLOTS:
     }
 
     // With quiet reloads, only the first load shows the loading face; later ones keep the data
-    // on screen while they run, and a failure of one still shows.
+    // on screen while they run, a failure of one still shows, and the load after a failure
+    // shows the loading face again.
     void quietReloadsKeepTheData()
     {
         LoadStateView view(new QLabel(u"data"_qs));
@@ -294,6 +295,14 @@ private Q_SLOTS:
         QVERIFY(!test::awaitTask(std::move(reloaded), 5000));
         QVERIFY(!loader.isReloading());
         QCOMPARE(view.state(), LoadState::error);
+
+        // After a failure there is no data on screen to keep: the retry shows the spinner.
+        Completer<QString> third;
+        auto retried = loader.load(answerOf(third), [&data](QString answer) { data = answer; });
+        QCOMPARE(view.state(), LoadState::loading);
+        third.complete(u"three"_qs);
+        QVERIFY(test::awaitTask(std::move(retried), 5000));
+        QCOMPARE(view.state(), LoadState::data);
     }
 
     // One refresh at a time: a press while one runs or holds does not reload again.
