@@ -182,6 +182,8 @@ class Stack:
             "QT_ACCESSIBILITY": "1",
             "QTWEBENGINE_DISABLE_SANDBOX": "1",
             "NO_AT_BRIDGE": "0",
+            # Every motion ends on its next frame: a picture or a click never lands mid-slide.
+            "KARVO_ANIMATIONS": "off",
         })
         for name in ("KARVO_QUIT_AFTER_MS", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR"):
             self.env.pop(name, None)
@@ -476,6 +478,14 @@ class Ui:
             return None
         return wait_until(lookup, what or f"the {role} of '{label}'")
 
+    def destinations(self, selected):
+        """The navigation's destinations in their order: the buttons beside the one described
+        as `selected` (the interface's word for it)."""
+        chosen = self.find("push button", description=selected, what="the selected destination")
+        bar = chosen.parent
+        buttons = [bar.getChildAtIndex(i) for i in range(bar.childCount)]
+        return [b for b in buttons if b is not None and b.getRoleName() == "push button" and self._showing(b)]
+
     def checked(self, node):
         return node.getState().contains(self.at.STATE_CHECKED)
 
@@ -516,6 +526,7 @@ class Ui:
             overlay = self.overlay()
             if overlay is None:
                 return True
+            before = self.top_layer()
             tries["escape"] += 1
             if tries["escape"] % 4 == 0:
                 back = [n for n in self.walk(overlay) if n.getRoleName() == "push button"
@@ -525,9 +536,23 @@ class Ui:
                     self.click(back[0])
             else:
                 self.escape()
-            time.sleep(0.4)  # lets the closing animation start before the next look
+            # The next key goes to what is on top once this one has acted: the layer, or the
+            # page shown in it, changes. One that does nothing gets the next try.
+            with contextlib.suppress(StepFailed):
+                wait_until(lambda: self.top_layer() != before, "the top layer to change", timeout=2, interval=0.05)
             return False
-        wait_until(closed, "the open sheets to close", interval=0.1)
+        wait_until(closed, "the open sheets to close", interval=0.05)
+
+    def top_layer(self):
+        """What tells the top layer and the page it shows apart from the next: the layers and
+        the texts of the top one."""
+        frame = self.frame()
+        layers = [frame.getChildAtIndex(i) for i in range(frame.childCount)]
+        layers = [layer for layer in layers if layer is not None and self._showing(layer)]
+        if len(layers) < 2:
+            return len(layers)
+        texts = [n.name for n in self.walk(layers[-1]) if n.getRoleName() == "label"]
+        return len(layers), tuple(texts[:40])
 
     def top(self, role=None, name=None, timeout=DEFAULT_TIMEOUT, what=None):
         """The last match in tree order: the one on the page pushed last."""
@@ -644,12 +669,30 @@ class Ui:
 
         wait_until(sized, f"the window at {width}x{height}", 15, interval=0.5)
 
-    def screenshot(self, path):
-        """Saves Karvo's window as a PNG."""
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        window = self.window_id()
-        dump = subprocess.run(["xwd", "-silent", "-id", window], env=self.stack.env, capture_output=True,
+    def grab(self, window):
+        """The window's picture as the X server holds it (xwd's format)."""
+        return subprocess.run(["xwd", "-silent", "-id", window], env=self.stack.env, capture_output=True,
                               check=True).stdout
+
+    def still(self, what="the window to hold still"):
+        """The window's picture once two grabs in a row are the same: nothing moves and no
+        repaint is pending. Karvo runs with its animations off, so that is at once after a
+        change, but for a clock that ticks or a list that is still loading."""
+        window = self.window_id()
+        last = {"dump": None}
+
+        def same_twice():
+            dump = self.grab(window)
+            same = dump == last["dump"]
+            last["dump"] = dump
+            return dump if same else None
+        return wait_until(same_twice, what, interval=0.05)
+
+    def screenshot(self, path, still=False):
+        """Saves Karvo's window as a PNG; with `still`, once the picture holds still."""
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        dump = self.still(f"the window to hold still for {os.path.basename(path)}") if still \
+            else self.grab(self.window_id())
         subprocess.run(["/usr/bin/convert", "xwd:-", path], input=dump, env=self.stack.env, check=True)
         return path
 

@@ -20,7 +20,6 @@ import os
 import re
 import shutil
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -64,14 +63,13 @@ class Screens(Walk):
             json.dump(store, f, ensure_ascii=False)
 
     def settle(self):
-        # Page transitions and the sheet's slide run for a few hundred milliseconds; a picture
-        # taken in the middle of one shows half of two pages.
-        time.sleep(0.8)
+        # A page switch or a new size is drawn a moment after the tree tells of it.
+        self.ui.still()
 
     def capture(self, locale, theme, width, page):
         folder = f"{locale}-{theme}-{width}"
         path = os.path.join(self.screens, folder, f"{page}.png")
-        self.ui.screenshot(path)
+        self.ui.screenshot(path, still=True)
         self.pictures += 1
 
     def check_names(self, where, texts):
@@ -83,29 +81,23 @@ class Screens(Walk):
         top = self.ui.overlay() or self.ui.frame()
         self.unnamed += [f"{where}: {fault}" for fault in unnamed_controls(self.ui, top, foreign)]
 
-    def selected_destination(self, texts):
-        return next((n.name for n in self.ui.find_all("push button", description=texts["selected"])), None)
-
     def tour(self, locale, theme, width, texts):
         self.ui.close_overlays()
-        # Each destination by its shortcut, until one selects nothing new.
-        seen = []
-        for number in range(1, 10):
-            before = self.selected_destination(texts)
+        # Each destination by its shortcut.
+        destinations = self.ui.destinations(texts["selected"])
+        names = [node.name for node in destinations]
+
+        def selected():
+            return next((node.name for node in destinations if node.description == texts["selected"]), None)
+        for number, name in enumerate(names, start=1):
             self.ui.key(f"ctrl+{number}")
-            try:
-                wait_until(lambda: self.selected_destination(texts) not in seen + ([before] if number > 1 else []),
-                           f"destination {number}", timeout=3)
-            except StepFailed:
-                break
-            seen.append(self.selected_destination(texts))
-            self.settle()
-            self.capture(locale, theme, width, f"{number}-{re.sub(r'[^A-Za-z]+', '', seen[-1] or '') or 'page'}")
+            wait_until(lambda: selected() == name, f"destination {number} ({name})")
+            self.capture(locale, theme, width, f"{number}-{re.sub(r'[^A-Za-z]+', '', name or '') or 'page'}")
             if theme == SCREEN_THEMES[0]:
-                self.check_names(f"{locale} {width} {seen[-1]}", texts)
+                self.check_names(f"{locale} {width} {name}", texts)
         self.ui.key("ctrl+1")
-        wait_until(lambda: self.selected_destination(texts) == seen[0], "the dashboard again")
-        # The page slides in after the selection changes: a click during the slide can miss.
+        wait_until(lambda: selected() == names[0], "the dashboard again")
+        # The page is drawn a moment after the selection changes: a click before can miss.
         self.settle()
         # The notice centre over the dashboard, and the tools sheet.
         notices = self.ui.find_all("push button", texts["noticeCenter"])
@@ -119,7 +111,6 @@ class Screens(Walk):
                 log("the notice centre did not open: pressing its button again")
                 self.ui.press(self.ui.top("push button", texts["noticeCenter"]))
                 self.ui.find("label", texts["noticeCenter"], what="the notice centre")
-            self.settle()
             self.capture(locale, theme, width, "notices")
             if self.ui.overlay() is not None:
                 self.ui.close_overlays()
@@ -134,7 +125,6 @@ class Screens(Walk):
         if tools:
             self.ui.press(tools[-1])
             self.ui.find("label", texts["tools"], what="the tools sheet")
-            self.settle()
             self.capture(locale, theme, width, "tools")
             if theme == SCREEN_THEMES[0]:
                 self.check_names(f"{locale} {width} tools", texts)
@@ -159,15 +149,16 @@ class Screens(Walk):
                     self.stack.start_karvo({"KARVO_CORE_FAULTS": self.core_seed})
                     wait_until(self.ui.app, "Karvo in the accessibility tree")
                     texts = catalog(locale)
-                    self.ui.resize(*SIZES[0])
                     self.ui.find(name=re.compile("^" + re.escape(texts["nodeSelection"]) + ": "),
                                  what="the signed-in dashboard", timeout=60)
+                    # Sized once the dashboard is there: until then, start-up gives the window
+                    # its stored size and place again, over a size given before.
+                    self.ui.resize(*SIZES[0])
                     # The day's notice pops up on every start, once its list has come; it gets its
                     # own picture. Waited for: on a busy machine it can come seconds later, and
                     # then it would cover the pages of the tour.
                     self.wait_request("/user/notice/fetch", "GET", after=fetched, what="the notices to be fetched")
                     close = self.ui.find("push button", CLOSE[locale], what="the notice pop-up")
-                    self.settle()
                     self.capture(locale, theme, SIZES[0][0], "0-notice-popup")
                     self.ui.press(close)
                     wait_until(lambda: not self.ui.exists("push button", CLOSE[locale]),

@@ -17,6 +17,7 @@ import sqlite3
 import subprocess
 import re
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -118,33 +119,43 @@ def unnamed_controls(ui, root, foreign=frozenset()):
     return faults
 
 
-def focused(ui, root):
-    for node in ui.walk(root):
-        with contextlib.suppress(Exception):
-            if node.getState().contains(ui.at.STATE_FOCUSED):
-                return node
-    return None
-
-
 def tab_misses(ui, root):
     """The controls under `root` that Tab does not reach, pressing it from the first control on
     until every control has had the focus or the focus has gone once round the window (cards
     and other stops that are no controls take presses too)."""
     wanted = {}
+    nodes = {}
     for node in controls(ui, root):
         with contextlib.suppress(Exception):
-            wanted[node_key(node)] = describe_node(node)
+            key = node_key(node)
+            wanted[key] = describe_node(node)
+            nodes[key] = node
     if not wanted:
         return []
+
+    def focused_control():
+        # Only the controls are asked: a walk of the whole tree after every key is slow.
+        for key, node in nodes.items():
+            with contextlib.suppress(Exception):
+                if node.getState().contains(ui.at.STATE_FOCUSED):
+                    return key
+        return None
+
+    def moved_from(before):
+        # The focus moves to the next control, or to a stop that is none (a card): then the
+        # control that had it loses it. Within a moment: a trap keeps it.
+        deadline = time.monotonic() + 1.0
+        while True:
+            now = focused_control()
+            if now != before or time.monotonic() > deadline:
+                return now
+            time.sleep(0.02)
+
     ui.focus_in(root)
     reached = set()
     first = None
+    key = moved_from(None)
     for _ in range(4 * len(wanted) + 32):
-        now = focused(ui, root)
-        key = None
-        if now is not None:
-            with contextlib.suppress(Exception):
-                key = node_key(now)
         if key is not None:
             if key == first:
                 break
@@ -153,6 +164,7 @@ def tab_misses(ui, root):
         if set(wanted) <= reached:
             break
         ui.key("Tab")
+        key = moved_from(key)
     return [text for key, text in wanted.items() if key not in reached]
 
 
@@ -205,6 +217,8 @@ class Walk:
         self.stack.start_karvo({"KARVO_CORE_FAULTS": self.core_seed})
         self.ui = Ui(self.stack)
         wait_until(self.ui.app, "Karvo in the accessibility tree")
+        # Once a page is there: start-up gives the window its stored size again until then.
+        self.ui.find("text", "Email", what="the e-mail field of the sign-in page")
         self.ui.resize(1280, 800)
 
     def sign_in_page(self):
@@ -257,17 +271,16 @@ class Walk:
     def keyboard(self):
         """Every main page by keyboard alone: Tab reaches each control, every control has a name;
         Enter opens the tools sheet from its button and Escape closes it again."""
+        destinations = self.ui.destinations("Selected")
+
         def selected():
-            return next((n.name for n in self.ui.find_all("push button", description="Selected")), None)
+            return next((n.name for n in destinations if n.description == "Selected"), None)
 
         faults = []
         seen = []
-        for number in range(1, 10):
+        for number, page in enumerate([n.name for n in destinations], start=1):
             self.ui.key(f"ctrl+{number}")
-            try:
-                page = wait_until(lambda: selected() not in seen and selected(), f"destination {number}", timeout=3)
-            except StepFailed:
-                break
+            wait_until(lambda: selected() == page, f"destination {number} ({page})")
             seen.append(page)
             frame = self.ui.frame()
             settled_controls(self.ui, frame, page)
@@ -620,8 +633,9 @@ class Walk:
         fetched = len(self.requests("/user/notice/fetch", "GET"))
         self.stack.start_karvo({"KARVO_CORE_FAULTS": self.core_seed})
         wait_until(self.ui.app, "Karvo in the accessibility tree")
-        self.ui.resize(1280, 800)
         self.ui.find(name="Node selection: 日本 01", what="the dashboard with the chosen proxy", timeout=60)
+        # Once the dashboard is there: start-up gives the window its stored size again until then.
+        self.ui.resize(1280, 800)
         if self.ui.exists("password text", "Password"):
             raise StepFailed("the second run asks to sign in again")
         # The newest notice pops up again on this start.

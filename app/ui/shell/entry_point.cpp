@@ -43,6 +43,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/theme/theme_binding.h"
 #include "ui/views/startup_error/init_error_screen.h"
+#include "ui/widgets/animation_controller.h"
 #include "window_ext/window_ext.h"
 
 namespace karvo {
@@ -299,6 +300,9 @@ void EntryPoint::requestExit()
 
 int runApplication(QApplication& application, HostDelegate* host)
 {
+    // Test runs that take pictures from outside see every page where its motion ends.
+    if (qgetenv("KARVO_ANIMATIONS") == "off")
+        AnimationController::turnAnimationsOff();
     EntryPoint entry;
     WindowExt::instance().attach();
     QObject::connect(

@@ -2,11 +2,51 @@
 
 #include <cmath>
 
+#include <QAnimationDriver>
+#include <QCoreApplication>
+#include <QBasicTimer>
+#include <QTimerEvent>
+
 namespace karvo {
 
 namespace {
 
 double g_timeDilation = 1.0;
+
+// Qt's animations read their time from this driver: a thousand times the real one, so every
+// run of a finite animation ends on the frame after it starts, as the animations of this
+// class do at a time dilation of 0.
+class LeapingAnimationDriver : public QAnimationDriver
+{
+public:
+    using QAnimationDriver::QAnimationDriver;
+
+    qint64 elapsed() const override { return QAnimationDriver::elapsed() * 1000; }
+
+protected:
+    void start() override
+    {
+        QAnimationDriver::start();
+        _frames.start(16, Qt::PreciseTimer, this);
+    }
+
+    void stop() override
+    {
+        _frames.stop();
+        QAnimationDriver::stop();
+    }
+
+    void timerEvent(QTimerEvent* event) override
+    {
+        if (event->timerId() == _frames.timerId())
+            advance();
+        else
+            QAnimationDriver::timerEvent(event);
+    }
+
+private:
+    QBasicTimer _frames;
+};
 
 } // namespace
 
@@ -28,6 +68,13 @@ void AnimationController::setTimeDilation(double factor)
 double AnimationController::timeDilation()
 {
     return g_timeDilation;
+}
+
+void AnimationController::turnAnimationsOff()
+{
+    setTimeDilation(0);
+    // Owned by the application object, so it outlives every animation.
+    (new LeapingAnimationDriver(QCoreApplication::instance()))->install();
 }
 
 void AnimationController::setValue(double value)

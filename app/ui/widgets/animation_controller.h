@@ -75,6 +75,10 @@ public:
     // gallery's screenshots.
     static void setTimeDilation(double factor);
     static double timeDilation();
+    // Ends every animation of this thread on its next frame, Qt's own animations too, and
+    // stops the endless ones (the notice bar's scroll) at rest: for runs that take pictures
+    // from outside the process and must not catch a frame on the way.
+    static void turnAnimationsOff();
 
 Q_SIGNALS:
     void valueChanged(double value);

@@ -114,6 +114,12 @@ const bool registered = [] {
         [](QWidget* page) {
             installSheetPresenter();
             QTimer::singleShot(50, page, [page] { showNoticeCenter(page); });
+        },
+        // The sheet open with its notices come: while they load its only control is the close
+        // button, which Tab rightly keeps.
+        [](QWidget* page) {
+            const auto* notices = page->window()->findChild<NoticePage*>();
+            return notices && !notices->isLoading() && (!notices->notices().isEmpty() || notices->errorText());
         });
     gallery::add(
         u"99-knowledge-article-sheet"_s, u"Knowledge article (side sheet)"_s,

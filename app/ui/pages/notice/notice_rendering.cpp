@@ -370,11 +370,24 @@ protected:
         // again now and then all the same.
         constexpr int stepsPerPicture = 50;
         const qreal ratio = devicePixelRatioF();
-        if (!std::exchange(_stepOnly, false) || ++_steps > stepsPerPicture || _backdrop.devicePixelRatio() != ratio
-            || _backdrop.size() != (QSizeF(size()) * ratio).toSize())
-            takeBackdrop(ratio);
+        if ((!std::exchange(_stepOnly, false) || ++_steps > stepsPerPicture || _backdrop.devicePixelRatio() != ratio
+                || _backdrop.size() != (QSizeF(size()) * ratio).toSize())
+            && !_retaking) {
+            // Taken after this event: rendering the page from inside it ends this event's own
+            // painting, and the strip stayed blank until the text's next step (for good, with
+            // the text standing still).
+            _retaking = true;
+            QTimer::singleShot(0, this, [this] {
+                _retaking = false;
+                takeBackdrop(devicePixelRatioF());
+                step();
+            });
+        }
         QPainter painter(this);
-        painter.drawPixmap(0, 0, _backdrop);
+        if (_backdrop.isNull())
+            painter.fillRect(rect(), colorScheme().surface);
+        else
+            painter.drawPixmap(0, 0, _backdrop);
         painter.setClipRect(rect());
         _bar->paintText(painter, 0);
     }
@@ -401,6 +414,7 @@ private:
     QPixmap _backdrop;
     bool _stepOnly = false;
     bool _capturing = false;
+    bool _retaking = false;
     int _steps = 0;
 };
 
