@@ -166,6 +166,17 @@ class Run:
         with open(self.karvo_log, errors="replace") as f:
             return text in f.read()
 
+    def keep_evidence(self):
+        """After a failure: the logs and a picture of the screen, kept for a look."""
+        kept = tempfile.mkdtemp(prefix="karvo-footprint-failed-")
+        if "DISPLAY" in self.env:
+            subprocess.run(["import", "-window", "root", os.path.join(kept, "screen.png")], env=self.env,
+                           capture_output=True)
+        for name in os.listdir(self.root):
+            if name.endswith(".log"):
+                shutil.copy(os.path.join(self.root, name), kept)
+        return kept
+
     def close(self):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -250,6 +261,9 @@ def main():
         time.sleep(SETTLE)
         cpu["window hidden"] = idle_cpu_percent(karvo.pid, "hidden")
         engine = engine_libraries(karvo.pid)
+    except BaseException:
+        log("failed; logs and a picture of the screen kept in " + run.keep_evidence())
+        raise
     finally:
         run.close()
 

@@ -86,12 +86,15 @@ QCoro::Task<> AppController::attach(ProviderContainer& ref)
 {
     bind(ref);
     // The one-second loop waits while nobody sees what it updates, and goes on when the tray's
-    // speeds are turned on (the window's coming back calls windowShown()).
+    // speeds are turned on or the dashboard is opened (the window's coming back calls
+    // windowShown()).
     _state.setUpdatesWatched([this] { return !isBound() || isTrafficWatched(); });
-    connect(&ref.settings().appSetting, &HolderBase::changed, this, [this] {
+    const auto resumeWhenWatched = [this] {
         if (isBound() && isTrafficWatched())
             _state.resumeUpdateTasks();
-    });
+    };
+    connect(&ref.settings().appSetting, &HolderBase::changed, this, resumeWhenWatched);
+    connect(&ref.app().currentPageLabel, &HolderBase::changed, this, resumeWhenWatched);
     const auto alive = guard(this);
     co_await _init();
     if (!alive)

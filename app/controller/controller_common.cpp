@@ -88,14 +88,26 @@ QCoro::Task<bool> AppController::loadingRun(
 
 bool AppController::isTrafficWatched() const
 {
-    // The speeds and the run time are shown by the window and, when the user asks for it, the
+    // The speeds and the run time are shown by the dashboard and, when the user asks for it, the
     // tray's title: with neither on screen the core is not asked every second.
-    return ref().settings().appSetting.value().showTrayTitle || _hooks.shell->window().isShown();
+    return ref().settings().appSetting.value().showTrayTitle
+        || (isWindowShown() && ref().app().currentPageLabel.value() == PageLabel::dashboard);
 }
 
 void AppController::windowShown()
 {
     _state.resumeUpdateTasks();
+    Q_EMIT windowVisibilityChanged();
+}
+
+void AppController::windowHidden()
+{
+    Q_EMIT windowVisibilityChanged();
+}
+
+bool AppController::isWindowShown() const
+{
+    return _hooks.shell->window().isShown();
 }
 
 QCoro::Task<> AppController::updateTraffic()

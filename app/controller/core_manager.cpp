@@ -54,8 +54,9 @@ CoreManager::CoreManager(
 
     _openLogs = select(
         _container.settings().appSetting, [](const AppSettingProps& setting) { return setting.openLogs; }, this);
-    connect(_openLogs.get(), &HolderBase::changed, this, &CoreManager::openLogsChanged);
-    openLogsChanged();
+    connect(_openLogs.get(), &HolderBase::changed, this, &CoreManager::logStreamWanted);
+    connect(&_controller, &AppController::windowVisibilityChanged, this, &CoreManager::logStreamWanted);
+    logStreamWanted();
 
     // Every loss, however it was found: restarted, a few times in a row at most.
     connect(&_controller.life(), &CoreLife::lost, this, &CoreManager::coreLost);
@@ -85,10 +86,14 @@ void CoreManager::setupStateChanged()
         _controller.applyProfileDebounce();
 }
 
-void CoreManager::openLogsChanged()
+void CoreManager::logStreamWanted()
 {
+    const bool open = _openLogs->value() && _controller.isWindowShown();
+    if (_logStreamOpen == open || _controller.isExiting())
+        return;
+    _logStreamOpen = open;
     CoreController& core = _controller.core();
-    if (_openLogs->value())
+    if (open)
         core.startLog();
     else
         core.stopLog();

@@ -1,5 +1,6 @@
 #include "platform/request.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QNetworkAccessManager>
@@ -105,7 +106,8 @@ std::shared_ptr<const CappedBody> capDownload(QNetworkReply* reply, qint64 maxBy
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, maxBytes, capped, tooLarge] {
         if (capped->tooLarge)
             return;
-        capped->body += reply->read(maxBytes + 1 - capped->body.size());
+        // What has come, not the whole allowance: a read allocates the size it is asked for.
+        capped->body += reply->read(std::min(reply->bytesAvailable(), maxBytes + 1 - capped->body.size()));
         if (capped->body.size() > maxBytes)
             tooLarge();
     });

@@ -202,9 +202,9 @@ private Q_SLOTS:
         QCOMPARE(app.traffics.value().size(), 0);
     }
 
-    // With the window hidden in the tray the one-second tasks run once and then wait: the core
-    // is asked for its traffic, and the run time counts, only while the tray's title shows the
-    // speeds, or once the window is back.
+    // With the window hidden in the tray, or on a page that shows no speeds, the one-second
+    // tasks run once and then wait: the core is asked for its traffic, and the run time counts,
+    // only while the tray's title shows the speeds, or the dashboard is on screen.
     void hiddenWindowAsksNoTraffic()
     {
         useProfile(std::nullopt);
@@ -234,6 +234,14 @@ private Q_SLOTS:
         window->shown = true;
         _stack.controller->windowShown();
         QTRY_VERIFY_WITH_TIMEOUT(app.traffics.value().size() >= traffics + 2, 5000);
+        QVERIFY(!_stack.state->isUpdateParked());
+
+        // Another page: the loop waits again, until the dashboard is back.
+        app.currentPageLabel.setValue(PageLabel::proxies);
+        QTRY_VERIFY_WITH_TIMEOUT(_stack.state->isUpdateParked(), 5000);
+        const int onProxies = int(app.traffics.value().size());
+        app.currentPageLabel.setValue(PageLabel::dashboard);
+        QTRY_VERIFY_WITH_TIMEOUT(app.traffics.value().size() > onProxies, 5000);
         QVERIFY(!_stack.state->isUpdateParked());
         QVERIFY(awaitTask(_stack.controller->updateStatus(false)));
         QVERIFY(!_stack.state->isUpdateParked());

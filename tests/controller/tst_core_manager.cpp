@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +15,7 @@
 #include "core/core_messages.h"
 #include "fake_core.h"
 #include "fake_messages.h"
+#include "fake_shell.h"
 #include "l10n/app_localizations.h"
 #include "ops_fixtures.h"
 #include "platform/app_path.h"
@@ -257,6 +259,35 @@ private Q_SLOTS:
         QTRY_COMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
         QTest::qWait(20);
         QCOMPARE(_rig.fake->count(ActionMethod::startLog), 1);
+        QCOMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
+    }
+
+    // Hidden in the tray nobody reads the lines: the stream closes, and opens again with the
+    // window; a hidden window's setting change opens nothing.
+    void logStreamWaitsForTheWindow()
+    {
+        auto window = std::make_shared<FakeWindow>();
+        shell().setWindow(window);
+        const auto restore = qScopeGuard([] { shell().setWindow(std::make_shared<PlaceholderWindow>()); });
+        AppSettingProps setting;
+        setting.openLogs = true;
+        _rig.container->settings().appSetting.setValue(setting);
+        makeManager();
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::startLog), 1);
+
+        awaitTask(window->hide());
+        _rig.controller->windowHidden();
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
+        setting.openLogs = false;
+        _rig.container->settings().appSetting.setValue(setting);
+        setting.openLogs = true;
+        _rig.container->settings().appSetting.setValue(setting);
+
+        window->shown = true;
+        _rig.controller->windowShown();
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::startLog), 2);
+        QTest::qWait(20);
+        QCOMPARE(_rig.fake->count(ActionMethod::startLog), 2);
         QCOMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -37,7 +38,7 @@ QCoro::Task<QByteArray> fetchOverNetwork(QUrl url)
         throw KarvoError(QStringLiteral("image too large"));
     if (reply->error() != QNetworkReply::NoError)
         throw KarvoError(reply->errorString());
-    QByteArray bytes = capped->body + reply->read(maxImageBytes + 1);
+    QByteArray bytes = capped->body + reply->read(std::min(reply->bytesAvailable(), maxImageBytes + 1));
     if (bytes.size() > maxImageBytes)
         throw KarvoError(QStringLiteral("image too large"));
     co_return bytes;
@@ -140,9 +141,12 @@ std::optional<QImage> NetworkImageLoader::decode(const QByteArray& bytes, int sv
             QSizeF size = renderer.defaultSize();
             if (size.isEmpty())
                 size = QSizeF(svgSize, svgSize);
-            // Twice its own size for sharp high-density screens, but never below `svgSize` on its
-            // long side (small icons drawn large) nor above 2048 (a huge one would waste memory).
-            const double longSide = std::clamp(2 * std::max(size.width(), size.height()), double(svgSize), 2048.0);
+            // Its own size times the screens' pixel ratio (sharp on high-density screens, no more
+            // pixels than shown on others), but never below `svgSize` on its long side (small
+            // icons drawn large) nor above 2048 (a huge one would waste memory).
+            const double ratio = qGuiApp ? std::max(1.0, qGuiApp->devicePixelRatio()) : 1.0;
+            const double longSide
+                = std::clamp(ratio * std::max(size.width(), size.height()), double(svgSize), 2048.0);
             size.scale(longSide, longSide, Qt::KeepAspectRatio);
             QImage drawn(size.toSize(), QImage::Format_ARGB32_Premultiplied);
             drawn.fill(Qt::transparent);

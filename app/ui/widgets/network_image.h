@@ -51,7 +51,8 @@ public:
     void clear();
     void setFetcherForTests(Fetcher fetcher);
 
-    // Decodes raster formats and SVG (drawn at twice its own size, at least `svgSize` on its long side).
+    // Decodes raster formats and SVG (drawn at its own size times the screens' pixel ratio, at
+    // least `svgSize` on its long side).
     static std::optional<QImage> decode(const QByteArray& bytes, int svgSize = 256);
 
 Q_SIGNALS:

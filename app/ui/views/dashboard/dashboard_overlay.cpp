@@ -264,7 +264,7 @@ OverlayChip::OverlayChip(QWidget* parent)
     : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
     connect(&theme(), &Theme::changed, this, [this] {
         updateGeometry();
         update();
@@ -285,9 +285,41 @@ void OverlayChip::setParts(const QList<Part>& parts)
 {
     if (parts == _parts)
         return;
+    const QSize before = sizeHint();
     _parts = parts;
-    updateGeometry();
+    if (sizeHint() != before) {
+        updateGeometry();
+    } else {
+        // Only what the chip shows changed: nothing beneath it.
+        _textOnly = true;
+    }
     update();
+}
+
+void OverlayChip::takeBackdrop(qreal ratio)
+{
+    _textSteps = 0;
+    _backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
+    _backdrop.setDevicePixelRatio(ratio);
+    _backdrop.fill(colorScheme().surface);
+    QWidget* page = parentWidget();
+    if (!page)
+        return;
+    // The layers of the page below the chip, as they are now (the children are in stacking
+    // order, the lowest first).
+    const QRect area = geometry();
+    for (QObject* child : page->children()) {
+        if (child == this)
+            break;
+        auto* layer = qobject_cast<QWidget*>(child);
+        if (!layer || layer->isWindow() || !layer->isVisible())
+            continue;
+        const QRect overlap = layer->geometry() & area;
+        if (overlap.isEmpty())
+            continue;
+        layer->render(&_backdrop, overlap.topLeft() - area.topLeft(), QRegion(overlap.translated(-layer->pos())),
+            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    }
 }
 
 QSize OverlayChip::sizeHint() const
@@ -301,8 +333,17 @@ QSize OverlayChip::sizeHint() const
 
 void OverlayChip::paintEvent(QPaintEvent*)
 {
+    // Anything but a new text may have changed what lies beneath (the map moved, a tile came),
+    // and a text that met such a change in the same frame keeps an old picture: it is taken
+    // again now and then all the same.
+    constexpr int textStepsPerPicture = 30;
+    const qreal ratio = devicePixelRatioF();
+    if (!std::exchange(_textOnly, false) || ++_textSteps > textStepsPerPicture || _backdrop.devicePixelRatio() != ratio
+        || _backdrop.size() != (QSizeF(size()) * ratio).toSize())
+        takeBackdrop(ratio);
     const ColorScheme& scheme = colorScheme();
     QPainter painter(this);
+    painter.drawPixmap(0, 0, _backdrop);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body
         = QRectF(rect()).adjusted(shadowMargin + 0.5, shadowMargin + 0.5, -shadowMargin - 0.5, -shadowMargin - 0.5);

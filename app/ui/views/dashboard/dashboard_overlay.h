@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include "enum/enum.h"
@@ -92,7 +93,9 @@ private:
     bool _hovered = false;
 };
 
-// A chip of one or more icon-and-text parts, each text cut at 72 pixels.
+// A chip of one or more icon-and-text parts, each text cut at 72 pixels. It is opaque: it
+// keeps a picture of what lies beneath it, so that a new text (the connection time, once a
+// second) repaints the chip alone and not the map under it.
 class OverlayChip : public QWidget
 {
     Q_OBJECT
@@ -122,8 +125,12 @@ protected:
 private:
     QFont font() const;
     int textWidth(const QString& text) const;
+    void takeBackdrop(qreal ratio);
 
     QList<Part> _parts;
+    QPixmap _backdrop;
+    bool _textOnly = false;
+    int _textSteps = 0;
 };
 
 } // namespace karvo

@@ -520,10 +520,12 @@ private Q_SLOTS:
         const auto image = NetworkImageLoader::decode(svg, 64);
         QVERIFY(image);
         QCOMPARE(image->size(), QSize(32, 64));
-        // A wide banner is drawn at twice its size, so stretching it across a window keeps it sharp.
+        // A wide banner is drawn at its size times the screen's pixel ratio (1 here): no more
+        // pixels than a screen shows.
+        QCOMPARE(qGuiApp->devicePixelRatio(), 1.0);
         const QByteArray banner = R"(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="240">)"
                                   R"(<rect width="640" height="240" fill="blue"/></svg>)";
-        QCOMPARE(NetworkImageLoader::decode(banner)->size(), QSize(1280, 480));
+        QCOMPARE(NetworkImageLoader::decode(banner)->size(), QSize(640, 240));
     }
 
     void markdownGetsTheStyleTable()

@@ -18,6 +18,7 @@
 #include "ui/views/dashboard/dashboard_overlay.h"
 #include "ui/views/dashboard/dashboard_sheet.h"
 #include "ui/views/dashboard/dashboard_view.h"
+#include "ui/views/dashboard/map/map_tile_provider.h"
 #include "ui/views/dashboard/map/tile_map_background.h"
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/views/dashboard/quick_option_cards.h"
@@ -40,6 +41,22 @@ json::Json notice(const char* title, json::Json show, json::Json tags)
         n["tags"] = tags;
     return n;
 }
+
+// Counts the paint events a widget is sent.
+class PaintCount : public QObject
+{
+public:
+    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 const json::Json absent = json::Json(json::Json::value_t::discarded);
 const json::Json popupTag = json::Json::array({ "RozeVidad" });
@@ -347,6 +364,29 @@ private Q_SLOTS:
         QCOMPARE(view->statusPill()->button()->status(), CoreStatus::disconnected);
         app.coreStatus.setValue(CoreStatus::connected);
         QCOMPARE(view->statusPill()->button()->status(), CoreStatus::connected);
+    }
+
+    void aNewTimeRepaintsOnlyTheChip()
+    {
+        AppProviders& app = _rig.container->app();
+        auto view = page();
+        app.runTime.setValue(qint64(3723000));
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        // The map drawn with all its tiles.
+        QTRY_VERIFY(view->mapLayer()->hasDrawn() && !map::MapTileProvider::shared().isDrawing());
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        OverlayChip* chip = view->timeChip();
+        const QSize size = chip->sizeHint();
+        PaintCount mapPaints(view->mapLayer());
+        PaintCount chipPaints(chip);
+
+        // Seconds later: another text of the same width. The chip alone is painted, over the
+        // picture of the map it keeps.
+        app.runTime.setValue(qint64(3723000 + 5000));
+        QCOMPARE(chip->sizeHint(), size);
+        QTRY_VERIFY(chipPaints.paints > 0);
+        QCOMPARE(mapPaints.paints, 0);
     }
 
     void featuresSheetListsTheDesktopCards()

@@ -40,6 +40,8 @@ public:
     // tiles out of the cache while it is being drawn.
     void ensureRoomFor(int tiles);
     int cachedCount() const { return int(_cache.count()); }
+    // Whether tiles are being drawn (each ends with `tileReady`).
+    bool isDrawing() const { return !_pending.isEmpty(); }
 
 Q_SIGNALS:
     void tileReady();
