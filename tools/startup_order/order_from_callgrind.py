@@ -19,6 +19,13 @@ Taking the dumps (with the environment of scripts/demo, on a display):
         /tmp/karvo.cg.3 > app/startup_order.txt
 Names that no longer exist are passed over; new start-up code lands behind the listed code until
 the list is taken again.
+
+--then LIST puts the names of an earlier list after those of the dumps, in its order: a stage
+retaken alone (the sign-in page, say) keeps the later stages of the earlier take:
+    tools/startup_order/order_from_callgrind.py build/ci/lib/libApp.so /tmp/karvo.cg.1 \
+        --then app/startup_order.txt > /tmp/order.txt && mv /tmp/order.txt app/startup_order.txt
+Under valgrind everything runs some fifty times slower: wait for the sign-in page's service
+check to end (its log line) before the first dump.
 """
 
 import re
@@ -69,7 +76,14 @@ def symbols(library):
 
 
 def main():
-    library, dumps = sys.argv[1], sys.argv[2:]
+    arguments = sys.argv[1:]
+    earlier = []
+    if "--then" in arguments:
+        at = arguments.index("--then")
+        with open(arguments[at + 1]) as f:
+            earlier = [line.strip() for line in f if line.strip()]
+        del arguments[at:at + 2]
+    library, dumps = arguments[0], arguments[1:]
     table = symbols(library)
     address = {}
     for raws in table.values():
@@ -83,6 +97,10 @@ def main():
         for raw in sorted(group, key=address.get):
             print(raw)
         written |= group
+    for raw in earlier:
+        if raw not in written:
+            print(raw)
+            written.add(raw)
 
 
 if __name__ == "__main__":
