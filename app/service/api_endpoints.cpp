@@ -670,7 +670,8 @@ QCoro::Task<QStringList> ApiService::fetchWithdrawMethods()
         throw KarvoError(l10n().getWithdrawConfigFailedFormatError());
     QStringList methods;
     for (const Json& method : *it)
-        methods.append(method.is_string() ? json::qstr(method.get<std::string>()) : QString::fromUtf8(json::dump(method)));
+        methods.append(
+            method.is_string() ? json::qstr(method.get<std::string>()) : QString::fromUtf8(json::dump(method)));
     co_return methods;
 }
 

@@ -78,12 +78,24 @@ QPoint rowCursor(const QStyleOptionViewItem& option)
     return { -1, -1 };
 }
 
-void paintRowDivider(QPainter& painter, const QRect& rect, bool last)
+FlatRowPaint::FlatRowPaint(QPainter& painter, const QStyleOptionViewItem& option, bool last)
+    : _painter(painter)
+    , _rect(option.rect)
+    , _last(last)
 {
-    if (last)
-        return;
-    painter.setPen(QPen(colorScheme().outlineVariant, 0));
-    painter.drawLine(QPointF(rect.left(), rect.bottom() + 0.5), QPointF(rect.right() + 1, rect.bottom() + 0.5));
+    _painter.save();
+    _painter.setRenderHint(QPainter::Antialiasing);
+    paintRowHighlight(_painter, option);
+}
+
+FlatRowPaint::~FlatRowPaint()
+{
+    if (!_last) {
+        _painter.setPen(QPen(colorScheme().outlineVariant, 0));
+        _painter.drawLine(
+            QPointF(_rect.left(), _rect.bottom() + 0.5), QPointF(_rect.right() + 1, _rect.bottom() + 0.5));
+    }
+    _painter.restore();
 }
 
 } // namespace karvo

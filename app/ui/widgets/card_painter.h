@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QPainterPath>
+#include <QRect>
 #include <QRectF>
 
 class QPainter;
@@ -47,7 +48,22 @@ void paintRowHighlight(QPainter& painter, const QStyleOptionViewItem& option);
 // Where the pointer is in the row's view while it hovers the row, else outside every row:
 // for the hover of the chips and buttons inside a row.
 QPoint rowCursor(const QStyleOptionViewItem& option);
-// The hairline under a flat list row; none under the last.
-void paintRowDivider(QPainter& painter, const QRect& rect, bool last);
+
+// The frame of a flat list row's painting (logs, connections), for the length of a paint:
+// the painter saved and antialiased and the row's state layer drawn; at the end, the hairline
+// under every row but the last, and the painter restored.
+class FlatRowPaint
+{
+public:
+    FlatRowPaint(QPainter& painter, const QStyleOptionViewItem& option, bool last);
+    ~FlatRowPaint();
+    FlatRowPaint(const FlatRowPaint&) = delete;
+    FlatRowPaint& operator=(const FlatRowPaint&) = delete;
+
+private:
+    QPainter& _painter;
+    QRect _rect;
+    bool _last;
+};
 
 } // namespace karvo

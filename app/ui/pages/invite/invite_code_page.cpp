@@ -121,8 +121,7 @@ void onTap(QWidget* target, std::function<void()> onTap)
         TapFilter(QObject* parent, std::function<void()> onTap)
             : QObject(parent)
             , _onTap(std::move(onTap))
-        {
-        }
+        { }
 
     protected:
         bool eventFilter(QObject* watched, QEvent* event) override
@@ -165,7 +164,8 @@ struct DialogSubmit
     QPointer<QWidget> content;
     ActionRunner* runner;
 
-    static void holdControls(ActionRunner* runner, QWidget* content, QWidget* spinner, QWidget* cancel, QWidget* confirm)
+    static void holdControls(
+        ActionRunner* runner, QWidget* content, QWidget* spinner, QWidget* cancel, QWidget* confirm)
     {
         QObject::connect(runner, &ActionRunner::busyChanged, content, [spinner, cancel, confirm](bool busy) {
             spinner->setVisible(busy);
@@ -180,10 +180,12 @@ struct DialogSubmit
             std::move(name));
     }
 
-    static QCoro::Task<> run(DialogSubmit s, QCoro::Task<bool> request, QString success, QString failed, QString separator)
+    static QCoro::Task<> run(
+        DialogSubmit s, QCoro::Task<bool> request, QString success, QString failed, QString separator)
     {
         auto submit = s.runner->run(std::move(request),
-            ActionFailure::worded([failed, separator](const QString& message) { return failed + separator + message; }));
+            ActionFailure::worded(
+                [failed, separator](const QString& message) { return failed + separator + message; }));
         const std::optional<bool> ok = co_await std::move(submit);
         if (!s.page)
             co_return;
@@ -753,8 +755,8 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
     // and the dialog is opened without a dismissing scrim).
     DialogSubmit::holdControls(_submit, content, spinner, cancel, confirm);
     QPointer<InviteCodePage> page(this);
-    QObject::connect(confirm, &QPushButton::clicked, content,
-        [page, content, account, methodBox, accountError, runner = _submit] {
+    QObject::connect(
+        confirm, &QPushButton::clicked, content, [page, content, account, methodBox, accountError, runner = _submit] {
             if (!page || runner->isBusy())
                 return;
             const QString text = account->text().trimmed();
@@ -817,22 +819,22 @@ QCoro::Task<> InviteCodePage::showTransferDialog()
     DialogSubmit::holdControls(_submit, content, spinner, cancel, confirm);
     QPointer<InviteCodePage> page(this);
     QObject::connect(confirm, &QPushButton::clicked, content, [page, content, amount, balance, runner = _submit] {
-            if (!page || runner->isBusy())
-                return;
-            const AppLocalizations& l = l10n();
-            const TransferAmount checked = checkTransferAmount(amount->text(), balance);
-            if (checked.check == TransferCheck::notAnAmount) {
-                showSnackBar(content, l.pleaseInputAmount());
-                return;
-            }
-            if (checked.check == TransferCheck::aboveBalance) {
-                showSnackBar(content, l.amountMoreThanBalance());
-                return;
-            }
-            const qint64 cents = checked.cents;
-            DialogSubmit { page, content, runner }.start(apiService().transferCommission(cents), l.transferSuccess(), l.transferFailed(),
-                u": "_s, u"transfer"_s);
-        });
+        if (!page || runner->isBusy())
+            return;
+        const AppLocalizations& l = l10n();
+        const TransferAmount checked = checkTransferAmount(amount->text(), balance);
+        if (checked.check == TransferCheck::notAnAmount) {
+            showSnackBar(content, l.pleaseInputAmount());
+            return;
+        }
+        if (checked.check == TransferCheck::aboveBalance) {
+            showSnackBar(content, l.amountMoreThanBalance());
+            return;
+        }
+        const qint64 cents = checked.cents;
+        DialogSubmit { page, content, runner }.start(
+            apiService().transferCommission(cents), l.transferSuccess(), l.transferFailed(), u": "_s, u"transfer"_s);
+    });
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
     co_await std::move(shown);
 }

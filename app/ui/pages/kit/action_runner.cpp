@@ -17,9 +17,8 @@ ActionFailure ActionFailure::worded(std::function<QString(const QString& message
 
 ActionFailure ActionFailure::prefixed(std::function<QString()> prefix, QString separator)
 {
-    return worded([prefix = std::move(prefix), separator = std::move(separator)](const QString& message) {
-        return prefix() + separator + withoutExceptionPrefix(message);
-    });
+    return worded([prefix = std::move(prefix), separator = std::move(separator)](
+                      const QString& message) { return prefix() + separator + withoutExceptionPrefix(message); });
 }
 
 ActionFailure ActionFailure::message()

@@ -16,7 +16,6 @@
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <type_traits>
 
 #include <QColor>
 #include <QObject>
@@ -79,8 +78,7 @@ public:
 
     // Runs one service call: busy until it ends; on a service failure the snack bar shows
     // `failure`'s text. None when the call failed or the page has gone meanwhile.
-    template <class T>
-    QCoro::Task<std::optional<T>> run(QCoro::Task<T> request, ActionFailure failure);
+    template <class T> QCoro::Task<std::optional<T>> run(QCoro::Task<T> request, ActionFailure failure);
     // As above for a call without an answer: true when it succeeded.
     QCoro::Task<bool> run(QCoro::Task<> request, ActionFailure failure);
 
@@ -95,8 +93,7 @@ private:
     int _running = 0;
 };
 
-template <class T>
-QCoro::Task<std::optional<T>> ActionRunner::run(QCoro::Task<T> request, ActionFailure failure)
+template <class T> QCoro::Task<std::optional<T>> ActionRunner::run(QCoro::Task<T> request, ActionFailure failure)
 {
     const QPointer<ActionRunner> alive(this);
     begin();

@@ -133,7 +133,8 @@ QSize KnowledgeRowDelegate::sizeHint(const QStyleOptionViewItem& option, const Q
 {
     const bool header = index.data(KnowledgeListModel::HeaderRole).toBool();
     const bool last = index.data(KnowledgeListModel::LastInSectionRole).toBool();
-    int height = header ? headerHeight() : articleHeight(index.data(KnowledgeListModel::ItemRole).value<KnowledgeItem>());
+    int height
+        = header ? headerHeight() : articleHeight(index.data(KnowledgeListModel::ItemRole).value<KnowledgeItem>());
     if (index.row() == 0)
         height += listInset;
     if (last)
@@ -193,7 +194,8 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QString count = QString::number(index.data(KnowledgeListModel::CountRole).toInt());
         const int badgeWidth = int(std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(count))) + 16;
         const int badgeHeight = lineHeight(badgeFont()) + 8;
-        const QRect badge(inner.right() - badgeWidth + 1, inner.center().y() - badgeHeight / 2, badgeWidth, badgeHeight);
+        const QRect badge(
+            inner.right() - badgeWidth + 1, inner.center().y() - badgeHeight / 2, badgeWidth, badgeHeight);
         QPainterPath pill;
         pill.addRoundedRect(QRectF(badge), 12, 12);
         painter->fillPath(pill, withOpacity(scheme.primary, 0.2));
@@ -296,8 +298,8 @@ KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (ownAppBar) {
-        _refresh = new IconButton(
-            Icons::refresh, QString(), [this] { runDetached(fetchKnowledgeList(), u"knowledge"_s); });
+        _refresh
+            = new IconButton(Icons::refresh, QString(), [this] { runDetached(fetchKnowledgeList(), u"knowledge"_s); });
         _refresh->setObjectName(u"knowledgeRefresh"_s);
         auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
         layout->addWidget(scaffold);
@@ -339,8 +341,8 @@ void KnowledgeCenterPage::navigateToDetail(const KnowledgeItem& item)
     props.maxWidth = 600;
     const qint64 id = item.id;
     const QString title = item.title;
-    runDetached(showExtend(this, [id, title](SheetType) -> QWidget* { return buildKnowledgeArticleSheet(id, title); },
-                    props),
+    runDetached(showExtend(
+                    this, [id, title](SheetType) -> QWidget* { return buildKnowledgeArticleSheet(id, title); }, props),
         u"knowledge article"_s);
 }
 

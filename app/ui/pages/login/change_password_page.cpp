@@ -1,5 +1,5 @@
-#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/login/change_password_page.h"
+#include "ui/pages/kit/action_runner.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,9 +72,8 @@ ChangePasswordPage::ChangePasswordPage(LoginController::Services services, QWidg
 {
     setObjectName(u"ChangePasswordPage"_s);
     build();
-    connect(_change, &ActionRunner::busyChanged, this, [this](bool busy) {
-        _submit->setState(busy ? AuthButton::State::loading : AuthButton::State::action);
-    });
+    connect(_change, &ActionRunner::busyChanged, this,
+        [this](bool busy) { _submit->setState(busy ? AuthButton::State::loading : AuthButton::State::action); });
     onLocaleChanged(this, [this] { retranslate(); });
     connect(&theme(), &Theme::changed, this, &ChangePasswordPage::restyle);
     restyle();

@@ -251,8 +251,8 @@ namespace {
 
 // Registers, then fills the sign-in form for next time ("Remember me" ticked). Each write
 // stops the chain when it fails, as the form would be half remembered.
-QCoro::Task<> registerAndRemember(LoginController::Services s, QString email, QString password, QString invite,
-    std::optional<QString> code)
+QCoro::Task<> registerAndRemember(
+    LoginController::Services s, QString email, QString password, QString invite, std::optional<QString> code)
 {
     auto request = s.api->register_(email, password, invite, code);
     co_await std::move(request);

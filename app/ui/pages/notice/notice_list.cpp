@@ -244,8 +244,8 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     card.addRoundedRect(QRectF(layout.card), radius, radius);
     for (int i = 3; i >= 1; --i) {
         QPainterPath shadow;
-        shadow.addRoundedRect(QRectF(layout.card).translated(0, i * 0.7).adjusted(-i * 0.4, 0, i * 0.4, i * 0.4),
-            radius + i, radius + i);
+        shadow.addRoundedRect(
+            QRectF(layout.card).translated(0, i * 0.7).adjusted(-i * 0.4, 0, i * 0.4, i * 0.4), radius + i, radius + i);
         painter->fillPath(shadow, withOpacity(scheme.primary, 0.2 / (i * 2.5)));
     }
     painter->fillPath(card, scheme.surfaceContainerLow);

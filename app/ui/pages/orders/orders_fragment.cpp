@@ -1,5 +1,5 @@
-#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/orders/orders_fragment.h"
+#include "ui/pages/kit/action_runner.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -234,8 +234,8 @@ PaymentPage::PaymentPage(
 
 QCoro::Task<> PaymentPage::fetchOrderDetail()
 {
-    auto load = _detail->load(apiService().fetchOrderDetail(_tradeNo),
-        [this](OrderDetail detail) { _orderDetail = std::move(detail); });
+    auto load = _detail->load(
+        apiService().fetchOrderDetail(_tradeNo), [this](OrderDetail detail) { _orderDetail = std::move(detail); });
     // Applied means the page is still there.
     const bool applied = co_await std::move(load);
     if (applied)
@@ -352,8 +352,8 @@ QWidget* PaymentPage::buildOrderInfo()
         for (const auto& [label, amount] : deductions) {
             if (amount && *amount > 0) {
                 column->addSpacing(8);
-                column->addWidget(infoRow(
-                    label, u"-"_s + formatAbsMoney(*amount), body, labelColor, bold, onOrderCard(fixedColor(materialGreen))));
+                column->addWidget(infoRow(label, u"-"_s + formatAbsMoney(*amount), body, labelColor, bold,
+                    onOrderCard(fixedColor(materialGreen))));
             }
         }
         if (_orderDetail->handlingAmount && *_orderDetail->handlingAmount > 0) {

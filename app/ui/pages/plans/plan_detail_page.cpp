@@ -144,8 +144,7 @@ protected:
             y += 1;
             painter.setFont(small);
             painter.setPen(_selected ? scheme.onPrimaryContainer : scheme.secondary);
-            const QString text
-                = _option.isLoading ? l10n().checkingEligibility() : l10n().resetTraffic();
+            const QString text = _option.isLoading ? l10n().checkingEligibility() : l10n().resetTraffic();
             painter.drawText(QRect(inner.left(), y, inner.width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                 metrics.elidedText(text, Qt::ElideRight, inner.width()));
             y += metrics.height();
@@ -563,8 +562,8 @@ QCoro::Task<> PlanDetailPage::handleBuyNow()
     const qint64 discounted = discountedPrice(option.price);
     const std::optional<QString> couponCode
         = _appliedCoupon ? std::optional<QString>(_appliedCoupon->code) : std::nullopt;
-    auto create = _order->run(apiService().createOrder(_plan.id, option.type, couponCode),
-        ActionFailure::worded([](const QString& message) {
+    auto create = _order->run(
+        apiService().createOrder(_plan.id, option.type, couponCode), ActionFailure::worded([](const QString& message) {
             return message.isEmpty() ? l10n().createOrderFailed() : message;
         }).on(snackBarColors::red700));
     refreshButtons();
@@ -605,7 +604,8 @@ QCoro::Task<> PlanDetailPage::refreshData()
     const auto alive = guard(this);
     // A reload that failed is reported as such, never as a success.
     auto reload = _reload->run(reloadSubscribeInfo(),
-        ActionFailure::worded([](const QString& message) { return l10n().refreshFailed(withoutExceptionPrefix(message)); })
+        ActionFailure::worded(
+            [](const QString& message) { return l10n().refreshFailed(withoutExceptionPrefix(message)); })
             .on(snackBarColors::red700)
             .lasting(2000ms));
     _appliedCoupon.reset();

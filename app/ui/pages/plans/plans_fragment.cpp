@@ -1,5 +1,5 @@
-#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/plans/plans_fragment.h"
+#include "ui/pages/kit/action_runner.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>
@@ -139,8 +139,8 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
         if (card->plan().id == planId)
             card->setLoading(true);
     }
-    auto fetch = _actions->run(
-        apiService().fetchPlanDetail(planId), ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }, u":"_s));
+    auto fetch = _actions->run(apiService().fetchPlanDetail(planId),
+        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }, u":"_s));
     std::optional<Plan> detail = co_await std::move(fetch);
     if (!alive)
         co_return;

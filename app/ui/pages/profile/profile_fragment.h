@@ -15,10 +15,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "controller/account_sign_out.h"
 #include "service/account_records.h"
 #include "service/remote_config.h"
 #include "ui/pages/profile/account_page_model.h"
-#include "controller/account_sign_out.h"
 
 class QLabel;
 class QPushButton;

@@ -1,5 +1,5 @@
-#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/profile/support_card.h"
+#include "ui/pages/kit/action_runner.h"
 
 #include <QAction>
 #include <QHBoxLayout>

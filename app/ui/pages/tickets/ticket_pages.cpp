@@ -208,8 +208,8 @@ QCoro::Task<> TicketListPage::createTicket()
         runDetached(
             [](QPointer<CreateTicketForm> form, ActionRunner* creating, QString subject, qint64 level,
                 QString message) -> QCoro::Task<> {
-                auto request = creating->run(
-                    apiService().createTicket(subject, level, message), ActionFailure::message());
+                auto request
+                    = creating->run(apiService().createTicket(subject, level, message), ActionFailure::message());
                 const std::optional<bool> created = co_await std::move(request);
                 if (!form)
                     co_return;
@@ -221,7 +221,7 @@ QCoro::Task<> TicketListPage::createTicket()
                 if (created)
                     showSnackBar(form, l10n().createTicketFailed());
             }(form, creating, form->subject->text().trimmed(), form->level->currentData().toLongLong(),
-                form->message->text().trimmed()),
+                                     form->message->text().trimmed()),
             u"create ticket"_s);
     });
     auto* dialog = new CommonDialog(l.createTicket(), form, { cancel, create });

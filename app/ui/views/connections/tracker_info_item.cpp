@@ -12,8 +12,8 @@
 #include "common/date_time_ext.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
-#include "ui/widgets/card_painter.h"
 #include "ui/views/stream/stream_list_model.h"
+#include "ui/widgets/card_painter.h"
 
 namespace karvo {
 
@@ -96,16 +96,11 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
 {
     if (!index.isValid() || index.row() >= _model->rowCount())
         return;
+    const FlatRowPaint row(*painter, option, index.row() + 1 >= _model->rowCount());
     const TrackerInfo& info = _model->item(index.row());
     const ColorScheme& s = colorScheme();
     const TextTheme& t = textTheme();
-    const QRect rect = option.rect;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-
-    paintRowHighlight(*painter, option);
-
-    const Layout l = layout(info, rect);
+    const Layout l = layout(info, option.rect);
     painter->setFont(t.bodyLarge);
     painter->setPen(s.onSurface);
     painter->drawText(l.desc, Qt::AlignLeft | Qt::AlignVCenter,
@@ -132,9 +127,6 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const QRectF glyph = l.trailing.adjusted(4, 4, -4, -4);
         paintIcon(*painter, glyph, _trailing.icon, s.onSurfaceVariant);
     }
-
-    paintRowDivider(*painter, rect, index.row() + 1 >= _model->rowCount());
-    painter->restore();
 }
 
 bool TrackerInfoItem::press(const QModelIndex& index, const QRect& rect, QPoint pos) const

@@ -12,8 +12,8 @@
 #include "common/sensitive_filter.h"
 #include "enum/enum_table.h"
 #include "ui/theme/theme.h"
-#include "ui/widgets/card_painter.h"
 #include "ui/views/stream/stream_list_model.h"
+#include "ui/widgets/card_painter.h"
 
 namespace karvo {
 
@@ -167,15 +167,11 @@ void LogItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const
 {
     if (!index.isValid() || index.row() >= _model->rowCount())
         return;
+    const FlatRowPaint row(*painter, option, index.row() + 1 >= _model->rowCount());
     const Log& log = _model->item(index.row());
     const ColorScheme& s = colorScheme();
     const TextTheme& t = textTheme();
-    const QRect rect = option.rect;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    paintRowHighlight(*painter, option);
-
-    const Layout l = layout(log, rect);
+    const Layout l = layout(log, option.rect);
     const Wrapped lines = wrap(shownText(log), t.bodyLarge, l.text.width(), maxLines);
     painter->setFont(t.bodyLarge);
     painter->setPen(logLevelColor(log.logLevel).value_or(s.onSurface));
@@ -191,9 +187,6 @@ void LogItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const
     painter->setFont(t.bodySmall);
     painter->setPen(ColorExtension::opacity80(s.onSurface));
     painter->drawText(l.time, Qt::AlignRight | Qt::AlignVCenter, log.dateTime);
-
-    paintRowDivider(*painter, rect, index.row() + 1 >= _model->rowCount());
-    painter->restore();
 }
 
 bool LogItem::press(const QModelIndex& index, const QRect& rect, QPoint pos) const

@@ -341,8 +341,8 @@ private Q_SLOTS:
         first.bind(&view, [] { return false; });
         Completer<QString> a;
         Completer<QString> b;
-        auto loadA = first.load(answerOf(a), [](QString) { });
-        auto loadB = second.load(answerOf(b), [](QString) { });
+        auto loadA = first.load(answerOf(a), [](QString) {});
+        auto loadB = second.load(answerOf(b), [](QString) {});
         a.complete(u"a"_qs);
         QVERIFY(test::awaitTask(std::move(loadA), 5000));
         QCOMPARE(view.state(), LoadState::loading); // the second still loads
@@ -352,7 +352,7 @@ private Q_SLOTS:
         QCOMPARE(first.shownError(), std::optional(u"second: down"_qs));
 
         Completer<QString> retried;
-        auto again = second.load(answerOf(retried), [](QString) { });
+        auto again = second.load(answerOf(retried), [](QString) {});
         QCOMPARE(view.state(), LoadState::loading);
         retried.complete(u"b"_qs);
         QVERIFY(test::awaitTask(std::move(again), 5000));
