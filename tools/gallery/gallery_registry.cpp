@@ -1,10 +1,12 @@
 #include "gallery_registry.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ui/theme/theme.h"
@@ -18,6 +20,18 @@ QList<Page>& registry()
     static QList<Page> pages;
     return pages;
 }
+
+int pending = 0;
+
+// Counts a step from its timer's start until its closure is gone: run, or dropped with its
+// context.
+struct PendingStep
+{
+    PendingStep() { ++pending; }
+    ~PendingStep() { --pending; }
+    PendingStep(const PendingStep&) = delete;
+    PendingStep& operator=(const PendingStep&) = delete;
+};
 
 } // namespace
 
@@ -33,6 +47,16 @@ QList<Page> pages()
     QList<Page> sorted = registry();
     std::sort(sorted.begin(), sorted.end(), [](const Page& a, const Page& b) { return a.id < b.id; });
     return sorted;
+}
+
+void after(int ms, const QObject* context, std::function<void()> work)
+{
+    QTimer::singleShot(ms, context, [work = std::move(work), step = std::make_shared<PendingStep>()] { work(); });
+}
+
+int pendingSteps()
+{
+    return pending;
 }
 
 QWidget* section(const QString& title, QWidget* content)

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+class QObject;
 class QWidget;
 
 namespace karvo::gallery {
@@ -30,6 +31,12 @@ struct Page
 bool add(QString id, QString title, std::function<QWidget*()> build, std::function<void(QWidget*)> stage = {},
     std::function<bool(QWidget*)> ready = {});
 QList<Page> pages();
+
+// Runs `work` after `ms` on `context`, like QTimer::singleShot, and holds the page's screenshot
+// until it has run (or `context` is gone): a shot must not race a page's own later steps.
+void after(int ms, const QObject* context, std::function<void()> work);
+// Steps of `after` still to run.
+int pendingSteps();
 
 // A titled block for a page: a label over the given content.
 QWidget* section(const QString& title, QWidget* content);

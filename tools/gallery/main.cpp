@@ -112,7 +112,7 @@ QCoro::Task<> settle(const ActivityWatch& watch, QWidget* window, std::chrono::m
     QElapsedTimer clock;
     clock.start();
     co_await QCoro::sleepFor(0ms);
-    while (alive && clock.elapsed() < limit.count() && watch.quietMs() < 20)
+    while (alive && clock.elapsed() < limit.count() && (watch.quietMs() < 20 || gallery::pendingSteps() > 0))
         co_await QCoro::sleepFor(5ms);
 }
 

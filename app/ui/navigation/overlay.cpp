@@ -13,6 +13,7 @@
 
 #include "common/guard.h"
 #include "common/task.h"
+#include "ui/widgets/animation_controller.h"
 
 namespace karvo {
 
@@ -128,7 +129,7 @@ void ModalRoute::dismantle()
         }
         next->setFocus(Qt::PopupFocusReason);
     }
-    if (!isVisible()) {
+    if (!isVisible() || _options.exitMs <= 0) {
         deleteLater();
         return;
     }
@@ -147,6 +148,16 @@ void ModalRoute::captureBackdrop()
 
 void ModalRoute::animateTo(double target, int durationMs)
 {
+    // Stopped animations (screenshots) show the route where it comes to rest at once.
+    if (durationMs <= 0) {
+        if (_animation)
+            _animation->stop();
+        _progress = target;
+        layoutContent();
+        progressChanged();
+        update();
+        return;
+    }
     if (!_animation) {
         _animation = new QVariantAnimation(this);
         connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -281,6 +292,9 @@ QCoro::Task<QVariant> showDialog(const QWidget* context, QWidget* content, Modal
         delete content;
         co_return QVariant();
     }
+    // Slowed or stopped with every other animation (a screenshot shows a dialog at rest).
+    options.enterMs = int(options.enterMs * AnimationController::timeDilation());
+    options.exitMs = int(options.exitMs * AnimationController::timeDilation());
     auto* route = new DialogRoute(window, content, options);
     route->open();
     co_return co_await route->result();

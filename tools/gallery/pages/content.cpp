@@ -1,7 +1,6 @@
 // The notice window and ticker, the notice centre, the knowledge centre and its articles, and
 // the more page, over the in-process demo service, signed in as the demo user.
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/task.h"
@@ -35,9 +34,8 @@ QString noticeContent(int id)
 
 void showNotice(QWidget* page, const QString& title, const QString& content)
 {
-    QTimer::singleShot(50, page, [page, title, content] {
-        runDetached(NoticeDialog::show(page, title, content), u"notice"_s);
-    });
+    gallery::after(
+        50, page, [page, title, content] { runDetached(NoticeDialog::show(page, title, content), u"notice"_s); });
 }
 
 const bool registered = [] {
@@ -48,9 +46,10 @@ const bool registered = [] {
             return new QWidget;
         },
         [](QWidget* page) {
-            const QString content = noticeContent(9) + u"\n\n| 时段 | 回复时间 |\n|---|---|\n| 除夕至初三 | 24 小时内 |\n"
-                                                       u"| 其余时间 | 2 小时内 |\n\n> 节点维护期间可能短暂断线。\n\n"
-                                                       u"使用 `Ctrl+R` 刷新，详见 [帮助中心](https://example.com/help)。"_s;
+            const QString content = noticeContent(9)
+                + u"\n\n| 时段 | 回复时间 |\n|---|---|\n| 除夕至初三 | 24 小时内 |\n"
+                  u"| 其余时间 | 2 小时内 |\n\n> 节点维护期间可能短暂断线。\n\n"
+                  u"使用 `Ctrl+R` 刷新，详见 [帮助中心](https://example.com/help)。"_s;
             showNotice(page, u"春节假期客服安排"_s, content);
         });
     gallery::add(
@@ -80,7 +79,7 @@ const bool registered = [] {
             return new NoticePage;
         },
         [](QWidget* page) {
-            QTimer::singleShot(200, page, [page] {
+            gallery::after(200, page, [page] {
                 auto* notices = static_cast<NoticePage*>(page);
                 notices->toggleExpanded(0);
                 notices->toggleExpanded(2);
@@ -102,8 +101,8 @@ const bool registered = [] {
         },
         [](QWidget* page) {
             // Reloaded once the configuration of the gallery's start has come.
-            QTimer::singleShot(250, page,
-                [page] { runDetached(static_cast<MorePage*>(page)->refreshWithDebounce(), u"more"_s); });
+            gallery::after(
+                250, page, [page] { runDetached(static_cast<MorePage*>(page)->refreshWithDebounce(), u"more"_s); });
         });
     gallery::add(
         u"98-notice-centre-sheet"_s, u"Notice centre (side sheet)"_s,
@@ -113,7 +112,7 @@ const bool registered = [] {
         },
         [](QWidget* page) {
             installSheetPresenter();
-            QTimer::singleShot(50, page, [page] { showNoticeCenter(page); });
+            gallery::after(50, page, [page] { showNoticeCenter(page); });
         },
         // The sheet open with its notices come: while they load its only control is the close
         // button, which Tab rightly keeps.
@@ -129,7 +128,7 @@ const bool registered = [] {
         },
         [](QWidget* page) {
             installSheetPresenter();
-            QTimer::singleShot(150, page, [page] {
+            gallery::after(150, page, [page] {
                 KnowledgeItem item;
                 item.id = 4;
                 item.title = u"Checking a slow node"_s;

@@ -2,7 +2,6 @@
 // switch and the connect button, the outbound-mode card, the quick option cards, and the
 // proxies sheet with a status line. Over a demo state of its own (no core, no service).
 
-#include <QTimer>
 
 #include "common/debouncer.h"
 #include "common/task.h"
@@ -151,7 +150,7 @@ const bool registeredSheet = gallery::add(
         demo().container.app().viewSize.setValue(QSizeF(page->window()->width(), 800));
         if (auto* selector = page->findChild<ProxySelector*>()) {
             selector->activate();
-            QTimer::singleShot(0, selector, [selector] {
+            gallery::after(0, selector, [selector] {
                 if (selector->sheet())
                     selector->sheet()->setMessage(
                         MessageData { QStringLiteral("Node subscription updated successfully"), MessageData::success });

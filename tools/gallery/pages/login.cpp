@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include "common/task.h"
 #include "controller/app_controller.h"
@@ -143,7 +142,7 @@ const bool registered = [] {
             auto* page = static_cast<LoginPage*>(widget);
             fill(page->emailField(), u"demo@karvo.test"_s);
             fill(page->passwordField(), u"wrong"_s);
-            QTimer::singleShot(150, page, [page] { runDetached(page->controller().login(), u"login"_s); });
+            gallery::after(150, page, [page] { runDetached(page->controller().login(), u"login"_s); });
         });
     gallery::add(
         u"73-login-theme-menu"_s, u"Sign-in: appearance menu"_s, [] { return signInPage(true); },

@@ -9,7 +9,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/task.h"
@@ -294,7 +293,7 @@ const bool reorder
           auto* shift = grid->transformController();
           auto* once = new QObject(grid);
           QObject::connect(shift, &AnimationController::statusChanged, once, [shift, once] {
-              QTimer::singleShot(0, shift, [shift] { shift->finish(); });
+              gallery::after(0, shift, [shift] { shift->finish(); });
               once->deleteLater();
           });
       });

@@ -3,13 +3,12 @@
 
 #include <QAbstractButton>
 #include <QPushButton>
-#include <QTimer>
 
 #include "common/task.h"
 #include "demo_service.h"
-#include "l10n/app_localizations.h"
 #include "gallery_fakes.h"
 #include "gallery_registry.h"
+#include "l10n/app_localizations.h"
 #include "platform/service_host.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
@@ -68,7 +67,7 @@ const bool registered = [] {
             return new PlansFragment;
         },
         [](QWidget* page) {
-            QTimer::singleShot(150, page, [page] { static_cast<PlansFragment*>(page)->setCurrentIndex(1); });
+            gallery::after(150, page, [page] { static_cast<PlansFragment*>(page)->setCurrentIndex(1); });
         });
     gallery::add(
         u"72-plan-detail"_s, u"Plan detail"_s,
@@ -85,7 +84,7 @@ const bool registered = [] {
         [](QWidget* page) {
             auto* detail = static_cast<PlanDetailScaffold*>(page)->page();
             detail->couponField()->setText(u"WELCOME10"_s);
-            QTimer::singleShot(50, detail, [detail] { runDetached(detail->checkCoupon(), u"coupon"_s); });
+            gallery::after(50, detail, [detail] { runDetached(detail->checkCoupon(), u"coupon"_s); });
         });
     gallery::add(u"73-plan-detail-reset"_s, u"Plan detail (reset package)"_s, [] {
         accountState().clearSubscribeInfo();
@@ -98,7 +97,7 @@ const bool registered = [] {
             return new PaymentPage(demoOrder(), u"WELCOME10"_s, 1999, 1799);
         },
         [](QWidget* page) {
-            QTimer::singleShot(200, page, [page] { static_cast<PaymentPage*>(page)->selectPaymentMethod(1); });
+            gallery::after(200, page, [page] { static_cast<PaymentPage*>(page)->selectPaymentMethod(1); });
         });
     gallery::add(
         u"75-payment-qr"_s, u"Payment QR dialog"_s,
@@ -107,7 +106,7 @@ const bool registered = [] {
             return new PaymentPage(demoOrder(), std::nullopt, 1799, 1799);
         },
         [](QWidget* page) {
-            QTimer::singleShot(150, page, [page] {
+            gallery::after(150, page, [page] {
                 auto* payment = static_cast<PaymentPage*>(page);
                 payment->selectPaymentMethod(2);
                 runDetached(payment->submitPayment(), u"checkout"_s);
@@ -157,7 +156,7 @@ const bool registered = [] {
             return new InviteCodePage;
         },
         [](QWidget* page) {
-            QTimer::singleShot(150, page, [page] { static_cast<InviteCodePage*>(page)->setCurrentTab(1); });
+            gallery::after(150, page, [page] { static_cast<InviteCodePage*>(page)->setCurrentTab(1); });
         });
     gallery::add(
         u"80-invite-qr"_s, u"Invite QR dialog"_s,
@@ -166,7 +165,7 @@ const bool registered = [] {
             return new InviteCodePage;
         },
         [](QWidget* page) {
-            QTimer::singleShot(150, page,
+            gallery::after(150, page,
                 [page] { runDetached(static_cast<InviteCodePage*>(page)->showQrCodeDialog(u"KRV8X2"_s), u"qr"_s); });
         });
     for (const bool withdraw : { true, false }) {
@@ -178,7 +177,7 @@ const bool registered = [] {
                 return new InviteCodePage;
             },
             [withdraw](QWidget* page) {
-                QTimer::singleShot(150, page, [page, withdraw] {
+                gallery::after(150, page, [page, withdraw] {
                     auto* invite = static_cast<InviteCodePage*>(page);
                     runDetached(withdraw ? invite->handleWithdrawButtonClick() : invite->handleTransferButtonClick(),
                         u"balance dialog"_s);
@@ -192,7 +191,7 @@ const bool registered = [] {
             return new TicketListPage;
         },
         [](QWidget* page) {
-            QTimer::singleShot(150, page,
+            gallery::after(150, page,
                 [page] { runDetached(static_cast<TicketListPage*>(page)->createTicket(), u"new ticket"_s); });
         });
     gallery::add(u"81-tickets"_s, u"Tickets"_s, [] {

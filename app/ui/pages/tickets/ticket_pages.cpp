@@ -188,6 +188,7 @@ QCoro::Task<> TicketListPage::createTicket()
     if (!_requests.tryAccept()) {
         _isCreating = false;
         refreshFab();
+        showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, std::chrono::milliseconds(2000));
         co_return;
     }
     const AppLocalizations& l = l10n();
@@ -245,8 +246,13 @@ QCoro::Task<> TicketListPage::createTicket()
 
 QCoro::Task<> TicketListPage::closeTicket(Ticket ticket)
 {
-    if (_isClosing || !_requests.tryAccept())
+    if (_isClosing)
         co_return;
+    if (!_requests.tryAccept()) {
+        // A press dropped without a word looks like a dead button.
+        showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, std::chrono::milliseconds(2000));
+        co_return;
+    }
     const auto alive = guard(this);
     const AppLocalizations& l = l10n();
     auto* text = new ThemedLabel(

@@ -101,9 +101,16 @@ private Q_SLOTS:
         QCOMPARE(page->tickets().first().status, 0);
 
         clearSnackBars(rig.window.get());
-        _now += 1s; // inside the shared 2-second window: ignored
+        _now += 1s; // inside the shared 2-second window: nothing sent, and the user told why
         awaitTask(page->closeTicket(fresh));
         QVERIFY(openRoutes(rig.window.get()).isEmpty());
+        QCOMPARE(rig.snackText(), u"Operation too frequent, please try again later"_qs);
+        clearSnackBars(rig.window.get());
+        awaitTask(page->createTicket());
+        QVERIFY(openRoutes(rig.window.get()).isEmpty());
+        QVERIFY(!page->isCreating());
+        QCOMPARE(rig.snackText(), u"Operation too frequent, please try again later"_qs);
+        clearSnackBars(rig.window.get());
         _now += 2s;
         runDetached(page->closeTicket(fresh), u"close"_qs);
         QTRY_VERIFY(button(rig, u"confirmCloseTicket"_qs));
