@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotimer.h>
@@ -147,7 +148,8 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
                     co_await QCoro::sleepFor(50ms);
                 const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                          .arg(dir, page.id, mode, QString::number(size.width()), locale);
-                window.grab().save(file);
+                // Encoding a PNG takes longer than drawing the page: it runs beside the next pages.
+                QThreadPool::globalInstance()->start([shot = window.grab().toImage(), file] { shot.save(file); });
                 // Routes a shot opened (on the window or inside a page's navigator) must not cover
                 // the next page's shot.
                 for (ModalRoute* route : window.findChildren<ModalRoute*>())
@@ -163,6 +165,7 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
             }
         }
     }
+    QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::exit(0);
 }
 

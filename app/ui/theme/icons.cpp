@@ -106,6 +106,7 @@ constexpr std::array table {
     IconEntry { 0xE512, "redo", "redo", true },
     IconEntry { 0xE514, "refresh", "refresh" },
     IconEntry { 0xE523, "reset", "replay" },
+    IconEntry { 0xE52D, "critical error", "report" },
     IconEntry { 0xE550, "save", "save" },
     IconEntry { 0xE556, "traffic reset date", "update" },
     IconEntry { 0xE559, "campus network", "school" },

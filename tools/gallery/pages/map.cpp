@@ -21,6 +21,13 @@ QList<MapMarkerData> demoNodes(bool withSelection)
     };
 }
 
+// Tiles are drawn on other threads, the whole world's slowest of all: the shot waits for them.
+bool allTilesDrawn(QWidget* page)
+{
+    auto* map = qobject_cast<TileMapBackground*>(page);
+    return !map || map->hasAllTiles();
+}
+
 QWidget* mapPage(bool withSelection)
 {
     auto* map = new TileMapBackground;
@@ -28,17 +35,19 @@ QWidget* mapPage(bool withSelection)
     return map;
 }
 
-const bool registered = gallery::add(QStringLiteral("map-background"), QStringLiteral("Map background"),
-                            [] { return mapPage(true); })
+const bool registered = gallery::add(
+                            QStringLiteral("map-background"), QStringLiteral("Map background"),
+                            [] { return mapPage(true); }, {}, allTilesDrawn)
     && gallery::add(
         QStringLiteral("map-background-overview"), QStringLiteral("Map background, no selection"),
-        [] { return mapPage(false); })
+        [] { return mapPage(false); }, {}, allTilesDrawn)
     && gallery::add(
         QStringLiteral("map-background-world"), QStringLiteral("Map background, zoomed out"),
         [] { return mapPage(false); },
         [](QWidget* page) {
             if (auto* map = qobject_cast<TileMapBackground*>(page))
                 map->moveCamera({ { 20, 100 }, 1 });
-        });
+        },
+        allTilesDrawn);
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "providers/app_providers.h"
+#include "ui/theme/icons.h"
 #include "ui/widgets/page_widgets.h"
 
 namespace karvo {
@@ -30,18 +30,6 @@ QString rgba(QColor color, int alpha)
 {
     color.setAlpha(alpha);
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
-
-// A glyph of the Material Symbols font when it is installed; the code point otherwise
-// falls back to whatever font has it.
-QLabel* iconLabel(char16_t codePoint, int size, const QColor& color)
-{
-    auto* label = new QLabel(QString(QChar(codePoint)));
-    QFont font(QStringLiteral("Material Symbols Outlined"));
-    font.setPixelSize(size);
-    label->setFont(font);
-    setTextColor(label, color);
-    return label;
 }
 
 QLabel* selectableText(const QString& text)
@@ -83,7 +71,10 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     column->setSpacing(0);
 
     auto* headline = new QHBoxLayout;
-    headline->addWidget(iconLabel(0xe52d, 32, errorColor));
+    // Through the icon table: the code points are another icon set's, not the bundled font's.
+    auto* icon = new IconView(0xE52D, 32);
+    icon->setColor(errorColor);
+    headline->addWidget(icon, 0, Qt::AlignTop);
     headline->addSpacing(12);
     auto* summary = new QLabel(
         QStringLiteral("The application encountered a critical error during startup and cannot continue."));
@@ -118,7 +109,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
 
     auto* copyButton = new QPushButton(QStringLiteral("Copy Details"));
     copyButton->setObjectName(QStringLiteral("copyDetails"));
-    copyButton->setText(QString(QChar(char16_t(0xe190))) + QStringLiteral("  Copy Details"));
+    copyButton->setIcon(makeIcon(0xE190, copyButton->palette().color(QPalette::ButtonText), 18));
     copyButton->setStyleSheet(QStringLiteral("padding: 12px 20px; border-radius: 16px;"));
     connect(copyButton, &QPushButton::clicked, this, &InitErrorScreen::copyToClipboard);
     auto* buttonRow = new QHBoxLayout;

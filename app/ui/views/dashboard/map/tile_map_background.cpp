@@ -111,6 +111,7 @@ void TileMapBackground::firstFrame()
 void TileMapBackground::invalidate()
 {
     _frameValid = false;
+    _allTiles = false;
     update();
 }
 
@@ -164,7 +165,8 @@ void TileMapBackground::renderFrame()
     const QList<TilePlacement> tiles = visibleTiles(_camera, size());
     // The view's own tiles and, for each, a coarser one that stands in until it is drawn.
     _tiles.ensureRoomFor(int(tiles.size()) * 2);
-    if (paintTiles(painter, colors, tiles)) {
+    _allTiles = paintTiles(painter, colors, tiles);
+    if (_allTiles) {
         QList<TileKey> keys;
         keys.reserve(tiles.size());
         for (const TilePlacement& placement : tiles)

@@ -58,6 +58,8 @@ public:
     // Moves the camera as a gesture would (within the limits).
     void moveCamera(map::MapCamera camera);
     bool hasDrawn() const { return _drawn; }
+    // Whether the last frame had every tile of its view (none stood in by a coarser one).
+    bool hasAllTiles() const { return _allTiles; }
     // The colours the tiles are drawn in, from the theme.
     map::TileColors tileColors() const;
     const map::CameraLimits& limits() const { return _limits; }
@@ -98,6 +100,7 @@ private:
 
     QPixmap _frame;
     bool _frameValid = false;
+    bool _allTiles = false;
 
     // Dragging: the last position and recent samples for the release velocity.
     std::optional<QPointF> _dragFrom;
