@@ -179,6 +179,8 @@ private Q_SLOTS:
         QTest::qWait(30);
         if (page.stage)
             page.stage(widget);
+        // A step the page runs later (a dialog it opens once its data has come) runs first.
+        QTRY_VERIFY_WITH_TIMEOUT(gallery::pendingSteps() == 0, 20000);
         QTest::qWait(150);
         for (int wait = 0; page.ready && !page.ready(widget) && wait < 200; ++wait)
             QTest::qWait(50);

@@ -544,6 +544,7 @@ QWidget* InviteCodePage::buildCodeTab()
 QWidget* InviteCodePage::buildRecordsTab()
 {
     auto* list = new CommissionListView;
+    list->setAccessibleName(l10n().commissionRecords());
     list->setModel(_recordsModel);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
