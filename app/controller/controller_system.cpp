@@ -6,6 +6,7 @@
 #include "common/future_ext.h"
 #include "common/guard.h"
 #include "common/json.h"
+#include "common/print.h"
 #include "controller/shell.h"
 #include "platform/preferences.h"
 #include "platform/utils.h"
@@ -29,8 +30,11 @@ Clock& AppController::clock() const
 
 QCoro::Task<> AppController::handleBackOrExit()
 {
-    if (ref().app().backBlock.value())
+    if (ref().app().backBlock.value()) {
+        // Said in the log: a window that will not close or hide is otherwise a mystery.
+        commonPrint().log(QStringLiteral("back or exit held back: a page is in search mode"));
         co_return;
+    }
     if (ref().settings().appSetting.value().minimizeOnExit) {
         // A refused save is reported as false; the window hides all the same.
         const Config document = config();

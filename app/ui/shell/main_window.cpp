@@ -168,6 +168,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     // Closing only asks: the application decides whether to hide or to end.
     event->ignore();
+    commonPrint().log(QStringLiteral("window close asked"));
     runDetached(_controller->handleBackOrExit(), QStringLiteral("handleBackOrExit"));
 }
 
