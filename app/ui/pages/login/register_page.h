@@ -7,21 +7,14 @@
 #include <optional>
 
 #include <QStringList>
-#include <QWidget>
 
 #include "controller/auth_forms.h"
-#include "controller/login_controller.h"
 #include "ui/pages/login/auth_form_parts.h"
 
 class QComboBox;
 class QLabel;
 
 namespace karvo {
-
-class AuthButton;
-class AuthField;
-class CountdownButton;
-class ErrorBanner;
 
 class RegisterPage : public AuthFormPage
 {

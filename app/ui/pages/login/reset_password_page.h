@@ -5,19 +5,11 @@
 
 #include <optional>
 
-#include <QWidget>
-
-#include "controller/login_controller.h"
 #include "ui/pages/login/auth_form_parts.h"
 
 class QLabel;
 
 namespace karvo {
-
-class AuthButton;
-class AuthField;
-class CountdownButton;
-class ErrorBanner;
 
 class ResetPasswordPage : public AuthFormPage
 {
