@@ -155,7 +155,10 @@ private Q_SLOTS:
         QFETCH(bool, fails);
         // One script thread for all rows: an overrun must not wedge it for the next.
         GlobalState& state = _scriptState;
-        state.scriptEngine().setTimeLimit(std::chrono::milliseconds(300));
+        // Only the rows that never end meet the short limit: on a busy machine a script that
+        // ends can take longer than 300 ms to run, and would be cut short.
+        const bool overruns = result.startsWith(u"ERROR: the script did not finish"_s);
+        state.scriptEngine().setTimeLimit(overruns ? std::chrono::milliseconds(300) : ScriptEngine::defaultTimeLimit);
         json::Json config = json::parse(QByteArray("{\"mode\":\"rule\",\"proxies\":[1,2.5]}"));
         try {
             const json::Json out = awaitTask(state.handleEvaluate(script, config));
