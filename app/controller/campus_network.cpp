@@ -20,7 +20,7 @@ namespace karvo {
 
 namespace {
 
-bool isAddress(const QString& text)
+bool isIpAddress(const QString& text)
 {
     QHostAddress address;
     return address.setAddress(text) && !address.isNull();
@@ -50,7 +50,7 @@ service::HostsTable campusHostsTable(const QStringList& lines)
             commonPrint().log(u"campusHosts: skipped a line that is not \"<address> <host>\""_s, LogLevel::warning);
             continue;
         }
-        if (!isAddress(pieces[0]) || pieces[1].isEmpty()) {
+        if (!isIpAddress(pieces[0]) || pieces[1].isEmpty()) {
             commonPrint().log(u"campusHosts: skipped "_s + pieces[1] + u", not an IP address"_s, LogLevel::warning);
             continue;
         }
@@ -63,7 +63,7 @@ service::HostsTable checkedHosts(const service::HostsTable& table)
 {
     service::HostsTable checked;
     for (const auto& [host, address] : table) {
-        if (isAddress(address))
+        if (isIpAddress(address))
             checked.append({ host, address });
         else
             commonPrint().log(u"hosts: skipped "_s + host + u", not an IP address"_s, LogLevel::warning);

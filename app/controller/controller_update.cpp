@@ -15,7 +15,7 @@ namespace {
 constexpr std::chrono::milliseconds snackBarDuration { 3000 };
 
 // A key's text form; a missing or null key is absent.
-std::optional<QString> textOf(const QVariantMap& data, const QString& key)
+std::optional<QString> updateText(const QVariantMap& data, const QString& key)
 {
     const auto it = data.constFind(key);
     if (it == data.cend() || it->isNull() || !it->isValid())
@@ -56,20 +56,20 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
     const auto alive = guard(this);
     std::exception_ptr failure;
     try {
-        const QString version = textOf(*data, QStringLiteral("version")).value_or(l10n().newVersion());
-        const QString body = textOf(*data, QStringLiteral("body")).value_or(l10n().newVersionAvailable());
+        const QString version = updateText(*data, QStringLiteral("version")).value_or(l10n().newVersion());
+        const QString body = updateText(*data, QStringLiteral("body")).value_or(l10n().newVersionAvailable());
         const QString runtime = _hooks.runtimeVersion();
         const bool isAppleSilicon
             = runtime.contains(QStringLiteral("arm64")) || runtime.contains(QStringLiteral("aarch64"));
         std::optional<QString> link;
         QString platform;
         if (isAppleSilicon) {
-            link = textOf(*data, QStringLiteral("download_url"));
+            link = updateText(*data, QStringLiteral("download_url"));
             platform = QStringLiteral("macOS (Apple Silicon)");
         } else {
-            link = textOf(*data, QStringLiteral("download_url_amd"));
+            link = updateText(*data, QStringLiteral("download_url_amd"));
             if (!link)
-                link = textOf(*data, QStringLiteral("download_url"));
+                link = updateText(*data, QStringLiteral("download_url"));
             platform = QStringLiteral("macOS (Intel)");
         }
         const std::optional<bool> chosen = co_await _showUpdateDialog(body, platform, version);

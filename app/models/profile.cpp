@@ -44,7 +44,7 @@ namespace karvo {
 
 namespace {
 
-const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const QFileDevice::Permissions profileFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Removes a file when it goes out of scope, whatever way the scope is left.
 class TemporaryFile
@@ -77,7 +77,7 @@ void writePrivateFile(const QString& path, const QByteArray& bytes)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw KarvoError(file.errorString());
-    file.setPermissions(ownerOnly);
+    file.setPermissions(profileFileMode);
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw KarvoError(file.errorString());
 }

@@ -12,7 +12,7 @@ namespace karvo {
 
 namespace {
 
-bool isGroupType(const json::Json& entry)
+bool isGroupEntry(const json::Json& entry)
 {
     if (!entry.is_object())
         return false;
@@ -86,7 +86,7 @@ QList<Group> toGroups(const ComputeGroupsState& state)
     QList<Group> groups;
     for (const QString& name : state.proxiesData.all) {
         const auto entry = proxies.constFind(name);
-        if (entry == proxies.cend() || !isGroupType(*entry))
+        if (entry == proxies.cend() || !isGroupEntry(*entry))
             continue;
         json::Json group = *entry;
         json::Json members = json::Json::array();

@@ -24,7 +24,7 @@ constexpr auto jobTimeout = 60s;
 // Runs a job to its end. The start is queued so that a job failing inside start() (no
 // backend) still finishes after we listen. A job that times out is let go (it deletes
 // itself when it finally ends) and `job` becomes empty.
-template <typename JobType> QCoro::Task<QKeychain::Error> runJob(std::unique_ptr<JobType>& job)
+template <typename JobType> QCoro::Task<QKeychain::Error> runKeychainJob(std::unique_ptr<JobType>& job)
 {
     job->setAutoDelete(false);
     QMetaObject::invokeMethod(job.get(), &QKeychain::Job::start, Qt::QueuedConnection);
@@ -68,7 +68,7 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key)
         co_return std::nullopt;
     auto job = std::make_unique<QKeychain::ReadPasswordJob>(_service);
     job->setKey(key);
-    const QKeychain::Error error = co_await runJob(job);
+    const QKeychain::Error error = co_await runKeychainJob(job);
     if (error != QKeychain::NoError)
         co_return std::nullopt;
     co_return job->textData();
@@ -81,7 +81,7 @@ QCoro::Task<bool> KeychainSecretStore::write(QString key, QString value)
     auto job = std::make_unique<QKeychain::WritePasswordJob>(_service);
     job->setKey(key);
     job->setTextData(value);
-    const QKeychain::Error error = co_await runJob(job);
+    const QKeychain::Error error = co_await runKeychainJob(job);
     co_return error == QKeychain::NoError;
 }
 
@@ -92,7 +92,7 @@ QCoro::Task<bool> KeychainSecretStore::remove(QString key)
         co_return true;
     auto job = std::make_unique<QKeychain::DeletePasswordJob>(_service);
     job->setKey(key);
-    const QKeychain::Error error = co_await runJob(job);
+    const QKeychain::Error error = co_await runKeychainJob(job);
     // Only a keychain that is there and refuses keeps the value; one that cannot be reached
     // at all (no backend, no session bus) holds nothing we could ever read back.
     co_return error != QKeychain::CouldNotDeleteEntry&& error != QKeychain::AccessDenied&& error

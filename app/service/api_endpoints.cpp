@@ -23,7 +23,7 @@ namespace {
 using json::Json;
 using CatalogText = QString (AppLocalizations::*)() const;
 
-QString text(CatalogText key)
+QString localText(CatalogText key)
 {
     return (l10n().*key)();
 }
@@ -63,19 +63,19 @@ private:
     const HttpReply& _reply;
 };
 
-enum class Rule
+enum class ReplyRule
 {
     none,
     plain, // fail with "message" when there is no "data"
     strict, // fail with "message" when there is no "data" or the status is not 200
 };
 
-void applyRule(Rule rule, const Reply& reply)
+void applyRule(ReplyRule rule, const Reply& reply)
 {
     const std::optional<QString> message = reply.message();
-    if (rule == Rule::none || !message)
+    if (rule == ReplyRule::none || !message)
         return;
-    if (!reply.has("data") || (rule == Rule::strict && reply.status() != 200))
+    if (!reply.has("data") || (rule == ReplyRule::strict && reply.status() != 200))
         throw OperationFailure { *message };
 }
 
@@ -165,12 +165,12 @@ template <typename T> QList<T> listOf(const Json& value)
 
 // The usual judgement: the message rule, then success with "data" converted, else the
 // operation's server-error text.
-template <typename Convert> auto standard(Rule rule, CatalogText serverError, Convert convert)
+template <typename Convert> auto standard(ReplyRule rule, CatalogText serverError, Convert convert)
 {
     return [rule, serverError, convert](const Reply& reply) {
         applyRule(rule, reply);
         if (!reply.dataTest())
-            throw OperationFailure { text(serverError) };
+            throw OperationFailure { localText(serverError) };
         return convert(reply);
     };
 }
@@ -183,12 +183,12 @@ auto run(ApiService& api, Family family, ServiceCall call, Judge judge)
 {
     using Result = std::invoke_result_t<Judge, const Reply&>;
     if (family.token == TokenCheck::bare && !api.token())
-        throw ServiceError(text(family.notLoggedIn), Kind::notLoggedIn);
-    const QString prefix = text(family.prefix);
+        throw ServiceError(localText(family.notLoggedIn), Kind::notLoggedIn);
+    const QString prefix = localText(family.prefix);
     std::exception_ptr failure;
     try {
         if (family.token == TokenCheck::guarded && !api.token())
-            throw OperationFailure { text(family.notLoggedIn), Kind::notLoggedIn };
+            throw OperationFailure { localText(family.notLoggedIn), Kind::notLoggedIn };
         const HttpReply reply = co_await api.send(std::move(call));
         if constexpr (std::is_void_v<Result>) {
             judge(Reply(reply));
@@ -403,7 +403,7 @@ QCoro::Task<UserInfoResponse> ApiService::fetchUserInfo()
 {
     return run(*this, { &AppLocalizations::getUserInfoFailed, &AppLocalizations::notLoggedInCannotGetUserInfo },
         get(u"/user/info"_s, only2xx), [](const Reply& reply) {
-            applyRule(Rule::plain, reply);
+            applyRule(ReplyRule::plain, reply);
             if (reply.status() == 200 && reply.hasBody())
                 return UserInfoResponse::fromJson(reply.body());
             throw OperationFailure { l10n().getUserInfoFailedServerError() };
@@ -414,7 +414,7 @@ QCoro::Task<SubscribeResponse> ApiService::fetchSubscribeInfo()
 {
     return run(*this, { &AppLocalizations::getSubscribeInfoFailed, &AppLocalizations::notLoggedInCannotGetSubscribe },
         get(u"/user/getSubscribe"_s, only2xx), [](const Reply& reply) {
-            applyRule(Rule::plain, reply);
+            applyRule(ReplyRule::plain, reply);
             if (reply.status() == 200 && reply.hasBody())
                 return SubscribeResponse::fromJson(objectOf(reply.body()));
             throw OperationFailure { l10n().getSubscribeInfoFailedServerError() };
@@ -504,7 +504,7 @@ QCoro::Task<OrderResponse> ApiService::fetchOrders()
 {
     return run(*this, { &AppLocalizations::getOrderDataFailed, &AppLocalizations::notLoggedInCannotGetOrder },
         get(u"/user/order/fetch"_s, only2xx),
-        standard(Rule::plain, &AppLocalizations::getOrderDataFailedServerError,
+        standard(ReplyRule::plain, &AppLocalizations::getOrderDataFailedServerError,
             [](const Reply& reply) { return OrderResponse::fromJson(reply.body()); }));
 }
 
@@ -512,7 +512,7 @@ QCoro::Task<OrderDetail> ApiService::fetchOrderDetail(QString tradeNo)
 {
     return run(*this, { &AppLocalizations::getOrderDetailFailed, &AppLocalizations::notLoggedInCannotGetOrderDetail },
         get(u"/user/order/detail"_s, allStatuses, { { u"trade_no"_s, tradeNo } }),
-        standard(Rule::strict, &AppLocalizations::getOrderDetailFailedServerError,
+        standard(ReplyRule::strict, &AppLocalizations::getOrderDetailFailedServerError,
             [](const Reply& reply) { return OrderDetail::fromJson(objectOf(reply.data())); }));
 }
 
@@ -521,7 +521,7 @@ QCoro::Task<qint64> ApiService::checkOrderStatus(QString tradeNo)
     return run(*this,
         { &AppLocalizations::checkOrderStatusFailed, &AppLocalizations::notLoggedInCannotCheckOrderStatus },
         get(u"/user/order/check"_s, only2xx, { { u"trade_no"_s, tradeNo } }),
-        standard(Rule::plain, &AppLocalizations::checkOrderStatusFailedServerError,
+        standard(ReplyRule::plain, &AppLocalizations::checkOrderStatusFailedServerError,
             [](const Reply& reply) { return integerOf(reply.data()); }));
 }
 
@@ -529,7 +529,7 @@ QCoro::Task<bool> ApiService::cancelOrder(QString tradeNo)
 {
     return run(*this, { &AppLocalizations::cancelOrderFailed, &AppLocalizations::notLoggedInCannotCancelOrder },
         postForm(u"/user/order/cancel"_s, { { u"trade_no"_s, tradeNo } }),
-        standard(Rule::plain, &AppLocalizations::cancelOrderFailed,
+        standard(ReplyRule::plain, &AppLocalizations::cancelOrderFailed,
             [](const Reply& reply) { return looseBoolean(reply.data()); }));
 }
 
@@ -558,7 +558,7 @@ QCoro::Task<QString> ApiService::createOrder(qint64 planId, QString period, std:
         postForm(u"/user/order/save"_s,
             { { u"period"_s, period }, { u"plan_id"_s, num(planId) },
                 { u"coupon_code"_s, couponCode.value_or(QString()) } }),
-        standard(Rule::strict, &AppLocalizations::createOrderFailedServerError,
+        standard(ReplyRule::strict, &AppLocalizations::createOrderFailedServerError,
             [](const Reply& reply) { return service::scalarText(reply.data()); }));
 }
 
@@ -566,7 +566,7 @@ QCoro::Task<Coupon> ApiService::checkCoupon(QString code, qint64 planId)
 {
     return run(*this, { &AppLocalizations::checkCouponFailed, &AppLocalizations::notLoggedInCannotCheckCoupon },
         postForm(u"/user/coupon/check"_s, { { u"code"_s, code }, { u"plan_id"_s, num(planId) } }),
-        standard(Rule::plain, &AppLocalizations::checkCouponFailedServerError,
+        standard(ReplyRule::plain, &AppLocalizations::checkCouponFailedServerError,
             [](const Reply& reply) { return Coupon::fromJson(objectOf(reply.data())); }));
 }
 
@@ -575,7 +575,7 @@ QCoro::Task<QList<PaymentMethod>> ApiService::fetchPaymentMethods()
     return run(*this,
         { &AppLocalizations::getPaymentMethodFailed, &AppLocalizations::notLoggedInCannotGetPaymentMethod },
         get(u"/user/order/getPaymentMethod"_s, allStatuses),
-        standard(Rule::strict, &AppLocalizations::getPaymentMethodFailedServerError,
+        standard(ReplyRule::strict, &AppLocalizations::getPaymentMethodFailedServerError,
             [](const Reply& reply) { return listOf<PaymentMethod>(reply.data()); }));
 }
 
@@ -583,7 +583,7 @@ QCoro::Task<PaymentSubmission> ApiService::submitPayment(QString tradeNo, qint64
 {
     return run(*this, { &AppLocalizations::submitPaymentFailed, &AppLocalizations::notLoggedInCannotSubmitPayment },
         postForm(u"/user/order/checkout"_s, { { u"trade_no"_s, tradeNo }, { u"method"_s, num(methodId) } }),
-        standard(Rule::strict, &AppLocalizations::submitPaymentFailedServerError, [](const Reply& reply) {
+        standard(ReplyRule::strict, &AppLocalizations::submitPaymentFailedServerError, [](const Reply& reply) {
             PaymentSubmission submission;
             if (const Json* type = reply.get("type")) {
                 if (type->is_number_integer() || type->is_number_unsigned())
@@ -607,7 +607,7 @@ QCoro::Task<InviteCodeResponse> ApiService::fetchInviteCodes()
                 throw OperationFailure { l10n().getInviteCodeFailed() + u": HTTP "_s + num(reply.status()) };
             if (!reply.hasBody())
                 throw OperationFailure { l10n().getInviteCodeFailedEmptyResponse() };
-            applyRule(Rule::plain, reply);
+            applyRule(ReplyRule::plain, reply);
             if (!reply.has("data"))
                 throw OperationFailure { l10n().getInviteCodeFailedEmptyData() };
             const Json& data = reply.data();
@@ -644,7 +644,7 @@ QCoro::Task<CommissionRecordsResponse> ApiService::fetchCommissionDetails()
                 throw OperationFailure { l10n().getCommissionFailed() + u": HTTP "_s + num(reply.status()) };
             if (!reply.hasBody())
                 throw OperationFailure { l10n().getCommissionFailedEmptyResponse() };
-            applyRule(Rule::plain, reply);
+            applyRule(ReplyRule::plain, reply);
             return CommissionRecordsResponse::fromJson(objectOf(reply.body()));
         });
 }
@@ -654,7 +654,7 @@ QCoro::Task<Json> ApiService::fetchWithdrawConfig()
     return run(*this,
         { &AppLocalizations::getWithdrawConfigFailed, &AppLocalizations::notLoggedInCannotGetWithdrawConfig },
         get(u"/user/comm/config"_s, allStatuses),
-        standard(Rule::plain, &AppLocalizations::getWithdrawConfigFailedServerError, [](const Reply& reply) {
+        standard(ReplyRule::plain, &AppLocalizations::getWithdrawConfigFailedServerError, [](const Reply& reply) {
             if (!reply.data().is_object())
                 throw OperationFailure { l10n().getWithdrawConfigFailedFormatError() };
             return reply.data();
@@ -698,7 +698,7 @@ QCoro::Task<bool> ApiService::submitWithdraw(QString withdrawAccount, QString wi
             TokenCheck::guarded, wording },
         postForm(u"/user/ticket/withdraw"_s,
             { { u"withdraw_account"_s, withdrawAccount }, { u"withdraw_method"_s, withdrawMethod } }),
-        standard(Rule::plain, &AppLocalizations::submitWithdrawFailedServerError,
+        standard(ReplyRule::plain, &AppLocalizations::submitWithdrawFailedServerError,
             [](const Reply& reply) { return looseBoolean(reply.data()); }));
 }
 
@@ -706,7 +706,7 @@ QCoro::Task<bool> ApiService::transferCommission(qint64 amountCents)
 {
     return run(*this, { &AppLocalizations::transferCommissionFailed, &AppLocalizations::notLoggedInCannotTransfer },
         postForm(u"/user/transfer"_s, { { u"transfer_amount"_s, num(amountCents) } }),
-        standard(Rule::plain, &AppLocalizations::transferCommissionFailedServerError, [](const Reply& reply) {
+        standard(ReplyRule::plain, &AppLocalizations::transferCommissionFailedServerError, [](const Reply& reply) {
             const bool done = looseBoolean(reply.data());
             if (done)
                 commonPrint().log(service::fixed::transferCommissionSucceeded());
@@ -720,7 +720,7 @@ QCoro::Task<QList<Ticket>> ApiService::fetchTickets()
 {
     return run(*this, { &AppLocalizations::getTicketListFailed, &AppLocalizations::notLoggedInCannotGetTicketList },
         get(u"/user/ticket/fetch"_s, only2xx),
-        standard(Rule::plain, &AppLocalizations::getTicketListFailedServerError,
+        standard(ReplyRule::plain, &AppLocalizations::getTicketListFailedServerError,
             [](const Reply& reply) { return listOf<Ticket>(reply.data()); }));
 }
 
@@ -728,7 +728,7 @@ QCoro::Task<Ticket> ApiService::fetchTicketDetail(qint64 ticketId)
 {
     return run(*this, { &AppLocalizations::getTicketDetailFailed, &AppLocalizations::notLoggedInCannotGetTicketDetail },
         get(u"/user/ticket/fetch"_s, only2xx, { { u"id"_s, num(ticketId) } }),
-        standard(Rule::plain, &AppLocalizations::getTicketDetailFailedServerError,
+        standard(ReplyRule::plain, &AppLocalizations::getTicketDetailFailedServerError,
             [](const Reply& reply) { return Ticket::fromJson(objectOf(reply.data())); }));
 }
 
@@ -737,7 +737,7 @@ QCoro::Task<bool> ApiService::createTicket(QString subject, qint64 level, QStrin
     return run(*this, { &AppLocalizations::createTicketFailed, &AppLocalizations::notLoggedInCannotCreateTicket },
         postForm(u"/user/ticket/save"_s,
             { { u"subject"_s, subject }, { u"level"_s, num(level) }, { u"message"_s, message } }),
-        standard(Rule::strict, &AppLocalizations::createTicketFailedServerError,
+        standard(ReplyRule::strict, &AppLocalizations::createTicketFailedServerError,
             [](const Reply& reply) { return booleanOf(reply.data()); }));
 }
 
@@ -745,7 +745,7 @@ QCoro::Task<bool> ApiService::replyTicket(qint64 ticketId, QString message)
 {
     return run(*this, { &AppLocalizations::replyTicketFailed, &AppLocalizations::notLoggedInCannotReplyTicket },
         postForm(u"/user/ticket/reply"_s, { { u"id"_s, num(ticketId) }, { u"message"_s, message } }),
-        standard(Rule::strict, &AppLocalizations::replyTicketFailedServerError,
+        standard(ReplyRule::strict, &AppLocalizations::replyTicketFailedServerError,
             [](const Reply& reply) { return booleanOf(reply.data()); }));
 }
 
@@ -753,7 +753,7 @@ QCoro::Task<bool> ApiService::closeTicket(qint64 ticketId)
 {
     return run(*this, { &AppLocalizations::closeTicketFailed, &AppLocalizations::notLoggedInCannotCloseTicket },
         postForm(u"/user/ticket/close"_s, { { u"id"_s, num(ticketId) } }),
-        standard(Rule::plain, &AppLocalizations::closeTicketFailedServerError,
+        standard(ReplyRule::plain, &AppLocalizations::closeTicketFailedServerError,
             [](const Reply& reply) { return booleanOf(reply.data()); }));
 }
 
@@ -761,7 +761,7 @@ QCoro::Task<QList<Json>> ApiService::fetchNotices()
 {
     return run(*this, { &AppLocalizations::getNoticeFailed, &AppLocalizations::notLoggedInCannotGetNotice },
         get(u"/user/notice/fetch"_s, only2xx),
-        standard(Rule::plain, &AppLocalizations::getNoticeFailedServerError, [](const Reply& reply) {
+        standard(ReplyRule::plain, &AppLocalizations::getNoticeFailedServerError, [](const Reply& reply) {
             QList<Json> notices = listOf<Json>(reply.data());
             // Titles reach labels as they are: bounded here like every record's names.
             for (Json& notice : notices) {
@@ -783,17 +783,17 @@ struct KnowledgeTexts
 Json knowledgePayload(const Reply& reply, const KnowledgeTexts& texts, bool listIsEmpty)
 {
     if (reply.status() != 200)
-        throw OperationFailure { text(texts.failed) + u": HTTP "_s + num(reply.status()) };
+        throw OperationFailure { localText(texts.failed) + u": HTTP "_s + num(reply.status()) };
     if (!reply.hasBody())
-        throw OperationFailure { text(texts.emptyResponse) };
-    applyRule(Rule::plain, reply);
+        throw OperationFailure { localText(texts.emptyResponse) };
+    applyRule(ReplyRule::plain, reply);
     if (!reply.has("data"))
-        throw OperationFailure { text(texts.emptyData) };
+        throw OperationFailure { localText(texts.emptyData) };
     Json payload = reply.data();
     if (payload.is_array() && listIsEmpty)
         payload = Json::object();
     if (!payload.is_object())
-        throw OperationFailure { text(texts.formatError) };
+        throw OperationFailure { localText(texts.formatError) };
     Json wrapped = Json::object();
     wrapped["data"] = std::move(payload);
     return wrapped;

@@ -23,7 +23,7 @@ BackBlockHooks& backBlockHooks()
     return hooks;
 }
 
-void wrap(QWidget* host, QWidget* child)
+void placeIn(QWidget* host, QWidget* child)
 {
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,7 +109,7 @@ CommonPopScope::CommonPopScope(QWidget* child, OnPop onPop, QWidget* parent)
     , _child(child)
     , _onPop(std::move(onPop))
 {
-    wrap(this, child);
+    placeIn(this, child);
 }
 
 QCoro::Task<bool> CommonPopScope::allowPop()
@@ -127,7 +127,7 @@ QCoro::Task<bool> CommonPopScope::allowPop()
 SystemBackBlock::SystemBackBlock(QWidget* child, QWidget* parent)
     : QWidget(parent)
 {
-    wrap(this, child);
+    placeIn(this, child);
     ++backBlockHooks().active;
     // After the current frame, as the block is in place only once the bar is shown.
     QTimer::singleShot(0, QCoreApplication::instance(), [] {

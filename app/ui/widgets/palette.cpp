@@ -17,8 +17,6 @@ namespace karvo {
 
 namespace {
 
-constexpr double pi = std::numbers::pi;
-
 QColor hueColor(double hue)
 {
     return QColor::fromHsvF(float(std::fmod(hue, 360.0) / 360.0), 1.0f, 1.0f);
@@ -48,7 +46,7 @@ PaletteGeometry PaletteGeometry::of(QSizeF size)
 
 double PaletteGeometry::vectorToHue(QPointF p)
 {
-    return std::fmod(std::atan2(p.y(), p.x()) * 180.0 / pi + 360.0, 360.0);
+    return std::fmod(std::atan2(p.y(), p.x()) * 180.0 / std::numbers::pi + 360.0, 360.0);
 }
 
 QPointF PaletteGeometry::hueToVector(QPointF centre, double radians, double radius)
@@ -238,7 +236,7 @@ void Palette::paintEvent(QPaintEvent*)
     painter.drawPixmap(0, 0, ring());
     strokeThumb(painter,
         PaletteGeometry::hueToVector(
-            g.centre, (_colorHue + 360.0) * pi / 180.0, g.outerRadius - PaletteGeometry::ringWidth / 2.0),
+            g.centre, (_colorHue + 360.0) * std::numbers::pi / 180.0, g.outerRadius - PaletteGeometry::ringWidth / 2.0),
         14);
 }
 

@@ -32,7 +32,7 @@ namespace karvo {
 namespace {
 
 constexpr int sectionGap = 12;
-constexpr int radius = 12;
+constexpr int sectionRadius = 12;
 constexpr int listInset = 12;
 
 QFont headerFont()
@@ -157,15 +157,15 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     // The section is one rounded box; each row draws its own slice of it.
-    const QRectF slice = QRectF(row).adjusted(0.5, header ? 0.5 : -radius * 2, -0.5, last ? -0.5 : radius * 2);
+    const QRectF slice = QRectF(row).adjusted(0.5, header ? 0.5 : -sectionRadius * 2, -0.5, last ? -0.5 : sectionRadius * 2);
     QPainterPath box;
-    box.addRoundedRect(slice, radius, radius);
+    box.addRoundedRect(slice, sectionRadius, sectionRadius);
     painter->setClipRect(row.adjusted(-1, 0, 1, 0));
     if (header || last) {
         // Each section's shadow, once at its bottom.
         if (last) {
             QPainterPath shadow;
-            shadow.addRoundedRect(slice.translated(0, 2), radius, radius);
+            shadow.addRoundedRect(slice.translated(0, 2), sectionRadius, sectionRadius);
             painter->setClipRect(row.adjusted(-2, 0, 2, 4));
             painter->fillPath(
                 shadow, withOpacity(scheme.shadow.isValid() ? scheme.shadow : Qt::black, dark ? 0.10 : 0.05));
@@ -175,7 +175,7 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->fillPath(box, dark ? scheme.surfaceContainer : scheme.surface);
     if (header) {
         QPainterPath top;
-        top.addRoundedRect(slice.adjusted(0, 0, 0, last ? 0 : radius), radius, radius);
+        top.addRoundedRect(slice.adjusted(0, 0, 0, last ? 0 : sectionRadius), sectionRadius, sectionRadius);
         painter->fillPath(top, withOpacity(scheme.primaryContainer, dark ? 0.3 : 0.5));
     } else {
         if (option.state & QStyle::State_MouseOver || option.state & QStyle::State_HasFocus)

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int autoAdvanceMs = 4000;
 constexpr int slideMs = 800;
-constexpr double radius = 12;
+constexpr double bannerRadius = 12;
 
 } // namespace
 
@@ -154,9 +154,9 @@ void CarouselBanner::paintBanner(QPainter& painter, const QRectF& rect, const Ca
     const ColorScheme& scheme = colorScheme();
     const bool dark = theme().isDark();
     QPainterPath shape;
-    shape.addRoundedRect(rect.adjusted(0, 0, 0, -4), radius, radius);
+    shape.addRoundedRect(rect.adjusted(0, 0, 0, -4), bannerRadius, bannerRadius);
     QPainterPath shadow;
-    shadow.addRoundedRect(rect.adjusted(0, 2, 0, -2), radius, radius);
+    shadow.addRoundedRect(rect.adjusted(0, 2, 0, -2), bannerRadius, bannerRadius);
     painter.fillPath(shadow, QColor(0, 0, 0, dark ? 77 : 26));
     painter.save();
     painter.setClipPath(shape);
@@ -229,7 +229,7 @@ void CarouselBanner::paintEvent(QPaintEvent*)
     if (hasFocus()) {
         painter.setPen(QPen(colorScheme().primary, 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(full.adjusted(1, 1, -1, -5), radius, radius);
+        painter.drawRoundedRect(full.adjusted(1, 1, -1, -5), bannerRadius, bannerRadius);
     }
 }
 

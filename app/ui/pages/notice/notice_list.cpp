@@ -29,7 +29,7 @@ namespace {
 
 constexpr int cardGap = 12;
 constexpr int listTop = 8;
-constexpr int radius = 12;
+constexpr int noticeRadius = 12;
 constexpr int pictureHeight = 180;
 
 QString textOf(const json::Json& notice, const char* key, const QString& absent = {})
@@ -241,11 +241,11 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // The card: an elevated surface with a soft primary-tinted shadow.
     QPainterPath card;
-    card.addRoundedRect(QRectF(layout.card), radius, radius);
+    card.addRoundedRect(QRectF(layout.card), noticeRadius, noticeRadius);
     for (int i = 3; i >= 1; --i) {
         QPainterPath shadow;
         shadow.addRoundedRect(
-            QRectF(layout.card).translated(0, i * 0.7).adjusted(-i * 0.4, 0, i * 0.4, i * 0.4), radius + i, radius + i);
+            QRectF(layout.card).translated(0, i * 0.7).adjusted(-i * 0.4, 0, i * 0.4, i * 0.4), noticeRadius + i, noticeRadius + i);
         painter->fillPath(shadow, withOpacity(scheme.primary, 0.2 / (i * 2.5)));
     }
     painter->fillPath(card, scheme.surfaceContainerLow);

@@ -328,7 +328,7 @@ void NoticeDialog::resizeEvent(QResizeEvent* event)
 
 namespace {
 
-constexpr int barHeight = 32;
+constexpr int noticeBarHeight = 32;
 constexpr int barBottomMargin = 6;
 constexpr int barPadding = 12;
 constexpr int barIcon = 16;
@@ -423,7 +423,7 @@ ScrollingNoticeBar::ScrollingNoticeBar(QWidget* parent)
     , _strip(new NoticeMarqueeStrip(this))
 {
     setObjectName(u"scrollingNoticeBar"_s);
-    setFixedHeight(barHeight + barBottomMargin);
+    setFixedHeight(noticeBarHeight + barBottomMargin);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -435,7 +435,7 @@ ScrollingNoticeBar::ScrollingNoticeBar(QWidget* parent)
         _textImage = QPixmap();
         update();
     });
-    _strip->setGeometry(barPadding + barIcon + barIconGap, 0, 0, barHeight);
+    _strip->setGeometry(barPadding + barIcon + barIconGap, 0, 0, noticeBarHeight);
     runDetached(loadNotices(), u"notice bar"_s);
 }
 
@@ -529,12 +529,12 @@ void ScrollingNoticeBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int left = barPadding + barIcon + barIconGap;
-    _strip->setGeometry(left, 0, std::max(0, width() - left - barPadding), barHeight);
+    _strip->setGeometry(left, 0, std::max(0, width() - left - barPadding), noticeBarHeight);
 }
 
 QSize ScrollingNoticeBar::sizeHint() const
 {
-    return { 400, barHeight + barBottomMargin };
+    return { 400, noticeBarHeight + barBottomMargin };
 }
 
 void ScrollingNoticeBar::paintEvent(QPaintEvent*)
@@ -544,7 +544,7 @@ void ScrollingNoticeBar::paintEvent(QPaintEvent*)
     const ColorScheme& scheme = colorScheme();
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
-    const QRect bar(0, 0, width(), barHeight);
+    const QRect bar(0, 0, width(), noticeBarHeight);
     QColor fill = scheme.surface;
     fill.setAlphaF(theme().isDark() ? 0.75 : 0.85);
     painter.fillRect(bar, fill);
@@ -553,7 +553,7 @@ void ScrollingNoticeBar::paintEvent(QPaintEvent*)
         ink.setAlphaF(_pressedInside ? 0.12 : 0.06);
         painter.fillRect(bar, ink);
     }
-    paintIcon(painter, QRectF(barPadding, (barHeight - barIcon) / 2.0, barIcon, barIcon), 0xEF27, scheme.primary,
+    paintIcon(painter, QRectF(barPadding, (noticeBarHeight - barIcon) / 2.0, barIcon, barIcon), 0xEF27, scheme.primary,
         layoutDirection());
     // The text is drawn by the strip over this.
 }
@@ -573,13 +573,13 @@ void ScrollingNoticeBar::paintText(QPainter& painter, int left)
     if (_cycleWidth * ratio > maxTextImageWidth) {
         painter.setFont(textFont());
         painter.setPen(scheme.onSurfaceVariant);
-        const double baseline = (barHeight - metrics.height()) / 2.0 + metrics.ascent();
+        const double baseline = (noticeBarHeight - metrics.height()) / 2.0 + metrics.ascent();
         painter.drawText(QPointF(x, baseline), *_noticeText);
         painter.drawText(QPointF(x + _cycleWidth, baseline), *_noticeText);
         return;
     }
     if (_textImage.isNull() || _textColor != scheme.onSurfaceVariant || _textImage.devicePixelRatio() != ratio) {
-        const QSizeF size(std::ceil(metrics.horizontalAdvance(*_noticeText)) + 2, barHeight);
+        const QSizeF size(std::ceil(metrics.horizontalAdvance(*_noticeText)) + 2, noticeBarHeight);
         _textImage = QPixmap((size * ratio).toSize());
         _textImage.setDevicePixelRatio(ratio);
         _textImage.fill(Qt::transparent);
@@ -587,7 +587,7 @@ void ScrollingNoticeBar::paintText(QPainter& painter, int left)
         text.setRenderHint(QPainter::TextAntialiasing);
         text.setFont(textFont());
         text.setPen(scheme.onSurfaceVariant);
-        text.drawText(QPointF(0, (barHeight - metrics.height()) / 2.0 + metrics.ascent()), *_noticeText);
+        text.drawText(QPointF(0, (noticeBarHeight - metrics.height()) / 2.0 + metrics.ascent()), *_noticeText);
         _textColor = scheme.onSurfaceVariant;
     }
     painter.drawPixmap(QPointF(x, 0), _textImage);
@@ -602,7 +602,7 @@ void ScrollingNoticeBar::activate()
 
 void ScrollingNoticeBar::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && event->position().y() < barHeight) {
+    if (event->button() == Qt::LeftButton && event->position().y() < noticeBarHeight) {
         _pressedInside = true;
         update();
     }
@@ -612,7 +612,7 @@ void ScrollingNoticeBar::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool wasPressed = std::exchange(_pressedInside, false);
     update();
-    if (wasPressed && event->button() == Qt::LeftButton && QRect(0, 0, width(), barHeight).contains(event->pos()))
+    if (wasPressed && event->button() == Qt::LeftButton && QRect(0, 0, width(), noticeBarHeight).contains(event->pos()))
         activate();
 }
 

@@ -19,7 +19,7 @@ namespace karvo {
 namespace {
 
 constexpr int sideInset = 16;
-constexpr int cardGap = 12;
+constexpr int orderGap = 12;
 
 struct StatusLook
 {
@@ -63,7 +63,7 @@ struct CardLayout
     QRect cancel, pay;
 };
 
-int lineHeight(const QFont& font)
+int orderLineHeight(const QFont& font)
 {
     return QFontMetrics(font).height();
 }
@@ -71,12 +71,12 @@ int lineHeight(const QFont& font)
 int cardHeight(const Order& order)
 {
     const TextTheme& t = textTheme();
-    int height = 10 + qMax(20, lineHeight(boldOf(t.titleMedium))) + 10; // header
-    height += 16 + qMax(lineHeight(t.bodyMedium), lineHeight(boldOf(t.titleLarge))); // period and amount
-    height += 12 + 6 + qMax(16, lineHeight(t.bodySmall)) + 6; // trade number
-    height += 8 + qMax(14, lineHeight(t.bodySmall)); // created
+    int height = 10 + qMax(20, orderLineHeight(boldOf(t.titleMedium))) + 10; // header
+    height += 16 + qMax(orderLineHeight(t.bodyMedium), orderLineHeight(boldOf(t.titleLarge))); // period and amount
+    height += 12 + 6 + qMax(16, orderLineHeight(t.bodySmall)) + 6; // trade number
+    height += 8 + qMax(14, orderLineHeight(t.bodySmall)); // created
     if (order.paidAt)
-        height += 4 + qMax(14, lineHeight(t.bodySmall));
+        height += 4 + qMax(14, orderLineHeight(t.bodySmall));
     if (order.status == 0)
         height += 12 + 40;
     return height + 16;
@@ -88,14 +88,14 @@ CardLayout layoutCard(const Order& order, const QRect& rect, bool first)
     CardLayout l;
     const int top = rect.top() + (first ? 16 : 0);
     l.card = QRect(rect.left() + sideInset, top, rect.width() - 2 * sideInset, cardHeight(order));
-    const int headerHeight = 10 + qMax(20, lineHeight(boldOf(t.titleMedium))) + 10;
+    const int headerHeight = 10 + qMax(20, orderLineHeight(boldOf(t.titleMedium))) + 10;
     l.header = QRect(l.card.left(), l.card.top(), l.card.width(), headerHeight);
     l.body = QRect(l.card.left(), l.header.bottom() + 1, l.card.width(), l.card.height() - headerHeight);
     const QRect headerInner = l.header.adjusted(16, 10, -16, -10);
     l.statusIcon = QRect(headerInner.left(), headerInner.center().y() - 10, 20, 20);
     const QFont chipFont = boldOf(t.bodySmall, QFont::DemiBold);
     const int chipWidth = QFontMetrics(chipFont).horizontalAdvance(orderStatusText(order.status)) + 20;
-    const int chipHeight = lineHeight(chipFont) + 8;
+    const int chipHeight = orderLineHeight(chipFont) + 8;
     l.chip
         = QRect(headerInner.right() - chipWidth + 1, headerInner.center().y() - chipHeight / 2, chipWidth, chipHeight);
     l.name = QRect(l.statusIcon.right() + 9, headerInner.top(), l.chip.left() - 8 - (l.statusIcon.right() + 9),
@@ -103,17 +103,17 @@ CardLayout layoutCard(const Order& order, const QRect& rect, bool first)
 
     const QRect inner = l.body.adjusted(16, 16, -16, -16);
     int y = inner.top();
-    const int rowHeight = qMax(lineHeight(t.bodyMedium), lineHeight(boldOf(t.titleLarge)));
+    const int rowHeight = qMax(orderLineHeight(t.bodyMedium), orderLineHeight(boldOf(t.titleLarge)));
     const QString amountText = formatMoney(order.totalAmount);
     const int amountWidth = QFontMetrics(boldOf(t.titleLarge)).horizontalAdvance(amountText) + 2;
     l.amount = QRect(inner.right() - amountWidth + 1, y, amountWidth, rowHeight);
     l.periodIcon = QRect(inner.left(), y + (rowHeight - 16) / 2, 16, 16);
     l.periodText = QRect(l.periodIcon.right() + 7, y, l.amount.left() - 8 - (l.periodIcon.right() + 7), rowHeight);
     y += rowHeight + 12;
-    const int tradeHeight = 6 + qMax(16, lineHeight(t.bodySmall)) + 6;
+    const int tradeHeight = 6 + qMax(16, orderLineHeight(t.bodySmall)) + 6;
     l.tradeLine = QRect(inner.left(), y, inner.width(), tradeHeight);
     y += tradeHeight + 8;
-    const int smallLine = qMax(14, lineHeight(t.bodySmall));
+    const int smallLine = qMax(14, orderLineHeight(t.bodySmall));
     l.created = QRect(inner.left(), y, inner.width(), smallLine);
     y += smallLine;
     if (order.paidAt) {
@@ -271,7 +271,7 @@ QSize OrderCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMod
     const Order order = index.data(OrderListModel::OrderRole).value<Order>();
     const bool first = index.row() == 0;
     const bool last = index.row() == index.model()->rowCount() - 1;
-    return { option.rect.width(), cardHeight(order) + (first ? 16 : 0) + (last ? 32 : cardGap) };
+    return { option.rect.width(), cardHeight(order) + (first ? 16 : 0) + (last ? 32 : orderGap) };
 }
 
 void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -17,7 +17,7 @@ namespace karvo {
 namespace {
 
 constexpr char32_t tabIcons[3] = { 0xF55C, 0xF00F7, 0xF719 };
-constexpr int barHeight = 40;
+constexpr int tabBarHeight = 40;
 
 } // namespace
 
@@ -68,19 +68,19 @@ void PlanTabBar::setNarrow(bool narrow)
 
 QSize PlanTabBar::sizeHint() const
 {
-    return { 400, barHeight };
+    return { 400, tabBarHeight };
 }
 
 QSize PlanTabBar::minimumSizeHint() const
 {
-    return { 240, barHeight };
+    return { 240, tabBarHeight };
 }
 
 QRectF PlanTabBar::barRect() const
 {
     // As wide as the page when narrow; at most 400 and centred when wide.
     const double width = _narrow ? this->width() : qMin(400, this->width());
-    return { (this->width() - width) / 2.0, 0, width, double(barHeight) };
+    return { (this->width() - width) / 2.0, 0, width, double(tabBarHeight) };
 }
 
 QRect PlanTabBar::segmentRect(int index) const

@@ -103,7 +103,7 @@ private:
     bool _refreshing = false;
 };
 
-bool hasPlan(const std::optional<qint64>& planId)
+bool fragmentHasPlan(const std::optional<qint64>& planId)
 {
     return planId && *planId != 0;
 }
@@ -365,7 +365,7 @@ void ProfileFragment::rebuild()
 void ProfileFragment::handleAction(const UserCardModel& built)
 {
     // Plan, expiry and days as the card showed them; reset eligibility as it is now.
-    if (!hasPlan(built.planId)) {
+    if (!fragmentHasPlan(built.planId)) {
         if (appController().isAttach())
             appController().toPage(PageLabel::plans);
         return;

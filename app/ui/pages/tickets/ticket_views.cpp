@@ -44,7 +44,7 @@ std::pair<QColor, QColor> levelColors(qint64 level)
     }
 }
 
-int headerHeight()
+int ticketHeaderHeight()
 {
     return 8 + qMax(20, line(textTheme().bodyMedium)) + 8;
 }
@@ -59,9 +59,9 @@ bool hasPreview(const Ticket& ticket)
     return ticket.messages && !ticket.messages->isEmpty();
 }
 
-int cardHeight(const Ticket& ticket)
+int ticketCardHeight(const Ticket& ticket)
 {
-    int height = headerHeight() + 16 + subjectRowHeight();
+    int height = ticketHeaderHeight() + 16 + subjectRowHeight();
     if (hasPreview(ticket))
         height += 8 + 2 * line(textTheme().bodyMedium);
     return height + 16;
@@ -76,9 +76,9 @@ TicketLayout layoutTicket(const Ticket& ticket, const QRect& rect, bool first)
 {
     TicketLayout l;
     const int top = rect.top() + (first ? 16 : 0);
-    l.card = QRect(rect.left() + 16, top, rect.width() - 32, cardHeight(ticket));
-    l.header = QRect(l.card.left(), l.card.top(), l.card.width(), headerHeight());
-    const QRect inner = QRect(l.card.left(), l.header.bottom() + 1, l.card.width(), l.card.height() - headerHeight())
+    l.card = QRect(rect.left() + 16, top, rect.width() - 32, ticketCardHeight(ticket));
+    l.header = QRect(l.card.left(), l.card.top(), l.card.width(), ticketHeaderHeight());
+    const QRect inner = QRect(l.card.left(), l.header.bottom() + 1, l.card.width(), l.card.height() - ticketHeaderHeight())
                             .adjusted(16, 16, -16, -16);
     const QRect row(inner.left(), inner.top(), inner.width(), subjectRowHeight());
     int trailingWidth;
@@ -133,7 +133,7 @@ QSize TicketCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
     const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
     const bool first = index.row() == 0;
     const bool last = index.row() == index.model()->rowCount() - 1;
-    return { option.rect.width(), cardHeight(ticket) + (first ? 16 : 0) + (last ? 16 + 72 : 12) };
+    return { option.rect.width(), ticketCardHeight(ticket) + (first ? 16 : 0) + (last ? 16 + 72 : 12) };
 }
 
 QRect TicketCardDelegate::closeRect(const Ticket& ticket, const QRect& rect, bool first) const

@@ -35,7 +35,7 @@ QFont styled(QFont font, std::optional<double> px, QFont::Weight weight)
     return font;
 }
 
-int headerHeight()
+int trafficHeaderHeight()
 {
     return 10 + qMax(18, QFontMetrics(styled(textTheme().titleMedium, std::nullopt, QFont::DemiBold)).height()) + 10;
 }
@@ -58,7 +58,7 @@ QSize TrafficLogDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 {
     const bool first = index.row() == 0;
     const bool last = index.row() == index.model()->rowCount() - 1;
-    return { option.rect.width(), (first ? 16 : 0) + headerHeight() + statsHeight() + (last ? 16 : 12) };
+    return { option.rect.width(), (first ? 16 : 0) + trafficHeaderHeight() + statsHeight() + (last ? 16 : 12) };
 }
 
 void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -67,10 +67,10 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const ColorScheme& s = colorScheme();
     const bool dark = theme().isDark();
     const int top = option.rect.top() + (index.row() == 0 ? 16 : 0);
-    const QRect card(option.rect.left() + 16, top, option.rect.width() - 32, headerHeight() + statsHeight());
+    const QRect card(option.rect.left() + 16, top, option.rect.width() - 32, trafficHeaderHeight() + statsHeight());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const QRect header(card.left(), card.top(), card.width(), headerHeight());
+    const QRect header(card.left(), card.top(), card.width(), trafficHeaderHeight());
     CardLook cardLook;
     cardLook.fill = dark ? s.surfaceContainerHigh : s.surfaceContainerLow;
     cardLook.border = withOpacity(s.outlineVariant, 0.7);

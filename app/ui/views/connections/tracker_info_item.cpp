@@ -19,11 +19,11 @@ namespace karvo {
 
 namespace {
 
-constexpr double padH = 16;
-constexpr double padV = 4;
+constexpr double trackerPadH = 16;
+constexpr double trackerPadV = 4;
 constexpr double trailingSize = 28;
 
-double lineHeight(const QFont& font)
+double trackerLineHeight(const QFont& font)
 {
     return QFontMetricsF(font).height();
 }
@@ -47,13 +47,13 @@ TrackerInfoItem::TrackerInfoItem(
 
 double TrackerInfoItem::subTitleHeight()
 {
-    return lineHeight(textTheme().bodySmall) + 20;
+    return trackerLineHeight(textTheme().bodySmall) + 20;
 }
 
 int TrackerInfoItem::rowHeight()
 {
     const TextTheme& t = textTheme();
-    return int(std::ceil(padV + lineHeight(t.bodyLarge) + 6 + lineHeight(t.bodyMedium) + 8 + subTitleHeight() + padV));
+    return int(std::ceil(trackerPadV + trackerLineHeight(t.bodyLarge) + 6 + trackerLineHeight(t.bodyMedium) + 8 + subTitleHeight() + trackerPadV));
 }
 
 QSize TrackerInfoItem::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -65,18 +65,18 @@ TrackerInfoItem::Layout TrackerInfoItem::layout(const TrackerInfo& info, const Q
 {
     const TextTheme& t = textTheme();
     Layout out;
-    const double left = rect.left() + padH;
-    const double right = rect.right() + 1 - padH;
-    double y = rect.top() + padV;
+    const double left = rect.left() + trackerPadH;
+    const double right = rect.right() + 1 - trackerPadH;
+    double y = rect.top() + trackerPadV;
 
-    const double firstLine = lineHeight(t.bodyLarge);
+    const double firstLine = trackerLineHeight(t.bodyLarge);
     const QString age = lastUpdateTimeDesc(info.start, *_clock);
     const double ageWidth = QFontMetricsF(t.bodySmall).horizontalAdvance(age) + 1;
     out.age = QRectF(right - ageWidth, y, ageWidth, firstLine);
     out.desc = QRectF(left, y, std::max(0.0, out.age.left() - 8 - left), firstLine);
     y += firstLine + 6;
 
-    const double secondLine = lineHeight(t.bodyMedium);
+    const double secondLine = trackerLineHeight(t.bodyMedium);
     out.source = QRectF(left, y, right - left, secondLine);
     y += secondLine + 8;
 
@@ -86,7 +86,7 @@ TrackerInfoItem::Layout TrackerInfoItem::layout(const TrackerInfo& info, const Q
         out.trailing = QRectF(right - trailingSize, y + (box - trailingSize) / 2, trailingSize, trailingSize);
         chipsRight = out.trailing.left() - 8;
     }
-    const double chipHeight = std::min(box, lineHeight(t.bodySmall) + 12);
+    const double chipHeight = std::min(box, trackerLineHeight(t.bodySmall) + 12);
     out.chips
         = layoutRowChips(info.chains, t.bodySmall, QPointF(left, y + (box - chipHeight) / 2), chipHeight, chipsRight);
     return out;

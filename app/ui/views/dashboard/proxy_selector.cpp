@@ -44,7 +44,7 @@ namespace {
 
 constexpr double narrowWidth = 400;
 
-QFont sized(QFont font, int pixels, QFont::Weight weight, double spacing = 0)
+QFont selectorFont(QFont font, int pixels, QFont::Weight weight, double spacing = 0)
 {
     font.setPixelSize(pixels);
     font.setWeight(weight);
@@ -334,14 +334,14 @@ void ProxySelector::restyle()
         row->setContentsMargins(12, narrow ? 4 : 5, 12, narrow ? 4 : 5);
         row->setSpacing(narrow ? 10 : 12);
     }
-    _caption->setFont(sized(text.bodySmall, narrow ? 11 : 13, QFont::Medium, 0.3));
+    _caption->setFont(selectorFont(text.bodySmall, narrow ? 11 : 13, QFont::Medium, 0.3));
     setTextColor(_caption, withOpacity(scheme.onSurface, 0.7));
-    _value->setTextFont(sized(text.bodyMedium, narrow ? 13 : 15, QFont::DemiBold, 0.1));
+    _value->setTextFont(selectorFont(text.bodyMedium, narrow ? 13 : 15, QFont::DemiBold, 0.1));
     _value->setColor(_usable ? scheme.primary : withOpacity(scheme.onSurface, 0.6));
 
     if (_delay && *_delay > 0) {
         const QColor c = delayBadgeColor(*_delay);
-        _badge->setFont(sized(text.labelSmall, narrow ? 10 : 11, QFont::DemiBold));
+        _badge->setFont(selectorFont(text.labelSmall, narrow ? 10 : 11, QFont::DemiBold));
         _badge->setFixedHeight(narrow ? 20 : 22);
         _badge->setContentsMargins(6, 0, 6, 0);
         _badge->setStyleSheet(
@@ -618,7 +618,7 @@ void ProxiesSheet::restyle()
     const ColorScheme& scheme = colorScheme();
     const TextTheme& text = textTheme();
     const bool dark = scheme.isDark();
-    _title->setFont(sized(text.titleLarge, _narrow ? 18 : 20, QFont::DemiBold));
+    _title->setFont(selectorFont(text.titleLarge, _narrow ? 18 : 20, QFont::DemiBold));
     setTextColor(_title, scheme.onSurface);
     _titleIcon->setColor(scheme.primary);
     static_cast<Circle*>(_titleIcon->parentWidget())->setFill(withOpacity(scheme.primary, dark ? 0.2 : 0.12));
@@ -628,7 +628,7 @@ void ProxiesSheet::restyle()
             button->setColor(scheme.primary);
     }
     for (QLabel* label : { _renewLabel, _testLabel }) {
-        label->setFont(sized(text.labelSmall, _narrow ? 10 : 11, QFont::DemiBold));
+        label->setFont(selectorFont(text.labelSmall, _narrow ? 10 : 11, QFont::DemiBold));
         setTextColor(label, scheme.primary);
     }
     static_cast<Circle*>(_closeCircle)->setFill(withOpacity(scheme.surfaceContainerHighest, 0.3));
@@ -661,7 +661,7 @@ void ProxiesSheet::setMessage(std::optional<MessageData> message)
     const MessageStyle style = messageStyle(message->kind);
     static_cast<StatusGlyph*>(_statusIcon)->set(message->kind);
     _statusText->setText(message->text);
-    _statusText->setFont(sized(textTheme().bodyMedium, 14, QFont::Medium));
+    _statusText->setFont(selectorFont(textTheme().bodyMedium, 14, QFont::Medium));
     setTextColor(_statusText, style.color);
     _statusBar->setStyleSheet(u"#statusBar { background: %1; border-top: 1px solid %2; }"_s.arg(
         withOpacity(style.color, 0.12).name(QColor::HexArgb), withOpacity(style.color, 0.3).name(QColor::HexArgb)));

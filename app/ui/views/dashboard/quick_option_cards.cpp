@@ -31,7 +31,7 @@ namespace karvo {
 
 namespace {
 
-int cardHeight(int rows)
+int optionCardHeight(int rows)
 {
     return int(getWidgetHeight(rows, theme().textScale()));
 }
@@ -102,7 +102,7 @@ SwitchCard::SwitchCard(ProviderContainer& ref, AppController& controller, QuickO
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_card);
-    setFixedHeight(cardHeight(1));
+    setFixedHeight(optionCardHeight(1));
 
     connect(_switch, &QAbstractButton::toggled, this, &SwitchCard::setOn);
     onLocaleChanged(this, [this] {
@@ -115,7 +115,7 @@ SwitchCard::SwitchCard(ProviderContainer& ref, AppController& controller, QuickO
         font.setPixelSize(std::max(font.pixelSize() - 1, 1));
         _options->setFont(font);
         setTextColor(_options, withOpacity(colorScheme().onSurface, 0.8));
-        setFixedHeight(cardHeight(1));
+        setFixedHeight(optionCardHeight(1));
     };
     connect(&theme(), &Theme::changed, this, restyle);
     restyle();
@@ -271,7 +271,7 @@ TrafficUsageCard::TrafficUsageCard(ProviderContainer& ref, QWidget* parent)
 
 void TrafficUsageCard::restyle()
 {
-    setFixedHeight(cardHeight(2));
+    setFixedHeight(optionCardHeight(2));
     const QFont small = textTheme().bodySmall;
     for (QLabel* label : { _upValue, _downValue, _upUnit, _downUnit })
         label->setFont(small);
@@ -355,7 +355,7 @@ IntranetIpCard::IntranetIpCard(ProviderContainer& ref, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
-    setFixedHeight(cardHeight(1));
+    setFixedHeight(optionCardHeight(1));
 
     onLocaleChanged(this, [this, card] {
         card->setInfo(Info { l10n().intranetIP(), 0xE1CB });
@@ -363,7 +363,7 @@ IntranetIpCard::IntranetIpCard(ProviderContainer& ref, QWidget* parent)
         refresh();
     });
     connect(&theme(), &Theme::changed, this, [this] {
-        setFixedHeight(cardHeight(1));
+        setFixedHeight(optionCardHeight(1));
         _shown.clear();
         refresh();
     });

@@ -36,7 +36,7 @@ namespace karvo {
 namespace {
 
 
-QFont sized(QFont font, int pixels, QFont::Weight weight)
+QFont cardFont(QFont font, int pixels, QFont::Weight weight)
 {
     font.setPixelSize(pixels);
     font.setWeight(weight);
@@ -112,7 +112,7 @@ void SubscriptionActionButton::setButton(const SubscriptionButton& button)
 
 QSize SubscriptionActionButton::sizeHint() const
 {
-    QFont font = sized(textTheme().labelLarge, 14, QFont::DemiBold);
+    QFont font = cardFont(textTheme().labelLarge, 14, QFont::DemiBold);
     const QFontMetrics metrics(font);
     return { metrics.horizontalAdvance(text()) + 16 + 8 + 48, std::max(metrics.height(), 16) + 2 * 10 };
 }
@@ -176,7 +176,7 @@ void SubscriptionActionButton::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(box, 14, 14);
     }
 
-    QFont font = sized(textTheme().labelLarge, 14, QFont::DemiBold);
+    QFont font = cardFont(textTheme().labelLarge, 14, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
     const QFontMetrics metrics(font);
     const int iconSize = 16;
@@ -310,23 +310,23 @@ void UserSubscriptionCard::restyle()
 {
     const ColorScheme& scheme = colorScheme();
     const TextTheme& text = textTheme();
-    _loadingText->setFont(sized(text.bodyMedium, 14, QFont::Medium));
+    _loadingText->setFont(cardFont(text.bodyMedium, 14, QFont::Medium));
     setTextColor(_loadingText, scheme.onSurfaceVariant);
     _spinner->setColor(scheme.primary);
     _errorIcon->setColor(scheme.error);
-    _errorText->setFont(sized(text.titleSmall, 14, QFont::DemiBold));
+    _errorText->setFont(cardFont(text.titleSmall, 14, QFont::DemiBold));
     setTextColor(_errorText, scheme.onSurface);
-    const QFont caption = sized(text.bodySmall, 11, QFont::Medium);
+    const QFont caption = cardFont(text.bodySmall, 11, QFont::Medium);
     for (QLabel* label : { _expiryLabel, _usageCaption }) {
         label->setFont(caption);
         setTextColor(label, scheme.onSurfaceVariant);
     }
     _expiryIcon->setColor(withOpacity(scheme.onSurfaceVariant, 0.7));
     _usageIcon->setColor(withOpacity(scheme.onSurfaceVariant, 0.7));
-    _chip->setFont(sized(text.bodyMedium, 11, QFont::DemiBold));
-    _usage->setFont(sized(text.bodyMedium, 11, QFont::DemiBold));
+    _chip->setFont(cardFont(text.bodyMedium, 11, QFont::DemiBold));
+    _usage->setFont(cardFont(text.bodyMedium, 11, QFont::DemiBold));
     _resetIcon->setColor(withOpacity(scheme.onSurfaceVariant, 0.6));
-    _reset->setFont(sized(text.bodySmall, 10, QFont::Medium));
+    _reset->setFont(cardFont(text.bodySmall, 10, QFont::Medium));
     setTextColor(_reset, withOpacity(scheme.onSurfaceVariant, 0.8));
     render();
 }

@@ -37,7 +37,7 @@ struct Wrapped
     double lineHeight = 0;
 };
 
-Wrapped wrap(const QString& text, const QFont& font, double width, int maxLines)
+Wrapped wrapLines(const QString& text, const QFont& font, double width, int maxLines)
 {
     Wrapped out;
     const QFontMetricsF fm(font);
@@ -125,7 +125,7 @@ double LogItem::textHeight(const QString& text, double width) const
     const auto found = _heights.constFind(text);
     if (found != _heights.cend())
         return *found;
-    const Wrapped w = wrap(text, textTheme().bodyLarge, width, maxLines);
+    const Wrapped w = wrapLines(text, textTheme().bodyLarge, width, maxLines);
     const double height = w.lines.size() * w.lineHeight;
     _heights.insert(text, height);
     return height;
@@ -172,7 +172,7 @@ void LogItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const
     const ColorScheme& s = colorScheme();
     const TextTheme& t = textTheme();
     const Layout l = layout(log, option.rect);
-    const Wrapped lines = wrap(shownText(log), t.bodyLarge, l.text.width(), maxLines);
+    const Wrapped lines = wrapLines(shownText(log), t.bodyLarge, l.text.width(), maxLines);
     painter->setFont(t.bodyLarge);
     painter->setPen(logLevelColor(log.logLevel).value_or(s.onSurface));
     double y = l.text.top();

@@ -40,10 +40,10 @@
 namespace karvo {
 
 namespace {
-constexpr int headerHeight = 48;
+constexpr int tabHeaderHeight = 48;
 constexpr int moreBoxWidth = 56;
 
-QString rgba(const QColor& color)
+QString cssColor(const QColor& color)
 {
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
 }
@@ -126,7 +126,7 @@ ProxiesTabView::ProxiesTabView(ProviderContainer& ref, AppController& controller
     _root->addWidget(_empty);
 
     // The strip: a tab bar that scrolls sideways without scroll bars or buttons.
-    _header->setFixedHeight(headerHeight);
+    _header->setFixedHeight(tabHeaderHeight);
     _tabBar->setDrawBase(false);
     _tabBar->setExpanding(false);
     _tabBar->setUsesScrollButtons(false);
@@ -191,13 +191,13 @@ void ProxiesTabView::restyle()
                        " color: %2; }"
                        "QTabBar::tab:hover { background: %3; }"
                        "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; }")
-            .arg(headerHeight - 2)
-            .arg(rgba(scheme.onSurfaceVariant), rgba(withOpacity(scheme.onSurface, 0.08)), rgba(scheme.primary)));
+            .arg(tabHeaderHeight - 2)
+            .arg(cssColor(scheme.onSurfaceVariant), cssColor(withOpacity(scheme.onSurface, 0.08)), cssColor(scheme.primary)));
     static_cast<EmojiTabBar*>(_tabBar)->setTextColors(scheme.onSurfaceVariant, scheme.primary);
     // The "more" area fades the tabs out under it.
     _moreBox->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5,"
                                            " stop:0 %1, stop:0.1 %2);")
-                                .arg(rgba(ColorExtension::opacity10(scheme.surface)), rgba(scheme.surface)));
+                                .arg(cssColor(ColorExtension::opacity10(scheme.surface)), cssColor(scheme.surface)));
     updateOverflow();
 }
 
@@ -279,7 +279,7 @@ void ProxiesTabView::onTabChanged(int index)
     ensurePage(index);
     _pages->setCurrentIndex(index);
     const QRect tab = _tabBar->tabRect(index);
-    _strip->ensureVisible(tab.center().x() + 16, headerHeight / 2, tab.width() / 2 + 16, 0);
+    _strip->ensureVisible(tab.center().x() + 16, tabHeaderHeight / 2, tab.width() / 2 + 16, 0);
     // After the frame, like every other reaction to the tab: the name recorded is the name of
     // the tab at that index in the list shown (a search may hide groups, so positions in the
     // unfiltered list would name another group).
@@ -369,16 +369,16 @@ void ProxiesTabView::updateOverflow()
     const QSize tabs = _tabBar->sizeHint();
     _overflow = tabs.width() + 32 > _header->width();
     // Padding 16 on both sides; 32 at the end under the "more" button.
-    _tabBar->setGeometry(16, (headerHeight - tabs.height()) / 2, tabs.width(), tabs.height());
-    _strip->widget()->resize(16 + tabs.width() + (_overflow ? 32 : 16), headerHeight);
+    _tabBar->setGeometry(16, (tabHeaderHeight - tabs.height()) / 2, tabs.width(), tabs.height());
+    _strip->widget()->resize(16 + tabs.width() + (_overflow ? 32 : 16), tabHeaderHeight);
     _moreBox->setVisible(_overflow);
     placeMoreButton();
 }
 
 void ProxiesTabView::placeMoreButton()
 {
-    _strip->setGeometry(0, 0, _header->width(), headerHeight);
-    _moreBox->setGeometry(_header->width() - moreBoxWidth, 0, moreBoxWidth, headerHeight);
+    _strip->setGeometry(0, 0, _header->width(), tabHeaderHeight);
+    _moreBox->setGeometry(_header->width() - moreBoxWidth, 0, moreBoxWidth, tabHeaderHeight);
     _moreBox->raise();
 }
 

@@ -20,7 +20,7 @@ namespace karvo {
 
 namespace {
 
-constexpr double cardRadius = 14;
+constexpr double proxyCardRadius = 14;
 constexpr double paddingX = 10;
 constexpr double paddingY = 3;
 constexpr char32_t testIcon = 0xE0EE;
@@ -144,7 +144,7 @@ void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(card, cardRadius, cardRadius);
+    shape.addRoundedRect(card, proxyCardRadius, proxyCardRadius);
     painter->fillPath(shape, colors.background);
     if (focused) {
         painter->setPen(QPen(scheme.primary, 2));

@@ -16,7 +16,7 @@ namespace karvo {
 
 namespace {
 
-constexpr int paddingX = 16;
+constexpr int rulePaddingX = 16;
 constexpr int checkSize = 24;
 
 // The rule line: body-medium size (14, scaled with the text) in the code font.
@@ -39,7 +39,7 @@ QRectF RuleItemDelegate::cardRect(const QRect& row)
 QRectF RuleItemDelegate::checkRect(const QRect& row)
 {
     const QRectF card = cardRect(row);
-    return QRectF(card.right() - paddingX - checkSize, card.center().y() - checkSize / 2.0, checkSize, checkSize);
+    return QRectF(card.right() - rulePaddingX - checkSize, card.center().y() - checkSize / 2.0, checkSize, checkSize);
 }
 
 QSize RuleItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -87,7 +87,7 @@ void RuleItemDelegate::paintCard(
     }
 
     const QRectF text(
-        card.left() + paddingX, card.top(), checkRect(row).left() - 12 - card.left() - paddingX, card.height());
+        card.left() + rulePaddingX, card.top(), checkRect(row).left() - 12 - card.left() - rulePaddingX, card.height());
     painter->setFont(lineFont());
     painter->setPen(selected ? colors.foreground : s.onSurface);
     const QString shown = QFontMetricsF(painter->font()).elidedText(line, Qt::ElideRight, text.width());

@@ -24,9 +24,9 @@ const QColor onErrorContainer(0x41, 0x0E, 0x0B);
 const QColor darkError(0xF2, 0xB8, 0xB5);
 const QColor darkErrorContainer(0x8C, 0x1D, 0x18);
 const QColor darkOnErrorContainer(0xF9, 0xDE, 0xDC);
-const QColor grey(0x9E, 0x9E, 0x9E);
+const QColor traceGrey(0x9E, 0x9E, 0x9E);
 
-QString rgba(QColor color, int alpha)
+QString cssRgba(QColor color, int alpha)
 {
     color.setAlpha(alpha);
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
@@ -90,7 +90,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     errorText->setStyleSheet(
         QStringLiteral(
             "padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; color: %3; font-weight: 600;")
-            .arg(rgba(dark ? darkErrorContainer : errorContainer, 128), rgba(dark ? darkError : errorColor, 128),
+            .arg(cssRgba(dark ? darkErrorContainer : errorContainer, 128), cssRgba(dark ? darkError : errorColor, 128),
                 (dark ? darkOnErrorContainer : onErrorContainer).name()));
     column->addWidget(errorText);
     column->addSpacing(24);
@@ -100,7 +100,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     traceText->setObjectName(QStringLiteral("stackTraceText"));
     traceText->setStyleSheet(QStringLiteral("padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; "
                                             "font-family: monospace; font-size: 12px;")
-                                 .arg(stackTraceBackground(dark).name(), rgba(grey, 128)));
+                                 .arg(stackTraceBackground(dark).name(), cssRgba(traceGrey, 128)));
     column->addWidget(traceText);
     column->addSpacing(80);
     column->addStretch(1);
