@@ -161,8 +161,6 @@ public:
     // The main window came on screen (shown from the tray, restored): the one-second tasks,
     // which wait while nobody sees them, go on at once.
     void windowShown();
-    // The main window left the screen (hidden in the tray, minimised).
-    void windowHidden();
     bool isWindowShown() const;
     std::function<QCoro::Task<>()> updateTrafficTask();
     std::function<QCoro::Task<>()> updateRunTimeTask();
@@ -249,10 +247,6 @@ public:
     QCoro::Task<> checkUpdateResultHandle(std::optional<QVariantMap> data, bool isUser = false);
     // True when the user chose to download; none when the dialog was dismissed otherwise.
     QCoro::Task<std::optional<bool>> _showUpdateDialog(QString body, QString platform, QString version);
-
-Q_SIGNALS:
-    // windowShown() or windowHidden() was called.
-    void windowVisibilityChanged();
 
 private:
     bool isTrafficWatched() const;

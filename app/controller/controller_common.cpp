@@ -97,12 +97,6 @@ bool AppController::isTrafficWatched() const
 void AppController::windowShown()
 {
     _state.resumeUpdateTasks();
-    Q_EMIT windowVisibilityChanged();
-}
-
-void AppController::windowHidden()
-{
-    Q_EMIT windowVisibilityChanged();
 }
 
 bool AppController::isWindowShown() const

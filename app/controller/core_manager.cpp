@@ -54,9 +54,8 @@ CoreManager::CoreManager(
 
     _openLogs = select(
         _container.settings().appSetting, [](const AppSettingProps& setting) { return setting.openLogs; }, this);
-    connect(_openLogs.get(), &HolderBase::changed, this, &CoreManager::logStreamWanted);
-    connect(&_controller, &AppController::windowVisibilityChanged, this, &CoreManager::logStreamWanted);
-    logStreamWanted();
+    connect(_openLogs.get(), &HolderBase::changed, this, &CoreManager::openLogsChanged);
+    openLogsChanged();
 
     // Every loss, however it was found: restarted, a few times in a row at most.
     connect(&_controller.life(), &CoreLife::lost, this, &CoreManager::coreLost);
@@ -86,14 +85,10 @@ void CoreManager::setupStateChanged()
         _controller.applyProfileDebounce();
 }
 
-void CoreManager::logStreamWanted()
+void CoreManager::openLogsChanged()
 {
-    const bool open = _openLogs->value() && _controller.isWindowShown();
-    if (_logStreamOpen == open || _controller.isExiting())
-        return;
-    _logStreamOpen = open;
     CoreController& core = _controller.core();
-    if (open)
+    if (_openLogs->value())
         core.startLog();
     else
         core.stopLog();

@@ -52,9 +52,9 @@ public:
 
 private:
     void setupStateChanged();
-    // The core's log stream is open while the setting asks for logs and the window is on
-    // screen: hidden in the tray nobody reads them, and what comes after joins the list again.
-    void logStreamWanted();
+    // The core's log stream is open while the setting asks for logs, hidden in the tray too:
+    // the log page shows what was collected meanwhile.
+    void openLogsChanged();
     // Starts a lost core again, or gives up after too many losses in a row.
     void coreLost();
     QCoro::Task<> restart();
@@ -65,7 +65,6 @@ private:
     std::function<bool()> _isForeground;
     std::optional<qint64> _profileId;
     std::unique_ptr<Derived<bool>> _openLogs;
-    std::optional<bool> _logStreamOpen;
     int _restartsInARow = 0;
     std::optional<qint64> _lastRestartMs;
 };

@@ -262,9 +262,8 @@ private Q_SLOTS:
         QCOMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
     }
 
-    // Hidden in the tray nobody reads the lines: the stream closes, and opens again with the
-    // window; a hidden window's setting change opens nothing.
-    void logStreamWaitsForTheWindow()
+    // Hidden in the tray the stream stays open: the log page shows what came meanwhile.
+    void hiddenWindowKeepsCollectingLogs()
     {
         auto window = std::make_shared<FakeWindow>();
         shell().setWindow(window);
@@ -276,19 +275,13 @@ private Q_SLOTS:
         QTRY_COMPARE(_rig.fake->count(ActionMethod::startLog), 1);
 
         awaitTask(window->hide());
-        _rig.controller->windowHidden();
-        QTRY_COMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
-        setting.openLogs = false;
-        _rig.container->settings().appSetting.setValue(setting);
-        setting.openLogs = true;
-        _rig.container->settings().appSetting.setValue(setting);
-
+        QCoreApplication::processEvents();
         window->shown = true;
         _rig.controller->windowShown();
-        QTRY_COMPARE(_rig.fake->count(ActionMethod::startLog), 2);
-        QTest::qWait(20);
-        QCOMPARE(_rig.fake->count(ActionMethod::startLog), 2);
-        QCOMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
+        setting.openLogs = false;
+        _rig.container->settings().appSetting.setValue(setting);
+        QTRY_COMPARE(_rig.fake->count(ActionMethod::stopLog), 1);
+        QCOMPARE(_rig.fake->count(ActionMethod::startLog), 1);
     }
 
     void liveSettingsReachTheCore()

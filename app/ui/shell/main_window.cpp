@@ -117,13 +117,6 @@ void MainWindow::showEvent(QShowEvent* event)
         _controller->windowShown();
 }
 
-void MainWindow::hideEvent(QHideEvent* event)
-{
-    QMainWindow::hideEvent(event);
-    if (_controller)
-        _controller->windowHidden();
-}
-
 void MainWindow::moveEvent(QMoveEvent* event)
 {
     QMainWindow::moveEvent(event);
@@ -142,7 +135,6 @@ void MainWindow::changeEvent(QEvent* event)
                 _controller->savePreferencesDebounce();
             commonPrint().log(QStringLiteral("minimize"));
             karvo::render().pause();
-            _controller->windowHidden();
         } else if (change->oldState() & Qt::WindowMinimized) {
             commonPrint().log(QStringLiteral("restore"));
             karvo::render().resume();
