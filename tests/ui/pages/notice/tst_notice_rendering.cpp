@@ -1,11 +1,12 @@
 #include <QAbstractButton>
 #include <QTest>
 #include <QTextBlock>
-#include <QTextFormat>
 #include <QTextDocument>
+#include <QTextFormat>
 
 #include "common/json.h"
 #include "page_test_rig.h"
+#include "paint_count.h"
 #include "test_main.h"
 #include "ui/navigation/destinations.h"
 #include "ui/pages/notice/notice_html_view.h"
@@ -30,22 +31,6 @@ QImage resourceImage(NoticeHtmlView* view, const QUrl& url)
 }
 
 } // namespace
-
-// Counts the paint events a widget is sent.
-class PaintCount : public QObject
-{
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 class TestNoticeRendering : public QObject
 {
@@ -179,11 +164,11 @@ private Q_SLOTS:
         const QUrl banner(base + u"/static/banner-2.svg"_s);
         const QUrl missing(base + u"/static/missing.png"_s);
         const QUrl local(u"file:///etc/hosts"_s);
-        const QString content = u"<p>News <img src=\"%1\" alt=\"banner\"><img src=\"%2\" alt=\"logo\">"
-                                u"<img src=\"\" alt=\"empty\"><img src=\"file:///etc/hosts\" alt=\"local\"></p>"
-                                u"<p><a href=\"file:///etc/hosts\">local notes</a> <a href=\"https://example.com/n\">web</a>"
-                                u" <a href=\"mailto:support@example.com\">mail</a></p>"_s.arg(banner.toString(),
-                                    missing.toString());
+        const QString content
+            = u"<p>News <img src=\"%1\" alt=\"banner\"><img src=\"%2\" alt=\"logo\">"
+              u"<img src=\"\" alt=\"empty\"><img src=\"file:///etc/hosts\" alt=\"local\"></p>"
+              u"<p><a href=\"file:///etc/hosts\">local notes</a> <a href=\"https://example.com/n\">web</a>"
+              u" <a href=\"mailto:support@example.com\">mail</a></p>"_s.arg(banner.toString(), missing.toString());
         runDetached(NoticeDialog::show(host, u"Pictures"_s, content), u"notice"_s);
         QTRY_VERIFY(rig.openDialog<NoticeDialog>());
         auto* dialog = rig.openDialog<NoticeDialog>();
@@ -245,8 +230,8 @@ private Q_SLOTS:
         PageRig rig;
         auto* view = rig.show(new NoticeHtmlView);
         view->setPadding(QMarginsF(24, 8, 24, 24));
-        view->setBody(noticeBody(
-            u"<p><img src=\"https://example.com/huge.png\" width=\"5000\" height=\"2500\"></p>"_s, false));
+        view->setBody(
+            noticeBody(u"<p><img src=\"https://example.com/huge.png\" width=\"5000\" height=\"2500\"></p>"_s, false));
         QTextImageFormat image;
         for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
             for (auto it = block.begin(); !it.atEnd(); ++it) {

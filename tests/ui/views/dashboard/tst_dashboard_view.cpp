@@ -11,6 +11,7 @@
 #include "controller_rig.h"
 #include "l10n/app_localizations.h"
 #include "memory_secret_store.h"
+#include "paint_count.h"
 #include "platform/preferences.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
@@ -42,21 +43,7 @@ json::Json notice(const char* title, json::Json show, json::Json tags)
     return n;
 }
 
-// Counts the paint events a widget is sent.
-class PaintCount : public QObject
-{
-public:
-    explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+using karvo::test::PaintCount;
 
 const json::Json absent = json::Json(json::Json::value_t::discarded);
 const json::Json popupTag = json::Json::array({ "RozeVidad" });
