@@ -6,6 +6,7 @@
 
 #include "common/error.h"
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "controller/app_controller.h"
 #include "core/core_controller.h"

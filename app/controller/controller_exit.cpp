@@ -5,6 +5,7 @@
 #include "common/clock.h"
 #include "common/debouncer.h"
 #include "common/guard.h"
+#include "common/json.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/shell.h"

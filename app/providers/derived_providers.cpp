@@ -296,11 +296,17 @@ QCoro::Task<SetupState> computeSetupState(std::optional<qint64> profileId, std::
     }
     state.dns = std::move(dns);
     const std::optional<qint64> scriptId = profile ? profile->scriptId : std::nullopt;
-    const QList<Script> scripts = co_await database.scripts();
-    state.script = getScript(scripts, scriptId);
-    state.overrideDns = overrideDns;
+    // Both lists are asked for before the first wait and the source is not touched after it:
+    // a computation runs on when its holder is released and may resume after the source is gone.
+    QCoro::Task<QList<Script>> scripts = database.scripts();
+    std::optional<QCoro::Task<QList<Rule>>> rules;
     if (profileId)
-        state.addedRules = co_await database.addedRules(*profileId);
+        rules.emplace(database.addedRules(*profileId));
+    const QList<Script> scriptList = co_await std::move(scripts);
+    state.script = getScript(scriptList, scriptId);
+    state.overrideDns = overrideDns;
+    if (rules)
+        state.addedRules = co_await std::move(*rules);
     co_return state;
 }
 
