@@ -7,7 +7,10 @@ are pressed through their actions, text is typed into the focused field. Every w
 observable effect with a deadline; nothing sleeps for a fixed time to let the application catch up.
 """
 
+import collections
+import concurrent.futures
 import contextlib
+import glob
 import html
 import json
 import os
@@ -366,15 +369,23 @@ class Ui:
         import pyatspi
         self.at = pyatspi
         self.stack = stack
+        # Karvo's node in the tree and its window, for the run of Karvo they belong to (its pid).
+        self._app = self._window = (None, None)
+        self._converter = concurrent.futures.ThreadPoolExecutor(max_workers=2)
+        self._pictures = []
 
     def app(self):
+        pid = self.stack.karvo.pid
+        if self._app[0] == pid:
+            return self._app[1]
         desktop = self.at.Registry.getDesktop(0)
         for index in range(desktop.childCount):
             candidate = desktop.getChildAtIndex(index)
             if candidate is None:
                 continue
             with contextlib.suppress(Exception):
-                if candidate.get_process_id() == self.stack.karvo.pid:
+                if candidate.get_process_id() == pid:
+                    self._app = (pid, candidate)
                     return candidate
         return None
 
@@ -386,16 +397,24 @@ class Ui:
 
     def walk(self, root=None, limit_children=400):
         """The showing nodes under `root` (the application), breadth first."""
+        for node, _ in self.walk_with_parents(root, limit_children):
+            yield node
+
+    def walk_with_parents(self, root=None, limit_children=400):
+        """The showing nodes under `root` as walk() gives them, each with the position of its
+        parent in that order (None for `root`)."""
         root = root or self.app()
         if root is None:
             return
-        queue = [root]
+        queue = collections.deque([(root, None)])
+        position = 0
         while queue:
-            node = queue.pop(0)
-            yield node
+            node, parent = queue.popleft()
+            yield node, parent
             try:
                 count = min(node.childCount, limit_children)
             except Exception:
+                position += 1
                 continue
             for index in range(count):
                 try:
@@ -403,7 +422,8 @@ class Ui:
                 except Exception:
                     continue
                 if child is not None and self._showing(child):
-                    queue.append(child)
+                    queue.append((child, position))
+            position += 1
 
     @staticmethod
     def _matches(value, wanted):
@@ -635,7 +655,11 @@ class Ui:
         subprocess.run(["xdotool", *arguments], env=self.stack.env, check=True)
 
     def window_id(self):
-        """The X window of Karvo's main window."""
+        """The X window of Karvo's main window: looked up once for each run of Karvo, which keeps it."""
+        pid = self.stack.karvo.pid
+        if self._window[0] == pid:
+            return self._window[1]
+
         def lookup():
             result = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(self.stack.karvo.pid)],
                                     env=self.stack.env, capture_output=True, text=True)
@@ -649,7 +673,8 @@ class Ui:
                 if area > best_area:
                     best, best_area = window, area
             return best
-        return wait_until(lookup, "Karvo's window on screen")
+        self._window = (pid, wait_until(lookup, "Karvo's window on screen"))
+        return self._window[1]
 
     def frame_size(self):
         frame = self.app().getChildAtIndex(0)
@@ -669,32 +694,50 @@ class Ui:
 
         wait_until(sized, f"the window at {width}x{height}", 15, interval=0.5)
 
-    def grab(self, window):
+    def grab(self):
         """The window's picture as the X server holds it (xwd's format)."""
-        return subprocess.run(["xwd", "-silent", "-id", window], env=self.stack.env, capture_output=True,
-                              check=True).stdout
+        for attempt in range(2):
+            result = subprocess.run(["xwd", "-silent", "-id", self.window_id()], env=self.stack.env,
+                                    capture_output=True)
+            if result.returncode == 0:
+                return result.stdout
+            # A window that is gone is looked up again.
+            self._window = (None, None)
+        raise StepFailed(f"no picture of Karvo's window: {result.stderr.decode(errors='replace').strip()}")
 
     def still(self, what="the window to hold still"):
         """The window's picture once two grabs in a row are the same: nothing moves and no
         repaint is pending. Karvo runs with its animations off, so that is at once after a
         change, but for a clock that ticks or a list that is still loading."""
-        window = self.window_id()
         last = {"dump": None}
 
         def same_twice():
-            dump = self.grab(window)
+            dump = self.grab()
             same = dump == last["dump"]
             last["dump"] = dump
             return dump if same else None
         return wait_until(same_twice, what, interval=0.05)
 
-    def screenshot(self, path, still=False):
-        """Saves Karvo's window as a PNG; with `still`, once the picture holds still."""
+    def screenshot(self, path, still=False, wait=False):
+        """Saves Karvo's window as a PNG; with `still`, once the picture holds still. The grab is
+        taken at once; the PNG is written beside the next steps, and is there after
+        pictures_written() (or at once, with `wait`)."""
         os.makedirs(os.path.dirname(path), exist_ok=True)
-        dump = self.still(f"the window to hold still for {os.path.basename(path)}") if still \
-            else self.grab(self.window_id())
-        subprocess.run(["/usr/bin/convert", "xwd:-", path], input=dump, env=self.stack.env, check=True)
+        dump = self.still(f"the window to hold still for {os.path.basename(path)}") if still else self.grab()
+        self._pictures.append((path, self._converter.submit(
+            subprocess.run, ["/usr/bin/convert", "xwd:-", path], input=dump, env=self.stack.env,
+            capture_output=True)))
+        if wait:
+            self.pictures_written()
         return path
+
+    def pictures_written(self):
+        """Waits for the screenshots taken so far to be on disk."""
+        pictures, self._pictures = self._pictures, []
+        for path, job in pictures:
+            result = job.result()
+            if result.returncode != 0:
+                raise StepFailed(f"{path} not written: {result.stderr.decode(errors='replace').strip()}")
 
 
 def descramble(data, alphabet_header):
@@ -715,9 +758,10 @@ SCREEN_WIDTHS = (1280, 600)
 def write_screens_index(screens, walk=None):
     """Writes <screens>/index.html from the pictures on disk.
 
-    The screenshot runs (one per language) and the walkthrough end in any order, each at the
-    same time as the others: each rewrites the index from what is there when it ends, so the last
-    one to finish leaves a complete index.
+    The screenshot runs (one per language) and the walkthrough's parts end in any order, each at
+    the same time as the others: each rewrites the index from what is there when it ends, so the
+    last one to finish leaves a complete index. `walk`: the folder of the walkthrough's output,
+    whose step pictures are in <walk>/walk or, a folder per part, in <walk>/*/walk.
     """
     def figure(link, caption):
         return (f'<figure><a href="{html.escape(link)}"><img src="{html.escape(link)}" loading="lazy"></a>'
@@ -733,10 +777,14 @@ def write_screens_index(screens, walk=None):
     os.makedirs(screens, exist_ok=True)
     rows = []
     if walk:
-        names = pictures_in(walk)
-        if names:
-            link = os.path.relpath(walk, screens)
-            cells = "".join(figure(f"{link}/{name}", name[:-4]) for name in names)
+        # The steps every part begins with are pictured by each: one picture of each step.
+        steps = {}
+        folders = [os.path.join(walk, "walk")] + sorted(glob.glob(os.path.join(glob.escape(walk), "*", "walk")))
+        for folder in folders:
+            for name in pictures_in(folder):
+                steps.setdefault(name, os.path.join(os.path.relpath(folder, screens), name))
+        if steps:
+            cells = "".join(figure(steps[name], name[:-4]) for name in sorted(steps))
             rows.append(f"<h2>The first day, step by step (English, light)</h2><div class=row>{cells}</div>")
     for theme in SCREEN_THEMES:
         for locale in SCREEN_LOCALES:

@@ -168,6 +168,7 @@ class Screens(Walk):
                         self.settle()
                         self.tour(locale, theme, width, texts)
             self.stack.stop_karvo()
+            self.ui.pictures_written()
             write_screens_index(self.screens, self.args.walk)
             log(f"{self.pictures} pictures in {self.screens}/index.html")
             if self.unnamed:

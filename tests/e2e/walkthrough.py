@@ -56,13 +56,9 @@ CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "t
 
 
 def node_key(node):
-    """What tells two controls apart across two looks at the tree: where they sit in it (not on
-    screen: a page scrolls while Tab walks down it)."""
-    path = []
-    while node is not None and node.getRoleName() != "application":
-        path.append(node.getIndexInParent())
-        node = node.parent
-    return tuple(reversed(path))
+    """What tells two controls apart across two looks at the tree: the object's own path on the
+    bus (not where it is on screen: a page scrolls while Tab walks down it)."""
+    return node.path
 
 
 def placed_key(node):
@@ -170,6 +166,18 @@ def tab_misses(ui, root):
 
 SEEDED_CONNECTIONS = [connection(1, "www.example.com", 443, "日本 01"), connection(2, "docs.example.org", 443, "日本 01")]
 SEEDED_REQUESTS = [connection(3, "news.example.net", 80, "日本 01"), connection(4, "cdn.example.net", 443, "DIRECT")]
+
+
+# The day in parts that need nothing of each other, so that they run at the same time, each from
+# a new home through signing in to the dashboard and on to quitting. What a part checks on its
+# second start (the chosen proxy, the log page, the DNS options) it sets itself.
+PARTS = {
+    "proxy": ["latency_test", "choose_proxy", "connect", "developer_logs", "dns_option", "quit_first_run",
+              "second_run", "sign_out"],
+    "account": ["payment", "orders", "invite", "tickets"],
+    "keyboard": ["keyboard", "live_pages"],
+    "pages": ["notices", "knowledge", "add_rule", "language"],
+}
 
 
 class Walk:
@@ -399,10 +407,21 @@ class Walk:
         if overlay is None:
             return None
         # The sheet's pages stack; the newest page's header (its title beside the back or close
-        # button) comes last.
-        titles = [n for n in self.ui.walk(overlay) if n.getRoleName() == "label"
-                  and n.parent is not None and any(c.getRoleName() == "push button" and c.name in ("Back", "Close")
-                                                   for c in self.ui.walk(n.parent) if c != n)]
+        # button) comes last. One look at the sheet: the headers are the parents of a label that
+        # hold a back or close button somewhere below them.
+        nodes, parents, labels, headers = [], [], [], set()
+        for node, parent in self.ui.walk_with_parents(overlay):
+            nodes.append(node)
+            parents.append(parent)
+            role = node.getRoleName()
+            if role == "label":
+                labels.append(len(nodes) - 1)
+            elif role == "push button" and node.name in ("Back", "Close"):
+                above = parents[-1]
+                while above is not None and above not in headers:
+                    headers.add(above)
+                    above = parents[above]
+        titles = [nodes[i] for i in labels if parents[i] in headers]
         return titles[-1].name if titles else None
 
     def back(self):
@@ -510,7 +529,7 @@ class Walk:
         if checkout["form"].get("trade_no") != trade or checkout["form"].get("method") != "2":
             raise StepFailed(f"checkout sent {checkout['form']!r} for order {trade}")
         self.ui.find("label", "Scan code to pay", what="the QR-code dialog")
-        shot = self.ui.screenshot(os.path.join(self.shots, "14-qr-dialog.png"))
+        shot = self.ui.screenshot(os.path.join(self.shots, "14-qr-dialog.png"), wait=True)
         # The code on screen is the one the service gave for this order.
         scanned = subprocess.run(["zbarimg", "-q", "--raw", shot], capture_output=True, text=True).stdout.strip()
         if scanned != f"karvo-demo-pay:{trade}":
@@ -672,13 +691,10 @@ class Walk:
     # ---- running ----
 
     def steps(self):
-        steps = [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard, self.keyboard,
-                 self.latency_test, self.choose_proxy, self.connect, self.live_pages, self.developer_logs,
-                 self.dns_option, self.payment, self.orders, self.invite, self.tickets, self.notices,
-                 self.knowledge, self.add_rule, self.language, self.quit_first_run, self.second_run,
-                 self.sign_out]
-        steps.append(self.quit)
-        return steps
+        parts = [self.args.part] if self.args.part else list(PARTS)
+        names = [name for part in parts for name in PARTS[part]]
+        return [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard] + \
+            [getattr(self, name) for name in names] + [self.quit]
 
     def run(self):
         try:
@@ -686,10 +702,11 @@ class Walk:
                 self.step_name = step.__name__
                 log(f"step {self.step_name}")
                 step()
+            self.ui.pictures_written()
             log("walkthrough passed")
             if self.args.screens:
                 # The screenshot runs may have ended first: their index gets the step pictures.
-                write_screens_index(os.path.abspath(self.args.screens), self.shots)
+                write_screens_index(os.path.abspath(self.args.screens), self.args.walk or self.stack.out_dir)
         except StepFailed:
             self.leave_evidence()
             raise
@@ -702,7 +719,7 @@ class Walk:
             return
         try:
             self.ui.dump(os.path.join(self.stack.out_dir, f"failed-{self.step_name}.tree.txt"))
-            self.ui.screenshot(os.path.join(self.stack.out_dir, f"failed-{self.step_name}.png"))
+            self.ui.screenshot(os.path.join(self.stack.out_dir, f"failed-{self.step_name}.png"), wait=True)
         except Exception as error:  # evidence is a courtesy; the failure itself is reported
             log(f"no evidence of the failure: {error!r}")
 
@@ -712,6 +729,8 @@ def main():
     parser.add_argument("--bin", required=True, help="folder of Karvo, KarvoCore and karvo-demo-service")
     parser.add_argument("--out", required=True, help="folder for logs and screenshots")
     parser.add_argument("--screens", help="the screenshots' folder, whose index lists the step pictures")
+    parser.add_argument("--walk", help="the folder of every part's output, for the index (default: --out)")
+    parser.add_argument("--part", choices=PARTS, help="only this part of the day (default: all of it, in order)")
     arguments = parser.parse_args()
     main_guard(Walk(arguments).run)
 
