@@ -225,7 +225,8 @@ public:
     // Starts the orderly exit without waiting for it (the system's quit request).
     void requestExit();
     // Puts back the system DNS and turns the system proxy off, both at once; only the first
-    // call does anything. Every exit path runs it before anything that could hang.
+    // call does anything, a later one waits until it has ended. Every exit path runs it before
+    // anything that could hang, and the process waits for it before it ends.
     QCoro::Task<> restoreSystem();
     // Saves the settings document now when a debounced save is still waiting.
     QCoro::Task<> flushPreferences();
@@ -268,6 +269,7 @@ private:
     bool _exiting = false;
     bool _exitFinished = false;
     bool _systemRestored = false;
+    Completer<void> _systemRestoreEnded;
     bool _cleared = false;
 };
 

@@ -43,9 +43,13 @@ QCoro::Task<> stopSystemProxy(plugins::ProxyPlatform* proxy)
 
 QCoro::Task<> AppController::restoreSystem()
 {
-    if (_systemRestored)
+    if (_systemRestored) {
+        const Completer<void> ended = _systemRestoreEnded;
+        co_await ended.future();
         co_return;
+    }
     _systemRestored = true;
+    Completer<void> ended = _systemRestoreEnded;
     std::vector<QCoro::Task<Settled>> steps;
     if (_hooks.updateDns)
         steps.push_back(settle(_hooks.updateDns(true)));
@@ -57,6 +61,9 @@ QCoro::Task<> AppController::restoreSystem()
         if (outcome.error && !stepFailure)
             stepFailure = outcome.error;
     }
+    // Whoever waits for the restore learns only that it has ended; its failure is the first
+    // caller's.
+    ended.complete();
     if (stepFailure)
         std::rethrow_exception(stepFailure);
 }

@@ -241,13 +241,67 @@ private:
         setDesktopProxy(u"org.gnome.system.proxy"_s, u"autoconfig-url"_s, u"'http://pac.corp/proxy.pac'"_s);
     }
 
-    // The restore writes one key after the other: a running application may still be at it.
-    void verifyUsersOwnProxy() const
+    // How the desktop's proxy differs from the user's own, key by key; empty when it is theirs.
+    QString differenceFromUsersOwnProxy() const
     {
-        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy"_s, u"mode"_s), u"'auto'"_s, hangGuardMs);
-        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy.http"_s, u"host"_s), u"''"_s, hangGuardMs);
-        QTRY_COMPARE_WITH_TIMEOUT(desktopProxy(u"org.gnome.system.proxy.socks"_s, u"port"_s), u"0"_s, hangGuardMs);
-        QCOMPARE(desktopProxy(u"org.gnome.system.proxy"_s, u"autoconfig-url"_s), u"'http://pac.corp/proxy.pac'"_s);
+        const QList<std::tuple<QString, QString, QString>> expected {
+            { u"org.gnome.system.proxy"_s, u"mode"_s, u"'auto'"_s },
+            { u"org.gnome.system.proxy"_s, u"autoconfig-url"_s, u"'http://pac.corp/proxy.pac'"_s },
+            { u"org.gnome.system.proxy.http"_s, u"host"_s, u"''"_s },
+            { u"org.gnome.system.proxy.http"_s, u"port"_s, u"8080"_s },
+            { u"org.gnome.system.proxy.https"_s, u"host"_s, u"''"_s },
+            { u"org.gnome.system.proxy.socks"_s, u"port"_s, u"0"_s },
+        };
+        QStringList differences;
+        for (const auto& [schema, key, value] : expected) {
+            const QString actual = desktopProxy(schema, key);
+            if (actual != value)
+                differences << schema + u' ' + key + u" is "_s + actual;
+        }
+        return differences.join(u"; "_s);
+    }
+
+    // While the application runs, its restore may still be writing one key after the other;
+    // once it has ended, nothing may be left to write.
+    void verifyUsersOwnProxy(const Instance& app) const
+    {
+        if (app.process->state() != QProcess::NotRunning)
+            QTRY_COMPARE_WITH_TIMEOUT(differenceFromUsersOwnProxy(), QString(), hangGuardMs);
+        else
+            QCOMPARE(differenceFromUsersOwnProxy(), QString());
+    }
+
+    // The application's environment with a stand-in for the desktop's tool in front of the real
+    // one: it records each change the real tool made, and with `slow` takes its time over each
+    // change as on a loaded machine.
+    QMap<QString, QString> recordingDesktopTool(bool slow) const
+    {
+        const QString tools = _root->filePath(u"tools"_s);
+        QDir().mkpath(tools);
+        QFile script(tools + u"/gsettings"_s);
+        if (!script.open(QIODevice::WriteOnly))
+            return {};
+        const QByteArray real = QFile::encodeName(QStandardPaths::findExecutable(u"gsettings"_s));
+        const QByteArray changes = QFile::encodeName(changesPath());
+        script.write("#!/bin/sh\n");
+        if (slow)
+            script.write("case \"$1\" in set|reset) sleep 0.4 ;; esac\n");
+        script.write("'" + real + "' \"$@\" || exit $?\n");
+        script.write("case \"$1\" in set|reset) echo \"$*\" >> '" + changes + "' ;; esac\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return { { u"PATH"_s, tools + u':' + qEnvironmentVariable("PATH") } };
+    }
+
+    QString changesPath() const { return _root->filePath(u"desktop-changes.log"_s); }
+
+    // Waits until the desktop's tool has made `change`, however briefly it then lasted.
+    bool waitForChange(const Instance& app, const QByteArray& change) const
+    {
+        return waitFor(app, [&] {
+            QFile file(changesPath());
+            return file.open(QIODevice::ReadOnly) && file.readAll().split('\n').contains(change);
+        });
     }
 
     // The mode is written last: once it is there, the other keys are too.
@@ -358,6 +412,9 @@ private Q_SLOTS:
                 instance->process->kill();
                 instance->process->waitForFinished(5000);
             }
+            // A failure that shows only under load is found from what the application said.
+            if (QTest::currentTestFailed())
+                qWarning().noquote() << "application output:\n" << instance->output + instance->process->readAll();
         }
         _instances.clear();
         _root.reset();
@@ -415,7 +472,7 @@ private Q_SLOTS:
         QCOMPARE(app.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(app.process->exitCode(), 0);
         QVERIFY2(app.logged("[APP] exit"), app.output.constData());
-        verifyUsersOwnProxy();
+        verifyUsersOwnProxy(app);
         QTRY_VERIFY_WITH_TIMEOUT(isGone(cores.first()), hangGuardMs);
         QVERIFY(!QFileInfo::exists(socketPath));
         for (const QString& name : { u"GEOIP.metadb"_s, u"GEOIP.dat"_s, u"GEOSITE.dat"_s, u"ASN.mmdb"_s })
@@ -436,7 +493,7 @@ private Q_SLOTS:
         QVERIFY2(app.logged("[APP] exit"), app.output.constData());
         // No core of this home outlives the application.
         QTRY_VERIFY_WITH_TIMEOUT(coresUnder(_root->path()).isEmpty(), hangGuardMs);
-        verifyUsersOwnProxy();
+        verifyUsersOwnProxy(app);
     }
 
     // A core that keeps crashing takes the proxy with it: once the application stops starting
@@ -450,21 +507,40 @@ private Q_SLOTS:
                          "\"getTraffic\": {\"crash\": true, \"after\": 2}}");
         }
         setUsersOwnProxy();
-        Instance& app = start();
+        Instance& app = start(recordingDesktopTool(false));
         QVERIFY(app.process->waitForStarted());
         QVERIFY2(waitForOutput(app, "mark: startListener"), app.output.constData());
-        QVERIFY2(waitForDesktopProxy(app, u"'manual'"_s), app.output.constData());
+        // The core may crash before our proxy is fully on, and then it is on only for a moment:
+        // what shows it happened is the change itself.
+        QVERIFY2(waitForChange(app, "set org.gnome.system.proxy mode 'manual'"), app.output.constData());
 
         // Every restart runs the proxy again, and the core crashes again, until the application
         // gives up on it.
         QVERIFY2(waitForOutput(app, "is not started again"), app.output.constData());
-        verifyUsersOwnProxy();
+        verifyUsersOwnProxy(app);
         QCOMPARE(app.process->state(), QProcess::Running);
 
         QCOMPARE(::kill(pid_t(app.process->processId()), SIGTERM), 0);
         QVERIFY2(waitForExit(app), app.output.constData());
         QCOMPARE(app.process->exitCode(), 0);
-        verifyUsersOwnProxy();
+        verifyUsersOwnProxy(app);
+    }
+
+    // The exit's time limit does not cut short putting the user's proxy back: on a loaded
+    // machine the desktop's tool takes its time over every key, and the quit request may even
+    // come while the application is still pointing the desktop at its proxy.
+    void slowDesktopToolStillGetsTheUsersProxyBack()
+    {
+        setUsersOwnProxy();
+        Instance& app = start(recordingDesktopTool(true));
+        QVERIFY(app.process->waitForStarted());
+        QVERIFY2(waitForChange(app, "set org.gnome.system.proxy.http host '127.0.0.1'"), app.output.constData());
+        QCOMPARE(::kill(pid_t(app.process->processId()), SIGTERM), 0);
+        QVERIFY2(waitForExit(app), app.output.constData());
+        QCOMPARE(app.process->exitCode(), 0);
+        // The rest of our proxy and then the user's own take longer than the time limit.
+        QVERIFY2(app.logged("exit: waiting for the system proxy"), app.output.constData());
+        verifyUsersOwnProxy(app);
     }
 
     // Whatever umask the application inherits, its files and folders are the user's alone,

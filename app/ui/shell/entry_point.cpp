@@ -6,7 +6,9 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -137,6 +139,10 @@ public:
     void requestExit();
     // Once the event loop has ended, whichever way: what is waiting to be written is written.
     void flushPendingWrites();
+    // Once the event loop has ended: the desktop's proxy and DNS are the user's own again. The
+    // exit's time limit closes the window and ends the core, but a restore that is still
+    // running (a loaded machine runs the desktop's tools slowly) is waited for.
+    void finishSystemRestore();
 
     ~EntryPoint()
     {
@@ -279,6 +285,43 @@ void EntryPoint::showError(const QString& error, const QString& trace)
         QCoreApplication::exit(0);
 }
 
+namespace {
+// A desktop tool that hangs still cannot keep the process alive for ever.
+constexpr int systemRestoreGuardMs = 60'000;
+
+QCoro::Task<> awaitSystemRestore(std::shared_ptr<bool> ended)
+{
+    try {
+        co_await appController().restoreSystem();
+    } catch (...) {
+        commonPrint().log(QStringLiteral("exit: ") + errorText(std::current_exception()), LogLevel::warning);
+    }
+    *ended = true;
+}
+} // namespace
+
+void EntryPoint::finishSystemRestore()
+{
+    // Only a wired run has anything of the user's to put back.
+    if (!_runtime || !_root)
+        return;
+    const auto ended = std::make_shared<bool>(false);
+    runDetached(awaitSystemRestore(ended), QStringLiteral("restoreSystem"));
+    if (*ended)
+        return;
+    commonPrint().log(QStringLiteral("exit: waiting for the system proxy and DNS to be put back"));
+    // Events by hand: a quit request meanwhile would end a nested event loop at once.
+    const QDeadlineTimer guard(systemRestoreGuardMs);
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(systemRestoreGuardMs);
+    while (!*ended && !guard.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (!*ended)
+        commonPrint().log(
+            QStringLiteral("exit: the system proxy and DNS were not put back in time"), LogLevel::warning);
+}
+
 void EntryPoint::flushPendingWrites()
 {
     if (_runtime)
@@ -337,6 +380,7 @@ int runApplication(QApplication& application, HostDelegate* host)
 
     runDetached(entry.start(), QStringLiteral("start-up"));
     const int exitCode = QApplication::exec();
+    entry.finishSystemRestore();
     entry.flushPendingWrites();
     return exitCode;
 }
