@@ -5,11 +5,16 @@
 
 #include <QString>
 
+#include "common/debouncer.h"
 #include "common/task.h"
+#include "controller/app_controller.h"
+#include "controller/global_state.h"
+#include "core/core_controller.h"
 #include "core/core_interface.h"
 #include "core/core_messages.h"
 #include "demo_service.h"
 #include "platform/service_host.h"
+#include "providers/provider_container.h"
 #include "service/api_service.h"
 #include "service/config_service.h"
 #include "service/service_settings.h"
@@ -51,6 +56,20 @@ public:
         result.data = Json("");
         co_return result;
     }
+};
+
+// The application's controller over a stand-in core (one of the above, or a page's own) and a
+// provider container of its own: what each page's demo state is built on.
+template <typename Core> struct DemoApp
+{
+    Core stub;
+    CoreController core { stub };
+    GlobalState state;
+    ProviderContainer container;
+    Debouncer debouncer;
+    AppController controller { core, state, debouncer };
+
+    DemoApp() { controller.bind(container); }
 };
 
 // Started on first use and signed in as the demo user; the remote configuration is fetched as

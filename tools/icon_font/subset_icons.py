@@ -38,7 +38,8 @@ def ligatures(font):
 
 def main(full, table, output):
     names = sorted(set(re.findall(r'IconEntry \{ 0x[0-9A-Fa-f]+, "[^"]*", "([a-z0-9_]+)"', open(table).read())))
-    font = TTFont(full)
+    # Lazily: the cut then decodes the variations of the kept glyphs only, not of all 3,300.
+    font = TTFont(full, lazy=True)
     cmap = font.getBestCmap()
     known = ligatures(font)
     glyphs, missing = [], []
@@ -58,7 +59,9 @@ def main(full, table, output):
     subsetter = subset.Subsetter(options)
     subsetter.populate(glyphs=glyphs, text=LETTERS)
     subsetter.subset(font)
-    font = instancer.instantiateVariableFont(font, {axis.axisTag: axis.defaultValue for axis in font["fvar"].axes})
+    # In place: a copy of the font would cost as much as the rest of the cut.
+    default = {axis.axisTag: axis.defaultValue for axis in font["fvar"].axes}
+    font = instancer.instantiateVariableFont(font, default, inplace=True)
     font.flavor = None
     font.save(output)
 

@@ -65,7 +65,7 @@ void scrollToEnd(QWidget* page)
     }
 }
 
-const bool registered = [] {
+const bool accountRegistered = [] {
     gallery::add(u"70-account"_s, u"Account page"_s, [] { return accountPage(false); });
     gallery::add(u"71-account-warning"_s, u"Account page: renewal due"_s, [] { return accountPage(true); });
     gallery::add(

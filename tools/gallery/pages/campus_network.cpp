@@ -22,17 +22,9 @@ using namespace karvo;
 
 namespace {
 
-struct CampusDemo
+struct CampusDemo : gallery::DemoApp<gallery::AbsentCore>
 {
-    gallery::AbsentCore idle;
-    CoreController core { idle };
-    GlobalState state;
-    ProviderContainer container;
-    Debouncer debouncer;
-    AppController controller { core, state, debouncer };
     CampusNetwork campus { controller };
-
-    CampusDemo() { controller.bind(container); }
 
     void setOn(bool on)
     {
@@ -43,7 +35,7 @@ struct CampusDemo
     }
 };
 
-CampusDemo& demo()
+CampusDemo& campusDemo()
 {
     static CampusDemo* instance = new CampusDemo;
     return *instance;
@@ -52,7 +44,7 @@ CampusDemo& demo()
 QWidget* cards()
 {
     // As wide as one of the two cards a row of the features sheet holds.
-    auto* card = new CampusNetworkWidget(nullptr, &demo().campus);
+    auto* card = new CampusNetworkWidget(nullptr, &campusDemo().campus);
     card->setFixedWidth(260);
     auto* page = new QWidget;
     auto* column = new QVBoxLayout(page);
@@ -62,21 +54,21 @@ QWidget* cards()
     return page;
 }
 
-const bool registered = gallery::add(QStringLiteral("62-campus-network"), QStringLiteral("Campus network card"),
-                            [] {
-                                demo().setOn(false);
-                                return cards();
-                            })
-    && gallery::add(
-        QStringLiteral("62-campus-network-on"), QStringLiteral("Campus network card, on"),
+const bool campusNetworkRegistered
+    = gallery::add(QStringLiteral("62-campus-network"), QStringLiteral("Campus network card"),
+          [] {
+              campusDemo().setOn(false);
+              return cards();
+          })
+    && gallery::add(QStringLiteral("62-campus-network-on"), QStringLiteral("Campus network card, on"),
         [] {
-            demo().setOn(true);
+            campusDemo().setOn(true);
             return cards();
         })
     && gallery::add(
         QStringLiteral("62-campus-network-confirm"), QStringLiteral("Campus network confirmation"),
         [] {
-            demo().setOn(false);
+            campusDemo().setOn(false);
             return cards();
         },
         [](QWidget* page) {
@@ -86,7 +78,7 @@ const bool registered = gallery::add(QStringLiteral("62-campus-network"), QStrin
     && gallery::add(
         QStringLiteral("62-campus-network-message"), QStringLiteral("Campus network message"),
         [] {
-            demo().setOn(true);
+            campusDemo().setOn(true);
             return cards();
         },
         [](QWidget* page) { showCampusMessage(page, l10n().campusNetworkEnabled()); });

@@ -33,7 +33,7 @@ CommonCard* card(CommonCardType type, bool selected, const QString& label, char3
     return c;
 }
 
-const bool registered = gallery::add(QStringLiteral("10-cards"), QStringLiteral("Cards and chips"), [] {
+const bool cardsRegistered = gallery::add(QStringLiteral("10-cards"), QStringLiteral("Cards and chips"), [] {
     QList<QWidget*> chips;
     chips << new CommonChip(QStringLiteral("example.com"), ChipType::delete_, [] {});
     chips << new CommonChip(QStringLiteral("香港 01"), ChipType::delete_, [] {});

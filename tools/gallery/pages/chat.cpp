@@ -98,7 +98,7 @@ ChatWidget* crispChat()
         chat::crispSessionData(subscription, QTimeZone::systemTimeZone()));
 }
 
-const bool registered = [] {
+const bool chatRegistered = [] {
     gallery::add(
         u"chat-crisp"_s, u"Chat: Crisp"_s, [] { return scaffold(crispChat()); }, {}, chatUp);
     gallery::add(

@@ -50,11 +50,12 @@ QWidget* picker()
     return content;
 }
 
-const bool registered = gallery::add(QStringLiteral("15-colors"), QStringLiteral("Colour schemes and palette"), [] {
-    return gallery::scrollPage({
-        gallery::section(QStringLiteral("Colour schemes"), swatches()),
-        gallery::section(QStringLiteral("Palette"), picker()),
-    });
-});
+const bool colorsRegistered
+    = gallery::add(QStringLiteral("15-colors"), QStringLiteral("Colour schemes and palette"), [] {
+          return gallery::scrollPage({
+              gallery::section(QStringLiteral("Colour schemes"), swatches()),
+              gallery::section(QStringLiteral("Palette"), picker()),
+          });
+      });
 
 } // namespace

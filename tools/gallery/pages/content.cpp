@@ -38,7 +38,7 @@ void showNotice(QWidget* page, const QString& title, const QString& content)
         50, page, [page, title, content] { runDetached(NoticeDialog::show(page, title, content), u"notice"_s); });
 }
 
-const bool registered = [] {
+const bool contentRegistered = [] {
     gallery::add(
         u"90-notice-dialog"_s, u"Notice window (Markdown)"_s,
         [] {

@@ -2,7 +2,6 @@
 // switch and the connect button, the outbound-mode card, the quick option cards, and the
 // proxies sheet with a status line. Over a demo state of its own (no core, no service).
 
-
 #include "common/debouncer.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
@@ -30,7 +29,6 @@ using namespace karvo;
 
 namespace {
 
-const QString testUrl = QStringLiteral("https://www.gstatic.com/generate_204");
 constexpr qint64 gib = 1073741824LL;
 
 SubscribeInfo record(qint64 planId, std::optional<qint64> expiresInSeconds, qint64 usedGib, qint64 quotaGib,
@@ -48,21 +46,13 @@ SubscribeInfo record(qint64 planId, std::optional<qint64> expiresInSeconds, qint
     return info;
 }
 
-struct Demo
+struct DashboardDemo : gallery::DemoApp<gallery::AbsentCore>
 {
-    gallery::AbsentCore absent;
-    CoreController core { absent };
-    GlobalState state;
-    ProviderContainer container;
-    Debouncer debouncer;
-    AppController controller { core, state, debouncer };
     DelayTester tester { controller, [](QString url, QString name) -> QCoro::Task<Delay> {
                             co_return Delay { name, url, 40 + int(qHash(name) % 300) };
                         } };
     SubscriptionProfiles profiles { controller, apiService() };
     CampusNetwork campus { controller };
-
-    Demo() { controller.bind(container); }
 
     void reset(double width)
     {
@@ -95,20 +85,20 @@ struct Demo
         QMap<QString, std::optional<int>> delays;
         for (int i = 0; i < nodes.size(); ++i)
             delays.insert(nodes[i].name, i % 7 == 4 ? -1 : 60 + i * 23);
-        container.app().delayDataSource.setValue({ { testUrl, delays } });
+        container.app().delayDataSource.setValue({ { container.settings().appSetting.value().testUrl, delays } });
         accountState().setUserInfo(UserInfo {});
         accountState().setSubscribeInfo(record(2, 40 * 86400, 23, 100, 12));
         accountState().setSubscriptionStatus(SubscriptionStatus::validStatus());
     }
 };
 
-Demo& demo()
+DashboardDemo& dashboardDemo()
 {
-    static Demo* instance = new Demo;
+    static DashboardDemo* instance = new DashboardDemo;
     return *instance;
 }
 
-UserSubscriptionCard* card(const SubscribeInfo& info)
+UserSubscriptionCard* subscriptionCard(const SubscribeInfo& info)
 {
     auto* c = new UserSubscriptionCard;
     c->showSubscription(info);
@@ -116,38 +106,43 @@ UserSubscriptionCard* card(const SubscribeInfo& info)
     return c;
 }
 
-const bool registered = gallery::add(QStringLiteral("60-dashboard"), QStringLiteral("Dashboard cards"), [] {
-    demo().reset(1280);
-    auto* controls
-        = new DashboardControls(demo().container, demo().controller, card(record(2, 40 * 86400, 23, 100, 12)),
-            new ProxySelector(demo().container, demo().controller, demo().tester, demo().profiles), true);
+const bool dashboardRegistered = gallery::add(QStringLiteral("60-dashboard"), QStringLiteral("Dashboard cards"), [] {
+    dashboardDemo().reset(1280);
+    auto* controls = new DashboardControls(dashboardDemo().container, dashboardDemo().controller,
+        subscriptionCard(record(2, 40 * 86400, 23, 100, 12)),
+        new ProxySelector(
+            dashboardDemo().container, dashboardDemo().controller, dashboardDemo().tester, dashboardDemo().profiles),
+        true);
     controls->setMinimumWidth(320);
     return gallery::scrollPage({
         gallery::section(QStringLiteral("Control block"), controls),
         gallery::section(QStringLiteral("Account card"),
-            gallery::column(
-                { card(record(0, std::nullopt, 0, 0, std::nullopt)), card(record(2, 3 * 86400, 40, 100, 12)),
-                    card(record(2, -30 * 3600, 40, 100, 12)), card(record(2, 20 * 86400, 85, 100, 12)),
-                    card(record(2, 20 * 86400, 95, 100, 12)), card(record(2, std::nullopt, 10, 100, std::nullopt)) })),
+            gallery::column({ subscriptionCard(record(0, std::nullopt, 0, 0, std::nullopt)),
+                subscriptionCard(record(2, 3 * 86400, 40, 100, 12)),
+                subscriptionCard(record(2, -30 * 3600, 40, 100, 12)),
+                subscriptionCard(record(2, 20 * 86400, 85, 100, 12)),
+                subscriptionCard(record(2, 20 * 86400, 95, 100, 12)),
+                subscriptionCard(record(2, std::nullopt, 10, 100, std::nullopt)) })),
         gallery::section(QStringLiteral("Quick options"),
-            gallery::row(
-                { new OutboundModeCard(demo().container, demo().controller), new TrafficUsageCard(demo().container) })),
+            gallery::row({ new OutboundModeCard(dashboardDemo().container, dashboardDemo().controller),
+                new TrafficUsageCard(dashboardDemo().container) })),
         gallery::section(QStringLiteral("Switch cards"),
-            gallery::row({ new SwitchCard(demo().container, demo().controller, QuickOption::tun),
-                new SwitchCard(demo().container, demo().controller, QuickOption::systemProxy),
-                new IntranetIpCard(demo().container) })),
+            gallery::row({ new SwitchCard(dashboardDemo().container, dashboardDemo().controller, QuickOption::tun),
+                new SwitchCard(dashboardDemo().container, dashboardDemo().controller, QuickOption::systemProxy),
+                new IntranetIpCard(dashboardDemo().container) })),
     });
 });
 
 const bool registeredSheet = gallery::add(
     QStringLiteral("61-dashboard-sheet"), QStringLiteral("Dashboard: proxies sheet"),
     [] {
-        demo().reset(1280);
-        auto* selector = new ProxySelector(demo().container, demo().controller, demo().tester, demo().profiles);
+        dashboardDemo().reset(1280);
+        auto* selector = new ProxySelector(
+            dashboardDemo().container, dashboardDemo().controller, dashboardDemo().tester, dashboardDemo().profiles);
         return gallery::scrollPage({ gallery::section(QStringLiteral("Node selection"), selector) });
     },
     [](QWidget* page) {
-        demo().container.app().viewSize.setValue(QSizeF(page->window()->width(), 800));
+        dashboardDemo().container.app().viewSize.setValue(QSizeF(page->window()->width(), 800));
         if (auto* selector = page->findChild<ProxySelector*>()) {
             selector->activate();
             gallery::after(0, selector, [selector] {
@@ -161,36 +156,37 @@ const bool registeredSheet = gallery::add(
 // The whole page: map, shade, sheet and the status row of a running proxy.
 DashboardView* dashboardView(bool collapsed)
 {
-    demo().reset(1280);
-    AppProviders& app = demo().container.app();
+    dashboardDemo().reset(1280);
+    AppProviders& app = dashboardDemo().container.app();
     app.init.setValue(true);
     app.coreStatus.setValue(CoreStatus::connected);
     app.runTime.setValue(qint64(3723000));
     app.traffics.addTraffic(Traffic { qint64(20480), qint64(1258291) });
     app.traffics.addTraffic(Traffic { qint64(12697), qint64(2936012) });
-    if (!demo().state.packageInfo())
-        demo().state.setPackageInfo(PackageInfo { QStringLiteral("Karvo"), QStringLiteral("1.4.2") });
+    if (!dashboardDemo().state.packageInfo())
+        dashboardDemo().state.setPackageInfo(PackageInfo { QStringLiteral("Karvo"), QStringLiteral("1.4.2") });
     dashboardRunState().sheetCollapsed = collapsed;
     DashboardView::Services services;
-    services.ref = &demo().container;
-    services.controller = &demo().controller;
-    services.tester = &demo().tester;
-    services.profiles = &demo().profiles;
+    services.ref = &dashboardDemo().container;
+    services.controller = &dashboardDemo().controller;
+    services.tester = &dashboardDemo().tester;
+    services.profiles = &dashboardDemo().profiles;
     services.api = &apiService();
-    services.campusCard = [] { return new CampusNetworkWidget(nullptr, &demo().campus); };
+    services.campusCard = [] { return new CampusNetworkWidget(nullptr, &dashboardDemo().campus); };
     return new DashboardView(services);
 }
 
 void fitToWindow(QWidget* page)
 {
-    demo().container.app().viewSize.setValue(QSizeF(page->window()->width(), page->window()->height()));
+    dashboardDemo().container.app().viewSize.setValue(QSizeF(page->window()->width(), page->window()->height()));
 }
 
 const bool registeredView = gallery::add(
     QStringLiteral("62-dashboard-view"), QStringLiteral("Dashboard"), [] { return dashboardView(false); }, fitToWindow);
 
-const bool registeredCollapsed = gallery::add(QStringLiteral("63-dashboard-collapsed"),
-    QStringLiteral("Dashboard: sheet collapsed"), [] { return dashboardView(true); }, fitToWindow);
+const bool registeredCollapsed = gallery::add(
+    QStringLiteral("63-dashboard-collapsed"), QStringLiteral("Dashboard: sheet collapsed"),
+    [] { return dashboardView(true); }, fitToWindow);
 
 const bool registeredFeatures = gallery::add(
     QStringLiteral("64-dashboard-features"), QStringLiteral("Dashboard: features sheet"),

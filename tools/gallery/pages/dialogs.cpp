@@ -18,7 +18,7 @@ using namespace karvo;
 
 namespace {
 
-QWidget* backdrop()
+QWidget* dialogBackdrop()
 {
     const AppLocalizations& t = l10n();
     auto* a = new ListItem(t.port(), SwitchDelegate { true, [](bool) {} });
@@ -35,23 +35,23 @@ void open(QWidget* page, QWidget* dialog)
         QStringLiteral("gallery dialog"));
 }
 
-const bool input
-    = gallery::add(QStringLiteral("50-dialog-input"), QStringLiteral("Input dialog"), backdrop, [](QWidget* page) {
-          InputDialogProps props;
-          props.title = l10n().testUrl();
-          props.value = QStringLiteral("https://www.gstatic.com/generate_204");
-          props.labelText = l10n().testUrl();
-          props.resetValue = QStringLiteral("https://www.gstatic.com/generate_204?");
-          props.validator = [](const QString& text) -> std::optional<QString> {
-              if (!text.startsWith(u"http"))
-                  return l10n().emptyTip(l10n().testUrl());
-              return std::nullopt;
-          };
-          open(page, new InputDialog(props));
-      });
+const bool input = gallery::add(
+    QStringLiteral("50-dialog-input"), QStringLiteral("Input dialog"), dialogBackdrop, [](QWidget* page) {
+        InputDialogProps props;
+        props.title = l10n().testUrl();
+        props.value = QStringLiteral("https://www.gstatic.com/generate_204");
+        props.labelText = l10n().testUrl();
+        props.resetValue = QStringLiteral("https://www.gstatic.com/generate_204?");
+        props.validator = [](const QString& text) -> std::optional<QString> {
+            if (!text.startsWith(u"http"))
+                return l10n().emptyTip(l10n().testUrl());
+            return std::nullopt;
+        };
+        open(page, new InputDialog(props));
+    });
 
 const bool add
-    = gallery::add(QStringLiteral("51-dialog-add"), QStringLiteral("Add dialog"), backdrop, [](QWidget* page) {
+    = gallery::add(QStringLiteral("51-dialog-add"), QStringLiteral("Add dialog"), dialogBackdrop, [](QWidget* page) {
           Field key { l10n().key(), QString(), nullptr };
           Field value { l10n().value(), QStringLiteral("127.0.0.1"), nullptr };
           auto* dialog = new AddDialog(l10n().add(), key, value);
@@ -59,18 +59,18 @@ const bool add
           dialog->submit();
       });
 
-const bool options
-    = gallery::add(QStringLiteral("52-dialog-options"), QStringLiteral("Options dialog"), backdrop, [](QWidget* page) {
-          QStringList levels;
-          for (int i = 0; i < 14; ++i)
-              levels << QStringLiteral("Option %1").arg(i + 1);
-          open(page, new OptionsDialog(l10n().logLevel(), levels, 11));
-      });
+const bool options = gallery::add(
+    QStringLiteral("52-dialog-options"), QStringLiteral("Options dialog"), dialogBackdrop, [](QWidget* page) {
+        QStringList levels;
+        for (int i = 0; i < 14; ++i)
+            levels << QStringLiteral("Option %1").arg(i + 1);
+        open(page, new OptionsDialog(l10n().logLevel(), levels, 11));
+    });
 
-const bool message
-    = gallery::add(QStringLiteral("53-dialog-message"), QStringLiteral("Message dialog"), backdrop, [](QWidget* page) {
-          open(page, buildMessageDialog(l10n().tip(), l10n().resetTip()));
-          showSnackBar(page, l10n().noData());
-      });
+const bool message = gallery::add(
+    QStringLiteral("53-dialog-message"), QStringLiteral("Message dialog"), dialogBackdrop, [](QWidget* page) {
+        open(page, buildMessageDialog(l10n().tip(), l10n().resetTip()));
+        showSnackBar(page, l10n().noData());
+    });
 
 } // namespace

@@ -96,7 +96,7 @@ QWidget* selectableRows()
     return box;
 }
 
-const bool registered = gallery::add(QStringLiteral("20-lists"), QStringLiteral("List rows"), [] {
+const bool listsRegistered = gallery::add(QStringLiteral("20-lists"), QStringLiteral("List rows"), [] {
     auto* page = new QWidget;
     auto* layout = new QHBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);

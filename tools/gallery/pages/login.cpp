@@ -126,7 +126,7 @@ QAbstractButton* buttonWithTooltip(QWidget* page, const QString& tooltip)
     return nullptr;
 }
 
-const bool registered = [] {
+const bool loginRegistered = [] {
     gallery::add(
         u"70-login"_s, u"Sign-in"_s, [] { return signInPage(true); },
         [](QWidget* widget) {

@@ -35,9 +35,9 @@ QWidget* mapPage(bool withSelection)
     return map;
 }
 
-const bool registered = gallery::add(
-                            QStringLiteral("map-background"), QStringLiteral("Map background"),
-                            [] { return mapPage(true); }, {}, allTilesDrawn)
+const bool mapRegistered = gallery::add(
+                               QStringLiteral("map-background"), QStringLiteral("Map background"),
+                               [] { return mapPage(true); }, {}, allTilesDrawn)
     && gallery::add(
         QStringLiteral("map-background-overview"), QStringLiteral("Map background, no selection"),
         [] { return mapPage(false); }, {}, allTilesDrawn)

@@ -20,21 +20,11 @@ using namespace karvo;
 namespace {
 
 // A core that is never there: the demo answers latency tests itself.
-const QString testUrl = QStringLiteral("https://www.gstatic.com/generate_204");
-
-struct Demo
+struct ProxiesDemo : gallery::DemoApp<gallery::AbsentCore>
 {
-    gallery::AbsentCore absent;
-    CoreController core { absent };
-    GlobalState state;
-    ProviderContainer container;
-    Debouncer debouncer;
-    AppController controller { core, state, debouncer };
     DelayTester tester { controller, [](QString url, QString name) -> QCoro::Task<Delay> {
                             co_return Delay { name, url, 40 + int(qHash(name) % 900) };
                         } };
-
-    Demo() { controller.bind(container); }
 
     void reset(double width)
     {
@@ -99,33 +89,33 @@ struct Demo
                 break;
             }
         }
-        container.app().delayDataSource.setValue({ { testUrl, delays } });
+        container.app().delayDataSource.setValue({ { container.settings().appSetting.value().testUrl, delays } });
     }
 };
 
-Demo& demo()
+ProxiesDemo& proxiesDemo()
 {
-    static Demo* instance = new Demo;
+    static ProxiesDemo* instance = new ProxiesDemo;
     return *instance;
 }
 
 QWidget* buildView()
 {
-    return new ProxiesTabView(demo().container, demo().controller, demo().tester);
+    return new ProxiesTabView(proxiesDemo().container, proxiesDemo().controller, proxiesDemo().tester);
 }
 
-const bool registered = gallery::add(
+const bool proxiesRegistered = gallery::add(
     QStringLiteral("40-proxies"), QStringLiteral("Proxies"),
     [] {
-        demo().reset(1280);
+        proxiesDemo().reset(1280);
         return buildView();
     },
-    [](QWidget* page) { demo().container.app().viewSize.setValue(QSizeF(page->window()->width(), 800)); });
+    [](QWidget* page) { proxiesDemo().container.app().viewSize.setValue(QSizeF(page->window()->width(), 800)); });
 
 const bool registeredMore = gallery::add(
     QStringLiteral("41-proxies-more"), QStringLiteral("Proxies: group sheet"),
     [] {
-        demo().reset(1280);
+        proxiesDemo().reset(1280);
         return buildView();
     },
     [](QWidget* page) {

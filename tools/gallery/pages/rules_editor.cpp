@@ -56,10 +56,10 @@ QWidget* rulesPage()
 }
 
 const QString sampleScript = u"// Adds a rule in front of the others.\nconst main = (config) => {\n"
-                               "  const rules = config.rules ?? [];\n"
-                               "  rules.unshift('DOMAIN-SUFFIX,example.com,DIRECT');\n"
-                               "  if (config['mixed-port'] === 7890) {\n    config.mode = \"rule\";\n  }\n"
-                               "  return { ...config, rules, delay: 1.5e3, ok: true };\n}"_s;
+                             "  const rules = config.rules ?? [];\n"
+                             "  rules.unshift('DOMAIN-SUFFIX,example.com,DIRECT');\n"
+                             "  if (config['mixed-port'] === 7890) {\n    config.mode = \"rule\";\n  }\n"
+                             "  return { ...config, rules, delay: 1.5e3, ok: true };\n}"_s;
 
 QWidget* editorPage()
 {
@@ -79,27 +79,15 @@ QWidget* editorPage()
     return page;
 }
 
-
-
 QWidget* fullEditorPage()
 {
-    auto* page = new karvo::EditorPage(u"Prefer direct for example.com"_s, sampleScript,
-        { karvo::Language::javaScript }, {}, {});
+    auto* page = new karvo::EditorPage(
+        u"Prefer direct for example.com"_s, sampleScript, { karvo::Language::javaScript }, {}, {});
     page->editor()->insertPlainText(u"// edited\n"_s);
     return page;
 }
 
-struct ScriptsDemo
-{
-    karvo::gallery::QuietCore quiet;
-    karvo::CoreController core { quiet };
-    karvo::GlobalState state;
-    karvo::ProviderContainer container;
-    karvo::Debouncer debouncer;
-    karvo::AppController controller { core, state, debouncer };
-
-    ScriptsDemo() { controller.bind(container); }
-};
+using ScriptsDemo = karvo::gallery::DemoApp<karvo::gallery::QuietCore>;
 
 ScriptsDemo& scriptsDemo()
 {
@@ -129,7 +117,7 @@ QWidget* scriptsPage()
     return new karvo::ScriptsView(scriptsDemo().controller, scripts);
 }
 
-const bool registered = karvo::gallery::add(u"70-added-rules"_s, u"Added rules"_s, rulesPage)
+const bool rulesEditorRegistered = karvo::gallery::add(u"70-added-rules"_s, u"Added rules"_s, rulesPage)
     && karvo::gallery::add(u"71-rule-dialog"_s, u"Rule dialog"_s, rulesPage,
         [](QWidget* page) {
             karvo::runDetached(
@@ -149,19 +137,22 @@ const bool registered = karvo::gallery::add(u"70-added-rules"_s, u"Added rules"_
         })
     && karvo::gallery::add(u"75-scripts-empty"_s, u"Scripts (empty)"_s, emptyScriptsPage)
     && karvo::gallery::add(u"76-scripts"_s, u"Scripts"_s, scriptsPage)
-    && karvo::gallery::add(u"77-scripts-editor"_s, u"Scripts: editing"_s, scriptsPage, [](QWidget* page) {
-           karvo::installSheetPresenter();
-           auto* view = static_cast<karvo::ScriptsView*>(page);
-           view->handleSelected(view->currentScripts().value(0).id);
-           karvo::runDetached(view->handleToEditor(view->currentScripts().value(0).id), u"gallery editor"_s);
-       })
-    && karvo::gallery::add(u"78-scripts-sheet"_s, u"Scripts (side sheet)"_s, [] { return new QWidget; },
+    && karvo::gallery::add(u"77-scripts-editor"_s, u"Scripts: editing"_s, scriptsPage,
+        [](QWidget* page) {
+            karvo::installSheetPresenter();
+            auto* view = static_cast<karvo::ScriptsView*>(page);
+            view->handleSelected(view->currentScripts().value(0).id);
+            karvo::runDetached(view->handleToEditor(view->currentScripts().value(0).id), u"gallery editor"_s);
+        })
+    && karvo::gallery::add(
+        u"78-scripts-sheet"_s, u"Scripts (side sheet)"_s, [] { return new QWidget; },
         [](QWidget* page) {
             // As the advanced configuration page opens it: a side sheet 400 wide.
             karvo::installSheetPresenter();
             karvo::ExtendProps props;
             props.maxWidth = 400;
-            karvo::runDetached(karvo::showExtend(page, [](karvo::SheetType) { return scriptsPage(); }, props),
+            karvo::runDetached(karvo::showExtend(
+                                   page, [](karvo::SheetType) { return scriptsPage(); }, props),
                 u"gallery scripts sheet"_s);
         });
 

@@ -46,7 +46,7 @@ struct StatePage
     std::function<QWidget*()> build;
 };
 
-const bool registered = [] {
+const bool serviceStatesRegistered = [] {
     const StatePage pages[] = {
         { u"77-orders", u"Orders", u"/user/order/fetch", [] { return makeOrdersPage(); } },
         { u"81-tickets", u"Tickets", u"/user/ticket/fetch", [] { return static_cast<QWidget*>(new TicketListPage); } },

@@ -33,18 +33,10 @@ using namespace karvo;
 
 namespace {
 
-struct Demo
+struct SettingsDemo : gallery::DemoApp<gallery::QuietCore>
 {
-    karvo::gallery::QuietCore quiet;
-    CoreController core { quiet };
-    GlobalState state;
-    ProviderContainer container;
-    Debouncer debouncer;
-    AppController controller { core, state, debouncer };
-
-    Demo()
+    SettingsDemo()
     {
-        controller.bind(container);
         state.setPackageInfo(PackageInfo { QStringLiteral("Karvo"), QStringLiteral("1.4.2") });
         container.settings().appSetting.update([](AppSettingProps p) {
             p.developerMode = true;
@@ -62,13 +54,13 @@ struct Demo
     }
 };
 
-Demo& demo()
+SettingsDemo& settingsDemo()
 {
-    static Demo* d = new Demo;
+    static SettingsDemo* d = new SettingsDemo;
     return *d;
 }
 
-QWidget* backdrop()
+QWidget* plainBackdrop()
 {
     auto* w = new QWidget;
     w->setAutoFillBackground(true);
@@ -76,35 +68,36 @@ QWidget* backdrop()
 }
 
 const bool hub = gallery::add(QStringLiteral("80-settings-hub"), QStringLiteral("Tools hub"),
-    [] { return static_cast<QWidget*>(new ToolsView(demo().controller)); });
+    [] { return static_cast<QWidget*>(new ToolsView(settingsDemo().controller)); });
 const bool hubSheet = gallery::add(
-    QStringLiteral("80-settings-hub-sheet"), QStringLiteral("Tools hub (sheet)"), backdrop, [](QWidget* page) {
+    QStringLiteral("80-settings-hub-sheet"), QStringLiteral("Tools hub (sheet)"), plainBackdrop, [](QWidget* page) {
         installSheetPresenter();
-        demo();
+        settingsDemo();
         // The global controller is not this demo's: open the hub of the demo in a sheet.
         ExtendProps props;
         props.maxWidth = 350;
-        runDetached(showExtend(
-                        page, [](SheetType) { return static_cast<QWidget*>(new ToolsView(demo().controller)); }, props),
+        runDetached(
+            showExtend(
+                page, [](SheetType) { return static_cast<QWidget*>(new ToolsView(settingsDemo().controller)); }, props),
             QStringLiteral("hub"));
     });
 const bool themePage = gallery::add(QStringLiteral("81-settings-theme"), QStringLiteral("Theme"),
-    [] { return static_cast<QWidget*>(new ThemeView(demo().controller)); });
+    [] { return static_cast<QWidget*>(new ThemeView(settingsDemo().controller)); });
 const bool palette = gallery::add(
     QStringLiteral("81-settings-theme-palette"), QStringLiteral("Theme: colour dialog"),
-    [] { return static_cast<QWidget*>(new ThemeView(demo().controller)); },
+    [] { return static_cast<QWidget*>(new ThemeView(settingsDemo().controller)); },
     [](QWidget* page) { runDetached(showPaletteDialog(page, 0xFF1976D2), QStringLiteral("palette")); });
 const bool application = gallery::add(QStringLiteral("82-settings-application"), QStringLiteral("Application"),
-    [] { return static_cast<QWidget*>(new ApplicationSettingView(demo().controller)); });
+    [] { return static_cast<QWidget*>(new ApplicationSettingView(settingsDemo().controller)); });
 const bool about = gallery::add(QStringLiteral("83-settings-about"), QStringLiteral("About"),
-    [] { return static_cast<QWidget*>(new AboutView(demo().controller)); });
+    [] { return static_cast<QWidget*>(new AboutView(settingsDemo().controller)); });
 const bool developer = gallery::add(QStringLiteral("84-settings-developer"), QStringLiteral("Developer"),
-    [] { return static_cast<QWidget*>(new DeveloperView(demo().controller)); });
+    [] { return static_cast<QWidget*>(new DeveloperView(settingsDemo().controller)); });
 const bool resources = gallery::add(QStringLiteral("85-settings-resources"), QStringLiteral("Resources"),
-    [] { return static_cast<QWidget*>(new ResourcesView(demo().controller)); });
+    [] { return static_cast<QWidget*>(new ResourcesView(settingsDemo().controller)); });
 const bool geoUrl = gallery::add(
     QStringLiteral("85-settings-resources-url"), QStringLiteral("Resources: URL dialog"),
-    [] { return static_cast<QWidget*>(new ResourcesView(demo().controller)); },
+    [] { return static_cast<QWidget*>(new ResourcesView(settingsDemo().controller)); },
     [](QWidget* page) {
         runDetached(showGeoUrlDialog(page, QStringLiteral("GeoIp"),
                         QStringLiteral("https://mirror.example.com/geo/geoip-lite.dat"),
@@ -112,27 +105,27 @@ const bool geoUrl = gallery::add(
             QStringLiteral("geo url"));
     });
 const bool config = gallery::add(QStringLiteral("86-settings-config"), QStringLiteral("Basic configuration"),
-    [] { return static_cast<QWidget*>(new ConfigView(demo().controller)); });
+    [] { return static_cast<QWidget*>(new ConfigView(settingsDemo().controller)); });
 const bool port = gallery::add(
     QStringLiteral("87-settings-port"), QStringLiteral("Port dialog"),
-    [] { return static_cast<QWidget*>(new ConfigView(demo().controller)); },
+    [] { return static_cast<QWidget*>(new ConfigView(settingsDemo().controller)); },
     [](QWidget* page) {
-        auto* dialog = new PortDialog(demo().controller);
+        auto* dialog = new PortDialog(settingsDemo().controller);
         dialog->handleMore();
         runDetached(showDialog(page, dialog), QStringLiteral("ports"));
     });
 const bool hosts = gallery::add(
     QStringLiteral("87-settings-hosts"), QStringLiteral("Hosts"),
-    [] { return static_cast<QWidget*>(new ConfigView(demo().controller)); },
+    [] { return static_cast<QWidget*>(new ConfigView(settingsDemo().controller)); },
     [](QWidget* page) {
         if (auto* row = page->findChild<ListTile*>(QStringLiteral("hosts")))
             row->tap();
     });
 const bool advanced = gallery::add(QStringLiteral("88-settings-advanced"), QStringLiteral("Advanced configuration"),
-    [] { return static_cast<QWidget*>(new AdvancedConfigView(demo().controller)); });
+    [] { return static_cast<QWidget*>(new AdvancedConfigView(settingsDemo().controller)); });
 const bool network = gallery::add(QStringLiteral("89-settings-network"), QStringLiteral("Network"),
-    [] { return buildNetworkPage(demo().controller); });
+    [] { return buildNetworkPage(settingsDemo().controller); });
 const bool dns = gallery::add(
-    QStringLiteral("90-settings-dns"), QStringLiteral("DNS"), [] { return buildDnsPage(demo().controller); });
+    QStringLiteral("90-settings-dns"), QStringLiteral("DNS"), [] { return buildDnsPage(settingsDemo().controller); });
 
 } // namespace

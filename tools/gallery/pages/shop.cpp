@@ -55,7 +55,7 @@ template <typename T> T* findIn(QWidget* root, const QString& name)
     return root->findChild<T*>(name);
 }
 
-const bool registered = [] {
+const bool shopRegistered = [] {
     gallery::add(u"70-plans"_s, u"Plans"_s, [] {
         gallery::demoService();
         return new PlansFragment;

@@ -21,6 +21,7 @@ QWidget* errorScreen()
         trace);
 }
 
-const bool registered = gallery::add(QStringLiteral("99-startup-error"), QStringLiteral("Start-up error"), errorScreen);
+const bool startupErrorRegistered
+    = gallery::add(QStringLiteral("99-startup-error"), QStringLiteral("Start-up error"), errorScreen);
 
 } // namespace

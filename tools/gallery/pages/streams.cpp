@@ -12,6 +12,7 @@
 #include "core/core_controller.h"
 #include "core/core_interface.h"
 #include "core/core_messages.h"
+#include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
@@ -105,23 +106,13 @@ public:
     }
 };
 
-struct Demo
+struct StreamsDemo : gallery::DemoApp<DemoCore>
 {
-    DemoCore demoCore;
-    CoreController core { demoCore };
-    GlobalState state;
-    ProviderContainer container;
-    Debouncer debouncer;
-    AppController controller { core, state, debouncer };
     Picker picker { [](Picker::Mode, QString, QString) -> QCoro::Task<std::optional<QString>> {
         co_return std::nullopt;
     } };
 
-    Demo()
-    {
-        controller.bind(container);
-        installSheetPresenter();
-    }
+    StreamsDemo() { installSheetPresenter(); }
 
     void fillRequests()
     {
@@ -168,9 +159,9 @@ struct Demo
     }
 };
 
-Demo& demo()
+StreamsDemo& streamsDemo()
 {
-    static Demo* instance = new Demo;
+    static StreamsDemo* instance = new StreamsDemo;
     return *instance;
 }
 
@@ -181,29 +172,29 @@ template <typename View> void openFirstRow(QWidget* page)
 }
 
 const bool registeredConnections = gallery::add(QStringLiteral("70-connections"), QStringLiteral("Connections"), [] {
-    demo().demoCore.fill(36);
-    return new ConnectionsView(demo().core);
+    streamsDemo().stub.fill(36);
+    return new ConnectionsView(streamsDemo().core);
 });
 
 const bool registeredConnectionsEmpty
     = gallery::add(QStringLiteral("71-connections-empty"), QStringLiteral("Connections: none"), [] {
-          demo().demoCore.fill(0);
-          return new ConnectionsView(demo().core);
+          streamsDemo().stub.fill(0);
+          return new ConnectionsView(streamsDemo().core);
       });
 
 const bool registeredConnectionDetail = gallery::add(
     QStringLiteral("72-connection-detail"), QStringLiteral("Connections: detail"),
     [] {
-        demo().demoCore.fill(36);
-        return new ConnectionsView(demo().core);
+        streamsDemo().stub.fill(36);
+        return new ConnectionsView(streamsDemo().core);
     },
     [](QWidget* page) { openFirstRow<ConnectionsView>(page); });
 
 const bool registeredConnectionsFiltered = gallery::add(
     QStringLiteral("73-connections-filtered"), QStringLiteral("Connections: keyword"),
     [] {
-        demo().demoCore.fill(36);
-        return new ConnectionsView(demo().core);
+        streamsDemo().stub.fill(36);
+        return new ConnectionsView(streamsDemo().core);
     },
     [](QWidget* page) {
         if (auto* view = qobject_cast<ConnectionsView*>(page))
@@ -211,32 +202,35 @@ const bool registeredConnectionsFiltered = gallery::add(
     });
 
 const bool registeredRequests = gallery::add(QStringLiteral("74-requests"), QStringLiteral("Requests"), [] {
-    demo().fillRequests();
-    return new RequestsView(demo().container.app().requests, Clock::system());
+    streamsDemo().fillRequests();
+    return new RequestsView(streamsDemo().container.app().requests, Clock::system());
 });
 
 const bool registeredRequestsEmpty
     = gallery::add(QStringLiteral("75-requests-empty"), QStringLiteral("Requests: none"), [] {
-          demo().container.app().requests.clear();
-          return new RequestsView(demo().container.app().requests, Clock::system());
+          streamsDemo().container.app().requests.clear();
+          return new RequestsView(streamsDemo().container.app().requests, Clock::system());
       });
 
 const bool registeredLogs = gallery::add(QStringLiteral("76-logs"), QStringLiteral("Logs"), [] {
-    demo().fillLogs();
-    return new LogsView(demo().container.app().logs, demo().controller, demo().picker, Clock::system());
+    streamsDemo().fillLogs();
+    return new LogsView(
+        streamsDemo().container.app().logs, streamsDemo().controller, streamsDemo().picker, Clock::system());
 });
 
 const bool registeredLogDetail = gallery::add(
     QStringLiteral("77-log-detail"), QStringLiteral("Logs: detail"),
     [] {
-        demo().fillLogs();
-        return new LogsView(demo().container.app().logs, demo().controller, demo().picker, Clock::system());
+        streamsDemo().fillLogs();
+        return new LogsView(
+            streamsDemo().container.app().logs, streamsDemo().controller, streamsDemo().picker, Clock::system());
     },
     [](QWidget* page) { openFirstRow<LogsView>(page); });
 
 const bool registeredLogsEmpty = gallery::add(QStringLiteral("78-logs-empty"), QStringLiteral("Logs: none"), [] {
-    demo().container.app().logs.clear();
-    return new LogsView(demo().container.app().logs, demo().controller, demo().picker, Clock::system());
+    streamsDemo().container.app().logs.clear();
+    return new LogsView(
+        streamsDemo().container.app().logs, streamsDemo().controller, streamsDemo().picker, Clock::system());
 });
 
 } // namespace

@@ -128,7 +128,7 @@ QWidget* icons()
     return grid;
 }
 
-const bool registered = gallery::add(QStringLiteral("00-theme"), QStringLiteral("Theme"), [] {
+const bool themeRegistered = gallery::add(QStringLiteral("00-theme"), QStringLiteral("Theme"), [] {
     return gallery::scrollPage({ gallery::section(QStringLiteral("Colour roles"), roles()),
         gallery::section(QStringLiteral("Type scale"), typeScale()),
         gallery::section(QStringLiteral("Icons"), icons()) });
