@@ -293,6 +293,21 @@ private:
         return { { u"PATH"_s, tools + u':' + qEnvironmentVariable("PATH") } };
     }
 
+    // For cases about something else: the desktop has no proxy settings, so the application
+    // runs its tool once and leaves it (each run is slow on a loaded machine).
+    QMap<QString, QString> withoutDesktopProxy() const
+    {
+        const QString tools = _root->filePath(u"no-desktop"_s);
+        QDir().mkpath(tools);
+        QFile script(tools + u"/gsettings"_s);
+        if (!script.open(QIODevice::WriteOnly))
+            return {};
+        script.write("#!/bin/sh\nexit 1\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return { { u"PATH"_s, tools + u':' + qEnvironmentVariable("PATH") } };
+    }
+
     QString changesPath() const { return _root->filePath(u"desktop-changes.log"_s); }
 
     // Waits until the desktop's tool has made `change`, however briefly it then lasted.
@@ -578,7 +593,7 @@ private Q_SLOTS:
     // start.
     void coreEndsWithAKilledApplication()
     {
-        Instance& first = start();
+        Instance& first = start(withoutDesktopProxy());
         QVERIFY(first.process->waitForStarted());
         QVERIFY2(waitForOutput(first, "mark: startListener"), first.output.constData());
         const QList<qint64> cores = coresOf(first.process->processId());
@@ -591,7 +606,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(isGone(cores.first()), hangGuardMs);
         QVERIFY(QFileInfo::exists(socketPath));
 
-        Instance& second = start();
+        Instance& second = start(withoutDesktopProxy());
         QVERIFY(second.process->waitForStarted());
         QVERIFY2(waitForOutput(second, "mark: startListener"), second.output.constData());
         QVERIFY2(second.logged("stale core socket"), second.output.constData());
@@ -644,13 +659,11 @@ private Q_SLOTS:
     // no file of the first is touched and no second core is started.
     void secondInstanceChangesNothing()
     {
-        Instance& first = start();
+        Instance& first = start(withoutDesktopProxy());
         QVERIFY(first.process->waitForStarted());
         QVERIFY2(waitForOutput(first, "mark: startListener"), first.output.constData());
         const QList<qint64> cores = coresOf(first.process->processId());
         QCOMPARE(cores.size(), 1);
-        // The desktop's proxy is set key after key, the mode last: let the first finish it.
-        QVERIFY2(waitForDesktopProxy(first, u"'manual'"_s), first.output.constData());
         // The first may still be writing what it writes without waiting (the profile list, the
         // settings): held still, it changes nothing while the second runs, and it keeps its lock.
         const qint64 held = first.process->processId();
@@ -659,7 +672,7 @@ private Q_SLOTS:
         const QMap<QString, QString> before = snapshot();
         QVERIFY(before.contains(preferencesPath()));
 
-        Instance& second = start();
+        Instance& second = start(withoutDesktopProxy());
         QVERIFY(waitForExit(second));
         QCOMPARE(second.process->exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.process->exitCode(), 0);
