@@ -87,11 +87,16 @@ def idle_cpu_percent(pid, state="floor"):
     return used / 1e9 / IDLE * 100
 
 
-def engine_libraries(pid):
-    """What of the web engine and OpenGL drivers is mapped: none should be, without a chat."""
+ENGINE_NAMES = ("libQt6WebEngine", "libLLVM", "_dri.so", "libgallium", "libGLX_mesa", "libEGL_mesa", "KarvoChat")
+# The override scripts' JavaScript engine: loaded by the first script, never at the sign-in page.
+SCRIPT_NAMES = ("libQt6Qml", "KarvoScript")
+
+
+def engine_libraries(pid, names=ENGINE_NAMES):
+    """What of the given libraries is mapped: by default the web engine and OpenGL drivers,
+    which none should be without a chat."""
     with open(f"/proc/{pid}/maps") as f:
         paths = {line.split()[-1] for line in f if "/" in line}
-    names = ("libQt6WebEngine", "libLLVM", "_dri.so", "libgallium", "libGLX_mesa", "libEGL_mesa", "KarvoChat")
     return sorted(os.path.basename(p) for p in paths if any(n in os.path.basename(p) for n in names))
 
 
@@ -222,6 +227,7 @@ def main():
         time.sleep(SETTLE)
         run.xdotool("windowfocus", "--sync", window)
         memory["sign-in page"] = rss_mb(karvo.pid)
+        early = engine_libraries(karvo.pid, ENGINE_NAMES + SCRIPT_NAMES)
         log(f"sign-in page: {memory['sign-in page']:.1f} MB")
 
         # The e-mail field (where scripts/demo-driver clicks it), Enter to the password, Enter.
@@ -279,7 +285,8 @@ def main():
         print(f"{'CPU ' + name:28}{value:8.2f} % {'< ' + str(TARGET_CPU[name]):>8} %   {'met' if ok else 'MISSED'}")
     print(f"{'floor: minimal Qt window':28}{floor_mb:8.1f} MB, {floor_cpu:.2f} % CPU")
     print("web engine or OpenGL driver loaded without a chat: " + (", ".join(engine) if engine else "none"))
-    missed |= bool(engine)
+    print("web engine, OpenGL or script engine loaded at the sign-in page: " + (", ".join(early) if early else "none"))
+    missed |= bool(engine) or bool(early)
     return 1 if missed else 0
 
 

@@ -11,11 +11,13 @@
 #   install(TARGETS <target> LIBRARY DESTINATION ${KARVO_INSTALL_APP_DIR})
 set(KARVO_INSTALL_APP_DIR lib/karvo)
 
-set_target_properties(Karvo App KarvoChat PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(Karvo App KarvoChat KarvoScript PROPERTIES INSTALL_RPATH "$ORIGIN")
 install(TARGETS Karvo KarvoCore RUNTIME DESTINATION ${KARVO_INSTALL_APP_DIR})
 install(TARGETS App LIBRARY DESTINATION ${KARVO_INSTALL_APP_DIR})
 # The chat pages, loaded from beside the library when a chat first opens.
 install(TARGETS KarvoChat LIBRARY DESTINATION ${KARVO_INSTALL_APP_DIR})
+# The override scripts' JavaScript engine, loaded from beside the library when a script first runs.
+install(TARGETS KarvoScript LIBRARY DESTINATION ${KARVO_INSTALL_APP_DIR})
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install)
 file(CREATE_LINK ../${KARVO_INSTALL_APP_DIR}/Karvo ${CMAKE_BINARY_DIR}/install/karvo SYMBOLIC)

@@ -1,9 +1,12 @@
 #include "pipeline/script_engine.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFuture>
-#include <QJSEngine>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPluginLoader>
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
@@ -12,6 +15,9 @@
 
 #include "common/error.h"
 #include "common/json.h"
+#include "common/print.h"
+#include "pipeline/script_machine.h"
+#include "platform/app_path.h"
 
 namespace karvo {
 
@@ -25,30 +31,25 @@ struct ScriptOutcome
 };
 
 // One evaluation, shared by the script thread (which runs it) and the owning thread (whose
-// watchdog may cut it short). Whoever settles first wins; settling retires the engine.
-struct ScriptJob
+// watchdog may cut it short). Whoever settles first wins; settling retires the machine.
+struct ScriptJob : ScriptReceiver
 {
     QString program;
+    ScriptMachineFactory* factory = nullptr;
     QMutex mutex;
-    QJSEngine* engine = nullptr; // owned by the script thread
+    ScriptMachine* machine = nullptr; // owned by the script thread
     bool settled = false;
     QPromise<ScriptOutcome> promise;
 
-    // Hands the engine over; false when the job was already settled (the engine is then
+    // Hands the machine over; false when the job was already settled (the machine is then
     // not taken and the caller deletes it).
-    bool adopt(QJSEngine* newEngine)
+    bool adopt(ScriptMachine* newMachine)
     {
         QMutexLocker lock(&mutex);
         if (settled)
             return false;
-        engine = newEngine;
+        machine = newMachine;
         return true;
-    }
-
-    bool isSettled()
-    {
-        QMutexLocker lock(&mutex);
-        return settled;
     }
 
     void settle(ScriptOutcome outcome, bool interrupt = false)
@@ -57,33 +58,26 @@ struct ScriptJob
         if (settled)
             return;
         settled = true;
-        if (engine) {
+        if (machine) {
             if (interrupt)
-                engine->setInterrupted(true);
-            // Runs on the script thread once control is back in its event loop, so an
-            // evaluation still unwinding there keeps a live engine.
-            engine->deleteLater();
-            engine = nullptr;
+                machine->interrupt();
+            machine->deleteLater();
+            machine = nullptr;
         }
         promise.addResult(std::move(outcome));
         promise.finish();
     }
+
+    void resolve(const QString& jsonText, bool hasValue) override
+    {
+        settle(ScriptOutcome { false, hasValue, jsonText });
+    }
+
+    void reject(const QString& error) override
+    {
+        settle(ScriptOutcome { true, false, QStringLiteral("ERROR: ") + error });
+    }
 };
-
-ScriptSink::ScriptSink(std::shared_ptr<ScriptJob> job, QObject* parent)
-    : QObject(parent)
-    , _job(std::move(job))
-{ }
-
-void ScriptSink::resolve(const QString& jsonText, bool hasValue)
-{
-    _job->settle(ScriptOutcome { false, hasValue, jsonText });
-}
-
-void ScriptSink::reject(const QString& error)
-{
-    _job->settle(ScriptOutcome { true, false, QStringLiteral("ERROR: ") + error });
-}
 
 } // namespace detail
 
@@ -92,40 +86,47 @@ namespace {
 using detail::ScriptJob;
 using detail::ScriptOutcome;
 
-// Built before the user's program runs, so it holds the original JSON.stringify and
-// Promise whatever the program does to the globals. A plain value passes through
-// Promise.resolve unchanged; a promise is waited for.
-const char* const settleSource = "(function (stringify, P) {"
-                                 "  return function (value, sink) {"
-                                 "    P.resolve(value).then(function (result) {"
-                                 "      var text;"
-                                 "      try { text = stringify(result); } catch (e) { sink.reject(String(e)); return; }"
-                                 "      if (text === undefined) sink.resolve('', false); else sink.resolve(text, true);"
-                                 "    }, function (error) { sink.reject(String(error)); });"
-                                 "  };"
-                                 "})(JSON.stringify, Promise)";
+struct ModuleLoad
+{
+    ScriptMachineFactory* factory = nullptr;
+    QString error;
+};
+
+// On the script thread: loading QtQml takes a while, and the window must not wait for it. A
+// loaded plugin stays for the life of the process; a failed load is tried again at the next run.
+ModuleLoad loadModule()
+{
+    static QMutex mutex;
+    static QHash<QString, ScriptMachineFactory*> loaded;
+    const QString path = QDir(appPath().libraryDirPath()).filePath(ScriptEngine::moduleFileName());
+    QMutexLocker lock(&mutex);
+    if (ScriptMachineFactory* factory = loaded.value(path))
+        return { factory, {} };
+    // The library stays loaded when the loader goes: the plugin is never unloaded.
+    QPluginLoader loader(path);
+    QObject* instance = loader.instance();
+    auto* factory = qobject_cast<ScriptMachineFactory*>(instance);
+    if (factory == nullptr) {
+        const QString reason = instance != nullptr ? QStringLiteral("%1 is not the script engine").arg(path)
+            : !QFileInfo::exists(path)             ? QStringLiteral("%1 is missing").arg(path)
+                                                   : loader.errorString();
+        loader.unload();
+        commonPrint().log(QStringLiteral("the script engine is not available: %1").arg(reason), LogLevel::error);
+        return { nullptr, QStringLiteral("ERROR: the script engine is not available: %1").arg(reason) };
+    }
+    loaded.insert(path, factory);
+    return { factory, {} };
+}
 
 // On the script thread.
 void runJob(const std::shared_ptr<ScriptJob>& job)
 {
-    auto* engine = new QJSEngine;
-    if (!job->adopt(engine)) {
-        delete engine;
+    ScriptMachine* machine = job->factory->createMachine();
+    if (!job->adopt(machine)) {
+        delete machine;
         return;
     }
-    QJSValue settle = engine->evaluate(QString::fromLatin1(settleSource));
-    QStringList stackTrace;
-    QJSValue result = engine->evaluate(job->program, QString(), 1, &stackTrace);
-    if (job->isSettled())
-        return; // interrupted by the watchdog, which has answered already
-    if (result.isError() || !stackTrace.isEmpty()) {
-        job->settle(ScriptOutcome { true, false, QStringLiteral("ERROR: ") + result.toString() });
-        return;
-    }
-    auto* sink = new detail::ScriptSink(job, engine);
-    QJSValue call = settle.call({ result, engine->newQObject(sink) });
-    if (call.isError())
-        job->settle(ScriptOutcome { true, false, QStringLiteral("ERROR: ") + call.toString() });
+    machine->run(job->program, job);
 }
 
 } // namespace
@@ -146,6 +147,11 @@ ScriptEngine::~ScriptEngine()
     delete _worker;
 }
 
+QString ScriptEngine::moduleFileName()
+{
+    return QStringLiteral("libKarvoScript.so");
+}
+
 QCoro::Task<std::optional<json::Json>> ScriptEngine::evaluate(QString program)
 {
     if (!_worker) {
@@ -153,10 +159,34 @@ QCoro::Task<std::optional<json::Json>> ScriptEngine::evaluate(QString program)
         _worker->moveToThread(&_thread);
         _thread.start();
     }
+    if (!_module) {
+        // Before the time limit starts: on a busy machine the first load alone can take longer
+        // than a short limit.
+        auto load = std::make_shared<ModuleLoad>();
+        auto loaded = std::make_shared<QPromise<void>>();
+        loaded->start();
+        QFuture<void> future = loaded->future();
+        QMetaObject::invokeMethod(
+            _worker,
+            [load, loaded] {
+                *load = loadModule();
+                loaded->finish();
+            },
+            Qt::QueuedConnection);
+        QPointer<ScriptEngine> self(this);
+        co_await future;
+        if (!self)
+            throw KarvoError(QStringLiteral("ERROR: the script engine was shut down"));
+        if (load->factory == nullptr)
+            throw KarvoError(
+                load->error.isEmpty() ? QStringLiteral("ERROR: the script engine was shut down") : load->error);
+        _module = load->factory;
+    }
     _jobs.removeIf([](const std::weak_ptr<ScriptJob>& weak) { return weak.expired(); });
 
     auto job = std::make_shared<ScriptJob>();
     job->program = std::move(program);
+    job->factory = _module;
     job->promise.start();
     QFuture<ScriptOutcome> future = job->promise.future();
     _jobs.append(job);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,21 @@ QString AppPath::executableDirPath() const
     const QFileInfo executable(QCoreApplication::applicationFilePath());
     const QString resolved = executable.canonicalFilePath();
     return QFileInfo(resolved.isEmpty() ? executable.absoluteFilePath() : resolved).absolutePath();
+}
+
+QString AppPath::libraryDirPath() const
+{
+    if (_libraryDirOverride)
+        return *_libraryDirOverride;
+    Dl_info info {};
+    if (::dladdr(reinterpret_cast<const void*>(&join), &info) == 0 || info.dli_fname == nullptr)
+        return executableDirPath();
+    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
+}
+
+void AppPath::setLibraryDirOverride(const QString& path)
+{
+    _libraryDirOverride = path.isEmpty() ? std::nullopt : std::optional<QString>(QDir::cleanPath(path));
 }
 
 QString AppPath::executableExtension() const

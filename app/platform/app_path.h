@@ -32,14 +32,21 @@ public:
     QString executableDirPath() const;
     QString executableExtension() const;
     QString corePath() const;
+    // The folder of the library this code is linked into (the program's, when it is linked into
+    // the program): the plugins loaded at run time are built and installed beside it.
+    QString libraryDirPath() const;
 
     // Tests point the home directory somewhere private; an empty value restores the default.
     void setHomeDirOverride(const QString& path);
+    // Test programs, which link the core themselves, load the plugins from the build's library
+    // folder. Set before any thread uses it.
+    void setLibraryDirOverride(const QString& path);
 
 private:
     AppPath() = default;
 
     std::optional<QString> _homeDirOverride;
+    std::optional<QString> _libraryDirOverride;
 };
 
 inline AppPath& appPath()

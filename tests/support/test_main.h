@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "common/process_services.h"
+#include "platform/app_path.h"
 
 namespace karvo::test {
 
@@ -26,6 +27,13 @@ inline void usePrivateHome()
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.filePath(QStringLiteral(".cache"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+}
+
+// The plugins the core loads at run time (the script engine's) come from the build's library
+// folder: a test program links the core itself and lives elsewhere.
+inline void useBuildLibraries()
+{
+    karvo::appPath().setLibraryDirOverride(QStringLiteral(KARVO_LIBRARY_DIR));
 }
 
 } // namespace karvo::test
@@ -69,6 +77,7 @@ inline void prepareNothing() {}
     int main(int argc, char** argv)                                                                                    \
     {                                                                                                                  \
         karvo::test::usePrivateHome();                                                                                 \
+        karvo::test::useBuildLibraries();                                                                              \
         QStandardPaths::setTestModeEnabled(true);                                                                      \
         prepare();                                                                                                     \
         Application app(argc, argv);                                                                                   \

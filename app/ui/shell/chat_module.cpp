@@ -1,13 +1,11 @@
 #include "ui/shell/chat_module.h"
 
-#include <dlfcn.h>
-
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPluginLoader>
 
 #include "common/print.h"
+#include "platform/app_path.h"
 #include "ui/navigation/destinations.h"
 #include "ui/pages/login/login_header.h"
 #include "ui/pages/profile/profile_pages.h"
@@ -16,18 +14,9 @@ namespace karvo {
 
 namespace {
 
-// The folder of the library this code is in: the plugin is built and installed beside it.
-QString ownLibraryFolder()
-{
-    Dl_info info {};
-    if (::dladdr(reinterpret_cast<const void*>(&ownLibraryFolder), &info) == 0 || info.dli_fname == nullptr)
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath();
-}
-
 ChatModule* loadChatModule()
 {
-    const QString path = QDir(ownLibraryFolder()).filePath(chatModuleFileName());
+    const QString path = QDir(appPath().libraryDirPath()).filePath(chatModuleFileName());
     // Never unloaded: the web engine cannot be shut down and started again in one process.
     auto* loader = new QPluginLoader(path, QCoreApplication::instance());
     QObject* instance = loader->instance();

@@ -78,6 +78,7 @@ int main(int argc, char** argv)
     char** args = arguments.data();
 
     usePrivateHome();
+    useBuildLibraries();
     QStandardPaths::setTestModeEnabled(true);
     test->prepare();
     std::unique_ptr<QCoreApplication> app;
