@@ -297,7 +297,10 @@ private Q_SLOTS:
             file.close();
             qputenv("KARVO_CORE_FAULTS", path.toUtf8());
         }
-        _stack.state->scriptEngine().setTimeLimit(300ms);
+        // Only the looping script is meant to run out of time; on a loaded machine the others
+        // may need far more than that short limit to finish.
+        const bool looping = script == QString::fromUtf8(loopingScript);
+        _stack.state->scriptEngine().setTimeLimit(looping ? 300ms : ScriptEngine::defaultTimeLimit);
         useProfile(script.isEmpty() ? std::nullopt : std::optional<QString>(script));
         _stack.controller->bind(*_stack.container);
         awaitTask(_stack.controller->_connectCore());

@@ -301,7 +301,12 @@ private Q_SLOTS:
             actual = u"throws: "_s + error.message();
         }
         QCOMPARE(actual, expected);
-        QCOMPARE(hasLog(u"core line skipped"_s), skippedLine);
+        // The reply's short time limit may run out before a loaded machine has even read the
+        // oversized line: its skipping is waited for.
+        if (skippedLine)
+            QTRY_VERIFY_WITH_TIMEOUT(hasLog(u"core line skipped"_s), 60'000);
+        else
+            QVERIFY(!hasLog(u"core line skipped"_s));
         // The link is still good, and the pending entry goes once its grace has passed.
         QVERIFY(test::awaitTask(_controller->startListener()));
         QTRY_COMPARE(_service->pendingCallCount(), 0);

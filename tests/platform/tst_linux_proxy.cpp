@@ -26,6 +26,10 @@ QString gsettingsGet(const QString& schema, const QString& key)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
+// A change through the real tool runs it once per key, some sixteen runs, and a loaded machine
+// takes a second or more over each: this bound only keeps a hung tool from waiting for ever.
+constexpr int toolRunsGuardMs = 240'000;
+
 // A platform whose every change waits until the test lets it finish.
 class GatedPlatform final : public ProxyPlatform
 {
@@ -94,7 +98,7 @@ private Q_SLOTS:
         const QString snapshot = home.filePath(u"backup.json"_s);
         {
             LinuxProxy proxy(runner, [snapshot] { return snapshot; });
-            QVERIFY(awaitTask(proxy.startProxy(7892, { u"localhost"_s, u"*.o'neil.test"_s })));
+            QVERIFY(awaitTask(proxy.startProxy(7892, { u"localhost"_s, u"*.o'neil.test"_s }), toolRunsGuardMs));
             QCOMPARE(gsettingsGet(u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s);
             QCOMPARE(gsettingsGet(u"org.gnome.system.proxy.http"_s, u"host"_s), u"'127.0.0.1'"_s);
             QCOMPARE(gsettingsGet(u"org.gnome.system.proxy.https"_s, u"port"_s), u"7892"_s);
@@ -102,13 +106,13 @@ private Q_SLOTS:
             QCOMPARE(
                 gsettingsGet(u"org.gnome.system.proxy"_s, u"ignore-hosts"_s), u"['localhost', \"*.o'neil.test\"]"_s);
             // A second start (a new port) keeps the user's settings, not ours, for the restore.
-            QVERIFY(awaitTask(proxy.startProxy(7893, {})));
+            QVERIFY(awaitTask(proxy.startProxy(7893, {}), toolRunsGuardMs));
             QCOMPARE(gsettingsGet(u"org.gnome.system.proxy"_s, u"ignore-hosts"_s), u"@as []"_s);
             QVERIFY(QFile::exists(snapshot));
         }
         // A later run (after a crash, say) still knows what to put back.
         LinuxProxy later(runner, [snapshot] { return snapshot; });
-        QVERIFY(awaitTask(later.stopProxy()));
+        QVERIFY(awaitTask(later.stopProxy(), toolRunsGuardMs));
         QCOMPARE(gsettingsGet(u"org.gnome.system.proxy"_s, u"mode"_s), u"'manual'"_s);
         QCOMPARE(gsettingsGet(u"org.gnome.system.proxy.http"_s, u"host"_s), u"'proxy.corp'"_s);
         QCOMPARE(gsettingsGet(u"org.gnome.system.proxy.http"_s, u"port"_s), u"8080"_s);
