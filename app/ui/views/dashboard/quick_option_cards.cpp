@@ -31,6 +31,9 @@ namespace karvo {
 
 namespace {
 
+// Between the traffic chart and its legend.
+constexpr int kLegendGap = 8;
+
 int optionCardHeight(int rows)
 {
     return int(getWidgetHeight(rows, theme().textScale()));
@@ -216,7 +219,7 @@ TrafficUsageCard::TrafficUsageCard(ProviderContainer& ref, QWidget* parent)
 
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 6, 0, 6);
-    top->setSpacing(8);
+    top->setSpacing(kLegendGap);
     _chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     top->addWidget(_chart, 1);
     auto* legendColumn = new QVBoxLayout(_legend);
@@ -308,8 +311,10 @@ void TrafficUsageCard::updateLegend()
     const QFontMetrics metrics(textTheme().bodySmall);
     const int widest
         = std::max(metrics.horizontalAdvance(l10n().upload()), metrics.horizontalAdvance(l10n().download()));
-    // The legend gives way when its longer label does not fit beside the chart.
-    const int available = _chart->width() + _legend->width();
+    // The legend gives way when its longer label does not fit beside the chart. The room is the
+    // row's width, whether the legend shows or not: a hidden legend's last width is no room, and
+    // an answer that changed the card's width could otherwise undo itself for ever.
+    const int available = _chart->parentWidget()->layout()->contentsRect().width() - kLegendGap;
     _legend->setVisible(widest + 24 <= available / 2 + 8);
 }
 

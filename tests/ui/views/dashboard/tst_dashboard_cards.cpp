@@ -3,6 +3,7 @@
 // state (overlapping loads, the selector's alert, the sheet closing on a choice).
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -464,6 +465,41 @@ private Q_SLOTS:
         QCOMPARE(ip.shownText(), u"No network"_s);
         container().app().localIp.setValue(u"10.0.0.7"_s);
         QCOMPARE(ip.shownText(), u"10.0.0.7"_s);
+    }
+
+    // The traffic card's legend shows beside the chart by the card's width alone: at every width
+    // the same whether the card grew to it or shrank to it. (A hidden legend's last width once
+    // counted as room; in a row that sizes the card to its contents, the two answers chased each
+    // other for ever.)
+    void trafficLegendFollowsTheWidth()
+    {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        // The window takes any width it is given, as a page's column does.
+        layout->setSizeConstraint(QLayout::SetNoConstraint);
+        auto* card = new TrafficUsageCard(container());
+        layout->addWidget(card);
+        window.show();
+        const auto legendAt = [&](int width) {
+            window.resize(width, card->height());
+            // The resize, then the layouts the legend's change asks for.
+            for (int pass = 0; pass < 3; ++pass)
+                QCoreApplication::processEvents();
+            return card->isLegendShown();
+        };
+        QVERIFY(legendAt(800));
+        QVERIFY(!legendAt(60));
+        QStringList differing;
+        for (int width = 60; width <= 400; width += 2) {
+            legendAt(60);
+            const bool grown = legendAt(width);
+            legendAt(800);
+            if (legendAt(width) != grown)
+                differing << QString::number(width);
+        }
+        QVERIFY2(differing.isEmpty(),
+            qPrintable(u"the legend depends on the way to "_s + differing.join(u", "_s) + u" px"_s));
     }
 
     // ---- the account card against the demo service --------------------------------------
