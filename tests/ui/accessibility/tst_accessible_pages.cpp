@@ -1,5 +1,8 @@
+#include <chrono>
+
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
@@ -26,8 +29,65 @@
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
+
+// Counts what changes in the application: a widget shown, polished or laid out again, or a
+// queued call landing. Paints and timers are left out: a spinner never stops.
+class ActivityWatch final : public QObject
+{
+public:
+    quint64 changes() const { return _changes; }
+    qint64 quietMs() const { return _sinceChange.elapsed(); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
+        case QEvent::Polish:
+        case QEvent::MetaCall:
+        case QEvent::DeferredDelete:
+            ++_changes;
+            _sinceChange.restart();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    quint64 _changes = 0;
+    QElapsedTimer _sinceChange = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+};
+
+// Runs the event loop until the pages hold still: nothing changed for a moment, a pass over the
+// queue finds nothing more to do, and no step a page runs later is waiting. At most `limit`: a
+// page that never stops is audited as it is then.
+void settle(const ActivityWatch& watch, std::chrono::milliseconds limit = 5s)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < limit.count()) {
+        QTest::qWait(5);
+        if (watch.quietMs() < 20 || gallery::pendingSteps() > 0)
+            continue;
+        // The process may not have run while the moment passed: what was queued meanwhile counts.
+        const quint64 before = watch.changes();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        if (watch.changes() == before)
+            return;
+    }
+}
 
 QString describe(const QWidget* widget)
 {
@@ -125,6 +185,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         fonts::registerFonts();
+        // Every motion ends at once: a page is audited as it stands when it has come in.
+        AnimationController::turnAnimationsOff();
+        QCoreApplication::instance()->installEventFilter(&_watch);
         theme().setApplyToApplication(true);
         LocaleNotifier::instance().load(Locale::fromTag(u"en"_s));
         _window = std::make_unique<QWidget>();
@@ -155,7 +218,7 @@ private Q_SLOTS:
             while (navigator->depth() > 1)
                 navigator->pop();
         clearSnackBars(_window.get());
-        QTest::qWait(50);
+        settle(_watch);
         for (ModalRoute* route : _window->findChildren<ModalRoute*>())
             delete route;
     }
@@ -176,12 +239,12 @@ private Q_SLOTS:
         const gallery::Page page = gallery::pages().at(index);
         QWidget* widget = page.build();
         _navigator->setRootPage(widget);
-        QTest::qWait(30);
+        settle(_watch);
         if (page.stage)
             page.stage(widget);
         // A step the page runs later (a dialog it opens once its data has come) runs first.
         QTRY_VERIFY_WITH_TIMEOUT(gallery::pendingSteps() == 0, 20000);
-        QTest::qWait(150);
+        settle(_watch);
         for (int wait = 0; page.ready && !page.ready(widget) && wait < 200; ++wait)
             QTest::qWait(50);
         const QStringList unnamed = unnamedControls(_window.get());
@@ -242,12 +305,13 @@ private Q_SLOTS:
         const Probe probe = build();
         QVERIFY(probe.read);
         _navigator->setRootPage(probe.shown);
-        QTest::qWait(30);
+        settle(_watch);
         LocaleNotifier::instance().load(Locale::fromTag(u"ru"_s));
         QCOMPARE(accessibleText(probe.read, QAccessible::Text(kind)), russian);
     }
 
 private:
+    ActivityWatch _watch;
     std::unique_ptr<QWidget> _window;
     Navigator* _navigator = nullptr;
 };
