@@ -261,12 +261,14 @@ private:
         return differences.join(u"; "_s);
     }
 
-    // While the application runs, its restore may still be writing one key after the other;
-    // once it has ended, nothing may be left to write.
+    // While the application runs, its restore may still be writing one key after the other,
+    // and a start it runs before that may still be under way: the user's own proxy is waited
+    // for, looked at once each round (QTRY would look again and might catch that start). Once
+    // the application has ended, nothing may be left to write.
     void verifyUsersOwnProxy(const Instance& app) const
     {
         if (app.process->state() != QProcess::NotRunning)
-            QTRY_COMPARE_WITH_TIMEOUT(differenceFromUsersOwnProxy(), QString(), hangGuardMs);
+            QVERIFY(waitFor(app, [this] { return differenceFromUsersOwnProxy().isEmpty(); }));
         else
             QCOMPARE(differenceFromUsersOwnProxy(), QString());
     }
