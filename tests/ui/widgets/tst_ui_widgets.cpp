@@ -14,6 +14,7 @@
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/emoji_text.h"
+#include "ui/widgets/layer_backdrop.h"
 #include "ui/widgets/list_item.h"
 #include "ui/widgets/null_status.h"
 #include "ui/widgets/scroll_to_end_box.h"
@@ -22,6 +23,26 @@
 using namespace karvo;
 
 Q_DECLARE_METATYPE(CommonCardType)
+
+namespace {
+
+// A layer that fills itself with one colour.
+class Fill : public QWidget
+{
+public:
+    Fill(QColor color, QWidget* parent)
+        : QWidget(parent)
+        , _color(color)
+    { }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _color); }
+
+private:
+    QColor _color;
+};
+
+} // namespace
 
 class TestUiWidgets : public QObject
 {
@@ -343,6 +364,50 @@ private Q_SLOTS:
         if (action)
             action();
         QCOMPARE(got, ran);
+    }
+
+    void layerBackdropHoldsWhatLiesBeneath()
+    {
+        // A page with a red layer under a half see-through blue bar; the layer sits in the bar,
+        // over a green neighbour; a yellow layer floats above the bar, a black one is hidden.
+        QWidget page;
+        page.resize(200, 100);
+        (new Fill(Qt::red, &page))->setGeometry(0, 0, 200, 100);
+        (new Fill(Qt::black, &page))->hide();
+        auto* bar = new Fill(QColor(0, 0, 255, 128), &page);
+        bar->setGeometry(50, 0, 100, 50);
+        (new Fill(Qt::green, bar))->setGeometry(0, 0, 10, 50);
+        auto* layer = new QWidget(bar);
+        layer->setGeometry(0, 0, 100, 50);
+        (new Fill(Qt::yellow, &page))->setGeometry(0, 0, 200, 100);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+        LayerBackdrop backdrop(2);
+        QVERIFY(backdrop.isStale(*layer));
+        backdrop.take(*layer, page);
+        QImage picture(layer->size(), QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&picture);
+            backdrop.paint(painter, *layer);
+        }
+        QCOMPARE(picture.pixelColor(5, 25), QColor(Qt::green));
+        const QColor blend = picture.pixelColor(60, 25);
+        QVERIFY2(std::abs(blend.red() - 127) <= 2 && blend.green() == 0 && std::abs(blend.blue() - 128) <= 2,
+            qPrintable(blend.name()));
+
+        // Content steps keep the picture, two at the most; anything else or a new size takes it again.
+        for (int i = 0; i < 2; ++i) {
+            backdrop.markContentOnly();
+            QVERIFY(!backdrop.isStale(*layer));
+        }
+        backdrop.markContentOnly();
+        QVERIFY(backdrop.isStale(*layer));
+        backdrop.take(*layer, page);
+        QVERIFY(backdrop.isStale(*layer));
+        backdrop.markContentOnly();
+        layer->resize(90, 50);
+        QVERIFY(backdrop.isStale(*layer));
     }
 
     void scrollToEnd()

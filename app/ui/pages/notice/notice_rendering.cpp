@@ -26,6 +26,7 @@
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/layer_backdrop.h"
 #include "ui/widgets/material_texts.h"
 #include "ui/widgets/page_widgets.h"
 
@@ -339,14 +340,14 @@ constexpr double maxTextImageWidth = 16000;
 
 // The text area of the bar. The bar is see-through over the map, so a step of the text drawn
 // by the bar would repaint the map and every layer under it; this strip is opaque instead: it
-// keeps a picture of what lies beneath it (taken again whenever anything but a step repaints
-// it) and each step only draws that and the text's image.
+// keeps a picture of what lies beneath it and each step only draws that and the text's image.
 class NoticeMarqueeStrip : public QWidget
 {
 public:
     explicit NoticeMarqueeStrip(ScrollingNoticeBar* bar)
         : QWidget(bar)
         , _bar(bar)
+        , _backdrop(50)
     {
         setObjectName(u"noticeMarquee"_s);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -357,65 +358,34 @@ public:
     // The text moved on: nothing under the strip changed.
     void step()
     {
-        _stepOnly = true;
+        _backdrop.markContentOnly();
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (_capturing)
-            return;
-        // A step that met another repaint in the same frame keeps an old picture: it is taken
-        // again now and then all the same.
-        constexpr int stepsPerPicture = 50;
-        const qreal ratio = devicePixelRatioF();
-        if ((!std::exchange(_stepOnly, false) || ++_steps > stepsPerPicture || _backdrop.devicePixelRatio() != ratio
-                || _backdrop.size() != (QSizeF(size()) * ratio).toSize())
-            && !_retaking) {
-            // Taken after this event: rendering the page from inside it ends this event's own
-            // painting, and the strip stayed blank until the text's next step (for good, with
-            // the text standing still).
+        if (_backdrop.isStale(*this) && !_retaking) {
+            // Taken after this event: the picture holds the bar beneath the strip, and drawing
+            // it from inside this event ends this event's own painting (the strip stayed blank
+            // until the text's next step, for good with the text standing still).
             _retaking = true;
             QTimer::singleShot(0, this, [this] {
                 _retaking = false;
-                takeBackdrop(devicePixelRatioF());
+                _backdrop.take(*this, _bar->parentWidget() ? *_bar->parentWidget() : *_bar);
                 step();
             });
         }
         QPainter painter(this);
-        if (_backdrop.isNull())
-            painter.fillRect(rect(), colorScheme().surface);
-        else
-            painter.drawPixmap(0, 0, _backdrop);
+        _backdrop.paint(painter, *this);
         painter.setClipRect(rect());
         _bar->paintText(painter, 0);
     }
 
 private:
-    void takeBackdrop(qreal ratio)
-    {
-        _steps = 0;
-        _backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
-        _backdrop.setDevicePixelRatio(ratio);
-        _backdrop.fill(colorScheme().surface);
-        // The page the bar floats over, drawn as it is without the strip (see-through while
-        // it is drawn, so that what is under it is drawn too).
-        QWidget* page = _bar->parentWidget() ? _bar->parentWidget() : _bar;
-        _capturing = true;
-        setAttribute(Qt::WA_OpaquePaintEvent, false);
-        page->render(&_backdrop, QPoint(), QRegion(QRect(mapTo(page, QPoint(0, 0)), size())),
-            QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        setAttribute(Qt::WA_OpaquePaintEvent, true);
-        _capturing = false;
-    }
-
     ScrollingNoticeBar* _bar;
-    QPixmap _backdrop;
-    bool _stepOnly = false;
-    bool _capturing = false;
+    LayerBackdrop _backdrop;
     bool _retaking = false;
-    int _steps = 0;
 };
 
 ScrollingNoticeBar::ScrollingNoticeBar(QWidget* parent)

@@ -262,6 +262,7 @@ constexpr int chipPartGap = 1;
 
 OverlayChip::OverlayChip(QWidget* parent)
     : QWidget(parent)
+    , _backdrop(30)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -291,35 +292,9 @@ void OverlayChip::setParts(const QList<Part>& parts)
         updateGeometry();
     } else {
         // Only what the chip shows changed: nothing beneath it.
-        _textOnly = true;
+        _backdrop.markContentOnly();
     }
     update();
-}
-
-void OverlayChip::takeBackdrop(qreal ratio)
-{
-    _textSteps = 0;
-    _backdrop = QPixmap((QSizeF(size()) * ratio).toSize());
-    _backdrop.setDevicePixelRatio(ratio);
-    _backdrop.fill(colorScheme().surface);
-    QWidget* page = parentWidget();
-    if (!page)
-        return;
-    // The layers of the page below the chip, as they are now (the children are in stacking
-    // order, the lowest first).
-    const QRect area = geometry();
-    for (QObject* child : page->children()) {
-        if (child == this)
-            break;
-        auto* layer = qobject_cast<QWidget*>(child);
-        if (!layer || layer->isWindow() || !layer->isVisible())
-            continue;
-        const QRect overlap = layer->geometry() & area;
-        if (overlap.isEmpty())
-            continue;
-        layer->render(&_backdrop, overlap.topLeft() - area.topLeft(), QRegion(overlap.translated(-layer->pos())),
-            QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
 }
 
 QSize OverlayChip::sizeHint() const
@@ -333,17 +308,12 @@ QSize OverlayChip::sizeHint() const
 
 void OverlayChip::paintEvent(QPaintEvent*)
 {
-    // Anything but a new text may have changed what lies beneath (the map moved, a tile came),
-    // and a text that met such a change in the same frame keeps an old picture: it is taken
-    // again now and then all the same.
-    constexpr int textStepsPerPicture = 30;
-    const qreal ratio = devicePixelRatioF();
-    if (!std::exchange(_textOnly, false) || ++_textSteps > textStepsPerPicture || _backdrop.devicePixelRatio() != ratio
-        || _backdrop.size() != (QSizeF(size()) * ratio).toSize())
-        takeBackdrop(ratio);
+    // Anything but a new text may have changed what lies beneath (the map moved, a tile came).
+    if (_backdrop.isStale(*this) && parentWidget())
+        _backdrop.take(*this, *parentWidget());
     const ColorScheme& scheme = colorScheme();
     QPainter painter(this);
-    painter.drawPixmap(0, 0, _backdrop);
+    _backdrop.paint(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body
         = QRectF(rect()).adjusted(shadowMargin + 0.5, shadowMargin + 0.5, -shadowMargin - 0.5, -shadowMargin - 0.5);

@@ -7,10 +7,10 @@
 
 #include <QAbstractButton>
 #include <QList>
-#include <QPixmap>
 #include <QWidget>
 
 #include "enum/enum.h"
+#include "ui/widgets/layer_backdrop.h"
 
 class QLabel;
 
@@ -125,12 +125,9 @@ protected:
 private:
     QFont font() const;
     int textWidth(const QString& text) const;
-    void takeBackdrop(qreal ratio);
 
     QList<Part> _parts;
-    QPixmap _backdrop;
-    bool _textOnly = false;
-    int _textSteps = 0;
+    LayerBackdrop _backdrop;
 };
 
 } // namespace karvo
