@@ -114,6 +114,10 @@ QCoro::Task<> AppController::updateTraffic()
     if (!alive)
         co_return;
     ref().app().traffics.addTraffic(traffic);
+    // The totals are shown by the traffic card alone: the core is not asked for them while no
+    // card is on screen.
+    if (!ref().app().totalTraffic.isWatched())
+        co_return;
     const Traffic total = co_await _core.getTotalTraffic(onlyProxy);
     if (!alive)
         co_return;

@@ -539,8 +539,8 @@ void ScrollingNoticeBar::paintText(QPainter& painter, int left)
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
     _paintedOffset = int(std::lround(marqueeOffset()));
     const int x = left + _paintedOffset;
-    const QFontMetricsF metrics(textFont());
     if (_cycleWidth * ratio > maxTextImageWidth) {
+        const QFontMetricsF metrics(textFont());
         painter.setFont(textFont());
         painter.setPen(scheme.onSurfaceVariant);
         const double baseline = (noticeBarHeight - metrics.height()) / 2.0 + metrics.ascent();
@@ -549,6 +549,7 @@ void ScrollingNoticeBar::paintText(QPainter& painter, int left)
         return;
     }
     if (_textImage.isNull() || _textColor != scheme.onSurfaceVariant || _textImage.devicePixelRatio() != ratio) {
+        const QFontMetricsF metrics(textFont());
         const QSizeF size(std::ceil(metrics.horizontalAdvance(*_noticeText)) + 2, noticeBarHeight);
         _textImage = QPixmap((size * ratio).toSize());
         _textImage.setDevicePixelRatio(ratio);

@@ -1,7 +1,10 @@
 #include "ui/views/dashboard/dashboard_overlay.h"
 
+#include <utility>
+
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimerEvent>
@@ -287,14 +290,35 @@ void OverlayChip::setParts(const QList<Part>& parts)
     if (parts == _parts)
         return;
     const QSize before = sizeHint();
-    _parts = parts;
-    if (sizeHint() != before) {
+    const QList<Part> old = std::exchange(_parts, parts);
+    if (sizeHint() != before || old.size() != _parts.size()) {
         updateGeometry();
-    } else {
-        // Only what the chip shows changed: nothing beneath it.
-        _backdrop.markContentOnly();
+        update();
+        return;
     }
-    update();
+    // Only what the chip shows changed, nothing beneath it: the parts that changed are drawn
+    // again over the frame.
+    _backdrop.markContentOnly();
+    QRegion changed;
+    for (qsizetype i = 0; i < _parts.size(); ++i) {
+        if (_parts[i] != old[i])
+            changed += partBox(old, i).toAlignedRect() | partBox(_parts, i).toAlignedRect();
+    }
+    update(changed);
+}
+
+QRectF OverlayChip::body() const
+{
+    return QRectF(rect()).adjusted(shadowMargin + 0.5, shadowMargin + 0.5, -shadowMargin - 0.5, -shadowMargin - 0.5);
+}
+
+QRectF OverlayChip::partBox(const QList<Part>& parts, qsizetype index) const
+{
+    const QRectF inside = body();
+    double x = inside.left() + 7.5;
+    for (qsizetype i = 0; i < index; ++i)
+        x += chipIcon + chipIconGap + textWidth(parts[i].text) + chipPartGap;
+    return QRectF(x, inside.top(), chipIcon + chipIconGap + textWidth(parts[index].text) + 1, inside.height());
 }
 
 QSize OverlayChip::sizeHint() const
@@ -306,17 +330,16 @@ QSize OverlayChip::sizeHint() const
     return QSize(width, height) + QSize(2 * shadowMargin, 2 * shadowMargin);
 }
 
-void OverlayChip::paintEvent(QPaintEvent*)
+void OverlayChip::paintFrame()
 {
-    // Anything but a new text may have changed what lies beneath (the map moved, a tile came).
-    if (_backdrop.isStale(*this) && parentWidget())
-        _backdrop.take(*this, *parentWidget());
+    const qreal ratio = devicePixelRatioF();
+    _frame = QPixmap((QSizeF(size()) * ratio).toSize());
+    _frame.setDevicePixelRatio(ratio);
     const ColorScheme& scheme = colorScheme();
-    QPainter painter(this);
+    QPainter painter(&_frame);
     _backdrop.paint(painter, *this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF body
-        = QRectF(rect()).adjusted(shadowMargin + 0.5, shadowMargin + 0.5, -shadowMargin - 0.5, -shadowMargin - 0.5);
+    const QRectF body = this->body();
     // A soft shadow one pixel down, faded over about six pixels.
     const QColor shadow = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
     const double strength = theme().isDark() ? 0.2 : 0.08;
@@ -329,21 +352,36 @@ void OverlayChip::paintEvent(QPaintEvent*)
     painter.setPen(QPen(withOpacity(scheme.outlineVariant, 0.25), 1));
     painter.setBrush(overlayChipFill());
     painter.drawRoundedRect(body, 16, 16);
+}
 
-    painter.setFont(font());
-    const QFontMetrics metrics(font());
-    double x = body.left() + 7.5;
+void OverlayChip::paintEvent(QPaintEvent* event)
+{
+    // Anything but a new text may have changed what lies beneath (the map moved, a tile came).
+    if (_backdrop.isStale(*this)) {
+        if (parentWidget())
+            _backdrop.take(*this, *parentWidget());
+        _frame = QPixmap();
+    }
+    if (_frame.isNull())
+        paintFrame();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, _frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont font = this->font();
+    painter.setFont(font);
+    painter.setPen(colorScheme().onSurface);
+    const QFontMetrics metrics(font);
     for (qsizetype i = 0; i < _parts.size(); ++i) {
-        if (i > 0)
-            x += chipPartGap;
+        const QRectF box = partBox(_parts, i);
+        if (!event->region().intersects(box.toAlignedRect()))
+            continue;
         const Part& part = _parts[i];
-        paintIcon(painter, QRectF(x, body.center().y() - chipIcon / 2.0, chipIcon, chipIcon), part.icon, part.color);
-        x += chipIcon + chipIconGap;
-        const int width = textWidth(part.text);
-        painter.setPen(scheme.onSurface);
-        painter.drawText(QRectF(x, body.top(), width + 1, body.height()), Qt::AlignLeft | Qt::AlignVCenter,
-            metrics.elidedText(part.text, Qt::ElideRight, width + 1));
-        x += width;
+        paintIcon(
+            painter, QRectF(box.left(), box.center().y() - chipIcon / 2.0, chipIcon, chipIcon), part.icon, part.color);
+        painter.setPen(colorScheme().onSurface);
+        const QRectF text = box.adjusted(chipIcon + chipIconGap, 0, 0, 0);
+        painter.drawText(
+            text, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(part.text, Qt::ElideRight, int(text.width())));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include "enum/enum.h"
@@ -94,8 +95,8 @@ private:
 };
 
 // A chip of one or more icon-and-text parts, each text cut at 72 pixels. It is opaque: it
-// keeps a picture of what lies beneath it, so that a new text (the connection time, once a
-// second) repaints the chip alone and not the map under it.
+// keeps a picture of what lies beneath it with its own shadow and body drawn over it, so that a
+// new text (the connection time, once a second) repaints only that text, not the map under it.
 class OverlayChip : public QWidget
 {
     Q_OBJECT
@@ -125,9 +126,15 @@ protected:
 private:
     QFont font() const;
     int textWidth(const QString& text) const;
+    QRectF body() const;
+    // Where one part (its icon and text) is drawn.
+    QRectF partBox(const QList<Part>& parts, qsizetype index) const;
+    void paintFrame();
 
     QList<Part> _parts;
     LayerBackdrop _backdrop;
+    // The backdrop with the chip's shadow and body over it.
+    QPixmap _frame;
 };
 
 } // namespace karvo

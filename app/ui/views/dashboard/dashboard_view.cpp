@@ -152,8 +152,8 @@ DashboardView::DashboardView(Services services, QWidget* parent)
     _pill->setVersion(package ? package->version : QString());
 
     connect(&_ref.app().coreStatus, &HolderBase::changed, this, &DashboardView::refreshStatus);
-    connect(&_ref.app().runTime, &HolderBase::changed, this, &DashboardView::refreshChips);
-    connect(&_ref.app().traffics, &HolderBase::changed, this, &DashboardView::refreshChips);
+    connect(&_ref.app().runTime, &HolderBase::changed, this, &DashboardView::refreshTimeChip);
+    connect(&_ref.app().traffics, &HolderBase::changed, this, &DashboardView::refreshSpeedChip);
     connect(&_ref.app().init, &HolderBase::changed, this, &DashboardView::refreshInit);
     connect(&_ref.derived().contentWidth(), &HolderBase::changed, this, &DashboardView::refreshLayout);
     connect(&_ref.derived().mapNodeMarkers(), &HolderBase::changed, this, &DashboardView::refreshMap);
@@ -187,17 +187,40 @@ void DashboardView::refreshStatus()
 
 void DashboardView::refreshChips()
 {
+    refreshTimeChip();
+    refreshSpeedChip();
+}
+
+// Each chip follows its own source, once a second each: nothing else is built again, and the
+// row is laid out again only when a chip comes, goes or changes its size.
+void DashboardView::refreshTimeChip()
+{
     const std::optional<qint64> runTime = _ref.app().runTime.value();
-    _timeChip->setVisible(runTime.has_value());
-    _speedChip->setVisible(runTime.has_value());
-    if (runTime) {
-        CommonTheme& common = theme().commonTheme();
-        const Traffic speed = currentSpeed(_ref.app().traffics.value().list());
+    const QSize before = _timeChip->sizeHint();
+    if (runTime)
         _timeChip->setParts({ { 0xE0EE, colorScheme().primary, getTimeText(*runTime) } });
-        _speedChip->setParts({ { 0xE097, common.darken2SecondaryContainer(), speedText(speed.down.toDouble()) },
-            { 0xE0A0, common.darken3PrimaryContainer(), speedText(speed.up.toDouble()) } });
+    const bool shown = _timeChip->isVisibleTo(this);
+    if (shown != runTime.has_value()) {
+        _timeChip->setVisible(runTime.has_value());
+        _speedChip->setVisible(runTime.has_value());
+        refreshSpeedChip();
+        place();
+    } else if (_timeChip->sizeHint() != before) {
+        place();
     }
-    place();
+}
+
+void DashboardView::refreshSpeedChip()
+{
+    if (!_speedChip->isVisibleTo(this))
+        return;
+    const QSize before = _speedChip->sizeHint();
+    CommonTheme& common = theme().commonTheme();
+    const Traffic speed = currentSpeed(_ref.app().traffics.value().list());
+    _speedChip->setParts({ { 0xE097, common.darken2SecondaryContainer(), speedText(speed.down.toDouble()) },
+        { 0xE0A0, common.darken3PrimaryContainer(), speedText(speed.up.toDouble()) } });
+    if (_speedChip->sizeHint() != before)
+        place();
 }
 
 void DashboardView::refreshInit()

@@ -103,6 +103,8 @@ private:
     QCoro::Task<> loadAndShowNotice();
     void refreshStatus();
     void refreshChips();
+    void refreshTimeChip();
+    void refreshSpeedChip();
     void refreshLayout();
     void refreshInit();
     void refreshMap();
