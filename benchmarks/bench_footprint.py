@@ -261,7 +261,13 @@ def main():
         memory["every main page visited"] = rss_mb(karvo.pid)
         log(f"after {destinations} shortcuts: {memory['every main page visited']:.1f} MB")
 
-        # Closing the window hides it in the tray (the default setting).
+        # Closing the window hides it in the tray (the default setting). Asked of the window shown
+        # now: Qt makes a new native window when a top-level's flags change, and a close sent to
+        # the first one's id would go nowhere.
+        shown = run.xdotool("search", "--onlyvisible", "--name", "^Karvo$").split()
+        if shown and shown[0] != window:
+            log(f"the window's id changed from {window} to {shown[0]}")
+            window = shown[0]
         subprocess.run([os.path.join(run.bin, "karvo_bench_footprint_floor"), "--close", window], env=run.env)
         wait_until(lambda: not run.xdotool("search", "--onlyvisible", "--name", "^Karvo$"), "the window to hide", 20)
         time.sleep(SETTLE)
