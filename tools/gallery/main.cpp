@@ -21,6 +21,7 @@
 
 #include "common/guard.h"
 #include "common/task.h"
+#include "activity_watch.h"
 #include "gallery_registry.h"
 #include "l10n/locale.h"
 #include "ui/common/locale_notifier.h"
@@ -76,34 +77,7 @@ private:
     Navigator* _navigator;
 };
 
-// When anything in the gallery last changed: a widget shown or laid out again, or work from
-// another thread landing (map tiles, decoded images). Paints are left out: a spinner paints for
-// ever.
-class ActivityWatch final : public QObject
-{
-public:
-    ActivityWatch() { _sinceChange.start(); }
-    qint64 quietMs() const { return _sinceChange.elapsed(); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::LayoutRequest:
-        case QEvent::Show:
-        case QEvent::Polish:
-        case QEvent::MetaCall:
-            _sinceChange.restart();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QElapsedTimer _sinceChange;
-};
+using gallery::ActivityWatch;
 
 // Waits until the window has stopped changing (layouts done, dialogs open), at most `limit`:
 // a shot taken after fixed pauses was either early or slow.

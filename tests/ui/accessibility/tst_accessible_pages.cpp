@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "activity_watch.h"
 #include "gallery_registry.h"
 #include "l10n/locale.h"
 #include "test_main.h"
@@ -33,40 +34,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Counts what changes in the application: a widget shown, polished or laid out again, or a
-// queued call landing. Paints and timers are left out: a spinner never stops.
-class ActivityWatch final : public QObject
-{
-public:
-    quint64 changes() const { return _changes; }
-    qint64 quietMs() const { return _sinceChange.elapsed(); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::LayoutRequest:
-        case QEvent::Show:
-        case QEvent::Polish:
-        case QEvent::MetaCall:
-        case QEvent::DeferredDelete:
-            ++_changes;
-            _sinceChange.restart();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    quint64 _changes = 0;
-    QElapsedTimer _sinceChange = [] {
-        QElapsedTimer timer;
-        timer.start();
-        return timer;
-    }();
-};
+using gallery::ActivityWatch;
 
 // Runs the event loop until the pages hold still: nothing changed for a moment, a pass over the
 // queue finds nothing more to do, and no step a page runs later is waiting. At most `limit`: a
