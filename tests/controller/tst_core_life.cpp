@@ -29,7 +29,7 @@ using karvo::test::CoreStack;
 using karvo::test::RecordingProxy;
 
 namespace {
-constexpr qint64 profileId = 1;
+constexpr qint64 lifeProfileId = 1;
 }
 
 // The core's life against the stand-in core, killed at chosen moments: every loss ends in a
@@ -115,7 +115,7 @@ private Q_SLOTS:
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         QVERIFY(_fast.listen(QHostAddress::LocalHost));
         QVERIFY(_slow.listen(QHostAddress::LocalHost));
-        QVERIFY(writeControllerHome(_home.path(), profileId, _fast.serverPort(), _slow.serverPort()));
+        QVERIFY(writeControllerHome(_home.path(), lifeProfileId, _fast.serverPort(), _slow.serverPort()));
     }
 
     void init()
@@ -127,10 +127,10 @@ private Q_SLOTS:
         _stack.state->setMessages(_messages);
         _stack.controller->setHooks(_stack.quietHooks());
         Profile profile;
-        profile.id = profileId;
+        profile.id = lifeProfileId;
         profile.label = u"local"_s;
         _stack.container->database().profiles().setValue({ profile });
-        _stack.container->settings().currentProfileId.setValue(profileId);
+        _stack.container->settings().currentProfileId.setValue(lifeProfileId);
         _stack.container->settings().networkSetting.update([](NetworkProps props) {
             props.systemProxy = true;
             return props;

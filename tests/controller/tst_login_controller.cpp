@@ -9,7 +9,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace karvo;
-using karvo::standin::Rule;
 using karvo::test::LoginRig;
 
 namespace {
@@ -102,7 +101,8 @@ private Q_SLOTS:
         QVERIFY(!c.isLoading());
 
         // The service is down: the client's own failure text, as the client words it.
-        rig.demo.addRule(Rule { "POST", u"/api/v1/passport/auth/login"_s, 500, "<html>down</html>"_ba, "text/html" });
+        rig.demo.addRule(
+            standin::Rule { "POST", u"/api/v1/passport/auth/login"_s, 500, "<html>down</html>"_ba, "text/html" });
         const QString expected = rig.failure(rig.api->login(rig.demo.demoEmail(), u"not-the-password"_s)).message();
         rig.run(c.login());
         QCOMPARE(c.errorMessage(), auth::userText(expected));
@@ -139,7 +139,8 @@ private Q_SLOTS:
     void aPageGoneDuringSignInEndsIt()
     {
         LoginRig rig;
-        rig.demo.addRule(Rule { "POST", u"/api/v1/passport/auth/login"_s, 200, std::nullopt, "application/json", 300 });
+        rig.demo.addRule(
+            standin::Rule { "POST", u"/api/v1/passport/auth/login"_s, 200, std::nullopt, "application/json", 300 });
         auto c = std::make_unique<LoginController>(rig.services());
         c->setEmail(rig.demo.demoEmail());
         c->setPassword(rig.demo.demoPassword());
@@ -297,7 +298,8 @@ private Q_SLOTS:
     {
         LoginRig rig;
         rig.saveSignIn(true, rig.demo.demoEmail(), rig.demo.demoPassword(), true);
-        rig.demo.addRule(Rule { "GET", u"/api/v1/user/info"_s, 200, std::nullopt, "application/json", 0, false, true });
+        rig.demo.addRule(
+            standin::Rule { "GET", u"/api/v1/user/info"_s, 200, std::nullopt, "application/json", 0, false, true });
         LoginController c(rig.services());
         QSignalSpy signedIn(&c, &LoginController::signedIn);
         rig.run(c.initializeApp());
@@ -312,7 +314,7 @@ private Q_SLOTS:
     {
         LoginRig rig;
         rig.saveSignIn(true, rig.demo.demoEmail(), rig.demo.demoPassword(), true);
-        rig.demo.addRule(Rule { "GET", u"/api/v1/user/info"_s, 200, std::nullopt, "application/json", 400 });
+        rig.demo.addRule(standin::Rule { "GET", u"/api/v1/user/info"_s, 200, std::nullopt, "application/json", 400 });
         LoginController c(rig.services());
         runDetachedForTest(c);
         QTRY_VERIFY(c.isAutoLoggingIn());

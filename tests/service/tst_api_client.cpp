@@ -10,7 +10,6 @@ using namespace Qt::StringLiterals;
 using namespace karvo;
 using karvo::service::HttpFailure;
 using karvo::service::HttpFailureKind;
-using karvo::standin::Rule;
 using karvo::test::ServiceRig;
 
 class TestApiClient : public QObject
@@ -117,7 +116,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         ServiceRig rig;
-        rig.demo.addRule(Rule { "POST", u"/api/v1/passport/auth/login"_s, 200, body });
+        rig.demo.addRule(standin::Rule { "POST", u"/api/v1/passport/auth/login"_s, 200, body });
         QTEST(rig.failure(rig.api->login(u"a@b.c"_s, u"secret1"_s)).message(), "expected");
     }
 
@@ -217,14 +216,14 @@ private Q_SLOTS:
     {
         ServiceRig rig;
         const QByteArray message(2 * 1024 * 1024, 'a');
-        rig.demo.addRule(Rule {
+        rig.demo.addRule(standin::Rule {
             "POST", u"/api/v1/passport/auth/login"_s, 200, "{\"data\":null,\"message\":\""_ba + message + "\"}"_ba });
         const QString shown = rig.failure(rig.api->login(u"a@b.c"_s, u"secret1"_s)).message();
         QCOMPARE(shown.size(), service::maxLineCharacters);
         QVERIFY(shown.endsWith(u'…'));
 
         rig.demo.addRule(
-            Rule { "GET", u"/api/v1/guest/comm/config"_s, 500, "{\"message\":\""_ba + message + "\"}"_ba });
+            standin::Rule { "GET", u"/api/v1/guest/comm/config"_s, 500, "{\"message\":\""_ba + message + "\"}"_ba });
         QCOMPARE(rig.failure(rig.api->fetchEmailWhitelistConfig()).message().size(), service::maxLineCharacters);
 
         QCOMPARE(service::boundedText(u"ab😀"_s, 3), u"ab…"_s);
@@ -260,9 +259,9 @@ private Q_SLOTS:
         ServiceRig rig;
         const qsizetype limit = ApiService::maxResponseCharacters;
         // A JSON string body's text form is the string itself.
-        rig.demo.addRule(Rule { "GET", u"/api/v1/exact"_s, 200, '"' + QByteArray(limit, 'a') + '"', "application/json",
-            0, false, false, 1 });
-        rig.demo.addRule(Rule { "GET", u"/api/v1/over"_s, 200, '"' + QByteArray(limit + 1, 'a') + '"',
+        rig.demo.addRule(standin::Rule { "GET", u"/api/v1/exact"_s, 200, '"' + QByteArray(limit, 'a') + '"',
+            "application/json", 0, false, false, 1 });
+        rig.demo.addRule(standin::Rule { "GET", u"/api/v1/over"_s, 200, '"' + QByteArray(limit + 1, 'a') + '"',
             "application/json", 0, false, false, 1 });
         ServiceCall exact;
         exact.path = u"/exact"_s;
@@ -286,7 +285,8 @@ private Q_SLOTS:
     {
         ServiceRig rig;
         rig.api->httpOptions().receiveTimeout = std::chrono::milliseconds(150);
-        rig.demo.addRule(Rule { "GET", u"/api/v1/user/notice/fetch"_s, 200, std::nullopt, "application/json", 2000 });
+        rig.demo.addRule(
+            standin::Rule { "GET", u"/api/v1/user/notice/fetch"_s, 200, std::nullopt, "application/json", 2000 });
         rig.run(rig.signIn());
         const ServiceError error = rig.failure(rig.api->fetchNotices());
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/notice/fetch"_s).size(), 4);
@@ -300,7 +300,8 @@ private Q_SLOTS:
     {
         ServiceRig rig;
         rig.api->httpOptions().receiveTimeout = std::chrono::milliseconds(150);
-        rig.demo.addRule(Rule { "POST", u"/api/v1/user/ticket/save"_s, 200, std::nullopt, "application/json", 2000 });
+        rig.demo.addRule(
+            standin::Rule { "POST", u"/api/v1/user/ticket/save"_s, 200, std::nullopt, "application/json", 2000 });
         rig.run(rig.signIn());
         const ServiceError error = rig.failure(rig.api->createTicket(u"s"_s, 1, u"m"_s));
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/save"_s).size(), 1);
@@ -324,7 +325,7 @@ private Q_SLOTS:
     void cancelledAndRefusedRepliesAreNotRetried()
     {
         ServiceRig rig;
-        rig.demo.addRule(Rule { "GET", u"/api/v1/guest/comm/config"_s, 500, R"({"message":"down"})"_ba });
+        rig.demo.addRule(standin::Rule { "GET", u"/api/v1/guest/comm/config"_s, 500, R"({"message":"down"})"_ba });
         const ServiceError error = rig.failure(rig.api->fetchEmailWhitelistConfig());
         QCOMPARE(error.message(), u"down"_s);
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/guest/comm/config"_s).size(), 1);

@@ -13,7 +13,6 @@
 using namespace Qt::StringLiterals;
 using namespace karvo;
 using json::Json;
-using karvo::standin::Rule;
 using karvo::test::ServiceRig;
 
 namespace {
@@ -80,7 +79,7 @@ private Q_SLOTS:
     void storageDownReadsTheDnsRecordThroughBothResolvers()
     {
         DiscoveryRig rig;
-        rig.demo.addRule(Rule { "GET", u"/s.json"_s, 503, "down"_ba, "text/plain" });
+        rig.demo.addRule(standin::Rule { "GET", u"/s.json"_s, 503, "down"_ba, "text/plain" });
         QVERIFY(rig.run(rig.config->checkAvailability()));
         QCOMPARE(selectedServiceBaseUrl(), rig.demo.apiBaseUrl());
         for (const QString& resolver : { u"/resolve"_s, u"/dns-query"_s }) {
@@ -96,9 +95,9 @@ private Q_SLOTS:
     {
         DiscoveryRig rig;
         rig.demo.addRule(
-            Rule { "GET", u"/s.json"_s, 200, bytes(rig.document("storage", { u"http://127.0.0.1:9"_s })) });
+            standin::Rule { "GET", u"/s.json"_s, 200, bytes(rig.document("storage", { u"http://127.0.0.1:9"_s })) });
         rig.demo.fixture(u"remote_config"_s)["Authentication"] = "dns";
-        rig.demo.addRule(Rule { "GET", u"/resolve"_s, 200, std::nullopt, "application/json", 300 });
+        rig.demo.addRule(standin::Rule { "GET", u"/resolve"_s, 200, std::nullopt, "application/json", 300 });
         QVERIFY(rig.run(rig.config->checkAvailability()));
         QCOMPARE(ConfigService::remoteConfig()->authentication, u"dns"_s);
     }
@@ -107,9 +106,9 @@ private Q_SLOTS:
     {
         DiscoveryRig rig;
         rig.run(rig.config->checkAvailability()); // a selection that must survive
-        rig.demo.addRule(Rule { "GET", u"/s.json"_s, 404, "{}"_ba });
-        rig.demo.addRule(Rule { "GET", u"/resolve"_s, 200, R"({"Status":3})"_ba });
-        rig.demo.addRule(Rule { "GET", u"/dns-query"_s, 500, "{}"_ba });
+        rig.demo.addRule(standin::Rule { "GET", u"/s.json"_s, 404, "{}"_ba });
+        rig.demo.addRule(standin::Rule { "GET", u"/resolve"_s, 200, R"({"Status":3})"_ba });
+        rig.demo.addRule(standin::Rule { "GET", u"/dns-query"_s, 500, "{}"_ba });
         QVERIFY(!rig.run(rig.config->checkAvailability()));
         QCOMPARE(rig.config->lastError(), u"CONFIG_ERROR"_s);
         QVERIFY(ConfigService::remoteConfig().has_value());
@@ -178,7 +177,7 @@ private Q_SLOTS:
     void aProbeCountsOnlyStatus200()
     {
         DiscoveryRig rig;
-        rig.demo.addRule(Rule { "GET", u"/api/v1/guest/comm/config"_s, 204, ""_ba });
+        rig.demo.addRule(standin::Rule { "GET", u"/api/v1/guest/comm/config"_s, 204, ""_ba });
         QVERIFY(!rig.run(rig.config->checkAvailability()));
         QCOMPARE(rig.config->lastError(), u"API_HOST_ERROR"_s);
     }

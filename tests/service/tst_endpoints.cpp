@@ -9,7 +9,6 @@
 using namespace Qt::StringLiterals;
 using namespace karvo;
 using json::Json;
-using karvo::standin::Rule;
 using karvo::test::ServiceRig;
 
 namespace {
@@ -262,7 +261,7 @@ private Q_SLOTS:
         const Operation& op = operation(name);
         ServiceRig rig;
         rig.run(rig.signIn());
-        rig.demo.addRule(Rule {
+        rig.demo.addRule(standin::Rule {
             op.method, op.path, 200, R"({"message":"nope","data":null})"_ba, "application/json", 0, false, false, 1 });
         QCOMPARE(rig.failure(op.call(*rig.api)).message(), prefixed(op.prefix, u"nope"_s));
         // The service's own answer with a message added still succeeds.
@@ -285,7 +284,7 @@ private Q_SLOTS:
         const Operation& op = operation(name);
         ServiceRig rig;
         rig.run(rig.signIn());
-        rig.demo.addRule(Rule { op.method, op.path, 201, R"({"message":"later","data":true})"_ba });
+        rig.demo.addRule(standin::Rule { op.method, op.path, 201, R"({"message":"later","data":true})"_ba });
         QCOMPARE(rig.failure(op.call(*rig.api)).message(), prefixed(op.prefix, u"later"_s));
     }
 
@@ -329,7 +328,7 @@ private Q_SLOTS:
         const Operation& op = operation(name);
         ServiceRig rig;
         rig.run(rig.signIn());
-        rig.demo.addRule(Rule { op.method, op.path, 200, "{}"_ba });
+        rig.demo.addRule(standin::Rule { op.method, op.path, 200, "{}"_ba });
         QTEST(rig.failure(op.call(*rig.api)).message(), "expected");
     }
 
@@ -349,7 +348,7 @@ private Q_SLOTS:
         const Operation& op = operation(name);
         ServiceRig rig;
         rig.run(rig.signIn());
-        rig.demo.addRule(Rule { op.method, op.path, 404, R"({"message":"gone"})"_ba });
+        rig.demo.addRule(standin::Rule { op.method, op.path, 404, R"({"message":"gone"})"_ba });
         const QString prefix = (l10n().*op.prefix)();
         QCOMPARE(rig.failure(op.call(*rig.api)).message(), prefix + u": HTTP 404"_s);
     }
@@ -367,7 +366,7 @@ private Q_SLOTS:
         const Operation& op = operation(name);
         ServiceRig rig;
         rig.run(rig.signIn());
-        rig.demo.addRule(Rule { op.method, op.path, 500, R"({"message":"broken"})"_ba });
+        rig.demo.addRule(standin::Rule { op.method, op.path, 500, R"({"message":"broken"})"_ba });
         const ServiceError error = rig.failure(op.call(*rig.api));
         if (!op.acceptsEveryStatus) {
             QCOMPARE(error.message(), u"broken"_s);
@@ -405,7 +404,7 @@ private Q_SLOTS:
         const Operation& op = operation(name);
         ServiceRig rig;
         rig.run(rig.signIn());
-        rig.demo.addRule(Rule { op.method, op.path, 200, body, contentType });
+        rig.demo.addRule(standin::Rule { op.method, op.path, 200, body, contentType });
         try {
             rig.run(op.call(*rig.api));
         } catch (const ServiceError& error) {

@@ -10,7 +10,6 @@
 using namespace Qt::StringLiterals;
 using namespace karvo;
 using json::Json;
-using karvo::standin::Rule;
 using karvo::test::ServiceRig;
 
 namespace {
@@ -73,7 +72,7 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         rig.kind = kind;
         rig.useUpdateUrl(rig.demo.baseUrl() + u"/sup.json"_s);
-        rig.demo.addRule(Rule { "GET", u"/sup.json"_s, 200, manifest, "text/plain" });
+        rig.demo.addRule(standin::Rule { "GET", u"/sup.json"_s, 200, manifest, "text/plain" });
         const std::optional<UpdateInfo> info = rig.run(rig.api->checkAppUpdate());
         QVERIFY(info.has_value());
         QTEST(info->version, "version");
@@ -90,7 +89,7 @@ private Q_SLOTS:
         settings.aliDnsUrl.replace(u"127.0.0.1"_s, u"localhost"_s);
         settings.cloudflareDnsUrl.replace(u"127.0.0.1"_s, u"localhost"_s);
         setServiceSettings(settings);
-        rig.demo.addRule(Rule { "GET", u"/resolve"_s, 200, R"({"Status":3})"_ba });
+        rig.demo.addRule(standin::Rule { "GET", u"/resolve"_s, 200, R"({"Status":3})"_ba });
         rig.run(rig.signIn());
         const std::optional<UpdateInfo> info = rig.run(rig.api->checkAppUpdate());
         QVERIFY(info.has_value());
@@ -117,7 +116,7 @@ private Q_SLOTS:
     {
         DocumentsRig rig;
         rig.useUpdateUrl(rig.demo.baseUrl() + u"/sup.json"_s);
-        rig.demo.addRule(Rule { "GET", u"/sup.json"_s, 200,
+        rig.demo.addRule(standin::Rule { "GET", u"/sup.json"_s, 200,
             R"({"version":"9.0.0","platforms":{"windows":{"version":"9.0.0"}}})"_ba, "text/plain" });
         QCOMPARE(rig.run(rig.api->checkAppUpdate()), std::nullopt);
     }
@@ -134,7 +133,7 @@ private Q_SLOTS:
 
         // Both resolvers answer late: the first answer ends the race, and each must have been asked by then.
         for (const QString& resolver : { u"/resolve"_s, u"/dns-query"_s })
-            rig.demo.addRule(Rule { "GET", resolver, 200, std::nullopt, "application/json", 300 });
+            rig.demo.addRule(standin::Rule { "GET", resolver, 200, std::nullopt, "application/json", 300 });
         const std::optional<MoreLinkConfig> fromRecord = rig.run(rig.api->fetchMoreLinkConfig(u"more.karvo.demo"_s));
         QVERIFY(fromRecord.has_value());
         QCOMPARE(fromRecord->groups[0].name, fromAddress->groups[0].name);
@@ -148,7 +147,7 @@ private Q_SLOTS:
         DocumentsRig rig;
         QStringList lines;
         commonPrint().setAppLogSink([&](const QString& line, LogLevel) { lines.append(line); });
-        rig.demo.addRule(Rule { "GET", u"/more.json"_s, 404, "{}"_ba });
+        rig.demo.addRule(standin::Rule { "GET", u"/more.json"_s, 404, "{}"_ba });
         QCOMPARE(rig.run(rig.api->fetchMoreLinkConfig(rig.demo.baseUrl() + u"/more.json"_s)), std::nullopt);
         commonPrint().setAppLogSink({});
         QVERIFY(std::any_of(lines.begin(), lines.end(),
@@ -158,7 +157,7 @@ private Q_SLOTS:
         QCOMPARE(rig.run(rig.api->fetchMoreLinkConfig(QString())), std::nullopt);
         QCOMPARE(rig.demo.requests().size(), before);
 
-        rig.demo.addRule(Rule { "GET", u"/more.json"_s, 200,
+        rig.demo.addRule(standin::Rule { "GET", u"/more.json"_s, 200,
             "{\"groups\":[{\"name\":\"g\",\"list\":[{\"text\":\"t\",\"link\":\"https://a\"}]}]}"_ba });
         QCOMPARE(rig.run(rig.api->fetchMoreLinkConfig(rig.demo.baseUrl() + u"/more.json"_s)), std::nullopt);
     }

@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
+#include <QVariant>
 
 #include <qcoro/qcorotask.h>
 
@@ -66,6 +67,24 @@ template <typename T> T awaitTask(QCoro::Task<T> task, int timeoutMs = 10'000)
         std::rethrow_exception(state->error);
     if constexpr (!std::is_void_v<T>)
         return std::move(*state->result);
+}
+
+// A task left running while the test drives the window (a page or dialog awaiting the user):
+// whether it has ended and the value it ended with.
+struct PendingResult
+{
+    bool done = false;
+    QVariant value;
+};
+
+inline std::shared_ptr<PendingResult> startTask(QCoro::Task<QVariant> task)
+{
+    auto pending = std::make_shared<PendingResult>();
+    [](std::shared_ptr<PendingResult> result, QCoro::Task<QVariant> started) -> QCoro::Task<> {
+        result->value = co_await std::move(started);
+        result->done = true;
+    }(pending, std::move(task));
+    return pending;
 }
 
 } // namespace karvo::test

@@ -3,6 +3,7 @@
 
 #include "controller/shell.h"
 #include "l10n/app_localizations.h"
+#include "recording_launcher.h"
 #include "ui/common/links.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/snack_bar.h"
@@ -10,23 +11,7 @@
 #include "test_main.h"
 
 using namespace karvo;
-
-namespace {
-
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    bool canLaunch(const QUrl&) const override { return true; }
-    bool launch(const QUrl& url) override
-    {
-        launched.append(url);
-        return answer;
-    }
-    QList<QUrl> launched;
-    bool answer = true;
-};
-
-} // namespace
+using karvo::test::RecordingLauncher;
 
 class TestLinks : public QObject
 {

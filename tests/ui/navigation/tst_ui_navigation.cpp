@@ -21,8 +21,9 @@
 #include "ui/widgets/common_dialog.h"
 
 using namespace karvo;
-using karvo::test::awaitTask;
 using namespace Qt::StringLiterals;
+using karvo::test::awaitTask;
+using karvo::test::startTask;
 
 namespace {
 
@@ -44,23 +45,6 @@ struct Room
     Door door;
     Door key() const { return door; }
 };
-
-// Starts a task and hands back a flag and the value it ends with.
-struct Pending
-{
-    bool done = false;
-    QVariant value;
-};
-
-template <typename Start> std::shared_ptr<Pending> start(Start startTask)
-{
-    auto pending = std::make_shared<Pending>();
-    [](std::shared_ptr<Pending> p, QCoro::Task<QVariant> task) -> QCoro::Task<> {
-        p->value = co_await std::move(task);
-        p->done = true;
-    }(pending, startTask());
-    return pending;
-}
 
 // A page that loads something slow and writes into itself when it arrives.
 class LoadingPage : public QLabel
@@ -114,7 +98,7 @@ private Q_SLOTS:
     {
         Navigator navigator(new QLabel(QStringLiteral("root")));
         auto* page = new QLabel(QStringLiteral("page"));
-        auto pending = start([&] { return navigator.push(page); });
+        auto pending = startTask(navigator.push(page));
         QCOMPARE(navigator.depth(), 2);
         QCOMPARE(navigator.currentPage(), page);
         QVERIFY(!pending->done);
@@ -146,7 +130,7 @@ private Q_SLOTS:
             ++asked;
             co_return answer;
         });
-        auto pending = start([&] { return navigator.push(page); });
+        auto pending = startTask(navigator.push(page));
         QCOMPARE(awaitTask(navigator.maybePop()), popped);
         QCOMPARE(asked, 1);
         QCOMPARE(pending->done, popped);
@@ -165,7 +149,7 @@ private Q_SLOTS:
         Completer<bool> answer;
         auto* page = new CommonPopScope(
             new QLabel, [&](QWidget*) -> QCoro::Task<bool> { co_return co_await answer.future(); });
-        auto pending = start([&] { return navigator.push(page); });
+        auto pending = startTask(navigator.push(page));
         bool result = true;
         bool finished = false;
         [](Navigator& n, bool& r, bool& f) -> QCoro::Task<> {
@@ -183,7 +167,7 @@ private Q_SLOTS:
     void routeDestroyedUnpoppedResolvesEmpty()
     {
         auto navigator = std::make_unique<Navigator>(new QLabel);
-        auto pending = start([&] { return navigator->push(new QLabel); });
+        auto pending = startTask(navigator->push(new QLabel));
         navigator.reset();
         QVERIFY(!pending->done);
         QTRY_VERIFY(pending->done);
@@ -196,7 +180,7 @@ private Q_SLOTS:
         Completer<QString> reply;
         bool resumedDead = false;
         auto* page = new LoadingPage(reply, resumedDead);
-        start([&] { return navigator.push(page); });
+        startTask(navigator.push(page));
         navigator.pop();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The reply arrives after the page was deleted: the guard stops the coroutine.
@@ -212,7 +196,7 @@ private Q_SLOTS:
         auto* button = new QPushButton(QStringLiteral("ok"));
         auto* dialog = new CommonDialog(QStringLiteral("Title"), new QLabel(QStringLiteral("body")), { button });
         QObject::connect(button, &QPushButton::clicked, dialog, [dialog] { popRoute(dialog, QStringLiteral("ok")); });
-        auto answered = start([&] { return showDialog(&window, dialog); });
+        auto answered = startTask(showDialog(&window, dialog));
         QCOMPARE(openRoutes(&window).size(), 1);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(answered->done);
@@ -222,15 +206,14 @@ private Q_SLOTS:
         // A tap on the scrim answers nothing; a non-dismissible dialog ignores it.
         ModalRoute::Options fixed;
         fixed.dismissible = false;
-        auto kept
-            = start([&] { return showDialog(&window, new CommonDialog(QStringLiteral("t"), new QLabel), fixed); });
+        auto kept = startTask(showDialog(&window, new CommonDialog(QStringLiteral("t"), new QLabel), fixed));
         QTest::mouseClick(openRoutes(&window).first(), Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(!kept->done);
         QTest::keyClick(openRoutes(&window).first(), Qt::Key_Escape);
         QTRY_VERIFY(kept->done);
         QVERIFY(!kept->value.isValid());
 
-        auto dismissed = start([&] { return showDialog(&window, new CommonDialog(QStringLiteral("t"), new QLabel)); });
+        auto dismissed = startTask(showDialog(&window, new CommonDialog(QStringLiteral("t"), new QLabel)));
         QTest::mouseClick(openRoutes(&window).first(), Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(dismissed->done);
         QVERIFY(!dismissed->value.isValid());
@@ -245,7 +228,7 @@ private Q_SLOTS:
         window.show();
         auto* label = new QLabel(QStringLiteral("one line"));
         auto* dialog = new CommonDialog(QStringLiteral("Title"), label);
-        auto shown = start([&] { return showDialog(&window, dialog); });
+        auto shown = startTask(showDialog(&window, dialog));
         // Settled: the enter animation has ended.
         QTRY_VERIFY(!dialog->graphicsEffect());
         const int before = dialog->height();
@@ -352,7 +335,7 @@ private Q_SLOTS:
         };
 
         auto* page = new QLabel(QStringLiteral("page"));
-        auto pushed = start([&] { return navigator->push(page); });
+        auto pushed = startTask(navigator->push(page));
         QCOMPARE(navigator->currentPage(), page);
         QCOMPARE(running(), shown ? 1 : 0);
         QCOMPARE(page->parentWidget()->graphicsEffect() != nullptr, slides);
@@ -374,7 +357,7 @@ private Q_SLOTS:
         Navigator navigator(new QLabel);
         auto* page = new QLabel;
         onLocaleChanged(page, [page] { page->setText(l10n().search()); });
-        const auto pushed = start([&] { return navigator.push(page); });
+        const auto pushed = startTask(navigator.push(page));
         QCOMPARE(page->text(), QStringLiteral("Search"));
 
         LocaleNotifier::instance().load(Locale { QStringLiteral("zh"), std::nullopt, QStringLiteral("CN") });

@@ -19,6 +19,7 @@
 #include "demo_service.h"
 #include "l10n/app_localizations.h"
 #include "platform/service_host.h"
+#include "recording_launcher.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
 #include "ui/navigation/navigator.h"
@@ -27,19 +28,6 @@
 #include "ui/widgets/animation_controller.h"
 
 namespace karvo::test {
-
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    bool canLaunch(const QUrl&) const override { return true; }
-    bool launch(const QUrl& url) override
-    {
-        launched.append(url);
-        return answer;
-    }
-    QList<QUrl> launched;
-    bool answer = true;
-};
 
 struct PageRig
 {

@@ -11,7 +11,7 @@ using namespace karvo;
 
 namespace {
 
-constexpr QRgb brown = 0xFF795548;
+constexpr QRgb brownSeed = 0xFF795548;
 constexpr QRgb defaultSeed = 0xFF1976D2; // the system colour when nothing else is known
 
 QImage render(ColorSchemeBox& box)
@@ -29,8 +29,8 @@ class TestColorSchemeBox : public QObject
 private Q_SLOTS:
     void swatchShowsTheSeedsScheme()
     {
-        ColorSchemeBox box(QColor::fromRgb(brown));
-        const ColorScheme expected = schemeForPrimaryColor(QColor::fromRgb(brown));
+        ColorSchemeBox box(QColor::fromRgb(brownSeed));
+        const ColorScheme expected = schemeForPrimaryColor(QColor::fromRgb(brownSeed));
         QCOMPARE(box.scheme(), expected);
         QVERIFY(box.scheme().primary != schemeForPrimaryColor(QColor::fromRgb(defaultSeed)).primary);
         const QImage image = render(box);
@@ -67,7 +67,7 @@ private Q_SLOTS:
     void selectedShowsTheBadgeAndPressingCallsBack()
     {
         int presses = 0;
-        ColorSchemeBox box(QColor::fromRgb(brown), false, [&] { ++presses; });
+        ColorSchemeBox box(QColor::fromRgb(brownSeed), false, [&] { ++presses; });
         const ColorScheme& s = box.scheme();
         QCOMPARE(render(box).pixelColor(48, 38), s.secondary);
         box.setSelected(true);
@@ -84,8 +84,8 @@ private Q_SLOTS:
     void primaryColorBoxThemesItsChild()
     {
         auto* child = new QLabel(QStringLiteral("#795548"));
-        PrimaryColorBox box(QColor::fromRgb(brown), child);
-        QCOMPARE(box.scheme(), schemeForPrimaryColor(QColor::fromRgb(brown)));
+        PrimaryColorBox box(QColor::fromRgb(brownSeed), child);
+        QCOMPARE(box.scheme(), schemeForPrimaryColor(QColor::fromRgb(brownSeed)));
         QCOMPARE(child->palette().color(QPalette::Highlight), paletteOf(box.scheme()).color(QPalette::Highlight));
 
         QSignalSpy changed(&box, &PrimaryColorBox::schemeChanged);

@@ -26,26 +26,13 @@
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/super_grid.h"
 #include "ui/widgets/transitions.h"
+#include "widget_lookup.h"
 
 using namespace karvo;
+using karvo::test::startTask;
+using karvo::test::topRouteContent;
 
 namespace {
-
-struct Pending
-{
-    bool done = false;
-    QVariant value;
-};
-
-std::shared_ptr<Pending> start(QCoro::Task<QVariant> task)
-{
-    auto pending = std::make_shared<Pending>();
-    [](std::shared_ptr<Pending> p, QCoro::Task<QVariant> t) -> QCoro::Task<> {
-        p->value = co_await std::move(t);
-        p->done = true;
-    }(pending, std::move(task));
-    return pending;
-}
 
 // A window with a navigator, sized as the test asks; the layout follows its width.
 struct Window
@@ -63,12 +50,6 @@ struct Window
 
     Navigator navigator;
 };
-
-QWidget* openRouteContent(const QWidget* window)
-{
-    const QList<ModalRoute*> routes = openRoutes(window);
-    return routes.isEmpty() ? nullptr : routes.last()->content();
-}
 
 } // namespace
 
@@ -120,12 +101,12 @@ void TestSharedWidgets::sheetFollowsTheLayout()
     QFETCH(bool, bottom);
     Window window(QSize(width, 700));
     SheetType shownAs = SheetType::page;
-    auto pending = start(showSheet(window.root(), [&](SheetType type) {
+    auto pending = startTask(showSheet(window.root(), [&](SheetType type) {
         shownAs = type;
         return new AdaptiveSheetScaffold(type, QStringLiteral("Panel"), new QLabel(QStringLiteral("body")));
     }));
     QCOMPARE(shownAs, bottom ? SheetType::bottomSheet : SheetType::sideSheet);
-    QWidget* sheet = openRouteContent(&window.navigator);
+    QWidget* sheet = topRouteContent(&window.navigator);
     QVERIFY(sheet);
     if (bottom) {
         QCOMPARE(sheet->geometry().bottom(), 699);
@@ -144,7 +125,7 @@ void TestSharedWidgets::sheetResolvesToThePoppedValue()
 {
     Window window(QSize(1000, 700));
     QPointer<QPushButton> pick;
-    auto pending = start(showSheet(window.root(), [&](SheetType type) {
+    auto pending = startTask(showSheet(window.root(), [&](SheetType type) {
         pick = new QPushButton(QStringLiteral("pick"));
         QObject::connect(pick, &QPushButton::clicked, pick, [p = pick] { popRoute(p, QStringLiteral("picked")); });
         return new AdaptiveSheetScaffold(type, QStringLiteral("Panel"), pick);
@@ -165,9 +146,9 @@ void TestSharedWidgets::extendOpensPagesAndWideSheets()
         ExtendProps props;
         props.maxWidth = 600;
         props.blur = false;
-        auto pending = start(showExtend(
+        auto pending = startTask(showExtend(
             window.root(), [](SheetType) { return new QLabel(QStringLiteral("wide")); }, props));
-        QWidget* sheet = openRouteContent(&window.navigator);
+        QWidget* sheet = topRouteContent(&window.navigator);
         QVERIFY(sheet);
         QCOMPARE(sheet->geometry(), QRect(400, 0, 600, 700));
         QVERIFY(!openRoutes(&window.navigator).last()->options().blur);
@@ -180,7 +161,7 @@ void TestSharedWidgets::extendOpensPagesAndWideSheets()
         ExtendProps props;
         props.forceFull = true;
         QPointer<QLabel> page;
-        auto pending = start(showExtend(
+        auto pending = startTask(showExtend(
             window.root(),
             [&](SheetType type) {
                 page = new QLabel(type == SheetType::page ? QStringLiteral("page") : QStringLiteral("sheet"));
@@ -359,7 +340,7 @@ void TestSharedWidgets::containerTransformSurvivesItsRow()
     layout->addWidget(container);
     window.navigator.setRootPage(holder);
     QApplication::processEvents();
-    auto pending = start(container->openContainer());
+    auto pending = startTask(container->openContainer());
     QVERIFY(page);
     // The row leaves its page while the page is open; closing still hands the value over.
     delete container.data();
@@ -603,7 +584,7 @@ void TestSharedWidgets::listPageBackRuleAndResult()
     Window window(QSize(800, 600));
     QPointer<ListInputPage> page
         = new ListInputPage(QStringLiteral("DNS"), { QStringLiteral("a"), QStringLiteral("b") });
-    auto pending = start(window.navigator.push(page));
+    auto pending = startTask(window.navigator.push(page));
     page->toggleSelected(QStringLiteral("a"));
     QVERIFY(page->model().isSelecting());
     // Back with a selection clears it and stays.

@@ -13,8 +13,10 @@
 #include "ui/widgets/input_dialogs.h"
 #include "ui/widgets/list_item.h"
 #include "ui/widgets/text_field.h"
+#include "widget_lookup.h"
 
 using namespace karvo;
+using karvo::test::buttonWithText;
 
 namespace {
 
@@ -23,15 +25,6 @@ template <typename T> T* openDialog(QWidget& window)
 {
     const QList<ModalRoute*> routes = openRoutes(&window);
     return routes.isEmpty() ? nullptr : qobject_cast<T*>(routes.last()->content());
-}
-
-QPushButton* button(QWidget* dialog, const QString& text)
-{
-    for (QPushButton* b : dialog->findChildren<QPushButton*>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
 }
 
 void dismiss(QWidget& window)
@@ -78,8 +71,8 @@ private Q_SLOTS:
         props.resetValue = QStringLiteral("7890");
         InputDialog dialog(props);
         QCOMPARE(dialog.hasResetButton(), reset);
-        QCOMPARE(button(&dialog, l10n().reset()) != nullptr, reset);
-        QVERIFY(button(&dialog, l10n().submit()));
+        QCOMPARE(buttonWithText(&dialog, l10n().reset()) != nullptr, reset);
+        QVERIFY(buttonWithText(&dialog, l10n().submit()));
     }
 
     void inputDialogResults()
@@ -108,7 +101,7 @@ private Q_SLOTS:
         auto* dialog = openDialog<InputDialog>(_window);
         QVERIFY(dialog);
         dialog->field()->setText(QStringLiteral("   "));
-        QTest::mouseClick(button(dialog, l10n().submit()), Qt::LeftButton);
+        QTest::mouseClick(buttonWithText(dialog, l10n().submit()), Qt::LeftButton);
         QVERIFY(!done);
         QCOMPARE(dialog->field()->errorText(), std::optional<QString>(QStringLiteral("required")));
 
@@ -124,7 +117,7 @@ private Q_SLOTS:
         run();
         dialog = openDialog<InputDialog>(_window);
         dialog->field()->setText(QStringLiteral("typed"));
-        QTest::mouseClick(button(dialog, l10n().reset()), Qt::LeftButton);
+        QTest::mouseClick(buttonWithText(dialog, l10n().reset()), Qt::LeftButton);
         QVERIFY(done);
         QCOMPARE(result, std::optional<QString>(QStringLiteral("default")));
 

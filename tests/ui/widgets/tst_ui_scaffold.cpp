@@ -20,7 +20,7 @@ using karvo::test::awaitTask;
 
 namespace {
 
-struct Recorder
+struct SearchRecorder
 {
     QStringList reports;
 
@@ -53,7 +53,7 @@ class TestUiScaffold : public QObject
 private Q_SLOTS:
     void searchModeTransitions()
     {
-        Recorder r;
+        SearchRecorder r;
         SearchMode mode(r.state());
         QVERIFY(!mode.isSearching());
         QVERIFY(mode.offersSearchButton());
@@ -97,7 +97,7 @@ private Q_SLOTS:
         QVERIFY(!none.isSearching());
         QVERIFY(!none.offersSearchButton());
 
-        Recorder r;
+        SearchRecorder r;
         QVERIFY(!SearchMode(r.state(false)).offersSearchButton());
         // A state whose query is already set starts in search mode.
         QVERIFY(SearchMode(r.state(false, QString())).isSearching());
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     void barFollowsTheSearchMode()
     {
-        Recorder r;
+        SearchRecorder r;
         CommonScaffold scaffold(QStringLiteral("Logs"), new QLabel, { new IconButton(Icons::refresh) });
         QCOMPARE(barIcons(scaffold), (QList<char32_t> { Icons::refresh }));
         scaffold.setSearchState(r.state());
@@ -122,7 +122,7 @@ private Q_SLOTS:
 
     void backWhileSearchingLeavesSearchFirst()
     {
-        Recorder r;
+        SearchRecorder r;
         Navigator navigator(new QLabel);
         auto* scaffold = new CommonScaffold(QStringLiteral("Logs"), new QLabel);
         scaffold->setSearchState(r.state());
@@ -170,7 +170,7 @@ private Q_SLOTS:
 
     void ownAppBarKeepsTheLoadingBar()
     {
-        Recorder r;
+        SearchRecorder r;
         CommonScaffold scaffold(QStringLiteral("t"), new QLabel);
         scaffold.setSearchState(r.state());
         auto* bar = new QLabel(QStringLiteral("custom"));

@@ -15,9 +15,11 @@
 #include "ui/widgets/motion.h"
 #include "ui/widgets/popup_position.h"
 #include "ui/widgets/super_grid_model.h"
+#include "widget_lookup.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
+using karvo::test::near;
 
 Q_DECLARE_METATYPE(std::vector<int>)
 
@@ -41,11 +43,6 @@ std::vector<QRectF> place(double width, int columns, double mainSpacing, double 
     if (size)
         *size = placement.size;
     return placement.rects;
-}
-
-bool near(double a, double b)
-{
-    return std::abs(a - b) < 1e-6;
 }
 
 } // namespace

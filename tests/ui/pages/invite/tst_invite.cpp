@@ -24,15 +24,6 @@ using namespace karvo;
 using namespace karvo::test;
 using namespace std::chrono_literals;
 
-namespace {
-
-QPushButton* button(const PageRig& rig, const QString& name)
-{
-    return rig.inDialog(name);
-}
-
-} // namespace
-
 class TestInvite : public QObject
 {
     Q_OBJECT
@@ -202,8 +193,8 @@ private Q_SLOTS:
         auto* page = rig.show(new InviteCodePage(&fakePicker));
         QTRY_VERIFY(!page->isLoading());
         runDetached(page->showQrCodeDialog(u"KRV8X2"_qs), u"qr"_qs);
-        QTRY_VERIFY(button(rig, u"saveQr"_qs));
-        QTest::mouseClick(button(rig, u"saveQr"_qs), Qt::LeftButton);
+        QTRY_VERIFY(rig.inDialog(u"saveQr"_qs));
+        QTest::mouseClick(rig.inDialog(u"saveQr"_qs), Qt::LeftButton);
         QTRY_COMPARE(rig.snackText(), u"Save成功"_qs);
         QCOMPARE(askedName, u"invite_code_KRV8X2.png"_qs);
         const QImage saved(dir.filePath(askedName));
@@ -254,12 +245,12 @@ private Q_SLOTS:
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/comm/config"_qs).size(), 1);
 
         auto* account = rig.inDialog<TextField>(u"withdrawAccount"_qs);
-        QTest::mouseClick(button(rig, u"confirmWithdraw"_qs), Qt::LeftButton);
+        QTest::mouseClick(rig.inDialog(u"confirmWithdraw"_qs), Qt::LeftButton);
         QCOMPARE(account->errorText(), std::optional(u"Please input the collection account"_qs));
         account->setText(u"  alice@pay.example "_qs);
         rig.answer("POST", u"/api/v1/user/ticket/withdraw"_qs, 200, R"({"status":"success","data":true})", 1, 400);
-        QTest::mouseClick(button(rig, u"confirmWithdraw"_qs), Qt::LeftButton);
-        QTest::mouseClick(button(rig, u"confirmWithdraw"_qs), Qt::LeftButton);
+        QTest::mouseClick(rig.inDialog(u"confirmWithdraw"_qs), Qt::LeftButton);
+        QTest::mouseClick(rig.inDialog(u"confirmWithdraw"_qs), Qt::LeftButton);
         // Escape cannot take the dialog away while the request runs.
         QTest::keyClick(rig.window.get(), Qt::Key_Escape);
         QTRY_COMPARE(rig.snackText(), u"The withdrawal application has been submitted, please wait for review"_qs);
@@ -280,12 +271,12 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.inDialog<TextField>(u"transferAmount"_qs));
         auto* amount = rig.inDialog<TextField>(u"transferAmount"_qs);
         amount->setText(u"129"_qs); // the balance is ¥128.50
-        QTest::mouseClick(button(rig, u"confirmTransfer"_qs), Qt::LeftButton);
+        QTest::mouseClick(rig.inDialog(u"confirmTransfer"_qs), Qt::LeftButton);
         QCOMPARE(rig.snackText(), u"Amount to transfer cannot be greater than the current commission balance"_qs);
         QVERIFY(rig.demo.requestsTo(u"/api/v1/user/transfer"_qs).isEmpty());
         amount->setText(u"128"_qs);
-        QTest::mouseClick(button(rig, u"confirmTransfer"_qs), Qt::LeftButton);
-        QTest::mouseClick(button(rig, u"confirmTransfer"_qs), Qt::LeftButton);
+        QTest::mouseClick(rig.inDialog(u"confirmTransfer"_qs), Qt::LeftButton);
+        QTest::mouseClick(rig.inDialog(u"confirmTransfer"_qs), Qt::LeftButton);
         QTRY_COMPARE(rig.snackText(), u"Transfer success"_qs);
         const auto requests = rig.demo.requestsTo(u"/api/v1/user/transfer"_qs);
         QCOMPARE(requests.size(), 1);

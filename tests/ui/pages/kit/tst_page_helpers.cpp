@@ -11,6 +11,7 @@
 #include "common/future_ext.h"
 #include "controller/shell.h"
 #include "l10n/app_localizations.h"
+#include "recording_launcher.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
 #include "test_main.h"
@@ -27,6 +28,7 @@
 
 using namespace karvo;
 using namespace std::chrono_literals;
+using karvo::test::RecordingLauncher;
 
 namespace {
 
@@ -35,18 +37,6 @@ QCoro::Task<QString> answerOf(Completer<QString> answer)
 {
     co_return co_await answer.future();
 }
-
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    bool canLaunch(const QUrl&) const override { return true; }
-    bool launch(const QUrl& url) override
-    {
-        launched.append(url);
-        return true;
-    }
-    QList<QUrl> launched;
-};
 
 // A 2×1 red PNG.
 QByteArray pngBytes()

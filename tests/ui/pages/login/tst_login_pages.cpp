@@ -34,7 +34,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace karvo;
-using karvo::standin::Rule;
 using karvo::test::LoginRig;
 
 namespace {
@@ -221,7 +220,7 @@ private Q_SLOTS:
     void registrationSettingsUnreadable()
     {
         LoginRig rig;
-        rig.demo.addRule(Rule { "GET", u"/api/v1/guest/comm/config"_s, 500, "{}"_ba });
+        rig.demo.addRule(standin::Rule { "GET", u"/api/v1/guest/comm/config"_s, 500, "{}"_ba });
         RegisterPage page(rig.services(), true);
         QTRY_VERIFY(!page.isLoadingConfig());
         QCOMPARE(page.errorMessage(), u"获取配置失败，请稍后重试"_s);
@@ -311,7 +310,8 @@ private Q_SLOTS:
     {
         LoginRig rig;
         rig.run(rig.signIn());
-        rig.demo.addRule(Rule { "POST", u"/api/v1/user/changePassword"_s, 200, std::nullopt, "application/json", 300 });
+        rig.demo.addRule(
+            standin::Rule { "POST", u"/api/v1/user/changePassword"_s, 200, std::nullopt, "application/json", 300 });
         auto* page = new ChangePasswordPage(rig.services());
         page->show();
         type(page->currentField(), rig.demo.demoPassword());

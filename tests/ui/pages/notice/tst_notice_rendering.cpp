@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-json::Json notice(const char* text)
+json::Json parseNotice(const char* text)
 {
     return json::parse(QByteArray(text));
 }
@@ -137,14 +137,14 @@ private Q_SLOTS:
     void dashboardSelection()
     {
         const QList<json::Json> notices {
-            notice(R"({"title":"old","content":"a","show":1,"tags":["RozeVidad"],"created_at":100})"),
-            notice(R"({"title":"text show","content":"b","show":"1","tags":["RozeVidad"],"created_at":900})"),
-            notice(R"({"title":"new","content":"c","show":true,"tags":["RozeVidad","x"],"created_at":200})"),
-            notice(R"({"title":"tags not a list","content":"d","show":1,"tags":"RozeVidad","created_at":800})"),
-            notice(R"({"title":"untagged","content":"e","show":1,"tags":[],"created_at":700})"),
-            notice(R"({"title":"hidden","content":"f","show":0,"tags":["RozeVidad"],"created_at":600})"),
-            notice(R"({"title":"other integer","content":"g","show":2,"tags":["RozeVidad"],"created_at":500})"),
-            notice(R"({"title":"no time","content":"h","show":1,"tags":["RozeVidad"]})"),
+            parseNotice(R"({"title":"old","content":"a","show":1,"tags":["RozeVidad"],"created_at":100})"),
+            parseNotice(R"({"title":"text show","content":"b","show":"1","tags":["RozeVidad"],"created_at":900})"),
+            parseNotice(R"({"title":"new","content":"c","show":true,"tags":["RozeVidad","x"],"created_at":200})"),
+            parseNotice(R"({"title":"tags not a list","content":"d","show":1,"tags":"RozeVidad","created_at":800})"),
+            parseNotice(R"({"title":"untagged","content":"e","show":1,"tags":[],"created_at":700})"),
+            parseNotice(R"({"title":"hidden","content":"f","show":0,"tags":["RozeVidad"],"created_at":600})"),
+            parseNotice(R"({"title":"other integer","content":"g","show":2,"tags":["RozeVidad"],"created_at":500})"),
+            parseNotice(R"({"title":"no time","content":"h","show":1,"tags":["RozeVidad"]})"),
         };
         QStringList kept;
         for (const json::Json& n : dashboardNotices(notices))
@@ -152,8 +152,8 @@ private Q_SLOTS:
         QCOMPARE(kept, (QStringList { u"old"_s, u"new"_s, u"no time"_s }));
         QCOMPARE(json::qstr(newestDashboardNotice(notices)->at("title").get<std::string>()), u"new"_s);
         QCOMPARE(newestDashboardNotice({}), std::nullopt);
-        QCOMPARE(noticeShown(notice(R"({"show":"1"})")), std::nullopt);
-        QCOMPARE(noticeShown(notice(R"({})")), std::optional(false));
+        QCOMPARE(noticeShown(parseNotice(R"({"show":"1"})")), std::nullopt);
+        QCOMPARE(noticeShown(parseNotice(R"({})")), std::optional(false));
     }
 
     void dialogRendersPicturesAndRefusesOddLinks()

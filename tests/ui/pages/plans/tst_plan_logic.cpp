@@ -38,7 +38,7 @@ Plan planWith(std::initializer_list<std::pair<const char*, qint64>> prices)
     return plan;
 }
 
-SubscribeInfo subscription(qint64 planId, qint64 used, qint64 quota, std::optional<qint64> expiredAt)
+SubscribeInfo usedSubscription(qint64 planId, qint64 used, qint64 quota, std::optional<qint64> expiredAt)
 {
     SubscribeInfo info;
     info.plan.id = planId;
@@ -185,14 +185,15 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("renew");
         QTest::addColumn<bool>("eligible");
         const qint64 future = 2'000'000'000;
-        QTest::newRow("80 % used") << std::optional(subscription(7, 80, 100, future)) << qint64(1) << true;
-        QTest::newRow("79 % used") << std::optional(subscription(7, 79, 100, future)) << qint64(1) << false;
-        QTest::newRow("expired") << std::optional(subscription(7, 100, 100, 1000)) << qint64(1) << false;
-        QTest::newRow("expires now") << std::optional(subscription(7, 100, 100, 1'500'000'000)) << qint64(1) << true;
-        QTest::newRow("another plan") << std::optional(subscription(8, 100, 100, future)) << qint64(1) << false;
-        QTest::newRow("does not renew") << std::optional(subscription(7, 100, 100, future)) << qint64(0) << false;
-        QTest::newRow("no end") << std::optional(subscription(7, 100, 100, std::nullopt)) << qint64(1) << false;
-        QTest::newRow("no quota") << std::optional(subscription(7, 100, 0, future)) << qint64(1) << false;
+        QTest::newRow("80 % used") << std::optional(usedSubscription(7, 80, 100, future)) << qint64(1) << true;
+        QTest::newRow("79 % used") << std::optional(usedSubscription(7, 79, 100, future)) << qint64(1) << false;
+        QTest::newRow("expired") << std::optional(usedSubscription(7, 100, 100, 1000)) << qint64(1) << false;
+        QTest::newRow("expires now") << std::optional(usedSubscription(7, 100, 100, 1'500'000'000)) << qint64(1)
+                                     << true;
+        QTest::newRow("another plan") << std::optional(usedSubscription(8, 100, 100, future)) << qint64(1) << false;
+        QTest::newRow("does not renew") << std::optional(usedSubscription(7, 100, 100, future)) << qint64(0) << false;
+        QTest::newRow("no end") << std::optional(usedSubscription(7, 100, 100, std::nullopt)) << qint64(1) << false;
+        QTest::newRow("no quota") << std::optional(usedSubscription(7, 100, 0, future)) << qint64(1) << false;
         QTest::newRow("no subscription") << std::optional<SubscribeInfo>() << qint64(1) << false;
     }
 

@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/preferences.h"
 #include "platform/service_host.h"
+#include "recording_launcher.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
 #include "test_main.h"
@@ -27,25 +28,14 @@
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
-using karvo::test::awaitTask;
 using DemoRule = standin::Rule;
+using karvo::test::awaitTask;
+using karvo::test::RecordingLauncher;
 
 namespace {
 
 // 2026-03-01 12:00 UTC: the demo subscription runs until 2027-01-01.
 constexpr qint64 startMs = 1772366400000;
-
-class RecordingLauncher final : public UrlLauncher
-{
-public:
-    bool canLaunch(const QUrl&) const override { return true; }
-    bool launch(const QUrl& url) override
-    {
-        launched.append(url);
-        return true;
-    }
-    QList<QUrl> launched;
-};
 
 RemoteConfig demoConfig(qint64 exchange)
 {

@@ -16,15 +16,6 @@ using namespace karvo;
 using namespace karvo::test;
 using namespace std::chrono_literals;
 
-namespace {
-
-QPushButton* button(const PageRig& rig, const QString& name)
-{
-    return rig.inDialog(name);
-}
-
-} // namespace
-
 class TestTickets : public QObject
 {
     Q_OBJECT
@@ -64,13 +55,13 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.inDialog<TextField>(u"ticketSubject"_qs));
         auto* subject = rig.inDialog<TextField>(u"ticketSubject"_qs);
         auto* message = rig.inDialog<TextField>(u"ticketMessage"_qs);
-        QTest::mouseClick(button(rig, u"confirmCreateTicket"_qs), Qt::LeftButton);
+        QTest::mouseClick(rig.inDialog(u"confirmCreateTicket"_qs), Qt::LeftButton);
         QCOMPARE(subject->errorText(), std::optional(u"Please input the ticket title"_qs));
         QVERIFY(rig.demo.requestsTo(u"/api/v1/user/ticket/save"_qs).isEmpty());
         subject->setText(u"  Slow at night "_qs);
         message->setText(u"Speed drops after 8 pm."_qs);
         rig.inDialog<QComboBox>(u"ticketLevel"_qs)->setCurrentIndex(2);
-        QTest::mouseClick(button(rig, u"confirmCreateTicket"_qs), Qt::LeftButton);
+        QTest::mouseClick(rig.inDialog(u"confirmCreateTicket"_qs), Qt::LeftButton);
         QTRY_COMPARE(rig.snackText(), u"Failed to create ticket"_qs);
         QVERIFY(rig.inDialog<TextField>(u"ticketSubject"_qs));
         QCOMPARE(subject->text(), u"  Slow at night "_qs);
@@ -78,7 +69,7 @@ private Q_SLOTS:
 
         // Accepted: the dialog closes, the list grows.
         clearSnackBars(rig.window.get());
-        QTest::mouseClick(button(rig, u"confirmCreateTicket"_qs), Qt::LeftButton);
+        QTest::mouseClick(rig.inDialog(u"confirmCreateTicket"_qs), Qt::LeftButton);
         QTRY_COMPARE(rig.snackText(), u"Ticket created successfully"_qs);
         QCOMPARE(page->tickets().size(), before + 1);
         QVERIFY(!page->isCreating());
@@ -93,8 +84,8 @@ private Q_SLOTS:
         rig.answer("POST", u"/api/v1/user/ticket/close"_qs, 200, R"({"status":"success","data":false})");
         _now += 3s;
         runDetached(page->closeTicket(fresh), u"close"_qs);
-        QTRY_VERIFY(button(rig, u"confirmCloseTicket"_qs));
-        QTest::mouseClick(button(rig, u"confirmCloseTicket"_qs), Qt::LeftButton);
+        QTRY_VERIFY(rig.inDialog(u"confirmCloseTicket"_qs));
+        QTest::mouseClick(rig.inDialog(u"confirmCloseTicket"_qs), Qt::LeftButton);
         clearSnackBars(rig.window.get());
         QTRY_COMPARE(rig.snackText(), u"Failed to close ticket"_qs);
         QTRY_VERIFY(!page->isClosing());
@@ -113,8 +104,8 @@ private Q_SLOTS:
         clearSnackBars(rig.window.get());
         _now += 2s;
         runDetached(page->closeTicket(fresh), u"close"_qs);
-        QTRY_VERIFY(button(rig, u"confirmCloseTicket"_qs));
-        QTest::mouseClick(button(rig, u"confirmCloseTicket"_qs), Qt::LeftButton);
+        QTRY_VERIFY(rig.inDialog(u"confirmCloseTicket"_qs));
+        QTest::mouseClick(rig.inDialog(u"confirmCloseTicket"_qs), Qt::LeftButton);
         QTRY_COMPARE(rig.snackText(), u"Ticket closed"_qs);
         QCOMPARE(page->tickets().first().status, 1);
     }

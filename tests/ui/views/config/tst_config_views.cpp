@@ -32,18 +32,14 @@
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/switch.h"
 #include "ui/widgets/text_field.h"
+#include "widget_lookup.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using karvo::test::topRouteContent;
 
 namespace {
-
-QWidget* topRoute(QWidget& window)
-{
-    const QList<ModalRoute*> routes = openRoutes(&window);
-    return routes.isEmpty() ? nullptr : routes.last()->content();
-}
 
 void dismissTop(QWidget& window)
 {
@@ -205,13 +201,13 @@ private Q_SLOTS:
         const Config before = settings().config.value();
 
         tapRow(item);
-        QTRY_VERIFY(qobject_cast<InputDialog*>(topRoute(_window)));
-        auto* dialog = qobject_cast<InputDialog*>(topRoute(_window));
+        QTRY_VERIFY(qobject_cast<InputDialog*>(topRouteContent(&_window)));
+        auto* dialog = qobject_cast<InputDialog*>(topRouteContent(&_window));
         dialog->field()->setText(u"12a"_s);
         QCOMPARE(messageFor(dialog->field(), u"12a"_s), std::optional(u"Interval must be a number"_s));
         QCOMPARE(messageFor(dialog->field(), QString()), std::optional(u"Interval cannot be empty"_s));
         dialog->handleUpdate();
-        QCOMPARE(topRoute(_window), dialog); // still open
+        QCOMPARE(topRouteContent(&_window), dialog); // still open
         dialog->field()->setText(u" -15 "_s);
         dialog->handleUpdate();
         QTRY_COMPARE(settings().patchClashConfig.value().keepAliveInterval, -15);
@@ -221,13 +217,13 @@ private Q_SLOTS:
 
         // Dismissed: nothing. Reset: 30, without validation.
         tapRow(item);
-        QTRY_VERIFY(qobject_cast<InputDialog*>(topRoute(_window)));
+        QTRY_VERIFY(qobject_cast<InputDialog*>(topRouteContent(&_window)));
         dismissTop(_window);
-        QTRY_VERIFY(!topRoute(_window));
+        QTRY_VERIFY(!topRouteContent(&_window));
         QCOMPARE(settings().patchClashConfig.value().keepAliveInterval, -15);
         tapRow(item);
-        QTRY_VERIFY(qobject_cast<InputDialog*>(topRoute(_window)));
-        qobject_cast<InputDialog*>(topRoute(_window))->handleReset();
+        QTRY_VERIFY(qobject_cast<InputDialog*>(topRouteContent(&_window)));
+        qobject_cast<InputDialog*>(topRouteContent(&_window))->handleReset();
         QTRY_COMPARE(settings().patchClashConfig.value().keepAliveInterval, 30);
     }
 
@@ -235,8 +231,8 @@ private Q_SLOTS:
     {
         auto* page = show(new ConfigView(*_rig.controller));
         tapRow(row(page, u"testUrl"_s));
-        QTRY_VERIFY(qobject_cast<InputDialog*>(topRoute(_window)));
-        auto* dialog = qobject_cast<InputDialog*>(topRoute(_window));
+        QTRY_VERIFY(qobject_cast<InputDialog*>(topRouteContent(&_window)));
+        auto* dialog = qobject_cast<InputDialog*>(topRouteContent(&_window));
         QCOMPARE(messageFor(dialog->field(), u"HTTPS://x.example/204"_s), std::optional(u"Test url must be a url"_s));
         dialog->field()->setText(u"https://probe.example/generate_204"_s);
         dialog->handleUpdate();
@@ -247,14 +243,14 @@ private Q_SLOTS:
         ListItem* ua = row(page, u"globalUa"_s);
         QTRY_COMPARE(static_cast<QLabel*>(ua->subtitle())->text(), u"curl/8"_s);
         tapRow(ua);
-        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRoute(_window)));
-        QCOMPARE(qobject_cast<OptionsDialog*>(topRoute(_window))->rows().size(), 1);
+        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
+        QCOMPARE(qobject_cast<OptionsDialog*>(topRouteContent(&_window))->rows().size(), 1);
         dismissTop(_window);
-        QTRY_VERIFY(!topRoute(_window));
+        QTRY_VERIFY(!topRouteContent(&_window));
         QCOMPARE(settings().patchClashConfig.value().globalUa, std::optional(u"curl/8"_s));
         tapRow(ua);
-        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRoute(_window)));
-        static_cast<ListTile*>(qobject_cast<OptionsDialog*>(topRoute(_window))->rows().first())->tap();
+        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
+        static_cast<ListTile*>(qobject_cast<OptionsDialog*>(topRouteContent(&_window))->rows().first())->tap();
         QTRY_COMPARE(settings().patchClashConfig.value().globalUa, std::nullopt);
     }
 
@@ -263,14 +259,15 @@ private Q_SLOTS:
         auto* page = show(new ConfigView(*_rig.controller));
         ListItem* hosts = row(page, u"hosts"_s);
         tapRow(hosts);
-        QTRY_VERIFY(qobject_cast<MapInputPage*>(topRoute(_window)));
+        QTRY_VERIFY(qobject_cast<MapInputPage*>(topRouteContent(&_window)));
         // Closed by a tap beside the sheet: nothing.
         dismissTop(_window);
-        QTRY_VERIFY(!topRoute(_window));
+        QTRY_VERIFY(!topRouteContent(&_window));
         QVERIFY(settings().patchClashConfig.value().hosts.isEmpty());
         tapRow(hosts);
-        QTRY_VERIFY(qobject_cast<MapInputPage*>(topRoute(_window)));
-        popRoute(topRoute(_window), QVariant::fromValue(MapInputPage::Map { { u"router.lan"_s, u"192.168.1.1"_s } }));
+        QTRY_VERIFY(qobject_cast<MapInputPage*>(topRouteContent(&_window)));
+        popRoute(topRouteContent(&_window),
+            QVariant::fromValue(MapInputPage::Map { { u"router.lan"_s, u"192.168.1.1"_s } }));
         QTRY_COMPARE(settings().patchClashConfig.value().hosts,
             (json::OrderedMap<QString> { { u"router.lan"_s, u"192.168.1.1"_s } }));
     }
@@ -283,30 +280,30 @@ private Q_SLOTS:
 
         // Submit with the defaults stores them again.
         tapRow(row(page, u"port"_s));
-        QTRY_VERIFY(qobject_cast<PortDialog*>(topRoute(_window)));
-        auto* dialog = qobject_cast<PortDialog*>(topRoute(_window));
+        QTRY_VERIFY(qobject_cast<PortDialog*>(topRouteContent(&_window)));
+        auto* dialog = qobject_cast<PortDialog*>(topRouteContent(&_window));
         dialog->handleUpdate();
-        QTRY_VERIFY(!topRoute(_window));
+        QTRY_VERIFY(!topRouteContent(&_window));
         QVERIFY(settings().config.value() == before);
 
         // Expanded with zeros: nothing closes until every shown port is valid and distinct.
         tapRow(row(page, u"port"_s));
-        QTRY_VERIFY(qobject_cast<PortDialog*>(topRoute(_window)));
-        dialog = qobject_cast<PortDialog*>(topRoute(_window));
+        QTRY_VERIFY(qobject_cast<PortDialog*>(topRouteContent(&_window)));
+        dialog = qobject_cast<PortDialog*>(topRouteContent(&_window));
         dialog->handleMore();
         dialog->handleUpdate();
-        QCOMPARE(topRoute(_window), dialog);
+        QCOMPARE(topRouteContent(&_window), dialog);
         const auto& f = dialog->fields();
         f[1]->setText(u"08080"_s);
         f[2]->setText(u"8080"_s);
         f[3]->setText(u"9000"_s);
         f[4]->setText(u" 9001 "_s);
         dialog->handleUpdate();
-        QCOMPARE(topRoute(_window), dialog); // 08080 and 8080 are one port
+        QCOMPARE(topRouteContent(&_window), dialog); // 08080 and 8080 are one port
         QVERIFY(settings().config.value() == before);
         f[2]->setText(u"8081"_s);
         dialog->handleUpdate();
-        QTRY_VERIFY(!topRoute(_window));
+        QTRY_VERIFY(!topRouteContent(&_window));
         QVERIFY(settings().config.value() == changed(before, [](Config& c) {
             c.patchClashConfig.port = 8080;
             c.patchClashConfig.socksPort = 8081;
@@ -317,31 +314,31 @@ private Q_SLOTS:
 
         // A hidden field holding no number is shown again, never stored.
         tapRow(row(page, u"port"_s));
-        QTRY_VERIFY(qobject_cast<PortDialog*>(topRoute(_window)));
-        dialog = qobject_cast<PortDialog*>(topRoute(_window));
+        QTRY_VERIFY(qobject_cast<PortDialog*>(topRouteContent(&_window)));
+        dialog = qobject_cast<PortDialog*>(topRouteContent(&_window));
         dialog->handleMore();
         dialog->fields()[1]->setText(u"80x"_s);
         dialog->handleMore();
         dialog->fields()[0]->setText(u"7893"_s);
         dialog->handleUpdate();
-        QCOMPARE(topRoute(_window), dialog);
+        QCOMPARE(topRouteContent(&_window), dialog);
         QVERIFY(dialog->isExpanded());
         QCOMPARE(settings().patchClashConfig.value().mixedPort, 7892);
 
         // Dismissed: nothing. Reset refused: nothing; confirmed: the defaults.
         dismissTop(_window);
-        QTRY_VERIFY(!topRoute(_window));
+        QTRY_VERIFY(!topRouteContent(&_window));
         QCOMPARE(settings().patchClashConfig.value().port, 8080);
         tapRow(row(page, u"port"_s));
-        QTRY_VERIFY(qobject_cast<PortDialog*>(topRoute(_window)));
-        dialog = qobject_cast<PortDialog*>(topRoute(_window));
+        QTRY_VERIFY(qobject_cast<PortDialog*>(topRouteContent(&_window)));
+        dialog = qobject_cast<PortDialog*>(topRouteContent(&_window));
         _rig.messages->answer = false;
         test::awaitTask(dialog->handleReset());
-        QCOMPARE(topRoute(_window), dialog);
+        QCOMPARE(topRouteContent(&_window), dialog);
         QCOMPARE(settings().patchClashConfig.value().port, 8080);
         _rig.messages->answer = true;
         test::awaitTask(dialog->handleReset());
-        QTRY_VERIFY(!topRoute(_window));
+        QTRY_VERIFY(!topRouteContent(&_window));
         QVERIFY(settings().config.value() == before);
     }
 
@@ -355,8 +352,8 @@ private Q_SLOTS:
         QCOMPARE(static_cast<QLabel*>(stack->subtitle())->text(), u"mixed"_s);
         const Config before = settings().config.value();
         tapRow(stack);
-        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRoute(_window)));
-        static_cast<ListTile*>(qobject_cast<OptionsDialog*>(topRoute(_window))->rows().at(1))->tap();
+        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
+        static_cast<ListTile*>(qobject_cast<OptionsDialog*>(topRouteContent(&_window))->rows().at(1))->tap();
         QTRY_COMPARE(settings().patchClashConfig.value().tun.stack, TunStack::system);
         QVERIFY(settings().config.value()
             == changed(before, [](Config& c) { c.patchClashConfig.tun.stack = TunStack::system; }));
@@ -367,8 +364,8 @@ private Q_SLOTS:
         }));
         // An emptied bypass list is stored empty.
         tapRow(row(page, u"bypassDomain"_s));
-        QTRY_VERIFY(qobject_cast<ListInputPage*>(topRoute(_window)));
-        popRoute(topRoute(_window), QVariant(QStringList {}));
+        QTRY_VERIFY(qobject_cast<ListInputPage*>(topRouteContent(&_window)));
+        popRoute(topRouteContent(&_window), QVariant(QStringList {}));
         QTRY_VERIFY(settings().networkSetting.value().bypassDomain.isEmpty());
     }
 
@@ -424,15 +421,15 @@ private Q_SLOTS:
         ListItem* mode = row(page, u"enhancedMode"_s);
         QCOMPARE(static_cast<QLabel*>(mode->subtitle())->text(), u"fakeIp"_s);
         tapRow(mode);
-        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRoute(_window)));
-        auto* options = qobject_cast<OptionsDialog*>(topRoute(_window));
+        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
+        auto* options = qobject_cast<OptionsDialog*>(topRouteContent(&_window));
         QCOMPARE(options->rows().size(), 4);
         static_cast<ListTile*>(options->rows().at(2))->tap();
         QTRY_COMPARE(settings().patchClashConfig.value().dns.enhancedMode, DnsMode::redirHost);
 
         tapRow(row(page, u"listen"_s));
-        QTRY_VERIFY(qobject_cast<InputDialog*>(topRoute(_window)));
-        auto* input = qobject_cast<InputDialog*>(topRoute(_window));
+        QTRY_VERIFY(qobject_cast<InputDialog*>(topRouteContent(&_window)));
+        auto* input = qobject_cast<InputDialog*>(topRouteContent(&_window));
         QCOMPARE(messageFor(input->field(), QString()), std::optional(u"Listen cannot be empty"_s));
         input->field()->setText(u" [::]:1053 "_s);
         input->handleUpdate();
@@ -441,9 +438,9 @@ private Q_SLOTS:
         // Leaving a list editor unchanged writes the same list: the document is equal.
         const Config edited = settings().config.value();
         tapRow(row(page, u"nameserver"_s));
-        QTRY_VERIFY(qobject_cast<ListInputPage*>(topRoute(_window)));
-        qobject_cast<ListInputPage*>(topRoute(_window))->back();
-        QTRY_VERIFY(!topRoute(_window));
+        QTRY_VERIFY(qobject_cast<ListInputPage*>(topRouteContent(&_window)));
+        qobject_cast<ListInputPage*>(topRouteContent(&_window))->back();
+        QTRY_VERIFY(!topRouteContent(&_window));
         QVERIFY(settings().config.value() == edited);
         QVERIFY(!(edited == before));
     }
@@ -491,8 +488,8 @@ private Q_SLOTS:
         // A value a YAML line could not hold as it stands.
         const QString listen = u"0.0.0.0:1053 #x: [y]"_s;
         tapRow(row(page, u"listen"_s));
-        QTRY_VERIFY(qobject_cast<InputDialog*>(topRoute(_window)));
-        auto* input = qobject_cast<InputDialog*>(topRoute(_window));
+        QTRY_VERIFY(qobject_cast<InputDialog*>(topRouteContent(&_window)));
+        auto* input = qobject_cast<InputDialog*>(topRouteContent(&_window));
         input->field()->setText(listen);
         input->handleUpdate();
         QTRY_COMPARE(container.settings().patchClashConfig.value().dns.listen, listen);

@@ -23,11 +23,13 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/null_status.h"
+#include "widget_lookup.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using karvo::test::awaitTask;
+using karvo::test::rowIds;
 
 namespace {
 
@@ -46,14 +48,6 @@ constexpr auto threeConnections = R"([
    "metadata": {"network": "tcp", "host": "", "destinationIP": "9.9.9.9", "destinationPort": "80",
                 "process": "DIRECT", "uid": 501}}
 ])";
-
-QStringList rowIds(const StreamListModel<TrackerInfo>& model)
-{
-    QStringList out;
-    for (int row = 0; row < model.rowCount(); ++row)
-        out << model.item(row).id;
-    return out;
-}
 
 // The socket service as the page sees it, counting the requests that wait for a reply.
 class CountingCore final : public CoreHandlerInterface

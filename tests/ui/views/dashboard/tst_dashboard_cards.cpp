@@ -46,8 +46,8 @@ Q_DECLARE_METATYPE(ServiceError::Kind)
 namespace {
 
 constexpr qint64 gib = 1073741824LL;
-constexpr qint64 hour = 3600;
-constexpr qint64 day = 24 * hour;
+constexpr qint64 hourSeconds = 3600;
+constexpr qint64 daySeconds = 24 * hourSeconds;
 const QDateTime now = QDateTime::fromSecsSinceEpoch(1'750'000'000);
 
 SubscribeInfo record(qint64 planId, std::optional<qint64> expiresIn, qint64 usedGib, qint64 quotaGib,
@@ -64,7 +64,7 @@ SubscribeInfo record(qint64 planId, std::optional<qint64> expiresIn, qint64 used
     return info;
 }
 
-Group group(const QString& name, QStringList proxies)
+Group proxyGroup(const QString& name, QStringList proxies)
 {
     Group g;
     g.name = name;
@@ -147,25 +147,26 @@ private Q_SLOTS:
         QTest::addColumn<bool>("buttonUrgent");
 
         const std::optional<QString> none;
-        QTest::newRow("no plan") << record(0, 40 * day, 0, 0) << u"2025-07-25"_s << false << u"0.00 GB / 0.00 GB"_s
-                                 << SubscriptionUsage::normal << none << std::optional(u"Buy a plan"_s) << false;
-        QTest::newRow("3 days left") << record(2, 3 * day + hour, 10, 100, 12) << u"2025-06-18"_s << true
+        QTest::newRow("no plan") << record(0, 40 * daySeconds, 0, 0) << u"2025-07-25"_s << false
+                                 << u"0.00 GB / 0.00 GB"_s << SubscriptionUsage::normal << none
+                                 << std::optional(u"Buy a plan"_s) << false;
+        QTest::newRow("3 days left") << record(2, 3 * daySeconds + hourSeconds, 10, 100, 12) << u"2025-06-18"_s << true
                                      << u"10.00 GB / 100.00 GB"_s << SubscriptionUsage::normal << none
                                      << std::optional(u"Remaining 3 days,renew now"_s) << true;
-        QTest::newRow("5 hours ago") << record(2, -5 * hour, 10, 100) << u"Expired"_s << true
+        QTest::newRow("5 hours ago") << record(2, -5 * hourSeconds, 10, 100) << u"Expired"_s << true
                                      << u"10.00 GB / 100.00 GB"_s << SubscriptionUsage::normal << none
                                      << std::optional(u"Today expired, renew now"_s) << true;
-        QTest::newRow("30 hours ago") << record(2, -30 * hour, 10, 100) << u"Expired"_s << true
+        QTest::newRow("30 hours ago") << record(2, -30 * hourSeconds, 10, 100) << u"Expired"_s << true
                                       << u"10.00 GB / 100.00 GB"_s << SubscriptionUsage::normal << none
                                       << std::optional(u"Already expired, renew now"_s) << true;
         QTest::newRow("85 of 100, 20 days")
-            << record(2, 20 * day, 85, 100, 12) << u"2025-07-05"_s << false << u"85.00 GB / 100.00 GB"_s
+            << record(2, 20 * daySeconds, 85, 100, 12) << u"2025-07-05"_s << false << u"85.00 GB / 100.00 GB"_s
             << SubscriptionUsage::high << std::optional(u"Traffic will reset in 12 days"_s)
             << std::optional(u"Buy Reset Package"_s) << false;
-        QTest::newRow("95 percent") << record(2, 20 * day, 95, 100) << u"2025-07-05"_s << false
+        QTest::newRow("95 percent") << record(2, 20 * daySeconds, 95, 100) << u"2025-07-05"_s << false
                                     << u"95.00 GB / 100.00 GB"_s << SubscriptionUsage::critical << none
                                     << std::optional(u"Buy Reset Package"_s) << false;
-        QTest::newRow("quiet plan") << record(2, 40 * day, 12, 100, 3) << u"2025-07-25"_s << false
+        QTest::newRow("quiet plan") << record(2, 40 * daySeconds, 12, 100, 3) << u"2025-07-25"_s << false
                                     << u"12.00 GB / 100.00 GB"_s << SubscriptionUsage::normal
                                     << std::optional(u"Traffic will reset in 3 days"_s)
                                     << std::optional(u"Renew Plan"_s) << false;
@@ -316,7 +317,7 @@ private Q_SLOTS:
         window.resize(800, 600);
         auto* selector = new ProxySelector(container(), *_rig.controller, *_tester, *_profiles, &window);
         window.show();
-        useGroups({ group(u"Proxy"_s, { u"a"_s, u"b"_s }), group(u"GLOBAL"_s, { u"b"_s, u"a"_s }) },
+        useGroups({ proxyGroup(u"Proxy"_s, { u"a"_s, u"b"_s }), proxyGroup(u"GLOBAL"_s, { u"b"_s, u"a"_s }) },
             { { u"GLOBAL"_s, u"a"_s } });
         container().settings().patchClashConfig.setValue([] {
             ClashConfig patch;
@@ -337,7 +338,7 @@ private Q_SLOTS:
         setRootWindow(&window);
         auto* selector = new ProxySelector(container(), *_rig.controller, *_tester, *_profiles, &window);
         window.show();
-        useGroups({ group(u"Proxy"_s, { u"a"_s, u"b"_s }), group(u"Other"_s, { u"c"_s, u"d"_s }) },
+        useGroups({ proxyGroup(u"Proxy"_s, { u"a"_s, u"b"_s }), proxyGroup(u"Other"_s, { u"c"_s, u"d"_s }) },
             { { u"Proxy"_s, u"a"_s } });
 
         selector->activate();
@@ -365,7 +366,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(900, 700);
         auto* sheet = new ProxiesSheet(container(), *_rig.controller, *_tester, *_profiles, false, &window);
-        useGroups({ group(u"Proxy"_s, { u"a"_s, u"b"_s }) });
+        useGroups({ proxyGroup(u"Proxy"_s, { u"a"_s, u"b"_s }) });
         window.show();
         test::awaitTask(sheet->latencyTest());
         QCOMPARE(sheet->message(), (MessageData { u"Node test completed"_s, MessageData::success }));

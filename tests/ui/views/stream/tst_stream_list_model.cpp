@@ -36,10 +36,10 @@ QString shown(const StreamListModel<Entry>& model)
 
 // What the view was told: "-2" for two rows removed, "+3" for three inserted, "~" for a
 // change, "reset".
-struct Recorder
+struct ModelChangeRecorder
 {
     QStringList ops;
-    explicit Recorder(QAbstractItemModel& model)
+    explicit ModelChangeRecorder(QAbstractItemModel& model)
     {
         QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
             [this](const QModelIndex&, int first, int last) { ops << u"-%1@%2"_s.arg(last - first + 1).arg(first); });
@@ -99,7 +99,7 @@ private Q_SLOTS:
             keyed ? StreamListModel<Entry>::Key([](const Entry& e) { return e.key; }) : StreamListModel<Entry>::Key());
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setItems(entries(before));
-        Recorder recorder(model);
+        ModelChangeRecorder recorder(model);
         QSignalSpy updated(&model, &StreamListModelBase::updated);
         model.setItems(entries(after));
 

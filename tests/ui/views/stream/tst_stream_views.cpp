@@ -25,10 +25,12 @@
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/picker.h"
+#include "widget_lookup.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
 using karvo::test::awaitTask;
+using karvo::test::rowIds;
 
 namespace {
 
@@ -59,14 +61,6 @@ QStringList ids(const QList<TrackerInfo>& rows)
 }
 
 // The ids of the rows as drawn, top first.
-template <typename Model> QStringList rowIds(const Model& model)
-{
-    QStringList out;
-    for (int row = 0; row < model.rowCount(); ++row)
-        out << model.item(row).id;
-    return out;
-}
-
 void typeQuery(CommonScaffold* scaffold, const QString& text)
 {
     scaffold->enterSearch();

@@ -32,33 +32,21 @@
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/switch.h"
 #include "ui/widgets/text_field.h"
+#include "widget_lookup.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
+using karvo::test::buttonWithText;
+using karvo::test::topRouteContent;
 
 namespace {
 
 // The content of the topmost dialog or sheet of the window.
-QWidget* topRoute(QWidget& window)
-{
-    const QList<ModalRoute*> routes = openRoutes(&window);
-    return routes.isEmpty() ? nullptr : routes.last()->content();
-}
-
 void closeRoutes(QWidget& window)
 {
     for (ModalRoute* route : openRoutes(&window))
         route->pop();
     QTest::qWait(1);
-}
-
-QPushButton* button(QWidget* root, const QString& text)
-{
-    for (QPushButton* b : root->findChildren<QPushButton*>()) {
-        if (b->text() == text)
-            return b;
-    }
-    return nullptr;
 }
 
 QStringList rowTitles(QWidget* root)
@@ -83,7 +71,7 @@ ListItem* rowTitled(QWidget* root, const QString& title)
 // Picks option `index` in the options dialog on top.
 void chooseOption(QWidget& window, int index)
 {
-    auto* dialog = qobject_cast<OptionsDialog*>(topRoute(window));
+    auto* dialog = qobject_cast<OptionsDialog*>(topRouteContent(&window));
     QVERIFY(dialog);
     static_cast<ListTile*>(dialog->rows().at(index))->tap();
 }
@@ -173,8 +161,8 @@ private Q_SLOTS:
         const AppSettingProps before = settings().appSetting.value();
 
         runDetached(language->handleTap(), u"tap"_s);
-        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRoute(_window)));
-        QCOMPARE(qobject_cast<OptionsDialog*>(topRoute(_window))->rows().size(), 8);
+        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
+        QCOMPARE(qobject_cast<OptionsDialog*>(topRouteContent(&_window))->rows().size(), 8);
         chooseOption(_window, 4); // Default, en, ja, ko, ru
         QTRY_COMPARE(settings().appSetting.value().locale, std::optional(u"ru"_s));
         AppSettingProps expected = before;
@@ -183,14 +171,14 @@ private Q_SLOTS:
 
         // Dismissed: the language stays.
         runDetached(language->handleTap(), u"tap"_s);
-        QTRY_VERIFY(topRoute(_window));
+        QTRY_VERIFY(topRouteContent(&_window));
         openRoutes(&_window).last()->pop();
-        QTRY_VERIFY(!topRoute(_window));
+        QTRY_VERIFY(!topRouteContent(&_window));
         QCOMPARE(settings().appSetting.value().locale, std::optional(u"ru"_s));
 
         // "Default" stores none.
         runDetached(language->handleTap(), u"tap"_s);
-        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRoute(_window)));
+        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
         chooseOption(_window, 0);
         QTRY_COMPARE(settings().appSetting.value().locale, std::nullopt);
     }
@@ -280,8 +268,8 @@ private Q_SLOTS:
 
         // The picker starts at the current colour, which the palette holds: only a notice.
         runDetached(primary->handleAdd(), u"add"_s);
-        QTRY_VERIFY(topRoute(_window));
-        button(topRoute(_window), u"Confirm"_s)->click();
+        QTRY_VERIFY(topRouteContent(&_window));
+        buttonWithText(topRouteContent(&_window), u"Confirm"_s)->click();
         QTRY_COMPARE(_rig.messages->notifiers.size(), 1);
         QCOMPARE(_rig.messages->notifiers.last(), u"Current Color schemes already exists"_s);
         QVERIFY(settings().themeSetting.value() == defaultThemeProps());
@@ -362,7 +350,7 @@ private Q_SLOTS:
         auto* level = page->findChild<ListItem*>(u"logLevel"_s);
         QCOMPARE(static_cast<QLabel*>(level->subtitle())->text(), u"error"_s);
         runDetached(level->handleTap(), u"tap"_s);
-        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRoute(_window)));
+        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
         chooseOption(_window, 0);
         QTRY_COMPARE(settings().patchClashConfig.value().logLevel, LogLevel::debug);
         QTRY_COMPARE(static_cast<QLabel*>(level->subtitle())->text(), u"debug"_s);
@@ -402,10 +390,10 @@ private Q_SLOTS:
 
         // The default URL: Submit only. A changed one is stored; the others stay.
         runDetached(geoip->updateUrl(geoip->url()), u"edit"_s);
-        QTRY_VERIFY(topRoute(_window));
-        QVERIFY(!topRoute(_window)->findChild<QPushButton*>(u"reset"_s));
-        topRoute(_window)->findChild<TextField*>(u"urlField"_s)->setText(u"ftp://mirror.example/geoip.dat"_s);
-        topRoute(_window)->findChild<QPushButton*>(u"submit"_s)->click();
+        QTRY_VERIFY(topRouteContent(&_window));
+        QVERIFY(!topRouteContent(&_window)->findChild<QPushButton*>(u"reset"_s));
+        topRouteContent(&_window)->findChild<TextField*>(u"urlField"_s)->setText(u"ftp://mirror.example/geoip.dat"_s);
+        topRouteContent(&_window)->findChild<QPushButton*>(u"submit"_s)->click();
         QTRY_COMPARE(settings().patchClashConfig.value().geoXUrl.geoip, u"ftp://mirror.example/geoip.dat"_s);
         GeoXUrl expected;
         expected.geoip = u"ftp://mirror.example/geoip.dat"_s;
@@ -413,17 +401,19 @@ private Q_SLOTS:
 
         // A text that would smuggle a line into the configuration is refused.
         runDetached(geoip->updateUrl(geoip->url()), u"edit"_s);
-        QTRY_VERIFY(topRoute(_window));
-        QVERIFY(topRoute(_window)->findChild<QPushButton*>(u"reset"_s));
-        topRoute(_window)->findChild<TextField*>(u"urlField"_s)->setText(u"https://a.example/x\nmode: global"_s);
-        topRoute(_window)->findChild<QPushButton*>(u"submit"_s)->click();
+        QTRY_VERIFY(topRouteContent(&_window));
+        QVERIFY(topRouteContent(&_window)->findChild<QPushButton*>(u"reset"_s));
+        topRouteContent(&_window)
+            ->findChild<TextField*>(u"urlField"_s)
+            ->setText(u"https://a.example/x\nmode: global"_s);
+        topRouteContent(&_window)->findChild<QPushButton*>(u"submit"_s)->click();
         QTRY_COMPARE(_rig.messages->messages, QStringList { u"GEOIP: Invalid url"_s });
         QVERIFY(settings().patchClashConfig.value().geoXUrl == expected);
 
         // Reset stores the default.
         runDetached(geoip->updateUrl(geoip->url()), u"edit"_s);
-        QTRY_VERIFY(topRoute(_window));
-        topRoute(_window)->findChild<QPushButton*>(u"reset"_s)->click();
+        QTRY_VERIFY(topRouteContent(&_window));
+        topRouteContent(&_window)->findChild<QPushButton*>(u"reset"_s)->click();
         QTRY_VERIFY(settings().patchClashConfig.value().geoXUrl == GeoXUrl {});
 
         // Sync: the core is asked with the label and the file name; the spinner shows meanwhile.

@@ -7,26 +7,23 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include "test_main.h"
 #include "ui/views/dashboard/map/map_camera.h"
 #include "ui/views/dashboard/map/map_marker_dot.h"
 #include "ui/views/dashboard/map/map_tile_provider.h"
 #include "ui/views/dashboard/map/tile_map_background.h"
-#include "test_main.h"
 #include "ui/views/dashboard/map/world_outline.h"
+#include "widget_lookup.h"
 
 using namespace karvo;
 using namespace karvo::map;
+using karvo::test::near;
 
 using Point = std::optional<MapCoordinate>;
 Q_DECLARE_METATYPE(Point)
 Q_DECLARE_METATYPE(MapCamera)
 
 namespace {
-
-bool near(double a, double b, double tolerance = 1e-6)
-{
-    return std::abs(a - b) <= tolerance;
-}
 
 // A hand-made outline file: one arc per ring, rings made of that single arc.
 class OutlineFile
