@@ -5,6 +5,11 @@
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 
+#if defined(Q_OS_LINUX)
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#endif
+
 #include "common/print.h"
 
 namespace karvo {
@@ -23,13 +28,27 @@ bool hasTunnel()
     });
 }
 
+// Qt's network information on Linux comes from NetworkManager alone, and asking for it loads
+// every backend plugin there is (the GLib one brings GIO and its libraries, about 1 MB). Where
+// NetworkManager is not on the system bus it could not work: nothing is loaded there.
+bool mayHaveNetworkInformation()
+{
+#if defined(Q_OS_LINUX)
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    return bus.isConnected() && bus.interface()
+        && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.NetworkManager")).value();
+#else
+    return true;
+#endif
+}
+
 class SystemConnectivity final : public Connectivity
 {
 public:
     explicit SystemConnectivity(QObject* parent)
         : Connectivity(parent)
     {
-        if (!QNetworkInformation::loadDefaultBackend()) {
+        if (!mayHaveNetworkInformation() || !QNetworkInformation::loadDefaultBackend()) {
             commonPrint().log(QStringLiteral("no network information on this system"), LogLevel::info);
             return;
         }

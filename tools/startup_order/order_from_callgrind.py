@@ -18,7 +18,10 @@ Taking the dumps (with the environment of scripts/demo, on a display):
     tools/startup_order/order_from_callgrind.py build/ci/lib/libApp.so /tmp/karvo.cg.1 /tmp/karvo.cg.2 \
         /tmp/karvo.cg.3 > app/startup_order.txt
 Names that no longer exist are passed over; new start-up code lands behind the listed code until
-the list is taken again.
+the list is taken again. Each stage's functions are followed by their cold parts (the code GCC
+moves out of line: what throws and what handles errors), which callgrind does not name but a
+start runs when something fails, as a first start's service checks do; the C runtime's code
+that runs when the library is loaded comes first of all.
 
 --then LIST puts the names of an earlier list after those of the dumps, in its order: a stage
 retaken alone (the sign-in page, say) keeps the later stages of the earlier take:
@@ -59,8 +62,16 @@ def library_functions(dump, library):
     return {re.sub(r"'\d+$", "", name) for name in ran}
 
 
+# Code callgrind does not see run: the loader's calls when the library is loaded and unloaded
+# (crtbegin), and what the core's process runs between its fork and its exec, sharing the
+# application's memory.
+UNSEEN_RUNS = ("deregister_tm_clones", "register_tm_clones", "__do_global_dtors_aux", "frame_dummy",
+               "_ZNSt17_Function_handlerIFvvEZN5karvo11CoreProcess5startERK7QStringEUlvE_E9_M_invokeERKSt9_Any_data")
+
+
 def symbols(library):
-    """Demangled name to mangled names, in address order, of the library's functions."""
+    """Demangled name to mangled names, in address order, of the library's functions (their
+    cold parts left out)."""
     def nm(*flags):
         out = subprocess.run(["nm", "--defined-only", "-n", *flags, library], capture_output=True, text=True, check=True)
         return [line.split(" ", 2) for line in out.stdout.splitlines()]
@@ -89,13 +100,21 @@ def main():
     for raws in table.values():
         for raw in raws:
             address.setdefault(raw, len(address))
-    written = set()
+    out = subprocess.run(["nm", "--defined-only", library], capture_output=True, text=True, check=True).stdout
+    cold = {line.rsplit(" ", 1)[-1] for line in out.splitlines() if line.endswith(".cold")}
+    written = set(UNSEEN_RUNS)
+    for raw in UNSEEN_RUNS:
+        print(raw)
     for dump in dumps:
         group = set()
         for name in library_functions(dump, library.rsplit("/", 1)[-1]):
             group.update(raw for raw in table.get(name, []) if raw not in written)
-        for raw in sorted(group, key=address.get):
+        ordered = sorted(group, key=address.get)
+        for raw in ordered:
             print(raw)
+        for raw in ordered:
+            if raw + ".cold" in cold:
+                print(raw + ".cold")
         written |= group
     for raw in earlier:
         if raw not in written:
