@@ -268,7 +268,8 @@ def main():
         if shown and shown[0] != window:
             log(f"the window's id changed from {window} to {shown[0]}")
             window = shown[0]
-        subprocess.run([os.path.join(run.bin, "karvo_bench_footprint_floor"), "--close", window], env=run.env)
+        subprocess.run([os.path.join(run.bin, "karvo_bench_footprint_floor"), "--close", window], env=run.env,
+                       check=True)
         wait_until(lambda: not run.xdotool("search", "--onlyvisible", "--name", "^Karvo$"), "the window to hide", 20)
         time.sleep(SETTLE)
         cpu["window hidden"] = idle_cpu_percent(karvo.pid, "hidden")

@@ -37,9 +37,12 @@ int closeWindow(xcb_window_t window)
     event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // A round trip before leaving: once it is answered the server has sent the event on. A
+    // connection closed right after the request may be torn down with the request unread.
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    const bool sent = !xcb_connection_has_error(connection);
     xcb_disconnect(connection);
-    return 0;
+    return sent ? 0 : 2;
 }
 
 // Owns the tray selection of the first screen and waits; icons that ask to dock are ignored.
