@@ -1,5 +1,7 @@
 #include "common/clock.h"
 
+#include <chrono>
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -14,6 +16,12 @@ Clock& Clock::system()
 qint64 SystemClock::nowMs() const
 {
     return QDateTime::currentMSecsSinceEpoch();
+}
+
+qint64 SystemClock::steadyMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 Clock::TimerId SystemClock::callLater(qint64 delayMs, QObject* context, std::function<void()> callback)
@@ -54,7 +62,7 @@ ManualClock::ManualClock(qint64 startMs)
 Clock::TimerId ManualClock::callLater(qint64 delayMs, QObject* context, std::function<void()> callback)
 {
     const TimerId id = _next++;
-    _timers[id] = Pending { _now + std::max<qint64>(delayMs, 0), context, context != nullptr, std::move(callback) };
+    _timers[id] = Pending { _steady + std::max<qint64>(delayMs, 0), context, context != nullptr, std::move(callback) };
     return id;
 }
 
@@ -65,7 +73,8 @@ void ManualClock::cancel(TimerId id)
 
 void ManualClock::advance(qint64 ms)
 {
-    const qint64 target = _now + ms;
+    ms = std::max<qint64>(ms, 0);
+    const qint64 target = _steady + ms;
     for (;;) {
         // The earliest due timer first; ties keep the order in which they were set.
         auto next = _timers.end();
@@ -77,12 +86,16 @@ void ManualClock::advance(qint64 ms)
             break;
         Pending pending = std::move(next->second);
         _timers.erase(next);
-        _now = std::max(_now, pending.due);
+        if (pending.due > _steady) {
+            _now += pending.due - _steady;
+            _steady = pending.due;
+        }
         if (pending.hasContext && !pending.context)
             continue;
         pending.callback();
     }
-    _now = target;
+    _now += target - _steady;
+    _steady = target;
 }
 
 } // namespace karvo

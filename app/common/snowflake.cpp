@@ -1,7 +1,5 @@
 #include "common/snowflake.h"
 
-#include "common/error.h"
-
 namespace karvo {
 
 namespace {
@@ -18,13 +16,15 @@ qint64 Snowflake::id()
 {
     const std::lock_guard lock(_mutex);
     qint64 now = _clock.nowMs();
-    if (now < _lastTimestamp) {
-        throw KarvoError(QStringLiteral("Clock moved backwards. Refusing to generate id for %1 milliseconds")
-                             .arg(_lastTimestamp - now));
-    }
-    if (now == _lastTimestamp) {
+    // A wall clock set back must neither stop ids nor repeat them: the ids go on from the last
+    // one, borrowing milliseconds ahead until the clock has caught up.
+    const bool behind = now < _lastTimestamp;
+    if (now <= _lastTimestamp) {
+        now = _lastTimestamp;
         _sequence = (_sequence + 1) & sequenceMask;
         if (_sequence == 0) {
+            if (behind)
+                now = _lastTimestamp + 1;
             while (now <= _lastTimestamp)
                 now = _clock.nowMs();
         }

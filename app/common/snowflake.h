@@ -18,8 +18,8 @@ public:
 
     explicit Snowflake(const Clock& clock = Clock::system());
 
-    // Thread-safe. Waits for the next millisecond once 4096 ids were given in this one;
-    // throws KarvoError when the clock went back since the last id.
+    // Thread-safe; every id is greater than the one before, even when the clock went back.
+    // Waits for the next millisecond once 4096 ids were given in this one.
     qint64 id();
 
 private:

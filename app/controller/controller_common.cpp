@@ -126,10 +126,7 @@ QCoro::Task<> AppController::updateTraffic()
 
 void AppController::updateRunTime()
 {
-    if (_state.startTime)
-        ref().app().runTime.setValue(QDateTime::currentMSecsSinceEpoch() - *_state.startTime);
-    else
-        ref().app().runTime.setValue(std::nullopt);
+    ref().app().runTime.setValue(_state.runTimeMs());
 }
 
 std::function<QCoro::Task<>()> AppController::updateTrafficTask()

@@ -123,7 +123,7 @@ bool AppController::coreLost(const QString& cause)
 
 void AppController::markCoreLost()
 {
-    _state.startTime.reset();
+    _state.clearStarted();
     _state.stopUpdateTasks();
     if (!isBound())
         return;

@@ -150,7 +150,7 @@ void CoreManager::coreLost()
 {
     if (_controller.isExiting() || !_controller.isBound())
         return;
-    const qint64 now = _controller.clock().nowMs();
+    const qint64 now = _controller.clock().steadyMs();
     if (_lastRestartMs && now - *_lastRestartMs >= stableRun.count())
         _restartsInARow = 0;
     if (_restartsInARow >= maxRestartsInARow) {

@@ -65,13 +65,35 @@ void GlobalState::setPackageInfo(PackageInfo info)
 
 bool GlobalState::isStart() const
 {
-    return startTime && *startTime <= _clock.nowMs();
+    // The start lies before now by construction; comparing it with the wall clock would stop
+    // the proxy counting as started whenever the clock is set back.
+    return _startTime.has_value();
+}
+
+void GlobalState::markStarted()
+{
+    if (_startTime)
+        return;
+    _startTime = _clock.nowMs();
+    _startSteadyMs = _clock.steadyMs();
+}
+
+void GlobalState::clearStarted()
+{
+    _startTime.reset();
+    _startSteadyMs.reset();
+}
+
+std::optional<qint64> GlobalState::runTimeMs() const
+{
+    if (!_startSteadyMs)
+        return std::nullopt;
+    return std::max<qint64>(0, _clock.steadyMs() - *_startSteadyMs);
 }
 
 QCoro::Task<> GlobalState::handleStart(std::optional<QList<UpdateTask>> tasks)
 {
-    if (!startTime)
-        startTime = _clock.nowMs();
+    markStarted();
     const auto alive = guard(this);
     co_await coreController().startListener();
     if (!alive)
@@ -81,7 +103,7 @@ QCoro::Task<> GlobalState::handleStart(std::optional<QList<UpdateTask>> tasks)
 
 QCoro::Task<> GlobalState::handleStop()
 {
-    startTime.reset();
+    clearStarted();
     const auto alive = guard(this);
     co_await coreController().stopListener();
     if (alive)

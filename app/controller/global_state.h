@@ -68,8 +68,14 @@ public:
     // The primary colour of the platform's dynamic palette, when it has one.
     std::optional<QColor> corePalette;
     bool needInitStatus = true;
-    // Milliseconds since the epoch; none while the proxy is stopped.
-    std::optional<qint64> startTime;
+    // When the proxy was started, in milliseconds since the epoch; none while it is stopped.
+    const std::optional<qint64>& startTime() const { return _startTime; }
+    // How long the proxy has run, from the monotonic clock: setting the wall clock back
+    // neither stops the proxy counting as started nor makes the time negative.
+    std::optional<qint64> runTimeMs() const;
+    // The proxy counts as started from now (a repeated call keeps the first start), or no more.
+    void markStarted();
+    void clearStarted();
     QList<UpdateTask> updateTasks;
     std::optional<SetupState> lastSetupState;
 
@@ -109,6 +115,8 @@ private:
     std::unique_ptr<ScriptEngine> _scriptEngine;
     std::optional<QString> _coreSHA256;
     std::optional<PackageInfo> _packageInfo;
+    std::optional<qint64> _startTime;
+    std::optional<qint64> _startSteadyMs;
     std::optional<Clock::TimerId> _updateTimer;
     bool _updateRunning = false;
     // Whether the loop should go on after the current run; a stop clears it mid-run.

@@ -70,7 +70,7 @@ void Loading::start()
         _clock.cancel(*_stopTimer);
         _stopTimer.reset();
     }
-    _startTime = _clock.nowMs();
+    _startTime = _clock.steadyMs();
     setValue(true);
 }
 
@@ -80,7 +80,7 @@ void Loading::stop()
         setValue(false);
         return;
     }
-    const qint64 elapsed = _clock.nowMs() - *_startTime;
+    const qint64 elapsed = _clock.steadyMs() - *_startTime;
     if (elapsed >= 1000) {
         setValue(false);
         return;

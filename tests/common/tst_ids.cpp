@@ -25,6 +25,7 @@ public:
         , _readsPerMs(readsPerMs)
     { }
     qint64 nowMs() const override { return _start + _reads++ / _readsPerMs; }
+    qint64 steadyMs() const override { return 0; }
     TimerId callLater(qint64, QObject*, std::function<void()>) override { return 0; }
     void cancel(TimerId) override { }
 
@@ -91,16 +92,22 @@ void IdsTest::snowflakeSequenceWraps()
 
 void IdsTest::snowflakeClockBackwards()
 {
+    // The wall clock set back an hour: ids go on growing, past a full sequence too, and follow
+    // the clock again once it has caught up.
     ManualClock clock(Snowflake::epochMs + 100);
     Snowflake snowflake(clock);
-    snowflake.id();
-    clock.advance(-7);
-    try {
-        snowflake.id();
-        QFAIL("an id was generated on a clock that went back");
-    } catch (const KarvoError& error) {
-        QCOMPARE(error.message(), u"Clock moved backwards. Refusing to generate id for 7 milliseconds"_s);
+    qint64 last = snowflake.id();
+    clock.moveWall(-3'600'000);
+    for (int i = 0; i < 5000; ++i) {
+        const qint64 id = snowflake.id();
+        QVERIFY2(id > last, qPrintable(u"id %1 after %2"_s.arg(id).arg(last)));
+        last = id;
     }
+    QCOMPARE((last >> 22) & 0xFFFFFFFFFF, qint64(101)); // one millisecond borrowed ahead
+    QCOMPARE((last >> 12) & 0x3FF, qint64(1));
+    clock.moveWall(3'600'000 + 50);
+    const qint64 caughtUp = snowflake.id();
+    QCOMPARE(caughtUp, (qint64(150) << 22) | 4096);
 }
 
 void IdsTest::snowflakeUniqueAcrossThreads()

@@ -184,7 +184,7 @@ private Q_SLOTS:
 
         // Start: the listener is on and the one-second tasks sample traffic and run time.
         QVERIFY(awaitTask(_stack.controller->updateStatus(true)));
-        QVERIFY(_stack.state->startTime.has_value());
+        QVERIFY(_stack.state->startTime().has_value());
         QVERIFY(app.runTime.value().has_value());
         QCOMPARE(app.traffics.value().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(app.traffics.value().size(), 2, 3000);
@@ -193,7 +193,7 @@ private Q_SLOTS:
         // Stop: the loop ends and the figures are reset.
         const int checks = app.checkIpNum.value();
         QVERIFY(awaitTask(_stack.controller->updateStatus(false)));
-        QVERIFY(!_stack.state->startTime);
+        QVERIFY(!_stack.state->startTime());
         QVERIFY(!app.runTime.value());
         QCOMPARE(app.traffics.value().size(), 0);
         QVERIFY(!_stack.state->isUpdateTimerPending());

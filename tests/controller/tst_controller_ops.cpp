@@ -415,7 +415,7 @@ private Q_SLOTS:
         QFile file(appPath().getProfilePath(deleted));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        _rig.state->startTime = _rig.clock.nowMs();
+        _rig.state->markStarted();
 
         awaitTask(_rig.controller->deleteProfile(deleted));
         QVERIFY(!idsOf(profiles()).contains(deleted));
@@ -425,7 +425,7 @@ private Q_SLOTS:
         QTRY_VERIFY(_rig.fake->dataOf(ActionMethod::deleteFile)
             == QList<Json> { Json(appPath().getProvidersDirPath(deleted).toStdString()) });
         QTRY_COMPARE(_rig.fake->count(ActionMethod::resetTraffic), stops ? 1 : 0);
-        QCOMPARE(_rig.state->startTime.has_value(), !stops);
+        QCOMPARE(_rig.state->startTime().has_value(), !stops);
     }
 
     void cleanupRemovesDuplicateSubscriptions_data()

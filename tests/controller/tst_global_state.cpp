@@ -97,6 +97,31 @@ private Q_SLOTS:
         QVERIFY(!state.isUpdateRunning());
     }
 
+    // The wall clock set back an hour, or forward, while the proxy runs: it still counts as
+    // started, its run time keeps counting from the start, and a second start keeps the first.
+    void startSurvivesTheWallClockMoving()
+    {
+        ManualClock clock;
+        GlobalState state(clock);
+        QVERIFY(!state.isStart());
+        QVERIFY(!state.runTimeMs());
+        state.markStarted();
+        const std::optional<qint64> startedAt = state.startTime();
+        QCOMPARE(startedAt, clock.nowMs());
+        clock.advance(15'000);
+        clock.moveWall(-3'600'000);
+        QVERIFY(state.isStart());
+        QCOMPARE(state.runTimeMs(), qint64(15'000));
+        clock.moveWall(7'200'000);
+        clock.advance(1'000);
+        state.markStarted();
+        QCOMPARE(state.startTime(), startedAt);
+        QCOMPARE(state.runTimeMs(), qint64(16'000));
+        state.clearStarted();
+        QVERIFY(!state.isStart());
+        QVERIFY(!state.runTimeMs());
+    }
+
     void notifierAndMessage()
     {
         GlobalState state;

@@ -192,6 +192,14 @@ private Q_SLOTS:
         fresh.setValue(true);
         fresh.stop();
         QVERIFY(!fresh.value());
+
+        // The wall clock set back an hour mid-way: the flag still drops a second after the start.
+        loading.start();
+        clock.moveWall(-3'600'000);
+        clock.advance(200);
+        loading.stop();
+        clock.advance(800);
+        QVERIFY(!loading.value());
     }
 
     void viewMode_data()

@@ -253,7 +253,7 @@ private Q_SLOTS:
         awaitTask(rig.controller->_connectCore());
         awaitTask(rig.controller->_initCore());
         QCOMPARE(app.coreStatus.value(), CoreStatus::connected);
-        rig.state->startTime = rig.clock.nowMs();
+        rig.state->markStarted();
         app.runTime.setValue(0);
         QTRY_COMPARE(backend->labels().size(), 9);
         QTRY_COMPARE(proxy.calls.size(), 2);
