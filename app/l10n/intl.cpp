@@ -31,19 +31,54 @@ qsizetype separatorIndex(const QString& name)
     return -1;
 }
 
+// The registered catalog of the default locale, if any.
+const MessageLookup* currentCatalog()
+{
+    LookupState& s = state();
+    if (!s.registryEnabled || !s.defaultLocale)
+        return nullptr;
+    const auto verified
+        = verifiedLocale(*s.defaultLocale, [&s](const QString& name) { return s.catalogs.contains(name); });
+    return verified ? s.catalogs.value(*verified) : nullptr;
+}
+
 } // namespace
 
 QString message(const QString& text, const QString& key, const QStringList& args)
 {
-    LookupState& s = state();
-    if (!s.registryEnabled || !s.defaultLocale)
+    const MessageLookup* catalog = currentCatalog();
+    if (!catalog)
         return text;
-    const auto verified
-        = verifiedLocale(*s.defaultLocale, [&s](const QString& name) { return s.catalogs.contains(name); });
-    if (!verified)
-        return text;
-    const MessageLookup* catalog = s.catalogs.value(*verified);
     return catalog->lookup(key.isEmpty() ? text : key, args).value_or(text);
+}
+
+QString countMessage(int count, const QString& text, const QString& key, const QStringList& args)
+{
+    const MessageLookup* catalog = currentCatalog();
+    if (!catalog)
+        return text;
+    const QString form = pluralForm(catalog->localeName(), count);
+    if (form == u"one" || form == u"few") {
+        if (auto formText = catalog->lookup(key + u'_' + form, args))
+            return *formText;
+    }
+    return catalog->lookup(key, args).value_or(text);
+}
+
+QString pluralForm(const QString& localeName, int count)
+{
+    const QString language = shortLocale(localeName);
+    const int n = count < 0 ? -count : count;
+    if (language == u"en")
+        return n == 1 ? QStringLiteral("one") : QStringLiteral("other");
+    if (language == u"ru") {
+        if (n % 10 == 1 && n % 100 != 11)
+            return QStringLiteral("one");
+        if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
+            return QStringLiteral("few");
+        return QStringLiteral("many");
+    }
+    return QStringLiteral("other");
 }
 
 std::optional<QString> defaultLocale()

@@ -20,6 +20,15 @@ namespace intl {
 // which is how names formed at run time are looked up.
 QString message(const QString& text, const QString& key = {}, const QStringList& args = {});
 
+// A count text: as message, in the form that `count` takes in the catalog's language (the
+// entry "key_one" or "key_few" where the catalog has it, else the key's own text).
+QString countMessage(int count, const QString& text, const QString& key, const QStringList& args);
+
+// The form a number takes in a language: "one" or "other" in English; "one", "few" or "many"
+// in Russian (1, 21 минуту; 2, 22 минуты; 5, 11 минут); "other" in the languages that write
+// every number alike.
+QString pluralForm(const QString& localeName, int count);
+
 std::optional<QString> defaultLocale();
 void setDefaultLocale(const QString& localeName);
 

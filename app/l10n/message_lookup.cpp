@@ -45,6 +45,9 @@ MessageLookup::MessageLookup(const CompiledCatalog& compiled)
         _keys << key;
         _messages.insert(key, Message::fromText(QString::fromUtf8(compiled.rows[i].text)));
     }
+    for (std::size_t i = 0; i < compiled.formCount; ++i)
+        _messages.insert(QString::fromLatin1(compiled.forms[i].key),
+            Message::fromText(QString::fromUtf8(compiled.forms[i].text)));
 }
 
 const Message* MessageLookup::find(const QString& key) const

@@ -24,6 +24,10 @@ struct CompiledCatalog
     const char* localeName;
     const CatalogRow* rows;
     std::size_t count;
+    // The forms of the count texts that the language writes beside their own text, keyed
+    // "minutesAgo_one"; none for a language that writes every number alike.
+    const CatalogRow* forms;
+    std::size_t formCount;
 };
 
 // The catalogs compiled into the library, English first (generated from the catalog files).
@@ -56,7 +60,7 @@ public:
     explicit MessageLookup(const CompiledCatalog& compiled);
 
     const QString& localeName() const { return _localeName; }
-    const QStringList& keys() const { return _keys; } // in catalog order
+    const QStringList& keys() const { return _keys; } // in catalog order, without the forms of count texts
     const Message* find(const QString& key) const;
 
     // The entry's text for these arguments; none when the key is absent.

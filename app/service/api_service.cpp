@@ -340,7 +340,7 @@ QCoro::Task<HttpReply> ApiService::send(ServiceCall call)
                 throw;
             if (retryCount >= maxRetries) {
                 HttpFailure exhausted(HttpFailureKind::unknown, QString());
-                exhausted.cause = l10n().requestFailedRetries(QString::number(maxRetries));
+                exhausted.cause = l10n().requestFailedRetries(maxRetries);
                 throw exhausted;
             }
         }

@@ -13,6 +13,10 @@ using karvo::Locale;
 Q_DECLARE_METATYPE(Locale)
 Q_DECLARE_METATYPE(std::optional<Locale>)
 
+// A count text's accessor, for tables of numbers.
+using CountText = QString (AppLocalizations::*)(int) const;
+Q_DECLARE_METATYPE(CountText)
+
 namespace {
 
 Locale locale(const QString& language, std::optional<QString> script = {}, std::optional<QString> country = {})
@@ -167,16 +171,145 @@ private Q_SLOTS:
         QCOMPARE(en->cancel(), u"Cancel"_s);
         QCOMPARE(en->HistoryDoc(), u"My purchase history"_s);
         QCOMPARE(en->delete_(), catalogText(u"en"_s, u"delete"_s));
-        QCOMPARE(en->minutesAgo(1), u"1 minutes ago"_s); // no singular form
+        QCOMPARE(en->minutesAgo(1), u"1 minute ago"_s);
         QCOMPARE(en->daysAgo(0), u"0 days ago"_s);
         QCOMPARE(en->yearsAgo(-2), u"-2 years ago"_s);
+        QCOMPARE(en->yearsAgo(-1), u"-1 year ago"_s);
         QCOMPARE(en->retryWithCount(1, 3), u"Retry (1/3)"_s);
-        QCOMPARE(en->requestFailedRetries(u"3"_s), u"Request failed, retried 3 times"_s);
-        QCOMPARE(en->remainingDaysPrefix(u"12"_s), u"Remaining 12 days,renew now"_s);
+        QCOMPARE(en->requestFailedRetries(3), u"Request failed, retried 3 times"_s);
+        QCOMPARE(en->remainingDaysPrefix(12), u"Remaining 12 days,renew now"_s);
         QCOMPARE(en->deleteTip(en->script()), u"Are you sure you want to delete the current Script?"_s);
         QCOMPARE(en->details(QString()), u" details"_s);
         // Arguments go in as they are, never substituted a second time.
         QCOMPARE(en->refreshFailed(u"{0} {error} $1 \\n"_s), u"Refresh failed: {0} {error} $1 \\n"_s);
+    }
+
+    // Each count text for 1, 2, 5, 11, 21 and 22: English one/other, Russian one/few/many, and a
+    // language that writes every number alike.
+    void countTexts_data()
+    {
+        using Text = CountText;
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<Text>("text");
+        QTest::addColumn<QStringList>("expected");
+        const auto add = [](const char* name, const char* locale, Text text, const QStringList& expected) {
+            QTest::newRow((QByteArray(name) + ' ' + locale).constData()) << QString::fromLatin1(locale) << text
+                                                                      << expected;
+        };
+        // clang-format off
+        add("minutesAgo", "en", &AppLocalizations::minutesAgo, { u"1 minute ago"_s, u"2 minutes ago"_s,
+            u"5 minutes ago"_s, u"11 minutes ago"_s, u"21 minutes ago"_s, u"22 minutes ago"_s });
+        add("minutesAgo", "ru", &AppLocalizations::minutesAgo, { u"1 минуту назад"_s, u"2 минуты назад"_s,
+            u"5 минут назад"_s, u"11 минут назад"_s, u"21 минуту назад"_s, u"22 минуты назад"_s });
+        add("minutesAgo", "ja", &AppLocalizations::minutesAgo, { u"1 分前"_s, u"2 分前"_s, u"5 分前"_s,
+            u"11 分前"_s, u"21 分前"_s, u"22 分前"_s });
+        add("hoursAgo", "en", &AppLocalizations::hoursAgo, { u"1 hour ago"_s, u"2 hours ago"_s,
+            u"5 hours ago"_s, u"11 hours ago"_s, u"21 hours ago"_s, u"22 hours ago"_s });
+        add("hoursAgo", "ru", &AppLocalizations::hoursAgo, { u"1 час назад"_s, u"2 часа назад"_s,
+            u"5 часов назад"_s, u"11 часов назад"_s, u"21 час назад"_s, u"22 часа назад"_s });
+        add("daysAgo", "en", &AppLocalizations::daysAgo, { u"1 day ago"_s, u"2 days ago"_s,
+            u"5 days ago"_s, u"11 days ago"_s, u"21 days ago"_s, u"22 days ago"_s });
+        add("daysAgo", "ru", &AppLocalizations::daysAgo, { u"1 день назад"_s, u"2 дня назад"_s,
+            u"5 дней назад"_s, u"11 дней назад"_s, u"21 день назад"_s, u"22 дня назад"_s });
+        add("monthsAgo", "en", &AppLocalizations::monthsAgo, { u"1 month ago"_s, u"2 months ago"_s,
+            u"5 months ago"_s, u"11 months ago"_s, u"21 months ago"_s, u"22 months ago"_s });
+        add("monthsAgo", "ru", &AppLocalizations::monthsAgo, { u"1 месяц назад"_s, u"2 месяца назад"_s,
+            u"5 месяцев назад"_s, u"11 месяцев назад"_s, u"21 месяц назад"_s, u"22 месяца назад"_s });
+        add("yearsAgo", "en", &AppLocalizations::yearsAgo, { u"1 year ago"_s, u"2 years ago"_s,
+            u"5 years ago"_s, u"11 years ago"_s, u"21 years ago"_s, u"22 years ago"_s });
+        add("yearsAgo", "ru", &AppLocalizations::yearsAgo, { u"1 год назад"_s, u"2 года назад"_s,
+            u"5 лет назад"_s, u"11 лет назад"_s, u"21 год назад"_s, u"22 года назад"_s });
+        add("pleaseWaitSeconds", "en", &AppLocalizations::pleaseWaitSeconds, {
+            u"Please wait 1 second before refreshing"_s, u"Please wait 2 seconds before refreshing"_s,
+            u"Please wait 5 seconds before refreshing"_s, u"Please wait 11 seconds before refreshing"_s,
+            u"Please wait 21 seconds before refreshing"_s, u"Please wait 22 seconds before refreshing"_s });
+        add("pleaseWaitSeconds", "ru", &AppLocalizations::pleaseWaitSeconds, {
+            u"Пожалуйста, подождите 1 секунду перед обновлением"_s,
+            u"Пожалуйста, подождите 2 секунды перед обновлением"_s,
+            u"Пожалуйста, подождите 5 секунд перед обновлением"_s,
+            u"Пожалуйста, подождите 11 секунд перед обновлением"_s,
+            u"Пожалуйста, подождите 21 секунду перед обновлением"_s,
+            u"Пожалуйста, подождите 22 секунды перед обновлением"_s });
+        add("remainingDaysPrefix", "en", &AppLocalizations::remainingDaysPrefix, {
+            u"Remaining 1 day,renew now"_s, u"Remaining 2 days,renew now"_s, u"Remaining 5 days,renew now"_s,
+            u"Remaining 11 days,renew now"_s, u"Remaining 21 days,renew now"_s, u"Remaining 22 days,renew now"_s });
+        add("remainingDaysPrefix", "ru", &AppLocalizations::remainingDaysPrefix, { u"Ещё 1 день"_s,
+            u"Ещё 2 дня"_s, u"Ещё 5 дней"_s, u"Ещё 11 дней"_s, u"Ещё 21 день"_s, u"Ещё 22 дня"_s });
+        add("trafficResetDate", "en", &AppLocalizations::trafficResetDate, {
+            u"Traffic will reset in 1 day"_s, u"Traffic will reset in 2 days"_s, u"Traffic will reset in 5 days"_s,
+            u"Traffic will reset in 11 days"_s, u"Traffic will reset in 21 days"_s,
+            u"Traffic will reset in 22 days"_s });
+        add("trafficResetDate", "ru", &AppLocalizations::trafficResetDate, {
+            u"Трафик сбросится через 1 день"_s, u"Трафик сбросится через 2 дня"_s,
+            u"Трафик сбросится через 5 дней"_s, u"Трафик сбросится через 11 дней"_s,
+            u"Трафик сбросится через 21 день"_s, u"Трафик сбросится через 22 дня"_s });
+        add("requestFailedRetries", "en", &AppLocalizations::requestFailedRetries, {
+            u"Request failed, retried 1 time"_s, u"Request failed, retried 2 times"_s,
+            u"Request failed, retried 5 times"_s, u"Request failed, retried 11 times"_s,
+            u"Request failed, retried 21 times"_s, u"Request failed, retried 22 times"_s });
+        add("requestFailedRetries", "ru", &AppLocalizations::requestFailedRetries, {
+            u"Запрос не выполнен, повторено 1 раз"_s, u"Запрос не выполнен, повторено 2 раза"_s,
+            u"Запрос не выполнен, повторено 5 раз"_s, u"Запрос не выполнен, повторено 11 раз"_s,
+            u"Запрос не выполнен, повторено 21 раз"_s, u"Запрос не выполнен, повторено 22 раза"_s });
+        add("selectedCountTitle", "en", &AppLocalizations::selectedCountTitle, {
+            u"1 item has been selected"_s, u"2 items have been selected"_s, u"5 items have been selected"_s,
+            u"11 items have been selected"_s, u"21 items have been selected"_s, u"22 items have been selected"_s });
+        add("selectedCountTitle", "ru", &AppLocalizations::selectedCountTitle, { u"Выбран 1 элемент"_s,
+            u"Выбрано 2 элемента"_s, u"Выбрано 5 элементов"_s, u"Выбрано 11 элементов"_s,
+            u"Выбран 21 элемент"_s, u"Выбрано 22 элемента"_s });
+        add("countdownSeconds", "en", &AppLocalizations::countdownSeconds, { u"1Second"_s, u"2Seconds"_s,
+            u"5Seconds"_s, u"11Seconds"_s, u"21Seconds"_s, u"22Seconds"_s });
+        add("countdownSeconds", "ru", &AppLocalizations::countdownSeconds, { u"1 секунду"_s, u"2 секунды"_s,
+            u"5 секунд"_s, u"11 секунд"_s, u"21 секунду"_s, u"22 секунды"_s });
+        add("countdownSeconds", "zh_CN", &AppLocalizations::countdownSeconds, { u"1秒"_s, u"2秒"_s, u"5秒"_s,
+            u"11秒"_s, u"21秒"_s, u"22秒"_s });
+        add("keepAliveSeconds", "en", &AppLocalizations::keepAliveSeconds, { u"1 Second"_s, u"2 Seconds"_s,
+            u"5 Seconds"_s, u"11 Seconds"_s, u"21 Seconds"_s, u"22 Seconds"_s });
+        add("keepAliveSeconds", "ru", &AppLocalizations::keepAliveSeconds, { u"1 секунду"_s, u"2 секунды"_s,
+            u"5 секунд"_s, u"11 секунд"_s, u"21 секунду"_s, u"22 секунды"_s });
+        // clang-format on
+    }
+
+    void countTexts()
+    {
+        using Text = CountText;
+        QFETCH(QString, locale);
+        QFETCH(Text, text);
+        QFETCH(QStringList, expected);
+        const auto parts = locale.split(u'_');
+        const auto loaded = AppLocalizations::load(::locale(parts.at(0), {}, parts.value(1)));
+        QStringList actual;
+        for (const int n : { 1, 2, 5, 11, 21, 22 })
+            actual << (*loaded.*text)(n);
+        QCOMPARE(actual, expected);
+        AppLocalizations::load(::locale(u"en"_s));
+    }
+
+    void pluralForms_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("en 0") << "en" << 0 << "other";
+        QTest::newRow("en 1") << "en" << 1 << "one";
+        QTest::newRow("en_GB 1") << "en_GB" << 1 << "one";
+        QTest::newRow("ru 0") << "ru" << 0 << "many";
+        QTest::newRow("ru 12") << "ru" << 12 << "many";
+        QTest::newRow("ru 14") << "ru" << 14 << "many";
+        QTest::newRow("ru 101") << "ru" << 101 << "one";
+        QTest::newRow("ru 111") << "ru" << 111 << "many";
+        QTest::newRow("ru 104") << "ru" << 104 << "few";
+        QTest::newRow("ru -2") << "ru" << -2 << "few";
+        QTest::newRow("zh_TW 1") << "zh_TW" << 1 << "other";
+        QTest::newRow("vi 1") << "vi" << 1 << "other";
+    }
+
+    void pluralForms()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, count);
+        QFETCH(QString, form);
+        QCOMPARE(karvo::intl::pluralForm(locale, count), form);
     }
 
     void runTimeNames_data()
@@ -245,7 +378,7 @@ private Q_SLOTS:
     {
         const karvo::MessageLookup* en = karvo::findExact(u"en"_s);
         QVERIFY(en);
-        QCOMPARE(en->keys().size(), 950);
+        QCOMPARE(en->keys().size(), 952);
         QCOMPARE(en->keys().constFirst(), u"HistoryDoc"_s);
         QCOMPARE(en->keys().at(49), u"applyScriptFailed"_s);
         QCOMPARE(en->keys().constLast(), u"zoom"_s);

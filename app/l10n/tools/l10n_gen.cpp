@@ -23,6 +23,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -41,6 +43,7 @@ struct Argument
 // The parametric messages: argument names and types of each accessor method, in call order.
 const std::map<std::string, std::vector<Argument>> kParametric = {
     { "applyScriptFailed", { { "error", false } } },
+    { "countdownSeconds", { { "seconds", true } } },
     { "daysAgo", { { "count", true } } },
     { "deleteMultipTip", { { "label", false } } },
     { "deleteTip", { { "label", false } } },
@@ -50,6 +53,7 @@ const std::map<std::string, std::vector<Argument>> kParametric = {
     { "getCustomerServiceConfigFailed", { { "error", false } } },
     { "hoursAgo", { { "count", true } } },
     { "initCrispChatFailed", { { "error", false } } },
+    { "keepAliveSeconds", { { "seconds", true } } },
     { "minutesAgo", { { "count", true } } },
     { "monthsAgo", { { "count", true } } },
     { "nullTip", { { "label", false } } },
@@ -57,15 +61,40 @@ const std::map<std::string, std::vector<Argument>> kParametric = {
     { "pleaseWaitSeconds", { { "seconds", true } } },
     { "portTip", { { "label", false } } },
     { "refreshFailed", { { "error", false } } },
-    { "remainingDaysPrefix", { { "days", false } } },
+    { "remainingDaysPrefix", { { "days", true } } },
     { "removeScriptFailed", { { "error", false } } },
-    { "requestFailedRetries", { { "retries", false } } },
+    { "requestFailedRetries", { { "retries", true } } },
     { "retryWithCount", { { "attempt", true }, { "limit", true } } },
-    { "selectedCountTitle", { { "count", false } } },
-    { "trafficResetDate", { { "days", false } } },
+    { "selectedCountTitle", { { "count", true } } },
+    { "trafficResetDate", { { "days", true } } },
     { "updateApiNoDownloadLink", { { "platform", false } } },
     { "urlTip", { { "label", false } } },
     { "yearsAgo", { { "count", true } } },
+};
+
+// Count texts: the integer argument whose number picks the text's form. The key's own text is
+// the form of most numbers ("other" in English, "many" in Russian); the other forms a language
+// needs stand beside it as "key_form" ("minutesAgo_one", "minutesAgo_few").
+const std::map<std::string, std::string> kCounted = {
+    { "countdownSeconds", "seconds" },
+    { "daysAgo", "count" },
+    { "hoursAgo", "count" },
+    { "keepAliveSeconds", "seconds" },
+    { "minutesAgo", "count" },
+    { "monthsAgo", "count" },
+    { "pleaseWaitSeconds", "seconds" },
+    { "remainingDaysPrefix", "days" },
+    { "requestFailedRetries", "retries" },
+    { "selectedCountTitle", "count" },
+    { "trafficResetDate", "days" },
+    { "yearsAgo", "count" },
+};
+
+// The forms each language writes beside the key's own text; a language not listed has one form
+// for every number. Matches intl::pluralForm.
+const std::map<std::string, std::vector<std::string>> kExtraForms = {
+    { "en", { "one" } },
+    { "ru", { "few", "one" } },
 };
 
 // Keys that are C++ keywords get a trailing underscore as member names.
@@ -95,7 +124,18 @@ struct Entry
     std::string key;
     std::string text; // unescaped
     std::vector<Piece> pieces;
+    std::string base; // a form of a count text: the count text's key ("minutesAgo" of "minutesAgo_one")
+    std::string form; // and the form ("one")
 };
+
+// The count text and form that a "key_form" key names; nothing for any other key.
+std::optional<std::pair<std::string, std::string>> splitForm(const std::string& key)
+{
+    const size_t underscore = key.rfind('_');
+    if (underscore == std::string::npos || !kCounted.count(key.substr(0, underscore)))
+        return std::nullopt;
+    return std::pair(key.substr(0, underscore), key.substr(underscore + 1));
+}
 
 struct Catalog
 {
@@ -323,7 +363,10 @@ std::optional<Catalog> readCatalog(const std::string& path, Reporter& report)
             report.error(path, line, key, problem);
             continue;
         }
-        catalog.entries.push_back({ line, key, *text, *pieces });
+        Entry entry { line, key, *text, *pieces, {}, {} };
+        if (const auto form = splitForm(key))
+            std::tie(entry.base, entry.form) = *form;
+        catalog.entries.push_back(std::move(entry));
     }
     catalog.lineCount = line;
     return catalog;
@@ -354,6 +397,8 @@ void checkEnglish(const Catalog& en, Reporter& report)
 {
     std::set<std::string> present;
     for (const auto& e : en.entries) {
+        if (!e.base.empty())
+            continue; // checked with the forms
         present.insert(e.key);
         if (kReservedMembers.count(e.key))
             report.error(en.path, e.line, e.key, "key clashes with a member of AppLocalizations");
@@ -381,12 +426,16 @@ void checkAgainstEnglish(const Catalog& catalog, const Catalog& en, Reporter& re
 {
     std::map<std::string, const Entry*> english;
     for (const auto& e : en.entries)
-        english.emplace(e.key, &e);
+        if (e.base.empty())
+            english.emplace(e.key, &e);
     std::map<std::string, const Entry*> own;
     for (const auto& e : catalog.entries)
-        own.emplace(e.key, &e);
+        if (e.base.empty())
+            own.emplace(e.key, &e);
 
     for (const auto& e : catalog.entries) {
+        if (!e.base.empty())
+            continue; // checked with the forms
         const auto it = english.find(e.key);
         if (it == english.end()) {
             report.error(catalog.path, e.line, e.key, "key not in the English catalog");
@@ -401,13 +450,58 @@ void checkAgainstEnglish(const Catalog& catalog, const Catalog& en, Reporter& re
                 "argument names differ from English: has " + joinNames(names) + ", English has " + joinNames(expected));
     }
     for (const auto& e : en.entries) {
-        if (own.count(e.key))
+        if (!e.base.empty() || own.count(e.key))
             continue;
         // Name the line where the key belongs: the first later key present, or the end of the file.
         const auto after = own.upper_bound(e.key);
         const int line = after == own.end() ? catalog.lineCount + 1 : after->second->line;
         report.error(catalog.path, line, e.key, "missing key (present in English)");
     }
+}
+
+// The forms of the count texts: exactly the ones the catalog's language writes, each with the
+// arguments of its count text.
+void checkForms(const Catalog& catalog, const Catalog& en, Reporter& report)
+{
+    const auto extra = kExtraForms.find(catalog.locale);
+    const std::vector<std::string> forms = extra == kExtraForms.end() ? std::vector<std::string>() : extra->second;
+    std::string formList;
+    for (const auto& f : forms)
+        formList += (formList.empty() ? "'" : ", '") + f + "'";
+    std::map<std::string, const Entry*> english;
+    for (const auto& e : en.entries)
+        english.emplace(e.key, &e);
+
+    std::set<std::string> present;
+    for (const auto& e : catalog.entries) {
+        if (e.base.empty())
+            continue;
+        present.insert(e.key);
+        if (std::find(forms.begin(), forms.end(), e.form) == forms.end()) {
+            report.error(catalog.path, e.line, e.key,
+                "no form '" + e.form + "' in this language ("
+                    + (forms.empty() ? std::string("it has one form for every number")
+                                     : "its count texts take " + formList + " beside the key's own text")
+                    + ")");
+            continue;
+        }
+        const auto base = english.find(e.base);
+        if (base == english.end())
+            continue; // reported as a missing key
+        auto names = argumentNames(e.pieces);
+        auto expected = argumentNames(base->second->pieces);
+        std::sort(names.begin(), names.end());
+        std::sort(expected.begin(), expected.end());
+        if (names != expected)
+            report.error(catalog.path, e.line, e.key,
+                "argument names differ from '" + e.base + "': has " + joinNames(names) + ", needs "
+                    + joinNames(expected));
+    }
+    for (const auto& [key, argument] : kCounted)
+        for (const auto& form : forms)
+            if (!present.count(key + "_" + form))
+                report.error(catalog.path, catalog.lineCount + 1, key + "_" + form,
+                    "missing form '" + form + "' of the count text '" + key + "'");
 }
 
 std::string cppString(std::string_view text, bool wide)
@@ -445,7 +539,7 @@ std::string memberName(const std::string& key)
 // The runtime form of a text: arguments as {0}, {1} by their position in the accessor's call.
 std::string runtimeText(const Entry& e)
 {
-    const auto it = kParametric.find(e.key);
+    const auto it = kParametric.find(e.base.empty() ? e.key : e.base);
     std::string out;
     for (const auto& p : e.pieces) {
         if (p.argument.empty()) {
@@ -485,7 +579,13 @@ void generate(const fs::path& dir, const Catalog& en, const std::vector<const Ca
     std::string defs = std::string(kHeaderNote)
         + "\n#include \"l10n/app_localizations.h\"\n\n#include \"l10n/intl.h\"\n\n"
           "using namespace Qt::Literals::StringLiterals;\n\nnamespace karvo {\n";
+    std::map<std::string, const Entry*> englishForms;
+    for (const auto& e : en.entries)
+        if (!e.base.empty())
+            englishForms.emplace(e.key, &e);
     for (const auto& e : en.entries) {
+        if (!e.base.empty())
+            continue;
         const auto it = kParametric.find(e.key);
         const std::string name = memberName(e.key);
         if (it == kParametric.end()) {
@@ -502,34 +602,57 @@ void generate(const fs::path& dir, const Catalog& en, const std::vector<const Ca
                 += std::string(argList.empty() ? "" : ", ") + (a.isInt ? "QString::number(" + a.name + ")" : a.name);
         }
         decl += "QString " + name + "(" + params + ") const;\n";
-        std::string english;
-        for (const auto& p : e.pieces) {
-            if (!english.empty())
-                english += " + ";
-            if (!p.argument.empty()) {
-                const auto arg = std::find_if(
-                    it->second.begin(), it->second.end(), [&](const Argument& a) { return a.name == p.argument; });
-                english += "args.at(" + std::to_string(arg - it->second.begin()) + ")";
-            } else {
-                english += cppString(p.text, true) + "_s";
+        // The English text with the arguments in place, as an expression.
+        const auto english = [&](const Entry& entry) {
+            std::string out;
+            for (const auto& p : entry.pieces) {
+                if (!out.empty())
+                    out += " + ";
+                if (!p.argument.empty()) {
+                    const auto arg = std::find_if(it->second.begin(), it->second.end(),
+                        [&](const Argument& a) { return a.name == p.argument; });
+                    out += "args.at(" + std::to_string(arg - it->second.begin()) + ")";
+                } else {
+                    out += cppString(p.text, true) + "_s";
+                }
             }
-        }
+            return out;
+        };
         defs += "\nQString AppLocalizations::" + name + "(" + params + ") const\n{\n    const QStringList args{"
-            + argList + "};\n    return intl::message(" + english + ", u\"" + e.key + "\"_s, args);\n}\n";
+            + argList + "};\n";
+        const auto counted = kCounted.find(e.key);
+        if (counted == kCounted.end()) {
+            defs += "    return intl::message(" + english(e) + ", u\"" + e.key + "\"_s, args);\n}\n";
+            continue;
+        }
+        // English writes one form beside the key's own text (checked above).
+        const Entry& one = *englishForms.at(e.key + "_one");
+        defs += "    const QString english = intl::pluralForm(u\"en\"_s, " + counted->second + ") == u\"one\"_s ? "
+            + english(one) + " : " + english(e) + ";\n    return intl::countMessage(" + counted->second
+            + ", english, u\"" + e.key + "\"_s, args);\n}\n";
     }
     defs += "\n} // namespace karvo\n";
 
     std::string data = std::string(kHeaderNote)
         + "\n#include <iterator>\n\n#include \"l10n/message_lookup.h\"\n\nnamespace karvo {\n\nnamespace {\n";
     for (const auto* c : catalogs) {
-        data += "\nconst CatalogRow rows_" + c->locale + "[] = {\n";
+        std::string rows;
+        std::string forms;
         for (const auto& e : c->entries)
-            data += "    {\"" + e.key + "\", " + cppString(runtimeText(e), false) + "},\n";
-        data += "};\n";
+            (e.base.empty() ? rows : forms) += "    {\"" + e.key + "\", " + cppString(runtimeText(e), false) + "},\n";
+        data += "\nconst CatalogRow rows_" + c->locale + "[] = {\n" + rows + "};\n";
+        if (!forms.empty())
+            data += "\nconst CatalogRow forms_" + c->locale + "[] = {\n" + forms + "};\n";
     }
     data += "\nconst CompiledCatalog catalogs[] = {\n";
-    for (const auto* c : catalogs)
-        data += "    {\"" + c->locale + "\", rows_" + c->locale + ", std::size(rows_" + c->locale + ")},\n";
+    for (const auto* c : catalogs) {
+        const bool hasForms = std::any_of(
+            c->entries.begin(), c->entries.end(), [](const Entry& e) { return !e.base.empty(); });
+        const std::string forms
+            = hasForms ? "forms_" + c->locale + ", std::size(forms_" + c->locale + ")" : "nullptr, 0";
+        data += "    {\"" + c->locale + "\", rows_" + c->locale + ", std::size(rows_" + c->locale + "), " + forms
+            + "},\n";
+    }
     data
         += "};\n\n} // namespace\n\nstd::span<const CompiledCatalog> compiledCatalogs()\n{\n    return catalogs;\n}\n\n"
            "} // namespace karvo\n";
@@ -584,9 +707,11 @@ int main(int argc, char** argv)
         return 1;
     }
     checkEnglish(*en, report);
-    for (const auto& c : catalogs)
+    for (const auto& c : catalogs) {
         if (&c != en)
             checkAgainstEnglish(c, *en, report);
+        checkForms(c, *en, report);
+    }
 
     if (report.count() > 0) {
         std::cerr << "karvo_l10n_gen: " << report.count() << " problem(s) in the message catalogs\n";

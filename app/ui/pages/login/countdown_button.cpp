@@ -65,7 +65,7 @@ void CountdownButton::setBusy(bool busy)
 QString CountdownButton::shownText() const
 {
     if (_isCountingDown)
-        return QString::number(_countdown) + l10n().seconds();
+        return l10n().countdownSeconds(_countdown);
     return l10n().send();
 }
 
@@ -85,8 +85,9 @@ QSize CountdownButton::sizeHint() const
     font.setWeight(QFont::Bold);
     const QFontMetrics fm(font);
     // Wide enough for the longest countdown, so the field does not jump each second.
-    const int widest = std::max(
-        fm.horizontalAdvance(l10n().send()), fm.horizontalAdvance(QString::number(defaultSeconds) + l10n().seconds()));
+    int widest = fm.horizontalAdvance(l10n().send());
+    for (int seconds = 0; seconds <= defaultSeconds; ++seconds)
+        widest = std::max(widest, fm.horizontalAdvance(l10n().countdownSeconds(seconds)));
     return { widest + 24, 36 };
 }
 

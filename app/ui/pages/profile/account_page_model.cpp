@@ -140,7 +140,7 @@ QString actionLabel(AccountAction action, qint64 days)
     case AccountAction::todayExpired:
         return l10n().todayExpired();
     case AccountAction::remainingDays:
-        return l10n().remainingDaysPrefix(QString::number(days));
+        return l10n().remainingDaysPrefix(int(days));
     case AccountAction::alreadyExpired:
         return l10n().alreadyExpired();
     case AccountAction::buyResetPackage:

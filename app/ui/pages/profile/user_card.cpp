@@ -560,7 +560,7 @@ void UserCard::refresh()
     _resetRow->setVisible(_model.resetDays.has_value());
     if (_model.resetDays) {
         _resetBadge->setColors(scheme.secondary, withOpacity(scheme.secondary, tint), false);
-        _reset->setText(l10n().trafficResetDate(QString::number(*_model.resetDays)));
+        _reset->setText(l10n().trafficResetDate(int(*_model.resetDays)));
         _reset->setFont(profileFont(11, QFont::Medium));
         setTextColor(_reset, scheme.onSurfaceVariant);
     }

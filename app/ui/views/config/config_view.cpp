@@ -35,7 +35,7 @@ QWidget* keepAliveItem(Holder<ClashConfig>& patch)
 {
     InputRowOptions<int> rowDef;
     rowDef.texts = { [] { return l10n().keepAliveIntervalDesc(); },
-        [](const int& v) { return QString::number(v) + u' ' + l10n().seconds(); }, 0xF44A };
+        [](const int& v) { return l10n().keepAliveSeconds(v); }, 0xF44A };
     rowDef.toText = [](const int& v) { return QString::number(v); };
     rowDef.parse = [](const QString& text) { return strictInt(text); };
     rowDef.suffix = [] { return std::optional<QString>(l10n().seconds()); };

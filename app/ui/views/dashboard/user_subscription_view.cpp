@@ -54,7 +54,7 @@ UserSubscriptionView userSubscriptionView(const std::optional<SubscribeInfo>& in
         view.usage = SubscriptionUsage::high;
 
     if (hasExpiry && info->resetDay && view.days && *view.days > 5)
-        view.resetText = l.trafficResetDate(QString::number(*info->resetDay));
+        view.resetText = l.trafficResetDate(int(*info->resetDay));
 
     const bool hasPlan = view.planId != 0;
     const bool resetCondition = hasExpiry && hasPlan && expiry > nowSeconds && view.quota > 0
@@ -69,7 +69,7 @@ UserSubscriptionView userSubscriptionView(const std::optional<SubscribeInfo>& in
         view.button = SubscriptionButton { SubscriptionAction::todayExpired, l.todayExpired(), 0xE0C1, true, false };
     else if (view.expiringSoon)
         view.button = SubscriptionButton { SubscriptionAction::remainingDays,
-            l.remainingDaysPrefix(QString::number(*view.days)), 0xE0C1, true, false };
+            l.remainingDaysPrefix(int(*view.days)), 0xE0C1, true, false };
     else if (resetCondition)
         view.button
             = SubscriptionButton { SubscriptionAction::buyResetPackage, l.buyResetPackage(), 0xE514, false, true };
