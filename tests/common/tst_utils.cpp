@@ -313,14 +313,14 @@ void UtilsTest::lastUpdateTimeDesc_data()
     constexpr qint64 minute = 60'000, hour = 60 * minute, day = 24 * hour;
     QTest::newRow("future") << -5 * minute << u"Just now"_s;
     QTest::newRow("59 s") << minute - 1 << u"Just now"_s;
-    QTest::newRow("1 min") << minute << u"1 minutes ago"_s;
+    QTest::newRow("1 min") << minute << u"1 minute ago"_s;
     QTest::newRow("59 min") << hour - 1 << u"59 minutes ago"_s;
     QTest::newRow("23 h") << day - 1 << u"23 hours ago"_s;
-    QTest::newRow("1 day") << day << u"1 days ago"_s;
+    QTest::newRow("1 day") << day << u"1 day ago"_s;
     QTest::newRow("29 days") << 30 * day - 1 << u"29 days ago"_s;
-    QTest::newRow("30 days") << 30 * day << u"1 months ago"_s;
+    QTest::newRow("30 days") << 30 * day << u"1 month ago"_s;
     QTest::newRow("364 days") << 364 * day << u"12 months ago"_s;
-    QTest::newRow("365 days") << 365 * day << u"1 years ago"_s;
+    QTest::newRow("365 days") << 365 * day << u"1 year ago"_s;
     QTest::newRow("800 days") << 800 * day << u"2 years ago"_s;
 }
 

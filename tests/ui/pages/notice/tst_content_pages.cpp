@@ -108,9 +108,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         constexpr qint64 minute = 60'000, hour = 60 * minute, day = 24 * hour;
         QTest::newRow("59 minutes") << 59 * minute << u"59 minutes ago"_s;
-        QTest::newRow("one hour") << hour << u"1 hours ago"_s;
+        QTest::newRow("one hour") << hour << u"1 hour ago"_s;
         QTest::newRow("23:59") << 23 * hour + 59 * minute << u"23 hours ago"_s;
-        QTest::newRow("one day") << day << u"1 days ago"_s;
+        QTest::newRow("one day") << day << u"1 day ago"_s;
         QTest::newRow("6 days 23 hours") << 6 * day + 23 * hour << u"6 days ago"_s;
         QTest::newRow("a week: the date") << 7 * day << u"2024-05-28"_s;
         QTest::newRow("in the future") << -5 * minute << u"Just now"_s;
