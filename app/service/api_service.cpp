@@ -132,16 +132,24 @@ void ApiService::resetCurrencySymbol()
     currencySymbolSlot() = u"¥"_s;
 }
 
+namespace {
+
+QString amountOf(qint64 cents)
+{
+    const quint64 magnitude = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
+    return QString::number(magnitude / 100) + u'.' + QString::number(magnitude % 100).rightJustified(2, u'0');
+}
+
+} // namespace
+
 QString ApiService::formatCents(qint64 cents)
 {
-    return (cents < 0 ? u"-"_s : QString()) + formatAbsCents(cents);
+    return currencySymbol() + (cents < 0 ? u"-"_s : QString()) + amountOf(cents);
 }
 
 QString ApiService::formatAbsCents(qint64 cents)
 {
-    const quint64 magnitude = cents < 0 ? quint64(0) - quint64(cents) : quint64(cents);
-    return currencySymbol() + QString::number(magnitude / 100) + u'.'
-        + QString::number(magnitude % 100).rightJustified(2, u'0');
+    return currencySymbol() + amountOf(cents);
 }
 
 // ---- token ------------------------------------------------------------------------------

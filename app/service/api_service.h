@@ -131,8 +131,8 @@ public:
     // The stored token, when there is a non-empty one, becomes the token in use.
     QCoro::Task<> loadSavedToken();
 
-    // Money: the symbol in front of amounts, "¥19.99" for 1999 cents, and the amount without
-    // its sign ("¥19.99" for -1999 too).
+    // Money: the symbol in front of amounts, "¥19.99" for 1999 cents and "¥-19.99" for -1999
+    // (the sign follows the symbol), and the amount without its sign ("¥19.99" for -1999 too).
     static QString currencySymbol();
     static void resetCurrencySymbol();
     static QString formatCents(qint64 cents);

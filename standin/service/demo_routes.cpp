@@ -226,6 +226,9 @@ void DemoService::Private::addRoutes()
         order["period"] = period;
         order["coupon_id"] = couponId;
         order["total_amount"] = total;
+        const qint64 discount = plan[period].get<qint64>() - total;
+        order["discount_amount"] = couponId.is_null() ? Json(nullptr) : Json(discount);
+        order["handling_amount"] = nullptr;
         order["status"] = 0;
         order["paid_at"] = nullptr;
         order["payment_method"] = nullptr;

@@ -445,7 +445,7 @@ private Q_SLOTS:
         ApiService::resetCurrencySymbol();
         QCOMPARE(ApiService::formatCents(1999), u"¥19.99"_s);
         QCOMPARE(ApiService::formatCents(5), u"¥0.05"_s);
-        QCOMPARE(ApiService::formatCents(-150), u"-¥1.50"_s);
+        QCOMPARE(ApiService::formatCents(-150), u"¥-1.50"_s);
     }
 };
 

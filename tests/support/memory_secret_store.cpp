@@ -19,6 +19,8 @@ QCoro::Task<bool> MemorySecretStore::write(QString key, QString value)
 
 QCoro::Task<bool> MemorySecretStore::remove(QString key)
 {
+    if (onRemove)
+        onRemove(key);
     if (_available)
         _entries.remove(key);
     co_return true;

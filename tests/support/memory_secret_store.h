@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QMap>
 
 #include "platform/secret_store.h"
@@ -17,6 +19,8 @@ public:
 
     void setAvailable(bool available) { _available = available; }
     const QMap<QString, QString>& entries() const { return _entries; }
+    // Called before each removal: lets a test see what the screen shows at that moment.
+    std::function<void(const QString& key)> onRemove;
 
 private:
     bool _available = true;

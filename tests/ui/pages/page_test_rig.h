@@ -113,6 +113,17 @@ struct PageRig
         rule.delayMs = delayMs;
         demo.addRule(rule);
     }
+
+    // The next `times` requests get no answer while the test runs (a slow service).
+    void hold(QByteArray method, QString path, int times = 1)
+    {
+        standin::Rule rule;
+        rule.method = std::move(method);
+        rule.path = std::move(path);
+        rule.silent = true;
+        rule.times = times;
+        demo.addRule(rule);
+    }
 };
 
 } // namespace karvo::test

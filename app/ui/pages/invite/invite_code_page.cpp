@@ -209,7 +209,9 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     , _picker(filePicker ? filePicker : &picker())
     , _loader(new PageLoader(this))
     , _recordsLoader(new PageLoader(this))
-    , _submit(new ActionRunner(this))
+    , _withdrawConfig(new ActionRunner(this))
+    , _withdraw(new ActionRunner(this))
+    , _transfer(new ActionRunner(this))
     , _state(new LoadStateView)
     , _recordsModel(new CommissionListModel(this))
 {
@@ -702,7 +704,7 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
 {
     const AppLocalizations& l = l10n();
     const auto alive = guard(this);
-    auto config = _submit->run(apiService().fetchWithdrawMethods(),
+    auto config = _withdrawConfig->run(apiService().fetchWithdrawMethods(),
         ActionFailure::prefixed([] { return l10n().getWithdrawConfigFailed(); }, u":"_s));
     const std::optional<QStringList> offered = co_await std::move(config);
     if (!alive || !offered)
@@ -754,10 +756,10 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
 
     // One submit at a time; the dialog cannot be dismissed while it runs (Cancel is disabled,
     // and the dialog is opened without a dismissing scrim).
-    DialogSubmit::holdControls(_submit, content, spinner, cancel, confirm);
+    DialogSubmit::holdControls(_withdraw, content, spinner, cancel, confirm);
     QPointer<InviteCodePage> page(this);
     QObject::connect(
-        confirm, &QPushButton::clicked, content, [page, content, account, methodBox, accountError, runner = _submit] {
+        confirm, &QPushButton::clicked, content, [page, content, account, methodBox, accountError, runner = _withdraw] {
             if (!page || runner->isBusy())
                 return;
             const QString text = account->text().trimmed();
@@ -817,9 +819,9 @@ QCoro::Task<> InviteCodePage::showTransferDialog()
     dialog->setContentMaxWidth(320);
     dialog->setObjectName(u"transferDialog"_s);
 
-    DialogSubmit::holdControls(_submit, content, spinner, cancel, confirm);
+    DialogSubmit::holdControls(_transfer, content, spinner, cancel, confirm);
     QPointer<InviteCodePage> page(this);
-    QObject::connect(confirm, &QPushButton::clicked, content, [page, content, amount, balance, runner = _submit] {
+    QObject::connect(confirm, &QPushButton::clicked, content, [page, content, amount, balance, runner = _transfer] {
         if (!page || runner->isBusy())
             return;
         const AppLocalizations& l = l10n();

@@ -84,7 +84,11 @@ private:
     std::optional<UserInfo> _userInfo;
     PressThrottle _createThrottle { std::chrono::milliseconds(3000) };
     PageLoader* _recordsLoader;
-    ActionRunner* _submit;
+    // Each action has its own: the withdraw settings load, the withdraw and the transfer may run
+    // at the same time, and none holds back another's dialog.
+    ActionRunner* _withdrawConfig;
+    ActionRunner* _withdraw;
+    ActionRunner* _transfer;
     bool _recordsRequested = false;
     std::optional<CommissionRecordsResponse> _commissionData;
     PressThrottle _withdrawThrottle { std::chrono::milliseconds(2000) };

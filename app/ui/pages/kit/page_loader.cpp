@@ -13,7 +13,7 @@ PageLoader::PageLoader(QObject* parent)
 
 int PageLoader::begin()
 {
-    if (_quietReloads && _applied && !_error)
+    if (_quietReloads && !_loading)
         _reloading = true;
     else
         _loading = true;
@@ -57,7 +57,15 @@ void PageLoader::bind(LoadStateView* view, std::function<bool()> isEmpty)
     sync();
 }
 
-void PageLoader::join(PageLoader* part)
+void PageLoader::showLoading()
+{
+    _loading = true;
+    _error.reset();
+    sync();
+    Q_EMIT changed();
+}
+
+void PageLoader::joinFailures(PageLoader* part)
 {
     _parts.append(part);
     connect(part, &PageLoader::changed, this, &PageLoader::sync);
@@ -75,10 +83,6 @@ bool PageLoader::isShownLoading() const
 {
     if (_loading)
         return true;
-    for (const QPointer<PageLoader>& part : _parts) {
-        if (part && part->isLoading())
-            return true;
-    }
     for (const QPointer<ActionRunner>& action : _borrowers) {
         if (action && action->isBusy())
             return true;

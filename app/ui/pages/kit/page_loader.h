@@ -43,19 +43,24 @@ public:
     // A load after the first while the page keeps showing what it has (quiet reloads).
     bool isReloading() const { return _reloading; }
 
-    // After a load has succeeded, later loads leave the shown data in place until they end, and
-    // say so through `isReloading` instead of the loading state (after a failure, a load shows
-    // the loading face again).
+    // With quiet reloads the loading state belongs to the first load: it ends when that load
+    // answers or fails, and later loads do not bring it back. They clear a shown failure at
+    // once, leave the data (or the empty face) in place until they end, and say so through
+    // `isReloading`. Only `showLoading` shows the loading face again.
     void setQuietReloads(bool quiet) { _quietReloads = quiet; }
+    // Back to the loading state, failure cleared, for the loads that follow (a Retry that
+    // starts the page over).
+    void showLoading();
 
-    // Joins the loads of `part` (a second thing the page loads at the same time) to this
-    // loader's face: the bound view shows loading while either loads, and the failure of
-    // either (this loader's first). `part` stays the owner of its own load.
-    void join(PageLoader* part);
+    // The failure of `part` (a second thing the page loads at the same time) shows on this
+    // loader's face too, after this loader's own. Its loading does not hold the face: the page
+    // shows as soon as this loader's load ends. `part` stays the owner of its own load.
+    void joinFailures(PageLoader* part);
     // While `action` is busy the bound view shows the loading face (a submit that replaces the
     // page with the spinner).
     void borrowLoadingFace(ActionRunner* action);
-    // Loading, or failed, counting the joined loads and the borrowing actions: what the face shows.
+    // Loading (counting the borrowing actions), or failed (counting the joined failures): what
+    // the face shows.
     bool isShownLoading() const;
     std::optional<QString> shownError() const;
 
@@ -95,7 +100,6 @@ private:
     std::optional<QString> _error;
     bool _refreshing = false;
     bool _quietReloads = false;
-    bool _applied = false;
     bool _reloading = false;
     int _generation = 0;
     std::optional<PressThrottle> _throttle;
@@ -120,10 +124,8 @@ QCoro::Task<bool> PageLoader::load(QCoro::Task<T> request, std::type_identity_t<
     }
     if (!alive || !isCurrent(generation))
         co_return false;
-    if (answer) {
-        _applied = true;
+    if (answer)
         apply(std::move(*answer));
-    }
     finish(std::move(failure));
     co_return bool(answer);
 }

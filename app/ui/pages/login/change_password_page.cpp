@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -209,20 +210,23 @@ QCoro::Task<> ChangePasswordPage::handleSubmit()
         co_return;
     // The password is no longer the one this device remembers: the sign-out runs within the
     // request, so it happens whether or not the page is still open when the change answers.
+    // The success is said first, while the sign-out runs.
     auto change = _change->run(
-        [](ApiService* api, QString current, QString next) -> QCoro::Task<bool> {
+        [](ApiService* api, QString current, QString next, QPointer<ChangePasswordPage> page) -> QCoro::Task<bool> {
             auto request = api->changePassword(current, next);
             const bool changed = co_await std::move(request);
-            if (changed)
+            if (changed) {
+                if (page)
+                    showSnackBar(page, l10n().changePasswordSuccess(), std::nullopt, std::chrono::seconds(4));
                 co_await signOutAfterChange(api);
+            }
             co_return changed;
-        }(_s.api, _current->text(), _new->text()),
+        }(_s.api, _current->text(), _new->text(), this),
         ActionFailure::message().lasting(std::chrono::seconds(4)));
     const std::optional<bool> changed = co_await std::move(change);
     // Changed means the page is still there.
     if (!changed.value_or(false))
         co_return;
-    showSnackBar(this, l10n().changePasswordSuccess(), std::nullopt, std::chrono::seconds(4));
     backToSignIn(this);
 }
 

@@ -187,7 +187,9 @@ PaymentPage::PaymentPage(
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setWidget(loaded);
     _state->setDataWidget(scroll);
-    // Both loads show as one: loading until both have answered, the failure of either. The
+    // The page shows as soon as the payment methods have answered, with or without the order
+    // detail; a failure of either shows. Later loads (a refresh, a method chosen while the
+    // detail is missing) keep the page on screen; only Retry shows the spinner again. The
     // checkout's calls (pay, check, cancel) replace the page with the spinner while they run.
     _methods->setQuietReloads(true);
     _detail->setQuietReloads(true);
@@ -197,11 +199,12 @@ PaymentPage::PaymentPage(
     _detail->setFailureText([](const QString& message) {
         return joinFailure(l10n().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(message));
     });
-    _methods->join(_detail);
+    _methods->joinFailures(_detail);
     _methods->borrowLoadingFace(_checkout);
     _methods->bind(_state, [] { return false; });
     connect(_methods, &PageLoader::refreshingChanged, this, [this] { refreshAction(); });
     _state->setOnRetry([this] {
+        _methods->showLoading();
         runDetached(fetchOrderDetail(), u"order detail"_s);
         runDetached(fetchPaymentMethods(), u"payment methods"_s);
     });

@@ -56,6 +56,9 @@ public:
     BusyButton* payButton() const { return _payButton; }
     LoadStateView* stateView() const { return _state; }
     QString tradeNo() const { return _tradeNo; }
+    const std::optional<QString>& couponCode() const { return _couponCode; }
+    qint64 originalPrice() const { return _originalPrice; }
+    qint64 discountedPrice() const { return _discountedPrice; }
 
 private:
     void rebuildLoaded();

@@ -140,7 +140,7 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
             card->setLoading(true);
     }
     auto fetch = _actions->run(apiService().fetchPlanDetail(planId),
-        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }, u":"_s));
+        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }, u":"_s).on(colorScheme().error));
     std::optional<Plan> detail = co_await std::move(fetch);
     if (!alive)
         co_return;

@@ -155,8 +155,8 @@ private Q_SLOTS:
         QTRY_VERIFY(page->commissionData());
         QTRY_VERIFY(!page->isLoadingRecords());
         const QList<LoadStateView*> views = page->findChildren<LoadStateView*>();
-        QVERIFY(std::any_of(
-            views.begin(), views.end(), [](LoadStateView* v) { return v->state() == LoadState::empty; }));
+        QVERIFY(
+            std::any_of(views.begin(), views.end(), [](LoadStateView* v) { return v->state() == LoadState::empty; }));
     }
 
     void createIsThrottled()
@@ -289,6 +289,87 @@ private Q_SLOTS:
         clearSnackBars(rig.window.get());
         awaitTask(page->handleTransferButtonClick());
         QCOMPARE(rig.snackText(), u"Operation too frequent, please try again later"_qs);
+    }
+
+    // Each balance action runs on its own: a transfer goes through while the withdraw settings
+    // are still loading.
+    void transferWhileWithdrawSettingsLoad()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage);
+        QTRY_VERIFY(!page->isLoading());
+        rig.hold("GET", u"/api/v1/user/comm/config"_qs);
+        runDetached(page->handleWithdrawButtonClick(), u"withdraw"_qs);
+        QTRY_COMPARE(rig.demo.requestsTo(u"/api/v1/user/comm/config"_qs).size(), 1);
+        QVERIFY(page->withdrawBusy());
+        runDetached(page->handleTransferButtonClick(), u"transfer"_qs);
+        QTRY_VERIFY(rig.inDialog<TextField>(u"transferAmount"_qs));
+        rig.inDialog<TextField>(u"transferAmount"_qs)->setText(u"1"_qs);
+        QTest::mouseClick(rig.inDialog(u"confirmTransfer"_qs), Qt::LeftButton);
+        QTRY_COMPARE(rig.snackText(), u"Transfer success"_qs);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/transfer"_qs).size(), 1);
+        QTRY_VERIFY(!page->transferBusy());
+        QVERIFY(page->withdrawBusy());
+    }
+
+    // Each way a withdraw or a transfer can fail, and what the user sees: the settings failures
+    // open no dialog and free the button; a refused or failed submit keeps the dialog open. A
+    // failure reads as the page's wording and the service's message.
+    void balanceActionFailures_data()
+    {
+        QTest::addColumn<bool>("withdraw");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("dialogStays");
+        const QByteArray fails = R"({"status":"fail","message":"暂停"})";
+        const QByteArray refused = R"({"status":"success","data":false})";
+        QTest::newRow("withdraw settings fail")
+            << true << u"comm/config"_qs << fails << u"Failed to get withdraw config:"_qs << false;
+        QTest::newRow("withdraw disabled")
+            << true << u"comm/config"_qs << QByteArray(R"({"status":"success","data":{"withdraw_methods":[]}})")
+            << u"Disable withdraw"_qs << false;
+        QTest::newRow("withdraw refused")
+            << true << u"ticket/withdraw"_qs << refused << u"The withdrawal application failed"_qs << true;
+        QTest::newRow("withdraw fails") << true << u"ticket/withdraw"_qs << fails
+                                        << u"The withdrawal application failed:"_qs << true;
+        QTest::newRow("transfer refused") << false << u"transfer"_qs << refused << u"Transfer failed"_qs << true;
+        QTest::newRow("transfer fails") << false << u"transfer"_qs << fails << u"Transfer failed: "_qs << true;
+    }
+
+    void balanceActionFailures()
+    {
+        QFETCH(bool, withdraw);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, shown);
+        QFETCH(bool, dialogStays);
+        PageRig& rig = *_rig;
+        const auto says = [&shown, fails = answer.contains("暂停")](const QString& text) {
+            return fails ? text.startsWith(shown) && text.endsWith(u"暂停"_qs) : text == shown;
+        };
+        auto* page = rig.show(new InviteCodePage);
+        QTRY_VERIFY(!page->isLoading());
+        const qsizetype loads = rig.demo.requestsTo(u"/api/v1/user/info"_qs).size();
+        rig.answer(path == u"transfer"_qs || path == u"ticket/withdraw"_qs ? "POST" : "GET", u"/api/v1/user/"_qs + path,
+            200, answer);
+        const QString field = withdraw ? u"withdrawAccount"_qs : u"transferAmount"_qs;
+        const QString confirm = withdraw ? u"confirmWithdraw"_qs : u"confirmTransfer"_qs;
+        runDetached(withdraw ? page->handleWithdrawButtonClick() : page->handleTransferButtonClick(), u"action"_qs);
+        if (path == u"comm/config"_qs) {
+            QTRY_VERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+            QTRY_VERIFY(!page->withdrawBusy());
+            QVERIFY(!rig.inDialog<TextField>(field));
+            return;
+        }
+        QTRY_VERIFY(rig.inDialog<TextField>(field));
+        rig.inDialog<TextField>(field)->setText(withdraw ? u"alice@pay.example"_qs : u"1"_qs);
+        QTest::mouseClick(rig.inDialog(confirm), Qt::LeftButton);
+        QTRY_VERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+        QCOMPARE(bool(rig.inDialog<TextField>(field)), dialogStays);
+        QTRY_VERIFY(rig.inDialog(confirm)->isEnabled()); // ready for another try
+        QCOMPARE(withdraw ? page->withdrawBusy() : page->transferBusy(), true);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/info"_qs).size(), loads); // nothing reloaded
     }
 
 private:

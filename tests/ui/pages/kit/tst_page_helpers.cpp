@@ -71,8 +71,8 @@ private Q_SLOTS:
         QTest::newRow("zero") << qint64(0) << u"¥0.00"_qs << u"¥0.00"_qs;
         QTest::newRow("cents") << qint64(1990) << u"¥19.90"_qs << u"¥19.90"_qs;
         QTest::newRow("one cent") << qint64(1) << u"¥0.01"_qs << u"¥0.01"_qs;
-        QTest::newRow("negative") << qint64(-500) << u"-¥5.00"_qs << u"¥5.00"_qs;
-        QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << u"-¥92233720368547758.08"_qs
+        QTest::newRow("negative") << qint64(-500) << u"¥-5.00"_qs << u"¥5.00"_qs;
+        QTest::newRow("lowest") << std::numeric_limits<qint64>::min() << u"¥-92233720368547758.08"_qs
                                 << u"¥92233720368547758.08"_qs;
     }
 
@@ -259,9 +259,10 @@ private Q_SLOTS:
         QCOMPARE(view.state(), LoadState::empty);
     }
 
-    // With quiet reloads, only the first load shows the loading face; later ones keep the data
-    // on screen while they run, a failure of one still shows, and the load after a failure
-    // shows the loading face again.
+    // With quiet reloads only the first load shows the loading face, and its answer or its
+    // failure ends the loading state for good: a later load keeps the data (or the empty face)
+    // on screen while it runs, even right after a failure, whose view goes at once. Only
+    // showLoading brings the spinner back.
     void quietReloadsKeepTheData()
     {
         LoadStateView view(new QLabel(u"data"_qs));
@@ -269,15 +270,16 @@ private Q_SLOTS:
         loader.setQuietReloads(true);
         QString data;
         loader.bind(&view, [&data] { return data.isEmpty(); });
+        const auto store = [&data](QString answer) { data = answer; };
         Completer<QString> first;
-        auto loaded = loader.load(answerOf(first), [&data](QString answer) { data = answer; });
+        auto loaded = loader.load(answerOf(first), store);
         QCOMPARE(view.state(), LoadState::loading);
         QVERIFY(!loader.isReloading());
         first.complete(u"one"_qs);
         QVERIFY(test::awaitTask(std::move(loaded), 5000));
 
         Completer<QString> second;
-        auto reloaded = loader.load(answerOf(second), [&data](QString answer) { data = answer; });
+        auto reloaded = loader.load(answerOf(second), store);
         QCOMPARE(view.state(), LoadState::data);
         QVERIFY(loader.isReloading());
         QVERIFY(!loader.isLoading());
@@ -286,13 +288,47 @@ private Q_SLOTS:
         QVERIFY(!loader.isReloading());
         QCOMPARE(view.state(), LoadState::error);
 
-        // After a failure there is no data on screen to keep: the retry shows the spinner.
         Completer<QString> third;
-        auto retried = loader.load(answerOf(third), [&data](QString answer) { data = answer; });
-        QCOMPARE(view.state(), LoadState::loading);
+        auto retried = loader.load(answerOf(third), store);
+        QCOMPARE(view.state(), LoadState::data);
+        QVERIFY(!loader.error());
+        QVERIFY(loader.isReloading());
+        QVERIFY(!loader.isLoading());
         third.complete(u"three"_qs);
         QVERIFY(test::awaitTask(std::move(retried), 5000));
         QCOMPARE(view.state(), LoadState::data);
+        QCOMPARE(data, u"three"_qs);
+
+        loader.showLoading();
+        QCOMPARE(view.state(), LoadState::loading);
+        Completer<QString> fourth;
+        auto restarted = loader.load(answerOf(fourth), store);
+        QVERIFY(!loader.isReloading());
+        fourth.complete(u"four"_qs);
+        QVERIFY(test::awaitTask(std::move(restarted), 5000));
+        QCOMPARE(view.state(), LoadState::data);
+    }
+
+    // A first load that failed leaves nothing to show: the quiet reload shows the empty face
+    // while it runs, not the spinner.
+    void quietReloadAfterAFailedFirstLoad()
+    {
+        LoadStateView view(new QLabel(u"data"_qs));
+        PageLoader loader(nullptr);
+        loader.setQuietReloads(true);
+        loader.bind(&view, [] { return true; });
+        Completer<QString> first;
+        auto failed = loader.load(answerOf(first), [](QString) {});
+        first.completeError(std::make_exception_ptr(KarvoError(u"down"_qs)));
+        QVERIFY(!test::awaitTask(std::move(failed), 5000));
+        QCOMPARE(view.state(), LoadState::error);
+        Completer<QString> second;
+        auto again = loader.load(answerOf(second), [](QString) {});
+        QCOMPARE(view.state(), LoadState::empty);
+        QVERIFY(loader.isReloading());
+        second.complete(QString());
+        QVERIFY(test::awaitTask(std::move(again), 5000));
+        QVERIFY(!loader.isReloading());
     }
 
     // One refresh at a time: a press while one runs or holds does not reload again.
@@ -316,9 +352,11 @@ private Q_SLOTS:
         QCOMPARE(refreshing.size(), 2);
     }
 
-    // Two loads joined on one face: loading until both have answered, then the failure of
-    // either; an action that borrows the face shows the spinner while it runs.
-    void joinedLoadsShareOneFace()
+    // A second load joined by its failures: the face shows as soon as the first loader's load
+    // ends, whether or not the joined one has answered; a failure of either shows (the first
+    // loader's own before the joined one's); an action that borrows the face shows the spinner
+    // while it runs.
+    void joinedFailuresShowOnOneFace()
     {
         LoadStateView view(new QLabel(u"data"_qs));
         PageLoader first(nullptr);
@@ -326,7 +364,7 @@ private Q_SLOTS:
         second.setFailureText([](const QString& message) { return u"second: "_qs + message; });
         QWidget page;
         ActionRunner action(&page);
-        first.join(&second);
+        first.joinFailures(&second);
         first.borrowLoadingFace(&action);
         first.bind(&view, [] { return false; });
         Completer<QString> a;
@@ -335,17 +373,29 @@ private Q_SLOTS:
         auto loadB = second.load(answerOf(b), [](QString) {});
         a.complete(u"a"_qs);
         QVERIFY(test::awaitTask(std::move(loadA), 5000));
-        QCOMPARE(view.state(), LoadState::loading); // the second still loads
+        QCOMPARE(view.state(), LoadState::data); // the second still loads
+        QVERIFY(!first.isShownLoading());
         b.completeError(std::make_exception_ptr(KarvoError(u"down"_qs)));
         QVERIFY(!test::awaitTask(std::move(loadB), 5000));
         QCOMPARE(view.state(), LoadState::error);
         QCOMPARE(first.shownError(), std::optional(u"second: down"_qs));
 
-        Completer<QString> retried;
-        auto again = second.load(answerOf(retried), [](QString) {});
+        Completer<QString> failing;
+        auto failed = first.load(answerOf(failing), [](QString) {});
+        failing.completeError(std::make_exception_ptr(KarvoError(u"first down"_qs)));
+        QVERIFY(!test::awaitTask(std::move(failed), 5000));
+        QCOMPARE(first.shownError(), std::optional(u"first down"_qs));
+
+        Completer<QString> retriedA;
+        Completer<QString> retriedB;
+        auto againA = first.load(answerOf(retriedA), [](QString) {});
+        auto againB = second.load(answerOf(retriedB), [](QString) {});
         QCOMPARE(view.state(), LoadState::loading);
-        retried.complete(u"b"_qs);
-        QVERIFY(test::awaitTask(std::move(again), 5000));
+        retriedA.complete(u"a"_qs);
+        QVERIFY(test::awaitTask(std::move(againA), 5000));
+        QCOMPARE(view.state(), LoadState::data);
+        retriedB.complete(u"b"_qs);
+        QVERIFY(test::awaitTask(std::move(againB), 5000));
         QCOMPARE(view.state(), LoadState::data);
 
         Completer<QString> submit;

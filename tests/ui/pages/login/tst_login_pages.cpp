@@ -204,6 +204,50 @@ private Q_SLOTS:
         clearPages();
     }
 
+    // Each failing request of the registration page: the banner says why (without
+    // "Exception: "), the page stays, and what was stored is what the Part keeps.
+    void registrationFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("send");
+        QTest::addColumn<bool>("remembered");
+        QTest::newRow("send code") << u"comm/sendEmailVerify"_s << true << false;
+        QTest::newRow("registration refused") << u"auth/register"_s << false << false;
+        QTest::newRow("sign-in after registering") << u"auth/login"_s << false << true;
+    }
+
+    void registrationFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, send);
+        QFETCH(bool, remembered);
+        LoginRig rig;
+        auto* page = new RegisterPage(rig.services(), true);
+        _navigator->setRootPage(page);
+        QTRY_VERIFY(!page->isLoadingConfig());
+        type(page->emailField(), u"newbie"_s);
+        type(page->passwordField(), u"newbie-pass"_s);
+        type(page->emailCodeField(), u"123456"_s);
+        rig.demo.addRule(standin::Rule {
+            "POST", u"/api/v1/passport/"_s + path, 200, R"({"status":"fail","message":"Exception: 被拒绝"})"_ba });
+        QSignalSpy pulses(&accountState(), &AccountState::loginSucceeded);
+        QTest::mouseClick(send ? static_cast<QWidget*>(&page->sendButton()) : &page->registerButton(), Qt::LeftButton);
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(page->errorMessage());
+        const QString said = *page->errorMessage();
+        QVERIFY2(said.endsWith(u"被拒绝"_s) && !said.contains(u"Exception: "_s), qPrintable(said));
+        QCOMPARE(page->errorBanner().message(), said);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/passport/"_s + path).size(), 1);
+        QCOMPARE(_navigator->currentPage(), static_cast<QWidget*>(page));
+        QCOMPARE(pulses.size(), 0);
+        QVERIFY(!page->sendButton().isCountingDown());
+        QVERIFY(page->sendButton().isEnabled());
+        QVERIFY(page->registerButton().isEnabled());
+        QCOMPARE(rig.stringPreference(u"email"_s), remembered ? u"newbie@gmail.com"_s : QString());
+        QCOMPARE(rig.secrets->entries().contains(u"password"_s), remembered);
+        clearPages();
+    }
+
     void sendingWithOnlyAnEndingChecksTheAddress()
     {
         LoginRig rig;
@@ -296,8 +340,16 @@ private Q_SLOTS:
 
         type(page->newField(), u"another-pass"_s);
         type(page->confirmField(), u"another-pass"_s);
+        // The success is said before the sign-out starts.
+        std::optional<QString> shownAtSignOut;
+        rig.secrets->onRemove = [this, &shownAtSignOut](const QString&) {
+            if (!shownAtSignOut)
+                shownAtSignOut = currentSnackBarText(&_window);
+        };
         QTest::mouseClick(&page->submitButton(), Qt::LeftButton);
         QTRY_COMPARE(rig.api->token(), std::nullopt);
+        rig.secrets->onRemove = {};
+        QCOMPARE(shownAtSignOut, std::optional(l10n().changePasswordSuccess()));
         EXPECT_PAGE(u"signin"_s);
         QVERIFY(!rig.secrets->entries().contains(u"auth_token"_s));
         QVERIFY(!rig.secrets->entries().contains(u"password"_s));

@@ -62,17 +62,38 @@ private Q_SLOTS:
         QVERIFY(!orders->isCancelling(waiting));
     }
 
-    void refusedCancelKeepsTheList()
+    // A refused or failed cancel says so and leaves the list as it was.
+    void failedCancelKeepsTheList_data()
     {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused") << QByteArray(R"({"status":"success","data":false})")
+                                 << u"Order cancel failed, please try again later"_qs;
+        QTest::newRow("failed") << QByteArray(R"({"status":"fail","message":"Exception: 已支付"})")
+                                << u"Order cancel failed, please try again later: "_qs;
+    }
+
+    void failedCancelKeepsTheList()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, shown);
         PageRig& rig = *_rig;
         awaitTask(apiService().createOrder(2, u"month_price"_qs));
         auto* orders = rig.show(new OrdersFragment);
         QTRY_VERIFY(!orders->isLoading());
-        rig.answer("POST", u"/api/v1/user/order/cancel"_qs, 200, R"({"status":"success","data":false})");
+        rig.answer("POST", u"/api/v1/user/order/cancel"_qs, 200, answer);
         const int fetches = rig.demo.requestsTo(u"/api/v1/user/order/fetch"_qs).size();
-        awaitTask(orders->cancelOrder(orders->orders().first()));
-        QCOMPARE(rig.snackText(), u"Order cancel failed, please try again later"_qs);
+        const Order first = orders->orders().first();
+        awaitTask(orders->cancelOrder(first));
+        const QString said = rig.snackText();
+        if (answer.contains("已支付"))
+            QVERIFY2(said.startsWith(shown) && said.endsWith(u"已支付"_qs) && !said.contains(u"Exception: "_qs),
+                qPrintable(said));
+        else
+            QCOMPARE(said, shown);
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/order/fetch"_qs).size(), fetches);
+        QVERIFY(!orders->isCancelling(first.tradeNo));
+        QCOMPARE(orders->stateView()->state(), LoadState::data);
     }
 
     void payOpensThePaymentPage()
@@ -85,8 +106,15 @@ private Q_SLOTS:
         QTest::mouseClick(
             orders->listView()->viewport(), Qt::LeftButton, {}, orders->listView()->partCenter(0, Hit::pay));
         QTRY_VERIFY(qobject_cast<PaymentPage*>(rig.navigator->currentPage()));
-        QCOMPARE(qobject_cast<PaymentPage*>(rig.navigator->currentPage())->tradeNo(), waiting);
-        Q_UNUSED(order);
+        auto* payment = qobject_cast<PaymentPage*>(rig.navigator->currentPage());
+        QCOMPARE(payment->tradeNo(), waiting);
+        // The coupon's discount is part of the price before it; the order's total is the price
+        // to pay; the list hands over no coupon code.
+        QCOMPARE(order.tradeNo, waiting);
+        QVERIFY(order.discountAmount && *order.discountAmount > 0);
+        QCOMPARE(payment->originalPrice(), order.totalAmount + *order.discountAmount);
+        QCOMPARE(payment->discountedPrice(), order.totalAmount);
+        QCOMPARE(payment->couponCode(), std::nullopt);
     }
 
     void failedLoadShowsTheError()

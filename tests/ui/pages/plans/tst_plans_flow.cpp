@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -162,6 +163,124 @@ private Q_SLOTS:
         }
     }
 
+    // The page shows once the payment methods are in, the order detail still on its way; a
+    // method chosen then asks for the detail again, and the checkout is not held back.
+    void paymentShowsBeforeTheOrderDetail()
+    {
+        PageRig& rig = *_rig;
+        const QString detailPath = u"/api/v1/user/order/detail"_qs;
+        rig.hold("GET", detailPath, 2);
+        const QString tradeNo = awaitTask(apiService().createOrder(1, u"month_price"_qs));
+        auto* payment = rig.show(new PaymentPage(tradeNo, std::nullopt, 999, 999));
+        QTRY_COMPARE(payment->paymentMethods().size(), 3);
+        QVERIFY(!payment->isLoading());
+        QCOMPARE(payment->stateView()->state(), LoadState::data);
+        QVERIFY(!payment->orderDetail());
+        QCOMPARE(rig.demo.requestsTo(detailPath).size(), 1);
+
+        auto* method = payment->findChild<QAbstractButton*>(u"method_2"_qs);
+        QVERIFY(method);
+        QTest::mouseClick(method, Qt::LeftButton);
+        QTRY_COMPARE(rig.demo.requestsTo(detailPath).size(), 2);
+        QVERIFY(payment->payButton()->isEnabled());
+        QTest::mouseClick(payment->payButton(), Qt::LeftButton);
+        QTRY_VERIFY(rig.openDialog<PaymentDialog>());
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/order/checkout"_qs).size(), 1);
+    }
+
+    // Each failing call, and what the user sees: the first loads fail into the error view, the
+    // actions into a snack bar over the loaded page, which keeps the chosen method. The text is
+    // the page's wording, then the service's (which may carry the service's own wording first),
+    // without "Exception: ".
+    void paymentFailures_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<LoadState>("state");
+        const QByteArray fails = R"({"status":"fail","message":"Exception: 维护中"})";
+        QTest::newRow("methods load") << u"open"_qs << QByteArray("GET") << u"order/getPaymentMethod"_qs << fails
+                                      << u"Failed to get payment method: "_qs << LoadState::error;
+        QTest::newRow("detail load") << u"open"_qs << QByteArray("GET") << u"order/detail"_qs << fails
+                                     << u"Failed to get order info: "_qs << LoadState::error;
+        QTest::newRow("checkout") << u"pay"_qs << QByteArray("POST") << u"order/checkout"_qs << fails
+                                  << u"Payment failed: "_qs << LoadState::data;
+        QTest::newRow("status check") << u"check"_qs << QByteArray("GET") << u"order/check"_qs << fails
+                                      << u"Failed to check order status: "_qs << LoadState::data;
+        QTest::newRow("cancel fails") << u"cancel"_qs << QByteArray("POST") << u"order/cancel"_qs << fails
+                                      << u"Failed to cancel order: "_qs << LoadState::data;
+        QTest::newRow("cancel refused") << u"cancel"_qs << QByteArray("POST") << u"order/cancel"_qs
+                                        << QByteArray(R"({"status":"success","data":false})")
+                                        << u"Order cancel failed, please try again later"_qs << LoadState::data;
+        QTest::newRow("leaving cancel fails") << u"back"_qs << QByteArray("POST") << u"order/cancel"_qs << fails
+                                              << u"Failed to cancel order: "_qs << LoadState::data;
+    }
+
+    void paymentFailures()
+    {
+        QFETCH(QString, action);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, shown);
+        QFETCH(LoadState, state);
+        PageRig& rig = *_rig;
+        // The refusal is said as it is; a failure ends with the service's message.
+        const auto says = [&shown](const QString& text) {
+            if (!shown.endsWith(u' '))
+                return text == shown;
+            return text.startsWith(shown) && text.endsWith(u"维护中"_qs) && !text.contains(u"Exception: "_qs);
+        };
+        const QString tradeNo = awaitTask(apiService().createOrder(1, u"month_price"_qs));
+        if (action == u"open"_qs)
+            rig.answer(method, u"/api/v1/user/"_qs + path, 200, answer);
+        auto* payment = rig.show(new PaymentPage(tradeNo, std::nullopt, 999, 999));
+        if (action == u"open"_qs) {
+            QTRY_VERIFY(!payment->isLoading() && payment->errorMessage());
+            QVERIFY2(says(*payment->errorMessage()), qPrintable(*payment->errorMessage()));
+            QCOMPARE(payment->stateView()->state(), state);
+            QCOMPARE(payment->stateView()->errorText(), *payment->errorMessage());
+            // Retry shows the spinner again and loads both.
+            QTest::mouseClick(payment->stateView()->retryButton(), Qt::LeftButton);
+            QVERIFY(payment->isLoading());
+            QTRY_VERIFY(!payment->isLoading() && payment->orderDetail());
+            QCOMPARE(payment->stateView()->state(), LoadState::data);
+            return;
+        }
+        QTRY_VERIFY(!payment->isLoading() && payment->orderDetail());
+        payment->selectPaymentMethod(2);
+        rig.answer(method, u"/api/v1/user/"_qs + path, 200, answer);
+        if (action == u"pay"_qs) {
+            QTest::mouseClick(payment->payButton(), Qt::LeftButton);
+            QTRY_VERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+            QVERIFY(!rig.openDialog<PaymentDialog>());
+        } else if (action == u"check"_qs) {
+            QCOMPARE(awaitTask(payment->checkOrderStatus(tradeNo)), -1);
+            QVERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+        } else if (action == u"cancel"_qs) {
+            QVERIFY(!awaitTask(payment->onCancelOrder()));
+            QVERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+        } else {
+            std::optional<bool> leaves;
+            runDetached(
+                [](PaymentPage* page, std::optional<bool>* out) -> QCoro::Task<> {
+                    auto back = page->handleBackPressed();
+                    *out = co_await std::move(back);
+                }(payment, &leaves),
+                u"back"_qs);
+            QTRY_VERIFY(rig.inDialog(u"warningConfirm"_qs));
+            QTest::mouseClick(rig.inDialog(u"warningConfirm"_qs), Qt::LeftButton);
+            QTRY_COMPARE(leaves, std::optional(false));
+            QVERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+        }
+        QCOMPARE(payment->stateView()->state(), state);
+        QVERIFY(!payment->isLoading());
+        QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(payment));
+        QCOMPARE(payment->finalAmount(), payment->orderDetail()->totalAmount + 100); // method 2 still chosen
+    }
+
     void launcherFailureIsReported()
     {
         PageRig& rig = *_rig;
@@ -210,9 +329,82 @@ private Q_SLOTS:
         QTRY_VERIFY(!plans->isLoading());
         rig.answer("GET", u"/api/v1/user/plan/fetch"_qs, 404, R"({"message":"gone"})");
         QTest::mouseClick(cardOf(plans, 2)->buyButton(), Qt::LeftButton);
-        QTRY_VERIFY(rig.snackText().startsWith(u"Failed to get plan info:"_qs));
+        QTRY_COMPARE(rig.snackText(), u"Failed to get plan info:gone"_qs);
+        QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(colorScheme().error));
         QVERIFY(!plans->isLoadingPlan(2));
         QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(plans));
+    }
+
+    // A failed list load shows the error view with the service's text after the page's own;
+    // Retry loads again.
+    void failedPlanListShowsTheErrorView()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/plan/fetch"_qs, 500, R"({"message":"套餐维护"})");
+        auto* plans = rig.show(new PlansFragment);
+        QTRY_VERIFY(!plans->isLoading());
+        QCOMPARE(plans->stateView()->state(), LoadState::error);
+        const QString shown = plans->stateView()->errorText();
+        QVERIFY2(shown.startsWith(l10n().getPlanDetailFailed().trimmed()) && shown.endsWith(u"套餐维护"_qs),
+            qPrintable(shown));
+        QTest::mouseClick(plans->stateView()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(plans->stateView()->state(), LoadState::data);
+        QCOMPARE(plans->plans().size(), 3);
+    }
+
+    // The coupon check fails under its field, whatever the service said; the order creation
+    // fails in a red snack bar with the service's text as it came (ending with the service's
+    // message, "Exception: " kept), keeping the choice and the coupon.
+    void planDetailFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("coupon refused") << u"coupon/check"_qs << QByteArray(R"({"status":"fail","message":"券已过期"})")
+                                        << u"Failed to check coupon"_qs;
+        QTest::newRow("coupon unreadable")
+            << u"coupon/check"_qs << QByteArray(R"({"status":"success","data":"garbage"})")
+            << u"Failed to check coupon"_qs;
+        QTest::newRow("order refused") << u"order/save"_qs
+                                       << QByteArray(R"({"status":"fail","message":"Exception: 已售罄"})")
+                                       << u"Exception: 已售罄"_qs;
+    }
+
+    void planDetailFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, shown);
+        PageRig& rig = *_rig;
+        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
+        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        PlanDetailPage* page = scaffold->page();
+        QTRY_VERIFY(page->selectedOption());
+        const QString period = page->selectedOption()->type;
+        const bool coupon = path == u"coupon/check"_qs;
+        if (!coupon) {
+            typeInto(page->couponField(), u"WELCOME10"_qs);
+            QTest::mouseClick(page->checkButton(), Qt::LeftButton);
+            QTRY_VERIFY(page->appliedCoupon());
+        }
+        rig.answer("POST", u"/api/v1/user/"_qs + path, 200, answer);
+        if (coupon) {
+            typeInto(page->couponField(), u"WELCOME10"_qs);
+            QTest::mouseClick(page->checkButton(), Qt::LeftButton);
+            QTRY_COMPARE(page->couponError(), std::optional(shown));
+            QVERIFY(!page->appliedCoupon());
+            QVERIFY(page->checkButton()->isEnabled());
+            QVERIFY(rig.snackText().isEmpty());
+            return;
+        }
+        QTest::mouseClick(page->buyButton(), Qt::LeftButton);
+        QTRY_VERIFY2(rig.snackText().endsWith(shown), qPrintable(rig.snackText()));
+        QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(snackBarColors::red700));
+        QVERIFY(!page->isSubmitting());
+        QVERIFY(page->buyButton()->isEnabled());
+        QVERIFY(page->appliedCoupon());
+        QCOMPARE(page->selectedOption()->type, period);
+        QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(scaffold));
     }
 
     void planRefreshIsThrottledAndHonest()

@@ -122,6 +122,49 @@ private Q_SLOTS:
         QCOMPARE(page->stateView()->state(), LoadState::data);
     }
 
+    // The loading state ends with the first answer or failure and never returns: a reload after
+    // a failure drops the error view at once and shows the old list (or the empty text) with
+    // the app bar's small indicator, and a fetch while it runs sends nothing.
+    void reloadAfterAFailureIsQuiet_data()
+    {
+        QTest::addColumn<bool>("firstLoadFails");
+        QTest::newRow("old list") << false;
+        QTest::newRow("nothing loaded yet") << true;
+    }
+
+    void reloadAfterAFailureIsQuiet()
+    {
+        QFETCH(bool, firstLoadFails);
+        PageRig& rig = *_rig;
+        const QString path = u"/api/v1/user/ticket/fetch"_qs;
+        const QByteArray failure = R"({"status":"fail","message":"down"})";
+        if (firstLoadFails)
+            rig.answer("GET", path, 200, failure);
+        auto* page = rig.show(new TicketListPage);
+        QTRY_VERIFY(!page->isLoading());
+        if (!firstLoadFails) {
+            QVERIFY(!page->tickets().isEmpty());
+            rig.answer("GET", path, 200, failure);
+            awaitTask(page->fetchTickets());
+        }
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        auto* refresh = page->findChild<QWidget*>(u"ticketsRefresh"_qs);
+        QVERIFY(refresh && refresh->isVisible());
+
+        rig.hold("GET", path);
+        runDetached(page->fetchTickets(), u"reload"_qs);
+        QVERIFY(page->isRefreshing());
+        QVERIFY(!page->isLoading());
+        QVERIFY(!page->errorText());
+        QCOMPARE(page->stateView()->state(), firstLoadFails ? LoadState::empty : LoadState::data);
+        if (firstLoadFails)
+            QCOMPARE(page->stateView()->emptyTitle(), l10n().noTicket());
+        QVERIFY(!refresh->isVisible());
+        QTRY_COMPARE(rig.demo.requestsTo(path).size(), firstLoadFails ? 2 : 3);
+        auto again = page->fetchTickets();
+        QVERIFY(again.isReady()); // returned at once, nothing sent
+    }
+
     void detailReplyAndClose()
     {
         PageRig& rig = *_rig;
