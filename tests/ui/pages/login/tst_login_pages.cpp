@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -318,6 +319,42 @@ private Q_SLOTS:
         QTRY_COMPARE(currentName(), u"below"_s);
         QTRY_VERIFY(!alive);
         rig.run(rig.api->login(rig.demo.demoEmail(), u"fresh-pass-1"_s));
+        clearPages();
+    }
+
+    // A failed send or reset: the banner says why, no countdown starts, the page stays.
+    void resetPasswordFailures_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("send");
+        QTest::newRow("send code") << u"comm/sendEmailVerify"_s << true;
+        QTest::newRow("reset refused") << u"auth/forget"_s << false;
+    }
+
+    void resetPasswordFailures()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, send);
+        LoginRig rig;
+        _navigator->setRootPage(namedLabel(u"below"_s));
+        auto* page = new ResetPasswordPage(rig.services());
+        runDetached(_navigator->push(page), u"push"_s);
+        QTRY_COMPARE(_navigator->currentPage(), static_cast<QWidget*>(page));
+        type(page->emailField(), rig.demo.demoEmail());
+        type(page->codeField(), u"123456"_s);
+        type(page->passwordField(), u"fresh-pass-1"_s);
+        rig.demo.addRule(standin::Rule {
+            "POST", u"/api/v1/passport/"_s + path, 200, R"({"status":"fail","message":"Exception: 被拒绝"})"_ba });
+        (send ? static_cast<QAbstractButton*>(&page->sendButton()) : &page->resetButton())->click();
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(page->errorMessage());
+        const QString said = *page->errorMessage();
+        QVERIFY2(said.endsWith(u"被拒绝"_s) && !said.contains(u"Exception: "_s), qPrintable(said));
+        QCOMPARE(page->errorBanner().message(), said);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/passport/"_s + path).size(), 1);
+        QCOMPARE(_navigator->currentPage(), static_cast<QWidget*>(page));
+        QVERIFY(!page->sendButton().isCountingDown());
+        QVERIFY(page->sendButton().isEnabled());
         clearPages();
     }
 

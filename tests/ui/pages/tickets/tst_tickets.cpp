@@ -165,6 +165,48 @@ private Q_SLOTS:
         QVERIFY(again.isReady()); // returned at once, nothing sent
     }
 
+    // A create or a close that fails: the service's text in a snack bar, the flag cleared, the
+    // list not fetched again; the create dialog keeps what was typed.
+    void listActionFailures_data()
+    {
+        QTest::addColumn<bool>("create");
+        QTest::newRow("create") << true;
+        QTest::newRow("close") << false;
+    }
+
+    void listActionFailures()
+    {
+        QFETCH(bool, create);
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new TicketListPage);
+        QTRY_VERIFY(!page->isLoading());
+        const qsizetype fetches = rig.demo.requestsTo(u"/api/v1/user/ticket/fetch"_qs).size();
+        rig.answer("POST", create ? u"/api/v1/user/ticket/save"_qs : u"/api/v1/user/ticket/close"_qs, 200,
+            R"({"status":"fail","message":"工单已满"})");
+        if (create) {
+            runDetached(page->createTicket(), u"create"_qs);
+            QTRY_VERIFY(rig.inDialog<TextField>(u"ticketSubject"_qs));
+            rig.inDialog<TextField>(u"ticketSubject"_qs)->setText(u"Slow"_qs);
+            rig.inDialog<TextField>(u"ticketMessage"_qs)->setText(u"At night"_qs);
+            QTest::mouseClick(rig.inDialog(u"confirmCreateTicket"_qs), Qt::LeftButton);
+        } else {
+            Ticket open;
+            for (const Ticket& ticket : page->tickets())
+                open = ticket.status == 0 ? ticket : open;
+            QCOMPARE(open.status, 0);
+            runDetached(page->closeTicket(open), u"close"_qs);
+            QTRY_VERIFY(rig.inDialog(u"confirmCloseTicket"_qs));
+            QTest::mouseClick(rig.inDialog(u"confirmCloseTicket"_qs), Qt::LeftButton);
+        }
+        QTRY_VERIFY2(rig.snackText().endsWith(u"工单已满"_qs), qPrintable(rig.snackText()));
+        if (create) {
+            QCOMPARE(rig.inDialog<TextField>(u"ticketSubject"_qs)->text(), u"Slow"_qs);
+        } else {
+            QTRY_VERIFY(!page->isClosing());
+        }
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/fetch"_qs).size(), fetches);
+    }
+
     void detailReplyAndClose()
     {
         PageRig& rig = *_rig;
