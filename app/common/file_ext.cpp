@@ -37,7 +37,7 @@ QString writeFailureText(const QString& path, int errorNumber)
     case WriteFailure::other:
         break;
     }
-    return l10n().saveFailed(name, QString::fromLocal8Bit(std::strerror(errorNumber)));
+    return l10n().fileSaveFailed(name, QString::fromLocal8Bit(std::strerror(errorNumber)));
 }
 
 // The folders of `folder` that are missing, made; the error number of the first that could not

@@ -97,12 +97,12 @@ QCoro::Task<> AppController::checkUpdateResultHandle(std::optional<QVariantMap> 
     }
     if (!failure)
         co_return;
-    QString message = QStringLiteral("处理更新信息失败: ") + errorText(failure);
     if (!isUser || !alive) {
         // Nobody asked for this check: the failure goes to the log only.
-        commonPrint().log(message, LogLevel::warning);
+        commonPrint().log(QStringLiteral("处理更新信息失败: ") + errorText(failure), LogLevel::warning);
         co_return;
     }
+    QString message = l10n().processUpdateInfoFailed(errorText(failure));
     std::optional<QString> title = l10n().checkUpdate();
     co_await _state.showMessage(std::move(title), std::move(message));
 }

@@ -79,7 +79,7 @@ QString LoginController::retryCountdownText() const
 {
     if (!_isAutoRetrying || !_retryCountdown)
         return {};
-    return u"%1秒后重试 (%2/%3)"_s.arg(*_retryCountdown).arg(_retryCount).arg(maxRetries);
+    return l10n().retryCountdown(*_retryCountdown, _retryCount, maxRetries);
 }
 
 QString LoginController::configErrorMessage() const
@@ -150,7 +150,7 @@ QCoro::Task<> LoginController::initializeApp()
         if (!alive || !_isActive)
             co_return;
         update([&] {
-            _errorMessage = u"初始化失败: "_s + text;
+            _errorMessage = l10n().initializationFailed(text);
             _autoLoginAttempted = true;
         });
     }

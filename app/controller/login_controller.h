@@ -63,7 +63,7 @@ public:
     bool isAutoRetrying() const { return _isAutoRetrying; }
     std::optional<int> retryCountdown() const { return _retryCountdown; }
     bool isActive() const { return _isActive; }
-    // "4秒后重试 (2/5)" while a countdown runs; empty otherwise.
+    // "Retrying in 4s (2/5)" while a countdown runs; empty otherwise.
     QString retryCountdownText() const;
     // The banner's text and icon for the error the last host search recorded.
     QString configErrorMessage() const;

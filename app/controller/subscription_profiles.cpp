@@ -203,7 +203,7 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
         // The service cannot be asked: the stored profile may still download from its own address.
         const Profile stored = subscriptionProfile();
         if (stored.url.isEmpty()) {
-            fail(u"获取订阅信息失败: "_s + failureText(fetchFailure));
+            fail(l10n().getSubscriptionInfoFailed(failureText(fetchFailure)));
             co_return;
         }
         commonPrint().log(u"获取订阅信息失败，尝试使用本地配置更新: "_s + stored.url);
@@ -214,9 +214,9 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
             const std::function<void(MessageData)> quiet = [](MessageData) {};
             co_await applyProfileAndShowSuccess(updated, quiet, isValid);
             if (isValid())
-                report({ u"使用本地配置更新成功（网络请求失败）"_s, MessageData::success });
+                report({ l10n().localConfigUpdateSuccess(), MessageData::success });
         } catch (...) {
-            fail(u"获取订阅信息失败: %1，本地配置更新也失败: %2"_s.arg(
+            fail(l10n().subscriptionAndLocalUpdateFailed(
                 failureText(fetchFailure), failureText(std::current_exception())));
         }
         co_return;
@@ -240,7 +240,7 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
             _controller.putProfile(*imported);
             co_await applyProfileAndShowSuccess(*imported, report, isValid);
         } catch (...) {
-            fail(u"导入配置失败: "_s + failureText(std::current_exception()));
+            fail(l10n().importConfigFailed(failureText(std::current_exception())));
         }
         co_return;
     }
@@ -260,7 +260,7 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
             throw KarvoError(l10n().cannotGetConfigError());
         co_await applyProfileAndShowSuccess(*updated, report, isValid);
     } catch (...) {
-        fail(u"更新配置失败: "_s + failureText(std::current_exception()));
+        fail(l10n().updateConfigFailed(failureText(std::current_exception())));
     }
 }
 

@@ -16,6 +16,7 @@
 #include "common/snowflake.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
+#include "l10n/app_localizations.h"
 #include "models/common.h"
 #include "models/profile.h"
 #include "models/rule.h"
@@ -30,8 +31,6 @@ namespace karvo {
 namespace {
 
 using json::Json;
-
-const QString damagedText = u"Local data is damaged. A reset is required to fix this issue."_s;
 
 bool has(const Json& map, const char* key)
 {
@@ -326,7 +325,7 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> confi
             commonPrint().log(
                 u"stored settings unreadable: "_s + errorText(std::current_exception()), LogLevel::warning);
             if (!configMap || !has(*configMap, "proxiesStyle"))
-                throw KarvoError(damagedText);
+                throw KarvoError(l10n().localDataDamaged());
         }
         _oldVersion = 0; // unreadable, but in the old format
     }
@@ -365,7 +364,7 @@ QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferenc
         if (loaded && preferences.lastWriteError())
             throw *preferences.lastWriteError();
         if (loaded)
-            throw KarvoError(u"The settings could not be saved."_s);
+            throw KarvoError(l10n().settingsNotSaved());
     }
     // The stored profiles now name every profile file still needed; the others are the old
     // layout's or copies of an attempt that was cut short.

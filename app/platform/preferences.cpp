@@ -10,6 +10,7 @@
 #include "common/json.h"
 #include "common/print.h"
 #include "common/process_services.h"
+#include "l10n/app_localizations.h"
 #include "platform/app_path.h"
 
 using namespace Qt::StringLiterals;
@@ -83,8 +84,9 @@ void Preferences::load()
         return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
-        _loadError = u"The settings file %1 cannot be read: %2"_s.arg(_filePath, file.errorString());
-        commonPrint().log(*_loadError, LogLevel::error);
+        commonPrint().log(
+            u"The settings file %1 cannot be read: %2"_s.arg(_filePath, file.errorString()), LogLevel::error);
+        _loadError = l10n().settingsFileUnreadable(_filePath, file.errorString());
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -92,10 +94,11 @@ void Preferences::load()
     json::Json document = json::Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         const std::optional<QString> copy = keepDamagedCopy();
-        _loadError = copy ? u"The settings file %1 is damaged. A copy was kept at %2; move the damaged file "
-                            "away to start with default settings."_s.arg(_filePath, *copy)
-                          : u"The settings file %1 is damaged and could not be copied aside."_s.arg(_filePath);
-        commonPrint().log(*_loadError, LogLevel::error);
+        commonPrint().log(copy ? u"The settings file %1 is damaged. A copy was kept at %2; move the damaged file "
+                                 "away to start with default settings."_s.arg(_filePath, *copy)
+                               : u"The settings file %1 is damaged and could not be copied aside."_s.arg(_filePath),
+            LogLevel::error);
+        _loadError = copy ? l10n().settingsFileDamagedCopied(_filePath, *copy) : l10n().settingsFileDamaged(_filePath);
         return;
     }
     // Secrets belong in the keychain; a clear copy in the file is dropped from disk at once.
@@ -179,11 +182,13 @@ QCoro::Task<std::optional<json::Json>> Preferences::getConfigMap()
         if (!present)
             co_return config;
         const std::optional<QString> copy = keepDamagedCopy();
-        const QString message = copy
-            ? u"The settings document in %1 cannot be read. A copy of the file was kept at %2."_s.arg(_filePath, *copy)
-            : u"The settings document in %1 cannot be read, and the file could not be copied aside."_s.arg(_filePath);
-        commonPrint().log(message, LogLevel::error);
-        throw KarvoError(message);
+        commonPrint().log(copy ? u"The settings document in %1 cannot be read. A copy of the file was kept at %2."_s.arg(
+                                     _filePath, *copy)
+                               : u"The settings document in %1 cannot be read, and the file could not be copied aside."_s
+                                     .arg(_filePath),
+            LogLevel::error);
+        throw KarvoError(copy ? l10n().settingsDocumentUnreadableCopied(_filePath, *copy)
+                              : l10n().settingsDocumentUnreadable(_filePath));
     }
     const auto dav = config->find("davProps");
     if (dav != config->end() && dav->is_object()) {

@@ -165,7 +165,7 @@ QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
         throw NetworkFailure(FailureKind::tooLarge, l10n().responseDataTooLarge());
     if (pastDeadline)
         throw NetworkFailure(FailureKind::timeout,
-            u"The download took longer than %1 s in all and was aborted"_s.arg(double(deadline.count()) / 1000.0));
+            l10n().downloadTimedOut(QString::number(double(deadline.count()) / 1000.0)));
 
     HttpResponse response;
     response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -176,9 +176,9 @@ QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
     if (reply->error() != QNetworkReply::NoError || kind == FailureKind::badResponse) {
         QString message = reply->errorString();
         if (kind == FailureKind::timeout && reply->error() == QNetworkReply::OperationCanceledError)
-            message = u"The request took longer than %1 ms and was aborted"_s.arg(transferTimeout.count());
+            message = l10n().requestTimedOutMs(int(transferTimeout.count()));
         if (reply->error() == QNetworkReply::NoError)
-            message = u"The server replied with status %1"_s.arg(response.statusCode);
+            message = l10n().serverRepliedStatus(response.statusCode);
         throw NetworkFailure(kind, message);
     }
     co_return response;

@@ -297,8 +297,7 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
         if (!reply.hasBody())
             throw ServiceError(l10n().loginFailedEmptyData(), Kind::server);
         if (!reply.body().is_object())
-            throw ServiceError(
-                l10n().loginFailedFormatError() + service::fixed::inFullWidthParentheses(reply.status()), Kind::server);
+            throw ServiceError(l10n().loginFailedFormatErrorStatus(reply.status()), Kind::server);
         const Json* data = reply.get("data");
         const Json* authData
             = data && data->is_object() && data->contains("auth_data") ? &(*data)["auth_data"] : nullptr;
@@ -337,7 +336,7 @@ QCoro::Task<Json> ApiService::register_(
         [](const Reply& reply) -> Json {
             if (reply.has("data"))
                 return objectOf(reply.data());
-            throw OperationFailure { reply.messageOr(service::fixed::registerFailedRetry()) };
+            throw OperationFailure { reply.messageOr(l10n().registerFailedTryLater()) };
         });
 }
 
@@ -349,7 +348,7 @@ QCoro::Task<> ApiService::resetPassword(QString email, QString emailCode, QStrin
         [](const Reply& reply) {
             if (reply.has("data"))
                 return;
-            const QString message = reply.messageOr(service::fixed::resetPasswordFailedRetry());
+            const QString message = reply.messageOr(l10n().resetPasswordFailedTryLater());
             commonPrint().log(service::fixed::resetPasswordFailedLog() + message);
             throw OperationFailure { message };
         });
@@ -365,7 +364,7 @@ QCoro::Task<> ApiService::sendEmailVerify(QString email)
                     return;
                 throw OperationFailure { reply.messageOr(l10n().sendEmailCodeFailed()) };
             }
-            throw OperationFailure { reply.messageOr(service::fixed::serverErrorStatus(reply.status())) };
+            throw OperationFailure { reply.messageOr(l10n().serverErrorStatus(reply.status())) };
         });
 }
 
@@ -626,7 +625,7 @@ QCoro::Task<> ApiService::createInviteCode()
             TokenCheck::bare },
         get(u"/user/invite/save"_s, allStatuses), [](const Reply& reply) {
             if (reply.status() != 200)
-                throw OperationFailure { reply.messageOr(service::fixed::serverErrorStatus(reply.status())) };
+                throw OperationFailure { reply.messageOr(l10n().serverErrorStatus(reply.status())) };
             if (!reply.hasBody())
                 throw OperationFailure { l10n().createInviteCodeFailedEmptyResponse() };
             if (!reply.has("data"))

@@ -13,7 +13,6 @@
 #include "platform/service_host.h"
 #include "service/api_service.h"
 #include "service/dns_over_https.h"
-#include "service/fixed_texts.h"
 #include "service/http_client.h"
 #include "service/race.h"
 #include "service/service_settings.h"
@@ -241,7 +240,7 @@ QCoro::Task<RemoteConfig> ConfigService::fetchConfig()
         (source.startsWith(u"http://"_s) || source.startsWith(u"https://"_s) ? urls : names).append(source);
     race->total = size_t(urls.size() + names.size());
     if (race->total == 0)
-        throw KarvoError(service::fixed::allConfigSourcesFailed());
+        throw KarvoError(l10n().allConfigSourcesFailed());
 
     // Each source probes its document's hosts as soon as it has one: the first document
     // with a live host wins, however late it came.
@@ -271,7 +270,7 @@ QCoro::Task<RemoteConfig> ConfigService::fetchConfig()
         if (++race->finished < race->total || race->result.isCompleted())
             co_return;
         if (race->fallbacks.isEmpty()) {
-            race->result.completeError(std::make_exception_ptr(KarvoError(service::fixed::allConfigSourcesFailed())));
+            race->result.completeError(std::make_exception_ptr(KarvoError(l10n().allConfigSourcesFailed())));
             co_return;
         }
         selectedConfig() = race->fallbacks.first();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "l10n/app_localizations.h"
 #include "service/api_service.h"
 #include "service/service_readers.h"
 
@@ -63,8 +64,8 @@ QString Coupon::getDiscountDescription() const
         return QStringLiteral("-") + ApiService::formatAbsCents(value);
     if (type == 2) {
         const double d = double(100 - value) / 10.0;
-        const QString number = d == std::floor(d) ? QString::number(qint64(d)) : QString::number(d, 'f', 1);
-        return number + QStringLiteral("折");
+        const QString rate = d == std::floor(d) ? QString::number(qint64(d)) : QString::number(d, 'f', 1);
+        return l10n().couponDiscount(rate, QString::number(value));
     }
     return QString();
 }

@@ -27,7 +27,8 @@ struct Coupon
     KARVO_RECORD_MEMBERS(Coupon)
 
     qint64 calculateDiscountedPrice(qint64 price) const;
-    // "-¥5.00" for an amount off, "9折" for a percentage, nothing for another type.
+    // "-¥5.00" for an amount off, "10% off" (in Chinese the share paid, "9折") for a
+    // percentage, nothing for another type.
     QString getDiscountDescription() const;
 };
 

@@ -9,6 +9,7 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "common/json.h"
+#include "l10n/app_localizations.h"
 #include "platform/http_overrides.h"
 #include "platform/request.h"
 
@@ -43,17 +44,17 @@ QString timeoutMessage(HttpFailureKind kind, std::chrono::milliseconds limit)
     const QString seconds = QString::number(double(limit.count()) / 1000.0);
     switch (kind) {
     case HttpFailureKind::connectionTimeout:
-        return u"The connection took longer than %1 s and was aborted"_s.arg(seconds);
+        return l10n().connectionTimedOut(seconds);
     case HttpFailureKind::sendTimeout:
-        return u"Sending the request took longer than %1 s and was aborted"_s.arg(seconds);
+        return l10n().sendTimedOut(seconds);
     default:
-        return u"The reply took longer than %1 s to arrive and was aborted"_s.arg(seconds);
+        return l10n().receiveTimedOut(seconds);
     }
 }
 
 QString deadlineMessage(std::chrono::milliseconds limit)
 {
-    return u"The exchange took longer than %1 s in all and was aborted"_s.arg(double(limit.count()) / 1000.0);
+    return l10n().exchangeTimedOut(QString::number(double(limit.count()) / 1000.0));
 }
 
 json::Json decodeBody(const QByteArray& raw, const QString& contentType, ResponseType type)
@@ -245,12 +246,12 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
     }
     if (capped && capped->tooLarge) {
         HttpFailure failure(HttpFailureKind::unknown, QString());
-        failure.cause = u"The reply is larger than %1 bytes"_s.arg(_options.maxRawBytes);
+        failure.cause = l10n().replyTooLarge(QString::number(_options.maxRawBytes));
         failure.tooLarge = true;
         throw failure;
     }
     if (generation != d->closeGeneration || error == QNetworkReply::OperationCanceledError)
-        throw HttpFailure(HttpFailureKind::cancel, u"The request was cancelled"_s);
+        throw HttpFailure(HttpFailureKind::cancel, l10n().requestCancelled());
 
     const bool redirectRefused
         = error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError;
@@ -297,7 +298,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
     result.headers = reply->rawHeaderPairs();
     result.data = decodeBody(result.raw, result.header("Content-Type"), request.responseType);
     if (!request.acceptAnyStatus && (statusCode < 200 || statusCode >= 300)) {
-        const QString message = u"The request returned an invalid status code of %1."_s.arg(statusCode);
+        const QString message = l10n().invalidStatusCode(statusCode);
         throw HttpFailure(HttpFailureKind::badResponse, message, std::move(result));
     }
     co_return result;

@@ -814,7 +814,7 @@ private Q_SLOTS:
         QVERIFY(_rig.messages->messages.isEmpty());
         awaitTask(_rig.controller->checkUpdateResultHandle(data, true));
         QCOMPARE(_rig.messages->messages.size(), 1);
-        QVERIFY2(_rig.messages->messages.first().startsWith(u"Check for updates: 处理更新信息失败: "_s),
+        QVERIFY2(_rig.messages->messages.first().startsWith(u"Check for updates: Failed to process the update information: "_s),
             qPrintable(_rig.messages->messages.first()));
     }
 };

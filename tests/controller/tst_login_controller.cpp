@@ -339,7 +339,7 @@ private Q_SLOTS:
 
         for (int retry = 1; retry <= LoginController::maxRetries; ++retry) {
             const int wait = 1 << retry;
-            QCOMPARE(c.retryCountdownText(), u"%1秒后重试 (%2/5)"_s.arg(wait).arg(retry));
+            QCOMPARE(c.retryCountdownText(), u"Retrying in %1s (%2/5)"_s.arg(wait).arg(retry));
             rig.clock.advance(1000);
             if (wait > 1)
                 QCOMPARE(c.retryCountdown(), wait - 1);
@@ -356,7 +356,7 @@ private Q_SLOTS:
         // A manual retry starts the count again; a success clears it all.
         c.retryNow();
         QVERIFY(settled(c));
-        QTRY_COMPARE(c.retryCountdownText(), u"2秒后重试 (1/5)"_s);
+        QTRY_COMPARE(c.retryCountdownText(), u"Retrying in 2s (1/5)"_s);
         rig.demo.reset();
         rig.clock.advance(500);
         c.retryNow();

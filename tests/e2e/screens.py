@@ -25,6 +25,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from karvo_e2e import (SCREEN_LOCALES, SCREEN_THEMES, SCREEN_WIDTHS, StepFailed, log, main_guard,  # noqa: E402
                        read_text, wait_until, write_screens_index)
+from language_check import LanguageCheck  # noqa: E402
 from walkthrough import SOURCE, Walk, unnamed_controls  # noqa: E402
 
 SIZES = tuple((width, 800) for width in SCREEN_WIDTHS)
@@ -48,6 +49,9 @@ class Screens(Walk):
         self.pictures = 0
         self.unnamed = []
         self.english = catalog("en")
+        # Chinese script on an English or Russian window, and count texts in the wrong form.
+        self.language_checks = {locale: LanguageCheck(locale) for locale in ("en", "ru")}
+        self.misworded = []
 
     def set_look(self, locale, theme):
         """Quits Karvo and stores the language and theme as the user's choices."""
@@ -71,6 +75,22 @@ class Screens(Walk):
         path = os.path.join(self.screens, folder, f"{page}.png")
         self.ui.screenshot(path, still=True)
         self.pictures += 1
+        if theme == SCREEN_THEMES[0] and locale in self.language_checks:
+            self.check_language(f"{folder} {page}", self.language_checks[locale])
+
+    def check_language(self, where, check):
+        """What a screen reader would read out on this screen, in the interface language."""
+        top = self.ui.overlay() or self.ui.frame()
+        seen = set()
+        for node in self.ui.walk(top):
+            try:
+                texts = (node.name or "", node.description or "")
+            except Exception:
+                continue
+            for text in texts:
+                if text and text not in seen:
+                    seen.add(text)
+                    self.misworded += [f"{where}: {fault}" for fault in check.faults(text)]
 
     def check_names(self, where, texts):
         """Every control on screen has a name, and in the interface language: an English text
@@ -171,6 +191,9 @@ class Screens(Walk):
             self.ui.pictures_written()
             write_screens_index(self.screens, self.args.walk)
             log(f"{self.pictures} pictures in {self.screens}/index.html")
+            if self.misworded:
+                raise StepFailed("texts in another script or with a count in the wrong form:\n  "
+                                 + "\n  ".join(dict.fromkeys(self.misworded)))
             if self.unnamed:
                 raise StepFailed("controls a screen reader cannot name in the interface language:\n  "
                                  + "\n  ".join(dict.fromkeys(self.unnamed)))

@@ -382,14 +382,14 @@ private Q_SLOTS:
         const QDateTime before = *stored()->lastUpdateDate;
         QTest::qWait(20);
         message = refresh();
-        QCOMPARE(message, (MessageData { u"使用本地配置更新成功（网络请求失败）"_s, MessageData::success }));
+        QCOMPARE(message, (MessageData { u"Updated with the local configuration (network request failed)"_s, MessageData::success }));
         QVERIFY(*stored()->lastUpdateDate > before);
 
         _demo->addRule(DemoRule { "GET", subscribePath, 503, QByteArray("down"), "text/plain" });
         message = refresh();
         QCOMPARE(message.kind, int(MessageData::error));
-        QVERIFY2(message.text.startsWith(u"获取订阅信息失败: "_s), qPrintable(message.text));
-        QVERIFY2(message.text.contains(u"，本地配置更新也失败: "_s), qPrintable(message.text));
+        QVERIFY2(message.text.startsWith(u"Failed to get subscription info: "_s), qPrintable(message.text));
+        QVERIFY2(message.text.contains(u"; updating with the local configuration also failed: "_s), qPrintable(message.text));
         QVERIFY(!message.text.contains(u"Exception: "_s));
         verifyNothingSecret(message.text);
     }
@@ -404,13 +404,13 @@ private Q_SLOTS:
         subscribe()["subscribe_url"] = (_demo->apiBaseUrl() + u"/client/subscribe?token=wrong"_s).toStdString();
         MessageData message = refresh();
         QCOMPARE(message,
-            (MessageData { u"导入配置失败: Cannot get config, please check your network"_s, MessageData::error }));
+            (MessageData { u"Failed to import the configuration: Cannot get config, please check your network"_s, MessageData::error }));
 
         _demo->addRule(DemoRule { "GET", getSubscribePath, 0, std::nullopt, "", 0, false, true, 0 });
         message = refresh();
         QCOMPARE(message.kind, int(MessageData::error));
-        QVERIFY2(message.text.startsWith(u"获取订阅信息失败: "_s), qPrintable(message.text));
-        QVERIFY(!message.text.contains(u"本地配置"_s));
+        QVERIFY2(message.text.startsWith(u"Failed to get subscription info: "_s), qPrintable(message.text));
+        QVERIFY(!message.text.contains(u"local configuration"_s));
     }
 
     void refreshOfStoredProfileFailsEverywhere()
@@ -419,7 +419,7 @@ private Q_SLOTS:
         QCOMPARE(refresh().kind, int(MessageData::success));
         _demo->addRule(DemoRule { "GET", subscribePath, 500, QByteArray("no"), "text/plain" });
         QCOMPARE(refresh(),
-            (MessageData { u"更新配置失败: Cannot get config, please try again later"_s, MessageData::error }));
+            (MessageData { u"Failed to update the configuration: Cannot get config, please try again later"_s, MessageData::error }));
     }
 
     // "Renew subscription" on a full disk: the profile the user has stays whole and the screen

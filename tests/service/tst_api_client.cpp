@@ -108,7 +108,7 @@ private Q_SLOTS:
             << R"({"data":null,"message":"操作成功。"})"_ba << texts.loginFailedRetry();
         QTest::newRow("blank message") << R"({"data":null,"message":"  "})"_ba << texts.loginFailedRetry();
         QTest::newRow("empty auth_data") << R"({"data":{"auth_data":""}})"_ba << texts.loginFailedRetry();
-        QTest::newRow("not an object") << R"([1,2])"_ba << texts.loginFailedFormatError() + u"（200）"_s;
+        QTest::newRow("not an object") << R"([1,2])"_ba << u"Login failed, server returned format error (200)"_s;
         QTest::newRow("no body") << QByteArray() << texts.loginFailedEmptyData();
     }
 

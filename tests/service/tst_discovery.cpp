@@ -3,9 +3,9 @@
 
 #include "common/json.h"
 #include "common/print.h"
+#include "l10n/app_localizations.h"
 #include "service/config_service.h"
 #include "service/dns_over_https.h"
-#include "service/fixed_texts.h"
 #include "service/service_settings.h"
 #include "service_test_rig.h"
 #include "test_main.h"
@@ -116,7 +116,7 @@ private Q_SLOTS:
             rig.run(rig.config->fetchConfig());
             QFAIL("the fetch succeeded");
         } catch (const KarvoError& error) {
-            QCOMPARE(error.message(), service::fixed::allConfigSourcesFailed());
+            QCOMPARE(error.message(), l10n().allConfigSourcesFailed());
         }
     }
 

@@ -314,10 +314,10 @@ private Q_SLOTS:
             << "fetchInviteCodes"_ba
             << t.getInviteCodeFailedEmptyData();
         QTest::newRow("register") << "register"_ba
-                                  << prefixed(&AppLocalizations::registerFailed, u"注册失败，请稍后重试"_s);
+                                  << prefixed(&AppLocalizations::registerFailed, t.registerFailedTryLater());
         QTest::newRow("resetPassword") << "resetPassword"_ba
                                        << prefixed(
-                                              &AppLocalizations::resetPasswordFailed, u"重置密码失败，请稍后重试"_s);
+                                              &AppLocalizations::resetPasswordFailed, t.resetPasswordFailedTryLater());
         QTest::newRow("redeemXboardGiftCard")
             << "redeemXboardGiftCard"_ba << t.redeemGiftCardFailed();
     }

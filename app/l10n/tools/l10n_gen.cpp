@@ -43,39 +43,73 @@ struct Argument
 // The parametric messages: argument names and types of each accessor method, in call order.
 const std::map<std::string, std::vector<Argument>> kParametric = {
     { "applyScriptFailed", { { "error", false } } },
+    { "chatLoadError", { { "type", false }, { "error", false } } },
+    { "chatLoadFailed", { { "error", false } } },
+    { "chatNetworkError", { { "type", false }, { "error", false } } },
+    { "connectionTimedOut", { { "seconds", false } } },
     { "countdownSeconds", { { "seconds", true } } },
+    { "couponDiscount", { { "rate", false }, { "off", false } } },
     { "dataFolderNotWritable", { { "folder", false } } },
     { "daysAgo", { { "count", true } } },
     { "deleteMultipTip", { { "label", false } } },
     { "deleteTip", { { "label", false } } },
     { "details", { { "label", false } } },
+    { "downloadTimedOut", { { "seconds", false } } },
     { "emptyTip", { { "label", false } } },
+    { "exchangeTimedOut", { { "seconds", false } } },
     { "existsTip", { { "label", false } } },
+    { "fileSaveFailed", { { "file", false }, { "error", false } } },
     { "getCustomerServiceConfigFailed", { { "error", false } } },
+    { "getSubscriptionInfoFailed", { { "error", false } } },
     { "hoursAgo", { { "count", true } } },
+    { "imageLoadFailedAlt", { { "alt", false } } },
+    { "importConfigFailed", { { "error", false } } },
     { "initCrispChatFailed", { { "error", false } } },
+    { "initializationFailed", { { "error", false } } },
+    { "invalidStatusCode", { { "status", true } } },
     { "keepAliveSeconds", { { "seconds", true } } },
+    { "loginFailedFormatErrorStatus", { { "status", true } } },
     { "minutesAgo", { { "count", true } } },
     { "monthsAgo", { { "count", true } } },
     { "nullTip", { { "label", false } } },
     { "numberTip", { { "label", false } } },
     { "pleaseWaitSeconds", { { "seconds", true } } },
     { "portTip", { { "label", false } } },
+    { "processUpdateInfoFailed", { { "error", false } } },
+    { "receiveTimedOut", { { "seconds", false } } },
     { "refreshFailed", { { "error", false } } },
     { "remainingDaysPrefix", { { "days", true } } },
     { "removeScriptFailed", { { "error", false } } },
+    { "replyTooLarge", { { "bytes", false } } },
     { "requestFailedRetries", { { "retries", true } } },
+    { "requestTimedOutMs", { { "ms", true } } },
+    { "retryCountdown", { { "seconds", true }, { "attempt", true }, { "limit", true } } },
     { "retryWithCount", { { "attempt", true }, { "limit", true } } },
-    { "saveFailed", { { "file", false }, { "error", false } } },
+    { "rightsReserved", { { "year", true } } },
     { "saveFailedDiskFull", { { "file", false } } },
     { "saveFailedNotWritable", { { "file", false } } },
+    { "saveFailedWithError", { { "error", false } } },
     { "selectedCountTitle", { { "count", true } } },
+    { "sendTimedOut", { { "seconds", false } } },
+    { "serverErrorStatus", { { "status", true } } },
+    { "serverRepliedStatus", { { "status", true } } },
+    { "settingsDocumentUnreadable", { { "path", false } } },
+    { "settingsDocumentUnreadableCopied", { { "path", false }, { "copy", false } } },
+    { "settingsFileDamaged", { { "path", false } } },
+    { "settingsFileDamagedCopied", { { "path", false }, { "copy", false } } },
+    { "settingsFileUnreadable", { { "path", false }, { "error", false } } },
+    { "subscriptionAndLocalUpdateFailed", { { "error", false }, { "local", false } } },
     { "systemProxyNotSet", { { "error", false } } },
     { "trafficResetDate", { { "days", true } } },
     { "updateApiNoDownloadLink", { { "platform", false } } },
+    { "updateConfigFailed", { { "error", false } } },
     { "urlTip", { { "label", false } } },
     { "yearsAgo", { { "count", true } } },
 };
+
+// Keys whose texts use any of the arguments, each at most once: a language words the number
+// its own way (Chinese gives the share paid, "9折", others the share off, "10% off").
+const std::set<std::string> kAlternativeArguments = { "couponDiscount" };
 
 // Count texts: the integer argument whose number picks the text's form. The key's own text is
 // the form of most numbers ("other" in English, "many" in Russian); the other forms a language
@@ -295,6 +329,15 @@ std::string joinNames(std::vector<std::string> names)
     return out.empty() ? "none" : out;
 }
 
+// Some of the allowed arguments, none twice.
+bool alternativesOk(std::vector<std::string> names, const std::vector<std::string>& allowed)
+{
+    std::sort(names.begin(), names.end());
+    return !names.empty() && std::adjacent_find(names.begin(), names.end()) == names.end()
+        && std::all_of(names.begin(), names.end(),
+            [&](const std::string& n) { return std::find(allowed.begin(), allowed.end(), n) != allowed.end(); });
+}
+
 std::optional<Catalog> readCatalog(const std::string& path, Reporter& report)
 {
     Catalog catalog;
@@ -417,6 +460,12 @@ void checkEnglish(const Catalog& en, Reporter& report)
         std::vector<std::string> expected;
         for (const auto& a : it->second)
             expected.push_back(a.name);
+        if (kAlternativeArguments.count(e.key)) {
+            if (!alternativesOk(names, expected))
+                report.error(en.path, e.line, e.key,
+                    "arguments " + joinNames(names) + ": needs some of " + joinNames(expected) + ", each once");
+            continue;
+        }
         if (names != expected)
             report.error(en.path, e.line, e.key,
                 "argument names differ: has " + joinNames(names) + ", needs " + joinNames(expected) + " in this order");
@@ -447,6 +496,15 @@ void checkAgainstEnglish(const Catalog& catalog, const Catalog& en, Reporter& re
             continue;
         }
         auto names = argumentNames(e.pieces);
+        if (kAlternativeArguments.count(e.key)) {
+            std::vector<std::string> allowed;
+            for (const auto& a : kParametric.at(e.key))
+                allowed.push_back(a.name);
+            if (!alternativesOk(names, allowed))
+                report.error(catalog.path, e.line, e.key,
+                    "arguments " + joinNames(names) + ": needs some of " + joinNames(allowed) + ", each once");
+            continue;
+        }
         auto expected = argumentNames(it->second->pieces);
         std::sort(names.begin(), names.end());
         std::sort(expected.begin(), expected.end());

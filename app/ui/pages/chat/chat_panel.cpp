@@ -22,7 +22,6 @@ ChatPanel::ChatPanel(const QString& userAgent, QWidget* parent)
     , _web(new ChatWebView(userAgent))
     , _overlay(new ChatStatusOverlay)
     , _retry(new ChatRetryPolicy(this))
-    , _loadErrorPrefix(u"加载错误 ("_s)
 {
     auto* stack = new QGridLayout(_content);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -107,11 +106,6 @@ void ChatPanel::setLoadingText(const QString& text)
     _overlay->setLoadingText(text);
 }
 
-void ChatPanel::setLoadErrorPrefix(const QString& prefix)
-{
-    _loadErrorPrefix = prefix;
-}
-
 QCoro::Task<> ChatPanel::pageFinished()
 {
     if (_state == ChatLoadingState::error)
@@ -142,13 +136,13 @@ QCoro::Task<> ChatPanel::pageFinished()
     } catch (const std::exception&) {
         const QString text = karvo::errorText(std::current_exception());
         if (alive)
-            alive->handleError(u"加载失败: "_s + text);
+            alive->handleError(l10n().chatLoadFailed(text));
     }
 }
 
 void ChatPanel::onLoadFailed(const ChatLoadError& error)
 {
-    handleError(_loadErrorPrefix + error.type() + u"): "_s + error.text);
+    handleError((l10n().*_loadErrorText)(error.type(), error.text));
 }
 
 void ChatPanel::setState(ChatLoadingState state)

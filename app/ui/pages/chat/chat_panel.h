@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "l10n/app_localizations.h"
+
 namespace karvo {
 
 class ChatRetryPolicy;
@@ -49,8 +51,10 @@ public:
 
     // The loading cover's line under the spinner.
     void setLoadingText(const QString& text);
-    // The failure text of a load error ("加载错误 (" type "): " text by default).
-    void setLoadErrorPrefix(const QString& prefix);
+    // The failure text of a load error, from its type and text ("Load error (type): text" by
+    // default).
+    using LoadErrorText = QString (AppLocalizations::*)(const QString& type, const QString& error) const;
+    void setLoadErrorText(LoadErrorText text) { _loadErrorText = text; }
     // Keeps the chat no wider than `width`, centred.
     void setContentMaximumWidth(int width);
     // Whether every finished load means the chat is up (a page with nothing put into it).
@@ -81,7 +85,7 @@ private:
     ChatRetryPolicy* _retry;
     QUrl _start;
     QString _error;
-    QString _loadErrorPrefix;
+    LoadErrorText _loadErrorText = &AppLocalizations::chatLoadError;
     ChatLoadingState _state = ChatLoadingState::initial;
     bool _loadedOnFinish = false;
     int _maximumWidth = 0;

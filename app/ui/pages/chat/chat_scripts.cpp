@@ -325,7 +325,7 @@ try {
   var spinner = document.createElement('div');
   spinner.className = 'spinner';
   var label = document.createElement('div');
-  label.textContent = '正在加载客服...';
+  label.textContent = {{LOADING_TEXT}};
   loading.appendChild(spinner);
   loading.appendChild(label);
   container.appendChild(loading);
@@ -363,7 +363,7 @@ try {
   sdk.onload = function () {
     try {
       if (!window.chatwootSDK)
-        throw new Error('Chatwoot SDK 未正确加载 - chatwootSDK 对象不存在');
+        throw new Error({{SDK_MISSING_TEXT}});
       window.chatwootSDK.run({ websiteToken: WEBSITE_TOKEN, baseUrl: BASE_URL });
       setTimeout(function () {
         try {
@@ -391,7 +391,7 @@ try {
     }
   };
   sdk.onerror = function () {
-    report('onError', 'Chatwoot SDK 脚本加载失败');
+    report('onError', {{SDK_FAILED_TEXT}});
   };
   document.head.appendChild(sdk);
 } catch (error) {
@@ -401,7 +401,10 @@ return true;
 )js"_s;
     return fill(script,
         { { u"BRIDGE"_s, QString::fromUtf16(bridgeName) }, { u"BASE_URL"_s, jsStringLiteral(baseUrl) },
-            { u"TOKEN"_s, jsStringLiteral(websiteToken) }, { u"ATTRIBUTES"_s, jsLiteral(attributes) } });
+            { u"TOKEN"_s, jsStringLiteral(websiteToken) }, { u"ATTRIBUTES"_s, jsLiteral(attributes) },
+            { u"LOADING_TEXT"_s, jsStringLiteral(l10n().loadingCustomerService()) },
+            { u"SDK_MISSING_TEXT"_s, jsStringLiteral(l10n().chatwootSdkMissing()) },
+            { u"SDK_FAILED_TEXT"_s, jsStringLiteral(l10n().chatwootSdkLoadFailed()) } });
 }
 
 } // namespace karvo::chat

@@ -27,8 +27,8 @@ ChatwootWebView::ChatwootWebView(const QString& baseUrl, const QString& websiteT
     , _user(std::move(user))
     , _subscription(std::move(subscription))
 {
-    setLoadingText(u"正在加载客服..."_s);
-    setLoadErrorPrefix(u"网络错误 ("_s);
+    setLoadingText(l10n().loadingCustomerService());
+    setLoadErrorText(&AppLocalizations::chatNetworkError);
     ChatWebView* web = webView();
     for (const QString& handler : chatwootHandlers)
         web->removeJavaScriptHandler(handler);

@@ -34,6 +34,7 @@
 #include "ui/pages/invite/invite_logic.h"
 #include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
@@ -185,7 +186,7 @@ struct DialogSubmit
     {
         auto submit = s.runner->run(std::move(request),
             ActionFailure::worded(
-                [failed, separator](const QString& message) { return failed + separator + message; }));
+                [failed, separator](const QString& message) { return joinFailure(failed, separator, message); }));
         const std::optional<bool> ok = co_await std::move(submit);
         if (!s.page)
             co_return;
@@ -671,11 +672,11 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
         const std::optional<QString> path = co_await std::move(saving);
         if (!alive)
             co_return;
-        showSnackBar(this, l.save() + (path ? u"成功"_s : u"失败"_s));
+        showSnackBar(this, path ? l.saveSuccess() : l.saveFailed());
     } catch (const std::exception& error) {
         if (!alive)
             co_return;
-        showSnackBar(this, l.save() + u"失败: "_s + QString::fromUtf8(error.what()));
+        showSnackBar(this, l.saveFailedWithError(QString::fromUtf8(error.what())));
     }
 }
 
@@ -705,7 +706,7 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
     const AppLocalizations& l = l10n();
     const auto alive = guard(this);
     auto config = _withdrawConfig->run(apiService().fetchWithdrawMethods(),
-        ActionFailure::prefixed([] { return l10n().getWithdrawConfigFailed(); }, u":"_s));
+        ActionFailure::prefixed([] { return l10n().getWithdrawConfigFailed(); }));
     const std::optional<QStringList> offered = co_await std::move(config);
     if (!alive || !offered)
         co_return;
@@ -770,7 +771,7 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
             }
             const QString method = methodBox->currentText();
             DialogSubmit { page, content, runner }.start(apiService().submitWithdraw(text, method),
-                l10n().withdrawSubmit(), l10n().withdrawFailed(), u":"_s, u"withdraw"_s);
+                l10n().withdrawSubmit(), l10n().withdrawFailed(), u": "_s, u"withdraw"_s);
         });
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
     co_await std::move(shown);

@@ -14,6 +14,7 @@
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
 #include "ui/pages/login/auth_button.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
@@ -327,7 +328,7 @@ AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
 
 QString AuthLayout::footerText()
 {
-    return u"© %1 Karvo. All rights reserved."_s.arg(QDate::currentDate().year());
+    return l10n().rightsReserved(QDate::currentDate().year());
 }
 
 void AuthLayout::setNarrowHeading(QWidget* heading)

@@ -193,7 +193,7 @@ QCoro::Task<> RegisterPage::initConfig()
 {
     const auto alive = guard(this);
     ActionFailure failure = ActionFailure::inPlace(
-        [](const QString&) { return u"获取配置失败，请稍后重试"_s; }, [this](const QString& text) { showError(text); });
+        [](const QString&) { return l10n().getConfigFailedTryLater(); }, [this](const QString& text) { showError(text); });
     failure.log = u"注册配置: "_s;
     auto load = _configLoad->run(_s.api->fetchEmailWhitelistConfig(), std::move(failure));
     const std::optional<json::Json> data = co_await std::move(load);

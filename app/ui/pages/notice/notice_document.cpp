@@ -13,6 +13,7 @@
 #include <QTextList>
 #include <QTextTable>
 
+#include "l10n/app_localizations.h"
 #include "ui/common/links.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/icons.h"
@@ -148,7 +149,7 @@ NoticeHtmlStyle articleHtmlStyle()
 
 QString imageFailureText(const QString& alt)
 {
-    return alt.isEmpty() ? u"图片加载失败"_s : u"图片加载失败: "_s + alt;
+    return alt.isEmpty() ? l10n().imageLoadFailed() : l10n().imageLoadFailedAlt(alt);
 }
 
 NoticeDocument::NoticeDocument(NoticeHtmlStyle style, QObject* parent)

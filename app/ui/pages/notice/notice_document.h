@@ -41,7 +41,8 @@ struct NoticeHtmlStyle
 NoticeHtmlStyle noticeHtmlStyle();
 NoticeHtmlStyle articleHtmlStyle();
 
-// The text of a picture's failure box: "图片加载失败", and ": alt" when there is an alt text.
+// The text of a picture's failure box: "Image failed to load", and ": alt" when there is an alt
+// text.
 QString imageFailureText(const QString& alt);
 
 class NoticeDocument : public QTextDocument

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -147,6 +148,18 @@ QString stripHtml(const QString& text)
     result.replace(tag, u" "_s);
     result.replace(blanks, u" "_s);
     return result.trimmed();
+}
+
+QString tickerText(const QString& content)
+{
+    if (!NoticeDialog::isMarkdownContent(content))
+        return stripHtml(content);
+    QTextDocument document;
+    document.setMarkdown(normalizedLineEnds(content), QTextDocument::MarkdownDialectGitHub);
+    QString plain = document.toPlainText();
+    // Pictures leave a stand-in character behind.
+    plain.remove(QChar::ObjectReplacementCharacter);
+    return stripHtml(plain);
 }
 
 QString normalizedLineEnds(QString text)
@@ -421,7 +434,7 @@ QCoro::Task<> ScrollingNoticeBar::loadNotices()
         if (const auto notice = newestDashboardNotice(notices)) {
             const auto content = notice->find("content");
             if (content != notice->end() && content->is_string())
-                text = stripHtml(json::qstr(content->get<std::string>()).trimmed());
+                text = tickerText(json::qstr(content->get<std::string>()).trimmed());
         }
     } catch (...) {
         // A failed fetch only hides the bar.

@@ -40,6 +40,11 @@ std::optional<json::Json> newestDashboardNotice(const QList<json::Json>& notices
 // Entities are left as they are.
 QString stripHtml(const QString& text);
 
+// The ticker's line for a notice body: a Markdown body (as the notice window tells one) read
+// as the window renders it, its signs gone and the words of headings, emphasis and links kept;
+// then, as for any body, stripped of tags to one line.
+QString tickerText(const QString& content);
+
 // The Markdown signs a body is recognised by, tried anywhere in the text, line by line. The
 // table-row sign counts only where `withTableRow` is set. Line ends of any kind (CRLF, CR)
 // count as one line break.

@@ -155,7 +155,7 @@ protected:
             painter.setFont(small);
             painter.setPen(withOpacity(scheme.onSurface, 0.6));
             painter.drawText(QRect(inner.left(), y + 4, inner.width(), QFontMetrics(small).height()),
-                Qt::AlignHCenter | Qt::AlignVCenter, u"验证中..."_s);
+                Qt::AlignHCenter | Qt::AlignVCenter, l10n().verifying());
             return;
         }
         // The price, and the struck original under a coupon.

@@ -15,6 +15,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
@@ -77,7 +78,9 @@ PlansFragment::PlansFragment(QWidget* parent)
     column->addWidget(_pages, 1);
     _state->setDataWidget(content);
     _state->setOnRetry([this] { runDetached(fetchPlans(), QStringLiteral("plans")); });
-    _loader->setFailureText([](const QString& message) { return l10n().getPlanDetailFailed() + message; });
+    _loader->setFailureText([](const QString& message) {
+        return joinFailure(l10n().getPlanDetailFailed(), u": "_s, withoutExceptionPrefix(message));
+    });
     _loader->bind(_state, [this] { return _plans.isEmpty(); });
     connect(_loader, &PageLoader::refreshingChanged, this, &PlansFragment::refreshAction);
 
@@ -140,7 +143,7 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
             card->setLoading(true);
     }
     auto fetch = _actions->run(apiService().fetchPlanDetail(planId),
-        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }, u":"_s).on(colorScheme().error));
+        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }).on(colorScheme().error));
     std::optional<Plan> detail = co_await std::move(fetch);
     if (!alive)
         co_return;

@@ -20,6 +20,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/theme/icons.h"
@@ -518,14 +519,14 @@ QCoro::Task<> TicketDetailPage::submitReply()
         co_return;
     const auto alive = guard(this);
     auto reply = _reply->run(apiService().replyTicket(_ticketId, text),
-        ActionFailure::prefixed([] { return l10n().replyFailed(); }, u":"_s).on(snackBarColors::red));
+        ActionFailure::prefixed([] { return l10n().replyFailed(); }).on(snackBarColors::red));
     const std::optional<bool> sent = co_await std::move(reply);
     if (!alive)
         co_return;
     if (!sent.value_or(false)) {
         // Refused or failed: the text stays for another try.
         if (sent)
-            showSnackBar(this, l10n().replyFailed() + u":"_s + l10n().replyTicketFailed(), snackBarColors::red);
+            showSnackBar(this, joinFailure(l10n().replyFailed(), u": "_s, l10n().replyTicketFailed()), snackBarColors::red);
         co_return;
     }
     _replyField->setText(QString());
@@ -547,13 +548,14 @@ QCoro::Task<> TicketDetailPage::closeTicket()
         co_return;
     const auto alive = guard(this);
     auto close = _close->run(apiService().closeTicket(_ticketId),
-        ActionFailure::prefixed([] { return l10n().failedToCloseTicket(); }, u":"_s).on(snackBarColors::red));
+        ActionFailure::prefixed([] { return l10n().failedToCloseTicket(); }).on(snackBarColors::red));
     const std::optional<bool> closed = co_await std::move(close);
     if (!alive)
         co_return;
     if (!closed.value_or(false)) {
         if (closed)
-            showSnackBar(this, l10n().failedToCloseTicket() + u":"_s + l10n().closeTicketFailed(), snackBarColors::red);
+            showSnackBar(
+                this, joinFailure(l10n().failedToCloseTicket(), u": "_s, l10n().closeTicketFailed()), snackBarColors::red);
         co_return;
     }
     showSnackBar(this, l10n().ticketClosed(), snackBarColors::green);

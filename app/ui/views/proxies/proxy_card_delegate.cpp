@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QTextLayout>
 
+#include "l10n/app_localizations.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/views/proxies/proxy_list_model.h"
@@ -86,7 +87,7 @@ QColor delayColor(int delay)
 QString delayText(int delay)
 {
     if (delay < 0)
-        return QStringLiteral("Timeout");
+        return l10n().delayTimeout();
     return QString::number(delay) + QStringLiteral(" ms");
 }
 

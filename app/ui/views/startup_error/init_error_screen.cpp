@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
 #include "providers/app_providers.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/page_widgets.h"
@@ -54,14 +55,14 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
-    auto* appBar = new QLabel(QStringLiteral("Init Failed"));
+    auto* appBar = new QLabel(l10n().initFailedTitle());
     appBar->setObjectName(QStringLiteral("appBar"));
     appBar->setStyleSheet(QStringLiteral("background: %1; color: %2; font-size: 20px; padding: 16px;")
                               .arg(errorColor.name(), onErrorColor.name()));
     root->addWidget(appBar);
 
     auto* scroll = new QScrollArea;
-    // Read out by the screen's own title: the catalogs may be what failed to load.
+    // Read out by the screen's own title.
     scroll->setAccessibleName(appBar->text());
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -77,14 +78,14 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     headline->addWidget(icon, 0, Qt::AlignTop);
     headline->addSpacing(12);
     auto* summary = new QLabel(
-        QStringLiteral("The application encountered a critical error during startup and cannot continue."));
+        l10n().initFailedSummary());
     summary->setWordWrap(true);
     summary->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     headline->addWidget(summary, 1);
     column->addLayout(headline);
     column->addSpacing(24);
 
-    column->addWidget(buildSectionLabel(QStringLiteral("Error Details:")));
+    column->addWidget(buildSectionLabel(l10n().errorDetailsLabel()));
     QLabel* errorText = selectableText(_error);
     errorText->setObjectName(QStringLiteral("errorText"));
     errorText->setStyleSheet(
@@ -95,7 +96,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     column->addWidget(errorText);
     column->addSpacing(24);
 
-    column->addWidget(buildSectionLabel(QStringLiteral("Stack Trace:")));
+    column->addWidget(buildSectionLabel(l10n().stackTraceLabel()));
     QLabel* traceText = selectableText(_stackTrace);
     traceText->setObjectName(QStringLiteral("stackTraceText"));
     traceText->setStyleSheet(QStringLiteral("padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; "
@@ -107,7 +108,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     scroll->setWidget(content);
     root->addWidget(scroll, 1);
 
-    auto* copyButton = new QPushButton(QStringLiteral("Copy Details"));
+    auto* copyButton = new QPushButton(l10n().copyDetails());
     copyButton->setObjectName(QStringLiteral("copyDetails"));
     copyButton->setIcon(makeIcon(0xE190, copyButton->palette().color(QPalette::ButtonText), 18));
     copyButton->setStyleSheet(QStringLiteral("padding: 12px 20px; border-radius: 16px;"));
@@ -144,7 +145,7 @@ QWidget* InitErrorScreen::buildSectionLabel(const QString& text)
 void InitErrorScreen::copyToClipboard()
 {
     QApplication::clipboard()->setText(detailsText(_error, _stackTrace));
-    showSnackBar(QStringLiteral("Error details copied to clipboard"));
+    showSnackBar(l10n().errorDetailsCopied());
 }
 
 void InitErrorScreen::showSnackBar(const QString& text)

@@ -230,7 +230,7 @@ QCoro::Task<> GeoDataListItem::updateUrl(QString current)
     if (!result || !alive || *result == current)
         co_return;
     if (!geoUrlAccepted(*result)) {
-        auto telling = controller.state().showMessage(item.label, QStringLiteral("Invalid url"));
+        auto telling = controller.state().showMessage(item.label, l10n().invalidUrl());
         co_await std::move(telling);
         co_return;
     }

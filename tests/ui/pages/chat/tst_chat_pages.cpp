@@ -299,9 +299,9 @@ private Q_SLOTS:
         ChatwootCustomerServicePage page(broken.base().toString(), u"token"_s);
         show(&page);
         QTRY_VERIFY_WITH_TIMEOUT(page.errorText().has_value(), pageWait);
-        QCOMPARE(*page.errorText(), u"Chatwoot SDK 脚本加载失败"_s);
+        QCOMPARE(*page.errorText(), u"Failed to load the Chatwoot SDK script"_s);
         QTRY_COMPARE(page.stateView()->state(), LoadState::error);
-        QCOMPARE(page.stateView()->errorText(), u"Chatwoot SDK 脚本加载失败"_s);
+        QCOMPARE(page.stateView()->errorText(), u"Failed to load the Chatwoot SDK script"_s);
         QVERIFY(!page.chatView());
 
         page.stateView()->retryButton()->click();
@@ -429,7 +429,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(failures, 4, pageWait);
         QCOMPARE(panel->loadingState(), ChatLoadingState::error);
         QVERIFY(panel->overlay()->isErrorShown());
-        QVERIFY2(panel->overlay()->errorText().startsWith(u"加载错误 (ConnectionError "_s),
+        QVERIFY2(panel->overlay()->errorText().startsWith(u"Load error (ConnectionError "_s),
             qPrintable(panel->overlay()->errorText()));
         QCOMPARE(panel->retryPolicy()->count(), ChatRetryPolicy::limit);
         QVERIFY(!panel->retryPolicy()->isPending());

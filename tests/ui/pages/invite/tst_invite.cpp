@@ -195,7 +195,7 @@ private Q_SLOTS:
         runDetached(page->showQrCodeDialog(u"KRV8X2"_qs), u"qr"_qs);
         QTRY_VERIFY(rig.inDialog(u"saveQr"_qs));
         QTest::mouseClick(rig.inDialog(u"saveQr"_qs), Qt::LeftButton);
-        QTRY_COMPARE(rig.snackText(), u"Save成功"_qs);
+        QTRY_COMPARE(rig.snackText(), u"Saved successfully"_qs);
         QCOMPARE(askedName, u"invite_code_KRV8X2.png"_qs);
         const QImage saved(dir.filePath(askedName));
         QCOMPARE(saved.size(), QSize(696, 696));

@@ -268,7 +268,7 @@ private Q_SLOTS:
         rig.demo.addRule(standin::Rule { "GET", u"/api/v1/guest/comm/config"_s, 500, "{}"_ba });
         RegisterPage page(rig.services(), true);
         QTRY_VERIFY(!page.isLoadingConfig());
-        QCOMPARE(page.errorMessage(), u"获取配置失败，请稍后重试"_s);
+        QCOMPARE(page.errorMessage(), u"Failed to get the configuration, please try again later"_s);
         QVERIFY(!page.settings().isEmailVerify);
         QVERIFY(page.emailCodeField().isHidden());
     }

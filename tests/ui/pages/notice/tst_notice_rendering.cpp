@@ -119,6 +119,26 @@ private Q_SLOTS:
         QCOMPARE(stripHtml(html), text);
     }
 
+    void tickerLine_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markdown signs go, words stay")
+            << u"## 春节客服安排 · 除夕\n\n客服 **24 小时内** 回复，*详见* [帮助中心](https://example.com/help)。"_s
+            << u"春节客服安排 · 除夕 客服 24 小时内 回复，详见 帮助中心。"_s;
+        QTest::newRow("lists, quotes and code")
+            << u"- one\r\n- `two`\r\n\r\n> three"_s << u"one two three"_s;
+        QTest::newRow("picture leaves nothing") << u"![logo](https://example.com/a.png) **Hi**"_s << u"Hi"_s;
+        QTest::newRow("html stripped as before") << u"<p>Hello</p>  <b>world</b>"_s << u"Hello world"_s;
+        QTest::newRow("plain text kept") << u"2 * 3 = 6"_s << u"2 * 3 = 6"_s;
+    }
+    void tickerLine()
+    {
+        QFETCH(QString, content);
+        QFETCH(QString, text);
+        QCOMPARE(tickerText(content), text);
+    }
+
     void marqueeCycle_data()
     {
         QTest::addColumn<double>("width");
@@ -193,7 +213,7 @@ private Q_SLOTS:
             QVERIFY(!failure.isNull());
             QCOMPARE(failure.pixelColor(2, failure.height() / 2).rgb(), colorScheme().errorContainer.rgb());
         }
-        QCOMPARE(imageFailureText(u"logo"_s), u"图片加载失败: logo"_s);
+        QCOMPARE(imageFailureText(u"logo"_s), u"Image failed to load: logo"_s);
 
         // Links: web and mail go to the system; a file link is shown but goes nowhere.
         QSignalSpy pressed(view, &NoticeHtmlView::linkPressed);
@@ -258,7 +278,8 @@ private Q_SLOTS:
         // The newest well-formed notice tagged for the dashboard; a newer one whose "show" is a
         // text is skipped on its own.
         QVERIFY(bar->noticeText());
-        QVERIFY(bar->noticeText()->startsWith(u"## 春节客服安排 - 除夕至初三"_s));
+        // As prose: the heading's and the list's signs and the emphasis gone.
+        QCOMPARE(*bar->noticeText(), u"春节客服安排 除夕至初三：工单 24 小时内 回复 其余时间照常 祝大家新年快乐！"_s);
         QVERIFY(bar->isVisible());
         QTRY_VERIFY(bar->marquee());
         QVERIFY(bar->cycleWidth() > marqueeGap);

@@ -142,11 +142,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("fixed 500 of 1000") << qint64(1) << qint64(500) << qint64(1000) << qint64(500) << u"-¥5.00"_qs;
         QTest::newRow("fixed 1500 of 1000") << qint64(1) << qint64(1500) << qint64(1000) << qint64(0) << u"-¥15.00"_qs;
-        QTest::newRow("15 % of 999") << qint64(2) << qint64(15) << qint64(999) << qint64(849) << u"8.5折"_qs;
-        QTest::newRow("25 % of 1002, half up") << qint64(2) << qint64(25) << qint64(1002) << qint64(752) << u"7.5折"_qs;
-        QTest::newRow("20 %") << qint64(2) << qint64(20) << qint64(1000) << qint64(800) << u"8折"_qs;
-        QTest::newRow("100 %") << qint64(2) << qint64(100) << qint64(1000) << qint64(0) << u"0折"_qs;
-        QTest::newRow("0 %") << qint64(2) << qint64(0) << qint64(1000) << qint64(1000) << u"10折"_qs;
+        QTest::newRow("15 % of 999") << qint64(2) << qint64(15) << qint64(999) << qint64(849) << u"15% off"_qs;
+        QTest::newRow("25 % of 1002, half up") << qint64(2) << qint64(25) << qint64(1002) << qint64(752) << u"25% off"_qs;
+        QTest::newRow("20 %") << qint64(2) << qint64(20) << qint64(1000) << qint64(800) << u"20% off"_qs;
+        QTest::newRow("100 %") << qint64(2) << qint64(100) << qint64(1000) << qint64(0) << u"100% off"_qs;
+        QTest::newRow("0 %") << qint64(2) << qint64(0) << qint64(1000) << qint64(1000) << u"0% off"_qs;
         QTest::newRow("type 3") << qint64(3) << qint64(50) << qint64(1000) << qint64(1000) << QString();
     }
 
@@ -162,6 +162,21 @@ private Q_SLOTS:
         coupon.value = value;
         QCOMPARE(coupon.calculateDiscountedPrice(price), discounted);
         QCOMPARE(coupon.getDiscountDescription(), label);
+    }
+
+    // Chinese words a percentage as the share paid, in tenths.
+    void couponLabelInChinese()
+    {
+        Coupon coupon;
+        coupon.type = 2;
+        coupon.value = 15;
+        AppLocalizations::load(Locale { u"zh"_qs, std::nullopt, u"CN"_qs });
+        const QString label = coupon.getDiscountDescription();
+        coupon.value = 20;
+        const QString whole = coupon.getDiscountDescription();
+        AppLocalizations::load(Locale { u"en"_qs, std::nullopt, std::nullopt });
+        QCOMPARE(label, u"8.5折"_qs);
+        QCOMPARE(whole, u"8折"_qs);
     }
 
     void couponReader()
