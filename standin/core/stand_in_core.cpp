@@ -70,8 +70,15 @@ void StandInCore::connectToApplication()
         std::abort();
     if (start.value("crashOnConnect", false))
         connect(&_socket, &QLocalSocket::connected, this, [] { std::abort(); });
-    _connectTimer.start(connectTimeoutMs);
-    _socket.connectToServer(_socketPath);
+    // A core that hangs before it connects: it runs on until it is killed.
+    if (start.value("noConnect", false))
+        return;
+    const int delayMs = start.value("delayMs", 0);
+    _connectTimer.start(connectTimeoutMs + delayMs);
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, this, [this] { _socket.connectToServer(_socketPath); });
+    else
+        _socket.connectToServer(_socketPath);
 }
 
 void StandInCore::readLines()

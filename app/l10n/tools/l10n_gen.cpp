@@ -43,6 +43,7 @@ struct Argument
 // The parametric messages: argument names and types of each accessor method, in call order.
 const std::map<std::string, std::vector<Argument>> kParametric = {
     { "applyScriptFailed", { { "error", false } } },
+    { "coreLostCause", { { "cause", false } } },
     { "countdownSeconds", { { "seconds", true } } },
     { "daysAgo", { { "count", true } } },
     { "deleteMultipTip", { { "label", false } } },
