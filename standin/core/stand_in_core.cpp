@@ -51,6 +51,8 @@ StandInCore::StandInCore(QString socketPath, Json faults)
         &_socket, &QLocalSocket::errorOccurred, qApp, [](QLocalSocket::LocalSocketError) { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     _connectTimer.setSingleShot(true);
+    // Connected in time: from now on only the application ends it.
+    connect(&_socket, &QLocalSocket::connected, &_connectTimer, &QTimer::stop);
     connect(&_connectTimer, &QTimer::timeout, qApp, [this] {
         if (_socket.state() != QLocalSocket::ConnectedState) {
             std::fputs("no connection to the application\n", stderr);

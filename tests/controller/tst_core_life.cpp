@@ -299,7 +299,8 @@ private Q_SLOTS:
         _manager = std::make_unique<CoreManager>(*_stack.controller, *_stack.container, *_stack.events);
         _manager->setIsForeground([] { return true; });
 
-        awaitTask(_stack.controller->attach(*_stack.container), 30'000);
+        // Start-up is over, whatever became of the core.
+        QVERIFY_THROWS_NO_EXCEPTION(awaitTask(_stack.controller->attach(*_stack.container), 30'000));
         QTRY_COMPARE_WITH_TIMEOUT(_stack.controller->life().state(), CoreLifeState::givenUp, 30'000);
         QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::disconnected);
         QTRY_COMPARE(liveCores(), 0);
