@@ -96,17 +96,18 @@ QCoro::Task<> AppController::attach(ProviderContainer& ref)
     };
     connect(&ref.settings().appSetting, &HolderBase::changed, this, resumeWhenWatched);
     connect(&ref.app().currentPageLabel, &HolderBase::changed, this, resumeWhenWatched);
-    const auto alive = guard(this);
-    co_await _init();
-    if (!alive)
-        co_return;
-    _isAttach = true;
-    // The application's own lines join the in-app log list from now on.
+    // The application's own lines join the in-app log list from the start on, so that why the
+    // first start of the core failed can be read there too.
     commonPrint().setAppLogSink([this](const QString& line, LogLevel level) {
         Log log = Log::app(line);
         log.logLevel = level;
         addLog(log);
     });
+    const auto alive = guard(this);
+    co_await _init();
+    if (!alive)
+        co_return;
+    _isAttach = true;
 }
 
 QCoro::Task<> AppController::_init()

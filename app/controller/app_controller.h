@@ -255,6 +255,9 @@ public:
 
 private:
     bool isTrafficWatched() const;
+    // A connected core that is not being started or set up. Nothing else is asked anything:
+    // a core being started is configured by its start, and a lost one answers nothing.
+    bool coreTakesCommands() const;
     void writeConfigFile(const QString& path, const QByteArray& bytes);
     void removeProfileValue(qint64 id);
     // The exit's last steps, once: the core and its socket go, the window closes, the process ends.

@@ -106,7 +106,8 @@ bool AppController::isWindowShown() const
 
 QCoro::Task<> AppController::updateTraffic()
 {
-    if (!isTrafficWatched())
+    // A core being started (or none) has no traffic to tell.
+    if (!isTrafficWatched() || !coreTakesCommands())
         co_return;
     const auto alive = guard(this);
     const bool onlyProxy = ref().settings().appSetting.value().onlyStatisticsProxy;

@@ -95,8 +95,9 @@ QCoro::Task<bool> AppController::tryStartCore()
 QCoro::Task<> AppController::restartCore(bool start)
 {
     const auto alive = guard(this);
-    // A restart that this one supersedes hands on its wish to start the proxy.
-    const bool wanted = start || isStart() || _life.startWanted();
+    // Asked to start the proxy: that is the wish from now on, unless the user stops it meanwhile.
+    if (start)
+        _life.setStartWanted(true);
     const quint64 run = _life.begin();
     co_await _core.shutdown(true);
     if (!alive || !_life.isLive(run))
@@ -107,10 +108,17 @@ QCoro::Task<> AppController::restartCore(bool start)
     co_await _initCore();
     if (!alive || !_life.isRunning(run))
         co_return;
-    if (wanted)
+    // The user's wish as it is now: a stop or a start pressed during the restart wins. A
+    // restart after a loss keeps the wish of the proxy that ran on the lost core.
+    if (_life.startWanted() || isStart())
         co_await updateStatus(true, true);
     else
         co_await applyProfile(true);
+}
+
+bool AppController::coreTakesCommands() const
+{
+    return _core.isCompleted() && !_life.inTransition();
 }
 
 bool AppController::coreLost(const QString& cause)
@@ -127,7 +135,7 @@ void AppController::markCoreLost()
     _state.stopUpdateTasks();
     if (!isBound())
         return;
-    _core.resetTraffic();
+    // The lost core's counters went with it; a new core starts from zero.
     AppProviders& app = ref().app();
     app.traffics.clear();
     app.totalTraffic.setValue(Traffic {});

@@ -140,11 +140,13 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
         co_return started;
     }
     _life.setStartWanted(false);
-    co_await _state.handleStop();
+    // A core being started is told nothing: its start reads this wish.
+    co_await _state.handleStop(coreTakesCommands());
     if (!alive)
         co_return false;
     AppProviders& app = ref().app();
-    _core.resetTraffic();
+    if (coreTakesCommands())
+        _core.resetTraffic();
     app.traffics.clear();
     app.totalTraffic.setValue(Traffic {});
     app.runTime.setValue(std::nullopt);
@@ -386,6 +388,9 @@ void AppController::updateConfigDebounce()
             if (!self || !admin.isSuccess())
                 co_return;
             params.tun.enable = self->ref().app().realTunEnable.value();
+            // A core being started reads them with its configuration.
+            if (!self->coreTakesCommands())
+                co_return;
             const QString message = co_await self->core().updateConfig(params);
             if (!self)
                 co_return;

@@ -146,7 +146,12 @@ void CoreManager::onCrash(const QString& message)
     _controller.coreLost(message.isEmpty() ? QStringLiteral("it crashed") : message);
 }
 
-void CoreManager::coreLost()
+QString CoreManager::coreNotice(const QString& notice, const QString& cause)
+{
+    return notice + u'\n' + l10n().coreLostCause(cause);
+}
+
+void CoreManager::coreLost(CoreLifeState, const QString& cause)
 {
     if (_controller.isExiting() || !_controller.isBound())
         return;
@@ -158,7 +163,14 @@ void CoreManager::coreLost()
         commonPrint().log(
             QStringLiteral("KarvoCore stopped %1 times in a row and is not started again").arg(_restartsInARow + 1),
             LogLevel::error);
-        _controller.state().showNotifier(l10n().coreNotStartedAgain());
+        _controller.state().showNotifier(coreNotice(l10n().coreNotStartedAgain(), cause));
+        // Whatever is left of it (a process that dropped its connection, or one that was never
+        // set up) ends here, not at the next start or at exit; after the step that found the
+        // loss has finished with it, and unless a new start has begun since.
+        QTimer::singleShot(0, this, [this] {
+            if (_controller.life().state() == CoreLifeState::givenUp)
+                runDetached(_controller.core().shutdown(false), QStringLiteral("shutdown"));
+        });
         return;
     }
     ++_restartsInARow;
@@ -166,7 +178,7 @@ void CoreManager::coreLost()
     commonPrint().log(
         QStringLiteral("starting KarvoCore again (%1 of %2)").arg(_restartsInARow).arg(maxRestartsInARow));
     if (_isForeground())
-        _controller.state().showNotifier(l10n().coreLostRestarting());
+        _controller.state().showNotifier(coreNotice(l10n().coreLostRestarting(), cause));
     // After the step that found the loss has finished with it.
     QTimer::singleShot(0, this, [this] { runDetached(restart(), QStringLiteral("restartCore")); });
 }

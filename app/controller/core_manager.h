@@ -13,6 +13,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "controller/core_life.h"
 #include "core/core_event_manager.h"
 #include "providers/holder.h"
 
@@ -49,14 +50,17 @@ public:
 
     // A known complaint about a missing or empty configuration file, not worth showing.
     static bool isConfigFileLog(const QString& payload);
+    // A notice about the core, followed by the cause of what happened to it.
+    static QString coreNotice(const QString& notice, const QString& cause);
 
 private:
     void setupStateChanged();
     // The core's log stream is open while the setting asks for logs, hidden in the tray too:
     // the log page shows what was collected meanwhile.
     void openLogsChanged();
-    // Starts a lost core again, or gives up after too many losses in a row.
-    void coreLost();
+    // Starts a lost core again, or gives up after too many losses in a row (and ends what is
+    // left of the core); the user is told either way, with the cause.
+    void coreLost(CoreLifeState moment, const QString& cause);
     QCoro::Task<> restart();
 
     AppController& _controller;

@@ -101,11 +101,12 @@ QCoro::Task<> GlobalState::handleStart(std::optional<QList<UpdateTask>> tasks)
     co_await startUpdateTasks(std::move(tasks));
 }
 
-QCoro::Task<> GlobalState::handleStop()
+QCoro::Task<> GlobalState::handleStop(bool reachCore)
 {
     clearStarted();
     const auto alive = guard(this);
-    co_await coreController().stopListener();
+    if (reachCore)
+        co_await coreController().stopListener();
     if (alive)
         stopUpdateTasks();
 }

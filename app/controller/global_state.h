@@ -82,7 +82,9 @@ public:
     // ---- the proxy's run state and the one-second loop ----
     bool isStart() const;
     QCoro::Task<> handleStart(std::optional<QList<UpdateTask>> tasks = std::nullopt);
-    QCoro::Task<> handleStop();
+    // `reachCore` false: no core is running to be told (one being started is set up by its
+    // start), so only the run state and the loop stop.
+    QCoro::Task<> handleStop(bool reachCore = true);
     // Runs the tasks now and again one second after each run has finished, until stopped.
     QCoro::Task<> startUpdateTasks(std::optional<QList<UpdateTask>> tasks = std::nullopt);
     QCoro::Task<> executorUpdateTask();

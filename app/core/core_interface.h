@@ -28,12 +28,16 @@ struct CoreTimeouts
 {
     // For the core's connection, before a command is sent.
     std::chrono::milliseconds connect { std::chrono::seconds(10) };
+    // For a started core to connect: one that has not connected by then is ended, and its
+    // start fails.
+    std::chrono::milliseconds start { std::chrono::seconds(30) };
     // For a reply, unless a command says otherwise.
     std::chrono::milliseconds reply { std::chrono::seconds(180) };
     // For the reply to a latency test.
     std::chrono::milliseconds delayTest { std::chrono::seconds(6) };
-    // For the replies to "getIsInit" and "initClash": start-up waits on them.
-    std::chrono::milliseconds init { std::chrono::seconds(10) };
+    // For the replies to "getIsInit" and "initClash": a core with a large profile or many rule
+    // providers takes a while to initialise.
+    std::chrono::milliseconds init { std::chrono::seconds(180) };
 };
 
 // The typed commands of the core, each built on `invoke`. A command that gets no reply (no

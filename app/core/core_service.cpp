@@ -39,6 +39,13 @@ QCoro::Task<> settleWhenEnded(Completer<QString> ended, Completer<bool> outcome)
     safeCompleter(outcome, false);
 }
 
+QString durationText(std::chrono::milliseconds duration)
+{
+    if (duration.count() % 1000 == 0)
+        return QStringLiteral("%1 s").arg(duration.count() / 1000);
+    return QStringLiteral("%1 ms").arg(duration.count());
+}
+
 struct DecodedLine
 {
     std::optional<ActionResult> result;
@@ -155,14 +162,25 @@ QCoro::Task<> CoreService::start()
     _process.start(_server.path());
     _server.setExpectedPeer(_process.processId());
 
-    // Wait for the core's connection, or for the end of a core that will never connect.
+    // Wait for the core's connection, for the end of a core that will never connect, or for
+    // the start time-out: a core that hangs before connecting must not hold the start for good.
     Completer<bool> outcome;
     _connectionWaiters.push_back(outcome);
-    [[maybe_unused]] auto ended = settleWhenEnded(_processEnded, outcome);
+    // This core's end: a newer start replaces the member.
+    Completer<QString> processEnded = _processEnded;
+    [[maybe_unused]] auto ended = settleWhenEnded(processEnded, outcome);
+    const std::chrono::milliseconds limit = timeouts().start;
+    const Clock::TimerId timer
+        = Clock::system().callLater(limit.count(), this, [outcome]() mutable { safeCompleter(outcome, false); });
     const bool connectedInTime = co_await outcome.future();
+    Clock::system().cancel(timer);
     if (connectedInTime)
         co_return;
-    const QString reason = co_await _processEnded.future();
+    if (!processEnded.isCompleted()) {
+        co_await shutdown(false);
+        throw KarvoError(QStringLiteral("KarvoCore did not connect within ") + durationText(limit));
+    }
+    const QString reason = co_await processEnded.future();
     throw KarvoError(QStringLiteral("KarvoCore ended before it connected: ") + reason);
 }
 

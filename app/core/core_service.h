@@ -44,7 +44,8 @@ public:
     bool isCompleted() const override;
     QCoro::Task<QString> preload() override;
     // Starts the core and waits until it has connected. Throws a KarvoError when the core
-    // cannot be started or ends before it connects.
+    // cannot be started, ends before it connects, or has not connected within the start
+    // time-out (it is ended then).
     QCoro::Task<> start() override;
     QCoro::Task<bool> shutdown(bool isUser) override;
     QCoro::Task<bool> destroy() override;
@@ -58,6 +59,8 @@ public:
     void handleResult(const ActionResult& result);
 
     const QString& socketPath() const { return _server.path(); }
+    // The core executable started from now on.
+    void setCorePath(QString path) { _process.setProgram(std::move(path)); }
     qsizetype pendingCallCount() const { return qsizetype(_pendingCalls.size()); }
     // Longer lines are skipped; lines are replies and events, so this bounds a reply's size.
     void setMaxLineLength(qsizetype bytes) { _maxLineLength = bytes; }

@@ -51,6 +51,8 @@ StandInCore::StandInCore(QString socketPath, Json faults)
         &_socket, &QLocalSocket::errorOccurred, qApp, [](QLocalSocket::LocalSocketError) { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     _connectTimer.setSingleShot(true);
+    // Connected in time: from now on only the application ends it.
+    connect(&_socket, &QLocalSocket::connected, &_connectTimer, &QTimer::stop);
     connect(&_connectTimer, &QTimer::timeout, qApp, [this] {
         if (_socket.state() != QLocalSocket::ConnectedState) {
             std::fputs("no connection to the application\n", stderr);
@@ -70,8 +72,15 @@ void StandInCore::connectToApplication()
         std::abort();
     if (start.value("crashOnConnect", false))
         connect(&_socket, &QLocalSocket::connected, this, [] { std::abort(); });
-    _connectTimer.start(connectTimeoutMs);
-    _socket.connectToServer(_socketPath);
+    // A core that hangs before it connects: it runs on until it is killed.
+    if (start.value("noConnect", false))
+        return;
+    const int delayMs = start.value("delayMs", 0);
+    _connectTimer.start(connectTimeoutMs + delayMs);
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, this, [this] { _socket.connectToServer(_socketPath); });
+    else
+        _socket.connectToServer(_socketPath);
 }
 
 void StandInCore::readLines()

@@ -29,7 +29,8 @@ namespace karvo::standin {
 //   "after"         apply the fault only from the call after this many of the method
 //   "times"         apply the fault to this many calls only (counted from "after")
 // The key "start" applies when the core starts: "stderr" as above, "crash" to end abnormally
-// before connecting, "crashOnConnect" to end abnormally as soon as it has connected. The key
+// before connecting, "crashOnConnect" to end abnormally as soon as it has connected, "delayMs"
+// to connect that much later, "noConnect" to never connect and run on until killed. The key
 // "connections" is a list of connection records the core reports as open until they are closed.
 class StandInCore : public QObject
 {

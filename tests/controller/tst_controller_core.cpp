@@ -463,8 +463,9 @@ private Q_SLOTS:
         QTRY_COMPARE(lines.filter(u"KarvoCore restart finished"_s).size(), CoreManager::maxRestartsInARow);
         QCOMPARE(status.value(), CoreStatus::disconnected);
         QCOMPARE(lines.filter(u"starting KarvoCore again"_s).size(), CoreManager::maxRestartsInARow);
-        QCOMPARE(_messages->notifiers.count(l10n().coreLostRestarting()), CoreManager::maxRestartsInARow);
-        QCOMPARE(_messages->notifiers.count(l10n().coreNotStartedAgain()), 1);
+        QCOMPARE(_messages->notifiers.count(CoreManager::coreNotice(l10n().coreLostRestarting(), u"crashed"_s)),
+            CoreManager::maxRestartsInARow);
+        QCOMPARE(_messages->notifiers.count(CoreManager::coreNotice(l10n().coreNotStartedAgain(), u"crashed"_s)), 1);
         commonPrint().setAppLogSink({});
     }
 

@@ -1,6 +1,8 @@
+#include <unistd.h>
+
 #include <QDir>
-#include <QRegularExpression>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,7 +32,32 @@ using karvo::test::RecordingProxy;
 
 namespace {
 constexpr qint64 lifeProfileId = 1;
+
+QCoro::Task<> finishInto(QCoro::Task<> task, std::shared_ptr<bool> done)
+{
+    co_await std::move(task);
+    *done = true;
 }
+
+// Core processes this test has started that still run (ended ones not yet reaped included).
+int liveCores()
+{
+    int live = 0;
+    const QString parent = QString::number(::getpid());
+    for (const QString& pid : QDir(u"/proc"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ..."; the name may hold spaces, so read after its ")".
+        const QString line = QString::fromUtf8(stat.readAll());
+        const qsizetype nameEnd = line.lastIndexOf(u')');
+        const QStringList fields = line.mid(nameEnd + 2).split(u' ');
+        if (line.contains(u"(KarvoCore)"_s) && fields.size() > 1 && fields.at(1) == parent)
+            ++live;
+    }
+    return live;
+}
+} // namespace
 
 // The core's life against the stand-in core, killed at chosen moments: every loss ends in a
 // true state (nothing claims a running proxy without a set-up core, the desktop proxy is
@@ -65,6 +92,24 @@ private:
     }
 
     qsizetype linesWith(const QString& text) const { return _lines.filter(text).size(); }
+
+    // Notices that begin with the catalog's words and go on with `cause`.
+    qsizetype noticesWith(const QString& words, const QString& cause) const
+    {
+        return _messages->notifiers.filter(QRegularExpression(u"^"_s + QRegularExpression::escape(words) + u"\n.*"_s
+                                                   + QRegularExpression::escape(cause),
+                                               QRegularExpression::DotMatchesEverythingOption))
+            .size();
+    }
+
+    // The payloads of the in-app log list.
+    QStringList appLogLines() const
+    {
+        QStringList lines;
+        for (const Log& log : _stack.container->app().logs.value().list())
+            lines << log.payload;
+        return lines;
+    }
 
     bool proxyClaimed()
     {
@@ -151,24 +196,35 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("faults");
         QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("cause");
 
-        QTest::newRow("starting") << QByteArray(R"({"start":{"crash":true}})") << u"starting"_s;
+        QTest::newRow("starting")
+            << QByteArray(R"({"start":{"crash":true}})") << u"starting"_s << u"ended before it connected: crashed"_s;
         // Within the first moments of the connection: starting or setting up, as it falls.
-        QTest::newRow("just connected") << QByteArray(R"({"start":{"crashOnConnect":true}})") << QString();
-        QTest::newRow("asked whether initialised") << QByteArray(R"({"getIsInit":{"crash":true}})") << u"setting up"_s;
-        QTest::newRow("initialising") << QByteArray(R"({"initClash":{"crash":true}})") << u"setting up"_s;
-        QTest::newRow("not initialised") << QByteArray(R"({"initClash":{"data":false}})") << u"setting up"_s;
-        QTest::newRow("applying the profile") << QByteArray(R"({"setupConfig":{"crash":true}})") << u"running"_s;
-        QTest::newRow("starting the proxy") << QByteArray(R"({"startListener":{"crash":true}})") << u"running"_s;
+        QTest::newRow("just connected") << QByteArray(R"({"start":{"crashOnConnect":true}})") << QString() << u"crashed"_s;
+        QTest::newRow("asked whether initialised")
+            << QByteArray(R"({"getIsInit":{"crash":true}})") << u"setting up"_s << u"crashed"_s;
+        QTest::newRow("initialising") << QByteArray(R"({"initClash":{"crash":true}})") << u"setting up"_s << u"crashed"_s;
+        // The core lives on, connected or not: giving up ends it.
+        QTest::newRow("not initialised")
+            << QByteArray(R"({"initClash":{"data":false}})") << u"setting up"_s << u"it could not be initialised"_s;
+        QTest::newRow("closed its connection and stayed") << QByteArray(R"({"getIsInit":{"drop":true,"stay":true}})")
+                                                          << u"setting up"_s << u"it closed its connection"_s;
+        QTest::newRow("applying the profile")
+            << QByteArray(R"({"setupConfig":{"crash":true}})") << u"running"_s << u"crashed"_s;
+        QTest::newRow("starting the proxy")
+            << QByteArray(R"({"startListener":{"crash":true}})") << u"running"_s << u"crashed"_s;
     }
 
     // The running core is lost, and each core started again is lost at the same moment, the
-    // last allowed restart included: the core is then left stopped, and the user told so.
-    // Quick connect starts no proxy without a working core, and a working one again.
+    // last allowed restart included: the core is then ended and left stopped, and the user told
+    // so, with the cause each time. Quick connect starts no proxy without a working core, and
+    // a working one again.
     void aLossAtAnyMomentEndsInATrueState()
     {
         QFETCH(QByteArray, faults);
         QFETCH(QString, moment);
+        QFETCH(QString, cause);
         faultsForNextCores(R"({"crash":{"crash":true}})");
         startProxy();
         faultsForNextCores(faults);
@@ -187,10 +243,14 @@ private Q_SLOTS:
         QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::disconnected);
         QVERIFY(!proxyClaimed());
         QVERIFY2(!_desktop.port, qPrintable(_desktop.calls.join(u'|')));
+        QTRY_COMPARE(liveCores(), 0);
         const AppLocalizations& l = l10n();
-        QCOMPARE(_messages->notifiers.count(l.coreLostRestarting()), restarts);
-        QCOMPARE(_messages->notifiers.count(l.coreNotStartedAgain()), 1);
-        QVERIFY2(_messages->notifiers.filter(u"socket"_s).isEmpty(), qPrintable(_messages->notifiers.join(u'|')));
+        const QString notices = _messages->notifiers.join(u'|');
+        // The running core crashed; each core started again was lost with the row's cause.
+        QVERIFY2(noticesWith(l.coreLostRestarting(), u"crashed"_s) >= 1, qPrintable(notices));
+        QVERIFY2(noticesWith(l.coreLostRestarting(), cause) >= restarts - 1, qPrintable(notices));
+        QVERIFY2(noticesWith(l.coreNotStartedAgain(), cause) == 1, qPrintable(notices));
+        QVERIFY2(_messages->notifiers.filter(u"socket"_s).isEmpty(), qPrintable(notices));
 
         // Quick connect while the cores still fail: no proxy claimed, the user told again.
         QVERIFY(!awaitTask(_stack.controller->updateStatus(true), 30'000));
@@ -206,6 +266,117 @@ private Q_SLOTS:
         QCOMPARE(_stack.controller->life().state(), CoreLifeState::running);
         QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
         QTRY_VERIFY2(groupNames().contains(u"Proxy"_s), qPrintable(groupNames().join(u',')));
+    }
+
+    void aFailedStartIsEndedAndTold_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<bool>("missing");
+        QTest::addColumn<QString>("cause");
+
+        QTest::newRow("no executable") << QByteArray() << true << u"No such file or directory"_s;
+        QTest::newRow("never connects")
+            << QByteArray(R"({"start":{"noConnect":true}})") << false << u"KarvoCore did not connect within 1 s"_s;
+        QTest::newRow("ends before connecting")
+            << QByteArray(R"({"start":{"crash":true}})") << false << u"KarvoCore ended before it connected: crashed"_s;
+    }
+
+    // From the first start on, the core cannot be started: each start ends what it started and
+    // counts as failed, so the status never stays "connecting"; the user reads why in every
+    // notice and in the log list.
+    void aFailedStartIsEndedAndTold()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(bool, missing);
+        QFETCH(QString, cause);
+        CoreTimeouts timeouts = _stack.service->timeouts();
+        timeouts.start = 1s;
+        _stack.service->setTimeouts(timeouts);
+        if (missing)
+            _stack.service->setCorePath(_home.filePath(u"no-such-core"_s));
+        else
+            faultsForNextCores(faults);
+        _manager = std::make_unique<CoreManager>(*_stack.controller, *_stack.container, *_stack.events);
+        _manager->setIsForeground([] { return true; });
+
+        // Start-up is over, whatever became of the core.
+        QVERIFY_THROWS_NO_EXCEPTION(awaitTask(_stack.controller->attach(*_stack.container), 30'000));
+        QTRY_COMPARE_WITH_TIMEOUT(_stack.controller->life().state(), CoreLifeState::givenUp, 30'000);
+        QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::disconnected);
+        QTRY_COMPARE(liveCores(), 0);
+        const AppLocalizations& l = l10n();
+        const QString notices = _messages->notifiers.join(u'|');
+        QVERIFY2(noticesWith(l.coreLostRestarting(), cause) == CoreManager::maxRestartsInARow, qPrintable(notices));
+        QVERIFY2(noticesWith(l.coreNotStartedAgain(), cause) == 1, qPrintable(notices));
+        const QStringList logs = appLogLines();
+        QVERIFY2(logs.filter(u"KarvoCore was lost while starting: "_s).filter(cause).size()
+                == CoreManager::maxRestartsInARow + 1,
+            qPrintable(logs.join(u'\n')));
+    }
+
+    // A core that takes long to initialise (a large profile, rule providers to load) is waited
+    // for, not taken for lost.
+    void aSlowInitialisationIsWaitedFor()
+    {
+        faultsForNextCores(R"({"initClash":{"delayMs":11000}})");
+        _manager = std::make_unique<CoreManager>(*_stack.controller, *_stack.container, *_stack.events);
+        awaitTask(_stack.controller->attach(*_stack.container), 60'000);
+        QCOMPARE(_stack.controller->life().state(), CoreLifeState::running);
+        QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
+        QVERIFY(_stack.container->app().init.value());
+        QVERIFY2(appLogLines().filter(u"KarvoCore was lost"_s).isEmpty(), qPrintable(appLogLines().join(u'\n')));
+        QVERIFY(awaitTask(_stack.controller->updateStatus(true), 30'000));
+        QTRY_VERIFY(proxyClaimed());
+    }
+
+    void theWishDuringARestartWins_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<bool>("start");
+
+        QTest::newRow("stop while connecting") << QByteArray(R"({"start":{"delayMs":1500}})") << u"starting"_s << false;
+        QTest::newRow("stop while initialising")
+            << QByteArray(R"({"getIsInit":{"delayMs":1500}})") << u"setting up"_s << false;
+        QTest::newRow("start while initialising")
+            << QByteArray(R"({"getIsInit":{"delayMs":1500}})") << u"setting up"_s << true;
+    }
+
+    // The status button restarts the core; before the new core is set up, the user stops (or
+    // starts) the proxy. What the user pressed last holds once the restart is over, the
+    // desktop proxy included.
+    void theWishDuringARestartWins()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(QString, moment);
+        QFETCH(bool, start);
+        startProxy();
+        if (start) {
+            QVERIFY(awaitTask(_stack.controller->updateStatus(false)));
+            QTRY_VERIFY(!proxyClaimed());
+        }
+        faultsForNextCores(faults);
+
+        auto restarted = std::make_shared<bool>(false);
+        runDetached(finishInto(_stack.controller->restartCore(), restarted), u"restartCore"_s);
+        QTRY_COMPARE(lifeStateName(_stack.controller->life().state()), moment);
+        const qsizetype mark = _desktop.calls.size();
+        QVERIFY(awaitTask(_stack.controller->updateStatus(start), 30'000));
+        QTRY_VERIFY_WITH_TIMEOUT(*restarted, 30'000);
+
+        QCOMPARE(_stack.controller->life().state(), CoreLifeState::running);
+        QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
+        const QStringList desktop = _desktop.calls.mid(mark);
+        if (start) {
+            QTRY_VERIFY(proxyClaimed());
+            QTRY_VERIFY(_desktop.port.has_value());
+        } else {
+            QVERIFY(!proxyClaimed());
+            QVERIFY2(!_desktop.port && desktop.filter(QRegularExpression(u"^start "_s)).isEmpty(),
+                qPrintable(desktop.join(u'|')));
+        }
+        // Nothing of the stop went to the core being started, nor waited for it.
+        QCOMPARE(linesWith(u"Invoke pre"_s), 0);
     }
 
     void everyLossIsToldOnceWithItsCause_data()
@@ -236,7 +407,8 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(linesWith(u"KarvoCore restart finished"_s), loss, 30'000);
             QCOMPARE(linesWith(u"KarvoCore was lost while running: "_s + cause), loss);
             QCOMPARE(linesWith(u"KarvoCore was lost while"_s), loss);
-            QCOMPARE(_messages->notifiers, QStringList(loss, l10n().coreLostRestarting()));
+            QCOMPARE(_messages->notifiers.size(), loss);
+            QCOMPARE(noticesWith(l10n().coreLostRestarting(), cause), loss);
             QTRY_VERIFY(proxyClaimed());
             QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
             // Released while no core ran, and set again on the new one.

@@ -235,7 +235,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!lines.filter(u"KarvoCore restart finished"_s).isEmpty());
         QCOMPARE(status.value(), CoreStatus::connected);
         QCOMPARE(_rig.messages->notifiers,
-            foreground ? QStringList { l10n().coreLostRestarting() } : QStringList {});
+            foreground ? QStringList { l10n().coreLostRestarting() + u"\nCause: core panicked"_s } : QStringList {});
         QCOMPARE(lines.filter(u"KarvoCore was lost while"_s).size(), 1);
         QCOMPARE(lines.filter(u"KarvoCore was lost while running: core panicked"_s).size(), 1);
         QCOMPARE(lines.filter(u"starting KarvoCore again (1 of 3)"_s).size(), 1);

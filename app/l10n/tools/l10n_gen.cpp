@@ -47,6 +47,7 @@ const std::map<std::string, std::vector<Argument>> kParametric = {
     { "chatLoadFailed", { { "error", false } } },
     { "chatNetworkError", { { "type", false }, { "error", false } } },
     { "connectionTimedOut", { { "seconds", false } } },
+    { "coreLostCause", { { "cause", false } } },
     { "countdownSeconds", { { "seconds", true } } },
     { "couponDiscount", { { "rate", false }, { "off", false } } },
     { "dataFolderNotWritable", { { "folder", false } } },
