@@ -730,7 +730,8 @@ QCoro::Task<> ProxiesSheet::latencyTest()
         [this](const QString& text) { setMessage(MessageData { text, MessageData::error }); });
     failure.log = u"latency test failed: "_s;
     auto run = _actions->run(_tabs->delayTestCurrentGroup(), std::move(failure));
-    if (co_await std::move(run))
+    const bool tested = co_await std::move(run);
+    if (tested)
         setMessage(MessageData { l10n().nodeTestCompleted(), MessageData::success });
 }
 

@@ -568,7 +568,8 @@ QCoro::Task<> ScriptsView::handleApplyToSubscription(qint64 id)
     const auto notify = [this](const QString& text) { _controller.state().showNotifier(text); };
     auto applying = _actions->run(applyToSubscription(id),
         ActionFailure::inPlace([](const QString& message) { return l10n().applyScriptFailed(message); }, notify));
-    if (co_await std::move(applying))
+    const bool applied = co_await std::move(applying);
+    if (applied)
         notify(l10n().scriptAppliedToSubscription());
 }
 
@@ -577,7 +578,8 @@ QCoro::Task<> ScriptsView::handleRemoveFromSubscription()
     const auto notify = [this](const QString& text) { _controller.state().showNotifier(text); };
     auto removing = _actions->run(removeFromSubscription(),
         ActionFailure::inPlace([](const QString& message) { return l10n().removeScriptFailed(message); }, notify));
-    if (co_await std::move(removing) == true)
+    const std::optional<bool> removed = co_await std::move(removing);
+    if (removed == true)
         notify(l10n().scriptRemovedFromSubscription());
 }
 
