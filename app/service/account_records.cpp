@@ -39,6 +39,12 @@ struct SubscribeInfoOrEmpty
     }
 };
 
+// The boolean true; anything else is false.
+struct TrueOnly
+{
+    static void read(const Json& j, bool& out, ReadContext&) { out = j.is_boolean() && j.get<bool>(); }
+};
+
 struct RecordOf
 {
     template <typename M> static void read(const Json& j, M& out, ReadContext& c)
@@ -127,6 +133,14 @@ template <> struct karvo::service::RecordFields<SubscribeResponse>
     static constexpr auto list = std::make_tuple(field<SubscribeInfoOrEmpty>("data", "data", &SubscribeResponse::data));
 };
 KARVO_RECORD_CODEC(SubscribeResponse)
+
+template <> struct karvo::service::RecordFields<PlanFeature>
+{
+    static constexpr std::string_view name = "PlanFeature";
+    static constexpr auto list = std::make_tuple(field<AnyText>("feature", "feature", &PlanFeature::feature),
+        field<TrueOnly>("support", "supported", &PlanFeature::supported));
+};
+KARVO_RECORD_CODEC(PlanFeature)
 
 template <> struct karvo::service::RecordFields<Plan>
 {
@@ -254,6 +268,7 @@ namespace karvo {
 KARVO_SERVICE_RECORD(UserInfo)
 KARVO_SERVICE_RECORD(UserInfoResponse)
 KARVO_SERVICE_RECORD(SubscriptionPlan)
+KARVO_SERVICE_RECORD(PlanFeature)
 KARVO_SERVICE_RECORD(PlanResponse)
 KARVO_SERVICE_RECORD(OrderResponse)
 KARVO_SERVICE_RECORD(KnowledgeItem)
@@ -321,6 +336,19 @@ Plan Plan::fallback()
 Plan Plan::fromJson(const Json& j)
 {
     return readRecord<Plan>(j);
+}
+
+std::optional<QList<PlanFeature>> Plan::features() const
+{
+    if (!content)
+        return std::nullopt;
+    const Json parsed = Json::parse(content->toStdString(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_array())
+        return std::nullopt;
+    QList<PlanFeature> features;
+    for (const Json& element : parsed)
+        features.append(element.is_object() ? PlanFeature::fromJson(element) : PlanFeature {});
+    return features;
 }
 
 Order Order::fromJson(const Json& j)

@@ -66,6 +66,15 @@ struct SubscribeResponse
     KARVO_RECORD_MEMBERS(SubscribeResponse)
 };
 
+// One line of a plan description written as a feature list.
+struct PlanFeature
+{
+    QString feature;
+    bool supported = false;
+
+    KARVO_RECORD_MEMBERS(PlanFeature)
+};
+
 // A plan as the plan list and orders carry it. Prices that are none are periods not sold.
 struct Plan
 {
@@ -94,6 +103,9 @@ struct Plan
 
     // The plan of an order that came without one.
     static Plan fallback();
+    // A description that is a JSON list is a feature list (an entry that is no object is an
+    // empty, unsupported line); anything else is HTML, and none.
+    std::optional<QList<PlanFeature>> features() const;
     KARVO_RECORD_MEMBERS(Plan)
 };
 
@@ -197,6 +209,7 @@ size_t qHash(const UserInfoResponse& value, size_t seed = 0);
 size_t qHash(const SubscriptionPlan& value, size_t seed = 0);
 size_t qHash(const SubscribeInfo& value, size_t seed = 0);
 size_t qHash(const SubscribeResponse& value, size_t seed = 0);
+size_t qHash(const PlanFeature& value, size_t seed = 0);
 size_t qHash(const Plan& value, size_t seed = 0);
 size_t qHash(const PlanResponse& value, size_t seed = 0);
 size_t qHash(const Order& value, size_t seed = 0);

@@ -55,6 +55,20 @@ void AccountState::clear()
     clearSubscribeInfo();
 }
 
+QCoro::Task<Account> AccountState::refresh(ApiService& api)
+{
+    const quint64 mine = ++_refreshes;
+    auto userRequest = api.fetchUserInfo();
+    const UserInfoResponse user = co_await std::move(userRequest);
+    auto subscriptionRequest = api.fetchSubscribeInfo();
+    const SubscribeResponse subscription = co_await std::move(subscriptionRequest);
+    if (_refreshes == mine) {
+        setUserInfo(user.data);
+        setSubscribeInfo(subscription.data);
+    }
+    co_return Account { user.data, subscription.data };
+}
+
 QCoro::Task<> reloadSubscribeInfo()
 {
     try {

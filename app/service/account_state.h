@@ -14,6 +14,15 @@
 
 namespace karvo {
 
+class ApiService;
+
+// The signed-in account as one load reads it.
+struct Account
+{
+    UserInfo userInfo;
+    SubscribeInfo subscribeInfo;
+};
+
 class AccountState : public QObject
 {
     Q_OBJECT
@@ -47,6 +56,12 @@ public:
     // Sign-out: both holders cleared.
     void clear();
 
+    // The one load of the account: the user, then the subscription (one after the other,
+    // never together). Its answer becomes the user and the subscription here, whoever asked
+    // and whether or not they are still there, unless a newer load started meanwhile (that
+    // one decides). Throws the service's failure, which leaves both as they were.
+    QCoro::Task<Account> refresh(ApiService& api);
+
 Q_SIGNALS:
     void userInfoChanged();
     void subscribeInfoChanged();
@@ -60,6 +75,7 @@ private:
     bool _loginSuccess = false;
     bool _paymentSuccess = false;
     SubscriptionStatus _subscriptionStatus;
+    quint64 _refreshes = 0;
 };
 
 inline AccountState& accountState()

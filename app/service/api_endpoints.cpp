@@ -151,10 +151,7 @@ template <typename T> QList<T> listOf(const Json& value)
         try {
             if (!value[i].is_object())
                 throw ReadError(QString(), u"expected an object, got "_s + json::typeName(value[i]));
-            if constexpr (std::is_same_v<T, Json>)
-                list.append(value[i]);
-            else
-                list.append(T::fromJson(value[i]));
+            list.append(T::fromJson(value[i]));
         } catch (const ReadError& e) {
             const QString at = u"data[%1]"_s.arg(i);
             throw ReadError(e.path().isEmpty() ? at : at + u'.' + e.path(), e.problem());
@@ -756,19 +753,12 @@ QCoro::Task<bool> ApiService::closeTicket(qint64 ticketId)
             [](const Reply& reply) { return booleanOf(reply.data()); }));
 }
 
-QCoro::Task<QList<Json>> ApiService::fetchNotices()
+QCoro::Task<QList<Notice>> ApiService::fetchNotices()
 {
     return run(*this, { &AppLocalizations::getNoticeFailed, &AppLocalizations::notLoggedInCannotGetNotice },
         get(u"/user/notice/fetch"_s, only2xx),
-        standard(ReplyRule::plain, &AppLocalizations::getNoticeFailedServerError, [](const Reply& reply) {
-            QList<Json> notices = listOf<Json>(reply.data());
-            // Titles reach labels as they are: bounded here like every record's names.
-            for (Json& notice : notices) {
-                if (auto title = notice.find("title"); title != notice.end() && title->is_string())
-                    *title = json::str(service::boundedText(json::qstr(title->get_ref<const std::string&>())));
-            }
-            return notices;
-        }));
+        standard(ReplyRule::plain, &AppLocalizations::getNoticeFailedServerError,
+            [](const Reply& reply) { return listOf<Notice>(reply.data()); }));
 }
 
 namespace {

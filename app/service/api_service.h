@@ -17,6 +17,7 @@
 #include "service/http_client.h"
 #include "service/invite_records.h"
 #include "service/more_link.h"
+#include "service/notice.h"
 #include "service/order_detail.h"
 #include "service/ticket.h"
 
@@ -221,8 +222,7 @@ public:
     QCoro::Task<bool> createTicket(QString subject, qint64 level, QString message);
     QCoro::Task<bool> replyTicket(qint64 ticketId, QString message);
     QCoro::Task<bool> closeTicket(qint64 ticketId);
-    // The notice objects ("title", "content", "show", "tags", "img_url", "created_at").
-    QCoro::Task<QList<json::Json>> fetchNotices();
+    QCoro::Task<QList<Notice>> fetchNotices();
     QCoro::Task<KnowledgeListResponse> fetchKnowledgeList(QString language);
     QCoro::Task<KnowledgeDetailResponse> fetchKnowledgeDetail(qint64 articleId, QString language);
     QCoro::Task<QList<TrafficLog>> fetchTrafficLogs();

@@ -225,6 +225,15 @@ service::HttpOptions& ConfigService::httpOptions()
     return d->client->options();
 }
 
+QCoro::Task<QString> ConfigService::fetchCrispWebsiteId()
+{
+    auto fetching = fetchConfig();
+    const RemoteConfig config = co_await std::move(fetching);
+    if (config.crisp.isEmpty())
+        throw KarvoError(l10n().noFoundSubscription());
+    co_return config.crisp;
+}
+
 QCoro::Task<RemoteConfig> ConfigService::fetchConfig()
 {
     struct Race

@@ -34,6 +34,9 @@ public:
     // The document of the first source whose hosts answer, or, when none does, of the first
     // source that delivered one. Throws KarvoError("所有配置源都失败") when none did.
     QCoro::Task<RemoteConfig> fetchConfig();
+    // The Crisp website id of a freshly fetched configuration. Throws as `fetchConfig` does,
+    // and KarvoError(`noFoundSubscription`) when the configuration names none.
+    QCoro::Task<QString> fetchCrispWebsiteId();
     // The selected API base address ("<host>/api/v1"), or none. Never throws.
     QCoro::Task<std::optional<QString>> findAvailableHost();
     // True when a host is selected; otherwise lastError() says why. Never throws.

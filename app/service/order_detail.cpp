@@ -78,6 +78,13 @@ namespace karvo {
 KARVO_SERVICE_RECORD(OrderDetail)
 KARVO_SERVICE_RECORD(PaymentMethod)
 
+std::optional<qint64> PaymentMethod::fixedFeeCents() const
+{
+    if (!handlingFeeFixed)
+        return std::nullopt;
+    return roundedCents(Json(json::str(*handlingFeeFixed)));
+}
+
 QString OrderDetail::statusText() const
 {
     const AppLocalizations& texts = l10n();

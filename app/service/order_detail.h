@@ -53,6 +53,8 @@ struct PaymentMethod
     std::optional<QString> handlingFeeFixed; // cents
     std::optional<QString> handlingFeePercent;
 
+    // The fixed fee read as an amount of money; none when absent or not an amount.
+    std::optional<qint64> fixedFeeCents() const;
     KARVO_RECORD_MEMBERS(PaymentMethod)
 };
 

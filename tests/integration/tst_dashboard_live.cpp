@@ -76,7 +76,7 @@ private:
         ConfigService* config = _config.get();
         ApiService* api = _api.get();
         s.fetchConfig = [config]() -> QCoro::Task<RemoteConfig> { return config->fetchConfig(); };
-        s.fetchNotices = [api]() -> QCoro::Task<QList<json::Json>> { return api->fetchNotices(); };
+        s.fetchNotices = [api]() -> QCoro::Task<QList<Notice>> { return api->fetchNotices(); };
         s.showNotice = [this](QWidget*, const PopupNotice& notice) { _popups << notice; };
         s.noticeBar = [] { return new ScrollingNoticeBar; };
         s.noticeDelay = 0ms;

@@ -5,6 +5,7 @@
 #include "service/account_records.h"
 #include "service/invite_records.h"
 #include "service/more_link.h"
+#include "service/notice.h"
 #include "service/order_detail.h"
 #include "service/remote_config.h"
 #include "service/service_readers.h"
@@ -147,6 +148,122 @@ private Q_SLOTS:
         QTEST(plan.id, "id");
         QTEST(plan.show, "show");
         QTEST(plan.monthPrice, "monthPrice");
+    }
+
+    void planFeaturesReadFromAListDescription_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<std::optional<QList<PlanFeature>>>("features");
+        QTest::newRow("list") << QString::fromUtf8(R"([{"feature":"Fast","support":true},{"feature":"Cheap","support":"true"},{"support":true},{"feature":7},5])")
+                              << std::optional(QList<PlanFeature> { { u"Fast"_s, true }, { u"Cheap"_s, false },
+                                     { QString(), true }, { u"7"_s, false }, { QString(), false } });
+        QTest::newRow("an object is HTML") << QString::fromUtf8(R"({"feature":"x"})") << std::optional<QList<PlanFeature>>();
+        QTest::newRow("HTML") << u"<p>Hello</p>"_s << std::optional<QList<PlanFeature>>();
+        QTest::newRow("Markdown") << u"## Markdown"_s << std::optional<QList<PlanFeature>>();
+    }
+
+    void planFeaturesReadFromAListDescription()
+    {
+        QFETCH(QString, content);
+        Plan plan;
+        plan.content = content;
+        QTEST(plan.features(), "features");
+        QCOMPARE(Plan().features(), std::nullopt);
+    }
+
+    // The plan's optional integers: integers stay, fractions are cut toward zero, booleans are
+    // 1 and 0, integer texts are parsed; anything else is none.
+    void planOptionalIntegersReadLeniently_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<std::optional<qint64>>("deviceLimit");
+        QTest::newRow("integer") << "7"_ba << std::optional<qint64>(7);
+        QTest::newRow("text integer") << "\"7\""_ba << std::optional<qint64>(7);
+        QTest::newRow("text fraction") << "\"7.0\""_ba << std::optional<qint64>();
+        QTest::newRow("text 12.5") << "\"12.5\""_ba << std::optional<qint64>();
+        QTest::newRow("float cut") << "2.9"_ba << std::optional<qint64>(2);
+        QTest::newRow("negative float cut") << "-2.9"_ba << std::optional<qint64>(-2);
+        QTest::newRow("true") << "true"_ba << std::optional<qint64>(1);
+        QTest::newRow("false") << "false"_ba << std::optional<qint64>(0);
+        QTest::newRow("null") << "null"_ba << std::optional<qint64>();
+        QTest::newRow("list") << "[1]"_ba << std::optional<qint64>();
+        QTest::newRow("huge float") << "1e300"_ba << std::optional<qint64>();
+    }
+
+    void planOptionalIntegersReadLeniently()
+    {
+        QFETCH(QByteArray, value);
+        const Plan plan = Plan::fromJson(json::parse(R"({"name":"p","device_limit":)"_ba + value + "}"));
+        QTEST(plan.deviceLimit, "deviceLimit");
+    }
+
+    // Each field of a notice is read on its own: one of the wrong kind never refuses the notice.
+    void noticeReadsEachFieldOnItsOwn()
+    {
+        const Notice full = Notice::fromJson(parsed(
+            R"({"title":"T","content":"C","img_url":"picture.png","show":1,"tags":["RozeVidad",3],"created_at":100})"));
+        QCOMPARE(full.title, std::optional(u"T"_s));
+        QCOMPARE(full.content, u"C"_s);
+        QCOMPARE(full.imgUrl, u"picture.png"_s);
+        QCOMPARE(full.show, std::optional(true));
+        QCOMPARE(full.tags, QStringList { u"RozeVidad"_s });
+        QCOMPARE(full.createdAt, (NoticeTime { 100, false }));
+
+        const Notice bare = Notice::fromJson(parsed(R"({"title":null})"));
+        QCOMPARE(bare.title, std::nullopt);
+        QCOMPARE(bare.content, QString());
+        QCOMPARE(bare.show, std::optional(false));
+        QCOMPARE(bare.createdAt, (NoticeTime { std::nullopt, false }));
+
+        const Notice odd = Notice::fromJson(
+            parsed(R"({"title":5,"content":["x"],"img_url":1,"show":"1","tags":"RozeVidad","created_at":1.5})"));
+        QCOMPARE(odd.title, std::nullopt);
+        QCOMPARE(odd.content, QString());
+        QCOMPARE(odd.imgUrl, QString());
+        QCOMPARE(odd.show, std::nullopt);
+        QVERIFY(odd.tags.isEmpty());
+        QCOMPARE(odd.createdAt, (NoticeTime { std::nullopt, true }));
+        QCOMPARE(Notice::fromJson(odd.toJson()), odd);
+
+        QCOMPARE(Notice::fromJson(parsed(R"({"show":false})")).show, std::optional(false));
+        QCOMPARE(Notice::fromJson(parsed(R"({"show":2})")).show, std::optional(false));
+        QCOMPARE(Notice::fromJson(parsed(R"({"show":true})")).show, std::optional(true));
+        const QString longTitle(5000, QLatin1Char('x'));
+        QCOMPARE(Notice::fromJson(Json { { "title", longTitle.toStdString() } }).title->size(),
+            service::maxLineCharacters);
+    }
+
+    void noticesChosenForTheCentreAndTheDashboard()
+    {
+        QList<Notice> notices;
+        for (const char* text : {
+                 R"({"title":"old","content":"a","show":1,"tags":["RozeVidad"],"created_at":100})",
+                 R"({"title":"text show","content":"b","show":"1","tags":["RozeVidad"],"created_at":900})",
+                 R"({"title":"new","content":"c","show":true,"tags":["RozeVidad","x"],"created_at":200})",
+                 R"({"title":"tags not a list","content":"d","show":1,"tags":"RozeVidad","created_at":800})",
+                 R"({"title":"untagged","content":"e","show":1,"tags":[],"created_at":700})",
+                 R"({"title":"hidden","content":"f","show":0,"tags":["RozeVidad"],"created_at":600})",
+                 R"({"title":"other integer","content":"g","show":2,"tags":["RozeVidad"],"created_at":500})",
+                 R"({"title":"no time","content":"h","show":1,"tags":["RozeVidad"]})",
+                 R"({"title":"odd time","content":"i","show":1,"tags":["RozeVidad"],"created_at":"999"})",
+             })
+            notices.append(Notice::fromJson(parsed(text)));
+        const auto titles = [](const QList<Notice>& list) {
+            QStringList out;
+            for (const Notice& notice : list)
+                out.append(notice.title.value_or(QString()));
+            return out;
+        };
+        QCOMPARE(titles(shownNotices(notices)),
+            (QStringList { u"old"_s, u"new"_s, u"tags not a list"_s, u"untagged"_s, u"no time"_s, u"odd time"_s }));
+        QCOMPARE(titles(dashboardNotices(notices)), (QStringList { u"old"_s, u"new"_s, u"no time"_s, u"odd time"_s }));
+        // The newest that can be ordered; one whose time is unreadable is passed over alone.
+        QCOMPARE(newestDashboardNotice(notices)->title, std::optional(u"new"_s));
+        QCOMPARE(newestDashboardNotice({}), std::nullopt);
+        // Equal times: the first in the service's order.
+        const QList<Notice> ties { Notice::fromJson(parsed(R"({"title":"a","show":1,"tags":["RozeVidad"]})")),
+            Notice::fromJson(parsed(R"({"title":"b","show":1,"tags":["RozeVidad"],"created_at":0})")) };
+        QCOMPARE(newestDashboardNotice(ties)->title, std::optional(u"a"_s));
     }
 
     void strictRecordsRefuseTexts()

@@ -11,6 +11,7 @@
 #include "service/config_service.h"
 #include "ui/pages/chat/chat_scripts.h"
 #include "ui/pages/chat/chat_web_view.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
 
 using namespace Qt::StringLiterals;
@@ -95,6 +96,7 @@ CustomerServicePage::CustomerServicePage(
     , _user(std::move(user))
     , _subscription(std::move(subscription))
     , _state(new LoadStateView)
+    , _fetch(new ActionRunner(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -114,20 +116,16 @@ QCoro::Task<> CustomerServicePage::initCrisp()
         buildBody();
         co_return;
     }
-    try {
-        auto fetching = configService().fetchConfig();
-        const RemoteConfig config = co_await fetching;
-        if (!alive)
-            co_return;
-        if (config.crisp.isEmpty())
-            throw KarvoError(l10n().noFoundSubscription());
-        _websiteId = config.crisp;
+    // A failure keeps the error face (and the website id) until a fetch succeeds.
+    auto fetching = _fetch->run(configService().fetchCrispWebsiteId(),
+        ActionFailure::inPlace([](const QString& message) { return l10n().loadingFailed() + u": "_s + message; },
+            [this](const QString& text) { _error = text; }));
+    const std::optional<QString> websiteId = co_await std::move(fetching);
+    if (!alive)
+        co_return;
+    if (websiteId) {
+        _websiteId = websiteId;
         _error.reset();
-    } catch (const std::exception&) {
-        const QString text = karvo::errorText(std::current_exception());
-        if (!alive)
-            co_return;
-        _error = l10n().loadingFailed() + u": "_s + text;
     }
     buildBody();
 }

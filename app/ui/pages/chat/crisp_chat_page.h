@@ -18,6 +18,7 @@
 namespace karvo {
 
 using json::Json;
+class ActionRunner;
 class LoadStateView;
 
 // Where the vendor's embed page and loader script live; tests point them at a local server.
@@ -76,6 +77,7 @@ private:
     std::optional<QString> _error;
     std::optional<QString> _websiteId;
     LoadStateView* _state;
+    ActionRunner* _fetch;
     QPointer<ChatWidget> _chat;
 };
 

@@ -20,7 +20,6 @@
 #include <qcoro/qcorotimer.h>
 
 #include "common/guard.h"
-#include "common/json.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "platform/service_host.h"

@@ -101,8 +101,9 @@ template <class T> QCoro::Task<std::optional<T>> ActionRunner::run(QCoro::Task<T
     std::optional<QString> message;
     try {
         answer = co_await std::move(request);
-    } catch (const KarvoError& error) {
-        message = error.message();
+    } catch (...) {
+        // Whatever the call threw ends it: the runner never stays busy.
+        message = errorText(std::current_exception());
     }
     if (!alive)
         co_return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "common/print.h"
 #include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
 
@@ -27,8 +28,11 @@ void PageLoader::finish(std::optional<QString> failure)
 {
     _loading = false;
     _reloading = false;
-    if (failure)
+    if (failure) {
         _error = _failureText ? _failureText(*failure) : *failure;
+        if (!_failureLog.isEmpty())
+            commonPrint().log(_failureLog + *failure, _failureLogLevel);
+    }
     sync();
     Q_EMIT changed();
 }
@@ -48,6 +52,13 @@ QCoro::Task<> PageLoader::refresh(std::function<QCoro::Task<>()> reload, std::ch
         co_return;
     _refreshing = false;
     Q_EMIT refreshingChanged(false);
+}
+
+void PageLoader::loaded()
+{
+    ++_generation;
+    _applied = true;
+    finish(std::nullopt);
 }
 
 void PageLoader::bind(LoadStateView* view, std::function<bool()> isEmpty)

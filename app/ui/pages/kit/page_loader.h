@@ -22,6 +22,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "common/error.h"
+#include "enum/enum.h"
 #include "ui/pages/kit/page_format.h"
 
 namespace karvo {
@@ -68,9 +69,20 @@ public:
     void setThrottle(std::chrono::milliseconds window) { _throttle.emplace(window); }
     // False, and nothing changes, when the throttle refuses a load now; the page says so.
     bool accept() { return !_throttle || _throttle->tryAccept(); }
+    // What is left of the throttle's window (none once it has passed).
+    std::optional<std::chrono::milliseconds> throttleRemaining() const
+    {
+        return _throttle ? _throttle->remaining() : std::nullopt;
+    }
 
     // What the user reads for a failure's message; the message itself by default.
     void setFailureText(std::function<QString(const QString& message)> text) { _failureText = std::move(text); }
+    // When given, the message of each failure the page shows goes to the log after this prefix.
+    void setFailureLog(QString prefix, LogLevel level = LogLevel::info)
+    {
+        _failureLog = std::move(prefix);
+        _failureLogLevel = level;
+    }
 
     // Runs one load: the loading state shows and the error clears; on success `apply` takes
     // the answer, on a service failure the error state shows its text. Nothing is applied when
@@ -86,6 +98,8 @@ public:
     void bind(LoadStateView* view, std::function<bool()> isEmpty);
     // Shows the state again on the bound view (after the page changed its data by itself).
     void sync();
+    // The page has its data without a load (another page loaded it): the loading state ends.
+    void loaded();
 
 Q_SIGNALS:
     void changed();
@@ -104,6 +118,8 @@ private:
     int _generation = 0;
     std::optional<PressThrottle> _throttle;
     std::function<QString(const QString&)> _failureText;
+    QString _failureLog;
+    LogLevel _failureLogLevel = LogLevel::info;
     QPointer<LoadStateView> _view;
     QList<QPointer<PageLoader>> _parts;
     QList<QPointer<ActionRunner>> _borrowers;
@@ -119,8 +135,9 @@ QCoro::Task<bool> PageLoader::load(QCoro::Task<T> request, std::type_identity_t<
     std::optional<QString> failure;
     try {
         answer = co_await std::move(request);
-    } catch (const KarvoError& error) {
-        failure = error.message();
+    } catch (...) {
+        // Whatever the load threw ends it: the page never stays loading.
+        failure = errorText(std::current_exception());
     }
     if (!alive || !isCurrent(generation))
         co_return false;

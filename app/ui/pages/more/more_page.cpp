@@ -12,16 +12,17 @@
 #include <QVBoxLayout>
 
 #include "common/error.h"
-#include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "service/api_service.h"
 #include "service/config_service.h"
+#include "service/more_content.h"
 #include "ui/common/links.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/page_loader.h"
 #include "ui/pages/more/carousel_banner.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
@@ -356,6 +357,8 @@ QList<MoreLink> visibleMoreLinks(const MoreLinkGroup& group)
 
 MorePage::MorePage(QWidget* parent)
     : QWidget(parent)
+    , _links(new PageLoader(this))
+    , _bannerLoads(new PageLoader(this))
     , _state(new LoadStateView)
     , _scroll(new QScrollArea)
 {
@@ -379,71 +382,42 @@ MorePage::MorePage(QWidget* parent)
         if (_content)
             rebuildContent();
     });
-    refreshView();
+    _links->setThrottle(1000ms);
+    _links->setFailureLog(u"加载更多链接配置异常: "_s);
+    _links->join(_bannerLoads);
+    connect(_links, &PageLoader::changed, this, &MorePage::refreshView);
+    connect(_bannerLoads, &PageLoader::changed, this, &MorePage::refreshView);
+    _links->bind(_state, [this] { return isEmpty(); });
     runDetached(loadMoreConfig(), u"more links"_s);
     runDetached(loadCarouselData(), u"carousel"_s);
 }
 
 QCoro::Task<> MorePage::loadMoreConfig()
 {
-    const auto alive = guard(this);
-    const int generation = _linkLoads.next();
-    _linksLoading = true;
-    _error.reset();
-    refreshView();
-    // The configuration of the last successful fetch; none is no failure.
-    const std::optional<RemoteConfig> config = ConfigService::remoteConfig();
-    if (!config || config->more.trimmed().isEmpty()) {
-        _linkConfig.reset();
-        _linksLoading = false;
-        refreshView();
-        co_return;
-    }
-    auto fetch = apiService().fetchMoreLinkConfig(config->more);
-    std::optional<MoreLinkConfig> links = co_await std::move(fetch);
-    if (!alive || !_linkLoads.isCurrent(generation))
-        co_return;
-    if (links) {
-        _linkConfig = std::move(links);
-    } else {
-        _error = l10n().cannotGetConfigError();
-        commonPrint().log(u"加载更多链接配置异常: "_s + *_error);
-    }
-    _linksLoading = false;
-    refreshView();
+    co_await _links->load(
+        loadMoreLinks(apiService()), [this](std::optional<MoreLinkConfig> links) { _linkConfig = std::move(links); });
 }
 
 QCoro::Task<> MorePage::loadCarouselData()
 {
-    const auto alive = guard(this);
-    const int generation = _bannerLoads.next();
-    _bannersLoading = true;
-    refreshView();
-    QList<Carousel> banners;
-    try {
-        auto fetch = configService().fetchConfig();
-        const RemoteConfig config = co_await std::move(fetch);
-        for (const Carousel& banner : config.carousel) {
-            if (!banner.carouselimages.trimmed().isEmpty())
-                banners.append(banner);
-        }
-    } catch (...) {
-        // No banners; nothing to show the user.
-        commonPrint().log(u"banners unavailable: "_s + karvo::errorText(std::current_exception()), LogLevel::warning);
-        banners.clear();
-    }
-    if (!alive || !_bannerLoads.isCurrent(generation))
-        co_return;
-    _banners = std::move(banners);
-    _bannersLoading = false;
-    refreshView();
+    co_await _bannerLoads->load(
+        loadBanners(configService()), [this](QList<Carousel> banners) { _banners = std::move(banners); });
+}
+
+bool MorePage::isLoading() const
+{
+    return _links->isShownLoading();
+}
+
+std::optional<QString> MorePage::errorText() const
+{
+    return _links->error();
 }
 
 QCoro::Task<> MorePage::refreshWithDebounce()
 {
-    const auto alive = guard(this);
-    if (!_throttle.tryAccept()) {
-        const auto left = _throttle.remaining().value_or(0ms);
+    if (!_links->accept()) {
+        const auto left = _links->throttleRemaining().value_or(0ms);
         const qint64 elapsed = std::max<qint64>(0, 1000 - left.count());
         showSnackBar(this, l10n().refreshTooFrequent(), std::nullopt, 1500ms);
         commonPrint().log(u"刷新操作被防抖限制，距离上次刷新仅 "_s + QString::number(elapsed) + u"ms"_s);
@@ -465,14 +439,16 @@ QList<QAbstractButton*> MorePage::tiles() const
     return found;
 }
 
+bool MorePage::isEmpty() const
+{
+    const bool noGroups = !_linkConfig || _linkConfig->groups.isEmpty();
+    return _banners.isEmpty() && noGroups;
+}
+
 void MorePage::refreshView()
 {
-    const bool loading = _linksLoading || _bannersLoading;
-    const bool noGroups = !_linkConfig || _linkConfig->groups.isEmpty();
-    const bool empty = _banners.isEmpty() && noGroups;
-    if (!loading && !_error && !empty)
+    if (!_links->isShownLoading() && !_links->error() && !isEmpty())
         rebuildContent();
-    _state->select(loading, _error, empty);
 }
 
 void MorePage::rebuildContent()

@@ -23,6 +23,7 @@ namespace karvo {
 class CarouselBanner;
 class IconButton;
 class LoadStateView;
+class PageLoader;
 
 // The tiles per row of a link section `width` wide: 8 above 1200, 6 above 900, 4 above 600,
 // 3 above 400, else 2.
@@ -45,8 +46,8 @@ public:
 
     const std::optional<MoreLinkConfig>& linkConfig() const { return _linkConfig; }
     const QList<Carousel>& banners() const { return _banners; }
-    bool isLoading() const { return _linksLoading || _bannersLoading; }
-    std::optional<QString> errorText() const { return _error; }
+    bool isLoading() const;
+    std::optional<QString> errorText() const;
     LoadStateView* stateView() const { return _state; }
     CarouselBanner* carousel() const { return _carousel; }
     // The tiles shown, in order.
@@ -57,14 +58,13 @@ private:
     void refreshView();
     void rebuildContent();
 
+    bool isEmpty() const;
+
     std::optional<MoreLinkConfig> _linkConfig;
-    bool _linksLoading = true;
-    std::optional<QString> _error;
     QList<Carousel> _banners;
-    bool _bannersLoading = true;
-    PressThrottle _throttle { std::chrono::milliseconds(1000) };
-    LoadGeneration _linkLoads;
-    LoadGeneration _bannerLoads;
+    // The links own the page's face (and its refresh throttle); the banners join it.
+    PageLoader* _links;
+    PageLoader* _bannerLoads;
 
     LoadStateView* _state;
     QScrollArea* _scroll;

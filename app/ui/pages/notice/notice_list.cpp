@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "common/json.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/kit/page_format.h"
@@ -31,22 +30,6 @@ constexpr int cardGap = 12;
 constexpr int listTop = 8;
 constexpr int noticeRadius = 12;
 constexpr int pictureHeight = 180;
-
-QString textOf(const json::Json& notice, const char* key, const QString& absent = {})
-{
-    const auto it = notice.find(key);
-    if (it == notice.end() || it->is_null())
-        return absent;
-    return it->is_string() ? json::qstr(it->get<std::string>()) : absent;
-}
-
-std::optional<qint64> createdAtOf(const json::Json& notice)
-{
-    const auto it = notice.find("created_at");
-    if (it == notice.end() || !it->is_number_integer())
-        return std::nullopt;
-    return it->get<qint64>();
-}
 
 QFont titleFont()
 {
@@ -78,21 +61,10 @@ std::optional<QString> noticeDateText(qint64 seconds)
     return QString::number(moment.date().year()) + moment.toString(u"-MM-dd"_s);
 }
 
-QList<json::Json> shownNotices(const QList<json::Json>& notices)
-{
-    QList<json::Json> kept;
-    for (const json::Json& notice : notices) {
-        if (noticeShown(notice) == true)
-            kept.append(notice);
-    }
-    return kept;
-}
-
 // ---- model ---------------------------------------------------------------------------------
 
 NoticeListModel::NoticeListModel(QObject* parent)
     : QAbstractListModel(parent)
-    , _notices(std::make_unique<QList<json::Json>>())
 { }
 
 NoticeListModel::~NoticeListModel()
@@ -100,19 +72,19 @@ NoticeListModel::~NoticeListModel()
     qDeleteAll(_bodies);
 }
 
-void NoticeListModel::setNotices(QList<json::Json> notices)
+void NoticeListModel::setNotices(QList<Notice> notices)
 {
     beginResetModel();
     qDeleteAll(_bodies);
     _bodies.clear();
-    *_notices = std::move(notices);
-    _expanded = QList<bool>(_notices->size(), false);
+    _notices = std::move(notices);
+    _expanded = QList<bool>(_notices.size(), false);
     endResetModel();
 }
 
-const QList<json::Json>& NoticeListModel::notices() const
+const QList<Notice>& NoticeListModel::notices() const
 {
-    return *_notices;
+    return _notices;
 }
 
 bool NoticeListModel::isExpanded(int row) const
@@ -132,7 +104,7 @@ void NoticeListModel::toggleExpanded(int row)
 
 NoticeDocument* NoticeListModel::body(int row) const
 {
-    if (row < 0 || row >= _notices->size())
+    if (row < 0 || row >= _notices.size())
         return nullptr;
     if (NoticeDocument* document = _bodies.value(row))
         return document;
@@ -141,7 +113,7 @@ NoticeDocument* NoticeListModel::body(int row) const
     style.failurePadding = 16;
     style.failureFillOpacity = 0.3;
     auto* document = new NoticeDocument(style);
-    const QString content = textOf((*_notices)[row], "content");
+    const QString& content = _notices[row].content;
     document->setBody(noticeBody(content, NoticeDialog::isMarkdownContent(content)));
     auto* self = const_cast<NoticeListModel*>(this);
     connect(document, &NoticeDocument::imagesChanged, self, [self, row] { Q_EMIT self->cardResized(row); });
@@ -151,26 +123,26 @@ NoticeDocument* NoticeListModel::body(int row) const
 
 int NoticeListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(_notices->size());
+    return parent.isValid() ? 0 : int(_notices.size());
 }
 
 QVariant NoticeListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= _notices->size())
+    if (!index.isValid() || index.row() >= _notices.size())
         return {};
-    const json::Json& notice = (*_notices)[index.row()];
+    const Notice& notice = _notices[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:
         // An absent title reads as the centre's name; an empty one stays empty.
-        return textOf(notice, "title", l10n().noticeCenter());
+        return notice.title.value_or(l10n().noticeCenter());
     case ContentRole:
-        return textOf(notice, "content");
+        return notice.content;
     case ImageRole:
-        return textOf(notice, "img_url");
+        return notice.imgUrl;
     case CreatedAtRole:
-        if (const auto at = createdAtOf(notice))
-            return *at;
+        if (notice.createdAt.seconds)
+            return *notice.createdAt.seconds;
         return {};
     case ExpandedRole:
         return isExpanded(index.row());

@@ -4,13 +4,12 @@
 // picture, and a body that opens on demand), drawn by a delegate; bodies are rich-text
 // documents made when a card first opens.
 
-#include <memory>
 #include <optional>
 
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
-#include "common/json_fwd.h"
+#include "service/notice.h"
 #include "ui/widgets/card_list_view.h"
 
 namespace karvo {
@@ -20,10 +19,6 @@ class NoticeDocument;
 // The date of a notice's "created_at" (Unix seconds) in local time: year, two-digit month and
 // day ("2024-06-01"); none outside the calendar.
 std::optional<QString> noticeDateText(qint64 seconds);
-
-// The notices the centre lists: those marked as shown, in the service's order. One whose "show"
-// has the wrong kind is left out on its own.
-QList<json::Json> shownNotices(const QList<json::Json>& notices);
 
 class NoticeListModel : public QAbstractListModel
 {
@@ -43,8 +38,8 @@ public:
     ~NoticeListModel() override;
 
     // New notices; every card is collapsed.
-    void setNotices(QList<json::Json> notices);
-    const QList<json::Json>& notices() const;
+    void setNotices(QList<Notice> notices);
+    const QList<Notice>& notices() const;
 
     bool isExpanded(int row) const;
     void toggleExpanded(int row);
@@ -59,7 +54,7 @@ Q_SIGNALS:
     void cardResized(int row);
 
 private:
-    std::unique_ptr<QList<json::Json>> _notices; // never null
+    QList<Notice> _notices;
     QList<bool> _expanded;
     mutable QHash<int, NoticeDocument*> _bodies;
 };

@@ -2,7 +2,6 @@
 
 #include <QVBoxLayout>
 
-#include "common/json.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "service/api_service.h"
@@ -63,7 +62,7 @@ NoticePage::NoticePage(SheetType type, QWidget* parent)
     runDetached(fetchNotices(), u"notices"_s);
 }
 
-const QList<json::Json>& NoticePage::notices() const
+const QList<Notice>& NoticePage::notices() const
 {
     return _model->notices();
 }
@@ -86,7 +85,7 @@ QCoro::Task<> NoticePage::fetchNotices()
     }
     // A reload collapses every card.
     co_await _loader->load(
-        apiService().fetchNotices(), [this](QList<json::Json> notices) { _model->setNotices(shownNotices(notices)); });
+        apiService().fetchNotices(), [this](QList<Notice> notices) { _model->setNotices(shownNotices(notices)); });
 }
 
 void NoticePage::toggleExpanded(int row)

@@ -9,7 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/json_fwd.h"
+#include "service/notice.h"
 #include "ui/navigation/extend.h"
 #include "ui/pages/kit/page_format.h"
 
@@ -33,7 +33,7 @@ public:
     QCoro::Task<> fetchNotices();
     void toggleExpanded(int row);
 
-    const QList<json::Json>& notices() const;
+    const QList<Notice>& notices() const;
     bool isLoading() const;
     // The refresh action spins for as long as a load runs.
     bool isRefreshing() const { return isLoading(); }

@@ -15,15 +15,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "common/error.h"
 #include "common/guard.h"
-#include "common/json.h"
-#include "common/print.h"
 #include "common/task.h"
 #include "service/api_service.h"
 #include "ui/navigation/destinations.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
+#include "ui/pages/kit/page_loader.h"
 #include "ui/pages/notice/notice_html_view.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/animation_controller.h"
@@ -36,16 +34,6 @@ using namespace Qt::StringLiterals;
 namespace karvo {
 
 namespace {
-
-const QString dashboardTag = u"RozeVidad"_s;
-
-// Integer value of a JSON number without a fraction; none otherwise.
-std::optional<qint64> integerOf(const json::Json& value)
-{
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    return std::nullopt;
-}
 
 // The round close button in the window's corner.
 class CloseCircle : public QAbstractButton
@@ -88,57 +76,6 @@ protected:
 } // namespace
 
 // ---- rules ---------------------------------------------------------------------------------
-
-std::optional<bool> noticeShown(const json::Json& notice)
-{
-    if (!notice.is_object() || !notice.contains("show") || notice["show"].is_null())
-        return false;
-    const json::Json& show = notice["show"];
-    if (show.is_boolean())
-        return show.get<bool>();
-    if (const auto value = integerOf(show))
-        return *value == 1;
-    return std::nullopt;
-}
-
-QList<json::Json> dashboardNotices(const QList<json::Json>& notices)
-{
-    QList<json::Json> kept;
-    for (const json::Json& notice : notices) {
-        if (noticeShown(notice) != true)
-            continue;
-        const auto tags = notice.find("tags");
-        if (tags == notice.end() || !tags->is_array())
-            continue;
-        const bool tagged = std::any_of(tags->begin(), tags->end(), [](const json::Json& tag) {
-            return tag.is_string() && json::qstr(tag.get<std::string>()) == dashboardTag;
-        });
-        if (tagged)
-            kept.append(notice);
-    }
-    return kept;
-}
-
-std::optional<json::Json> newestDashboardNotice(const QList<json::Json>& notices)
-{
-    std::optional<json::Json> newest;
-    qint64 newestAt = 0;
-    for (const json::Json& notice : dashboardNotices(notices)) {
-        qint64 createdAt = 0;
-        if (const auto at = notice.find("created_at"); at != notice.end() && !at->is_null()) {
-            const auto value = integerOf(*at);
-            if (!value)
-                continue; // cannot be ordered: left out on its own
-            createdAt = *value;
-        }
-        // The first of equal times wins, as a stable sort would keep it.
-        if (!newest || createdAt > newestAt) {
-            newest = notice;
-            newestAt = createdAt;
-        }
-    }
-    return newest;
-}
 
 QString stripHtml(const QString& text)
 {
@@ -403,8 +340,11 @@ private:
 
 ScrollingNoticeBar::ScrollingNoticeBar(QWidget* parent)
     : QWidget(parent)
+    , _loader(new PageLoader(this))
     , _strip(new NoticeMarqueeStrip(this))
 {
+    // A failed fetch only hides the bar.
+    _loader->setFailureLog(u"notice bar: "_s, LogLevel::warning);
     setObjectName(u"scrollingNoticeBar"_s);
     setFixedHeight(noticeBarHeight + barBottomMargin);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -426,21 +366,11 @@ QCoro::Task<> ScrollingNoticeBar::loadNotices()
 {
     const auto alive = guard(this);
     std::optional<QString> text;
-    try {
-        auto fetch = apiService().fetchNotices();
-        const QList<json::Json> notices = co_await std::move(fetch);
-        if (!alive)
-            co_return;
-        if (const auto notice = newestDashboardNotice(notices)) {
-            const auto content = notice->find("content");
-            if (content != notice->end() && content->is_string())
-                text = tickerText(json::qstr(content->get<std::string>()).trimmed());
-        }
-    } catch (...) {
-        // A failed fetch only hides the bar.
-        commonPrint().log(u"notice bar: "_s + errorText(std::current_exception()), LogLevel::warning);
-        text.reset();
-    }
+    auto loading = _loader->load(apiService().fetchNotices(), [&text](QList<Notice> notices) {
+        if (const auto notice = newestDashboardNotice(notices))
+            text = tickerText(notice->content.trimmed());
+    });
+    co_await std::move(loading);
     if (!alive)
         co_return;
     _noticeText = text && !text->isEmpty() ? text : std::nullopt;

@@ -1,8 +1,8 @@
 #pragma once
 
 // The service's notices on the dashboard: the modal window that shows one notice, the ticker
-// bar that scrolls the newest one, and the rules both share (which notices are shown, whether a
-// body is Markdown, how tags are stripped for the ticker).
+// bar that scrolls the newest one, and the rules both share (whether a body is Markdown, how
+// tags are stripped for the ticker). Which notices they show is the notice record's rule.
 
 #include <functional>
 #include <optional>
@@ -14,27 +14,15 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/json_fwd.h"
 
 namespace karvo {
 
 class AnimationController;
 class NoticeHtmlView;
+class PageLoader;
 class ThemedLabel;
 
 // ---- rules ---------------------------------------------------------------------------------
-
-// Whether a notice is marked as shown: its "show" is true or the integer 1. False, another
-// integer or no "show" give false; none when "show" is of another kind (the notice is skipped).
-std::optional<bool> noticeShown(const json::Json& notice);
-
-// The notices the dashboard shows: shown and tagged "RozeVidad", in the service's order. A
-// notice whose "show" or "tags" has the wrong kind is left out on its own.
-QList<json::Json> dashboardNotices(const QList<json::Json>& notices);
-
-// The notice the ticker scrolls: the newest (largest "created_at", absent counts as 0) of the
-// dashboard notices; none when there is none.
-std::optional<json::Json> newestDashboardNotice(const QList<json::Json>& notices);
 
 // Text for one line: every tag becomes a blank, runs of white space one blank, ends trimmed.
 // Entities are left as they are.
@@ -160,6 +148,7 @@ private:
     void activate();
     QFont textFont() const;
 
+    PageLoader* _loader;
     std::optional<QString> _noticeText;
     bool _loading = true;
     bool _hovered = false;

@@ -109,7 +109,7 @@ PlanCard::PlanCard(const Plan& plan, bool narrow, std::function<void(qint64)> on
         boxLayout->setSpacing(6);
         boxLayout->addWidget(new ThemedLabel(l.planContent(), fontRole(&TextTheme::labelLarge, QFont::Bold, 13),
             colorRole(&ColorScheme::onSurfaceVariant)));
-        boxLayout->addWidget(buildContent(*plan.content, narrow));
+        boxLayout->addWidget(buildContent(plan, narrow));
         column->addWidget(box, 1);
         column->addSpacing(16);
     } else {
@@ -128,10 +128,11 @@ PlanCard::PlanCard(const Plan& plan, bool narrow, std::function<void(qint64)> on
     _onBuy = std::move(onBuy);
 }
 
-QWidget* PlanCard::buildContent(const QString& content, bool narrow)
+QWidget* PlanCard::buildContent(const Plan& plan, bool narrow)
 {
+    const QString& content = *plan.content;
     const int fontSize = narrow ? 13 : 14;
-    if (const auto features = planFeatures(content)) {
+    if (const auto features = plan.features()) {
         auto* list = new QWidget;
         auto* rows = new QVBoxLayout(list);
         rows->setContentsMargins(0, 0, 0, 0);

@@ -34,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* buildContent(const QString& content, bool narrow);
+    QWidget* buildContent(const Plan& plan, bool narrow);
 
     Plan _plan;
     BusyButton* _buy;

@@ -13,7 +13,6 @@
 
 #include "common/error.h"
 #include "common/guard.h"
-#include "common/json.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"

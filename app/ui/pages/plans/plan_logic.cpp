@@ -3,13 +3,10 @@
 #include <cmath>
 
 #include "common/error.h"
-#include "common/json.h"
 #include "l10n/app_localizations.h"
-#include "service/service_readers.h"
 #include "ui/pages/kit/page_format.h"
 
 using namespace Qt::StringLiterals;
-using karvo::json::Json;
 
 namespace karvo {
 
@@ -46,16 +43,6 @@ QList<PriceSlot> priceSlots(const Plan& plan)
     };
 }
 
-// The text form of a JSON value ("7" for 7, the text itself for a text).
-QString textForm(const Json& value)
-{
-    if (value.is_string())
-        return json::qstr(value.get<std::string>());
-    if (value.is_null())
-        return QString();
-    return QString::fromUtf8(json::dump(value));
-}
-
 // Parses a decimal number text (as the service sends fees) or none.
 std::optional<double> decimalOf(const std::optional<QString>& text)
 {
@@ -64,14 +51,6 @@ std::optional<double> decimalOf(const std::optional<QString>& text)
     bool ok = false;
     const double value = text->trimmed().toDouble(&ok);
     return ok && std::isfinite(value) ? std::optional(value) : std::nullopt;
-}
-
-// A fixed fee in cents, sent as text.
-std::optional<qint64> centsOf(const std::optional<QString>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return service::roundedCents(Json(text->toStdString()));
 }
 
 } // namespace
@@ -106,46 +85,6 @@ std::optional<PlanPriceInfo> planPriceInfo(const Plan& plan)
     for (const PriceSlot& slot : priceSlots(plan)) {
         if (slot.price)
             return PlanPriceInfo { formatPrice(slot.price), slot.label };
-    }
-    return std::nullopt;
-}
-
-std::optional<QList<PlanFeature>> planFeatures(const QString& content)
-{
-    const Json parsed = Json::parse(content.toStdString(), nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_array())
-        return std::nullopt;
-    QList<PlanFeature> features;
-    for (const Json& element : parsed) {
-        PlanFeature feature;
-        if (element.is_object()) {
-            const auto support = element.find("support");
-            feature.supported = support != element.end() && support->is_boolean() && support->get<bool>();
-            const auto text = element.find("feature");
-            if (text != element.end())
-                feature.feature = textForm(*text);
-        }
-        features.append(feature);
-    }
-    return features;
-}
-
-std::optional<qint64> safeIntConversion(const Json& value)
-{
-    if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        if (!std::isfinite(number) || std::abs(number) >= 9.2e18)
-            return std::nullopt;
-        return qint64(std::trunc(number));
-    }
-    if (value.is_boolean())
-        return value.get<bool>() ? 1 : 0;
-    if (value.is_string()) {
-        bool ok = false;
-        const qint64 number = json::qstr(value.get<std::string>()).toLongLong(&ok);
-        return ok ? std::optional(number) : std::nullopt;
     }
     return std::nullopt;
 }
@@ -211,7 +150,7 @@ qint64 finalPayAmount(
         return base;
     const double percent = decimalOf(method->handlingFeePercent).value_or(0);
     const qint64 percentFee = qint64(std::round(double(base) * percent / 100.0));
-    const qint64 fixedFee = centsOf(method->handlingFeeFixed).value_or(0);
+    const qint64 fixedFee = method->fixedFeeCents().value_or(0);
     return base + percentFee + fixedFee;
 }
 
@@ -226,7 +165,7 @@ QString handlingFeeText(const PaymentMethod& method)
     if (const auto& percent = method.handlingFeePercent; percent && !percent->isEmpty() && *percent != u"0"_s)
         parts.append(*percent + u"%"_s);
     if (const auto& fixed = method.handlingFeeFixed; fixed && !fixed->isEmpty() && *fixed != u"0"_s) {
-        if (const auto cents = centsOf(fixed); cents && *cents > 0)
+        if (const auto cents = method.fixedFeeCents(); cents && *cents > 0)
             parts.append(formatAbsMoney(*cents));
     }
     const QString label = l10n().handlingAmount() + u":"_s;

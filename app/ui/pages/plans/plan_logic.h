@@ -12,7 +12,6 @@
 #include "service/account_records.h"
 #include "service/coupon.h"
 #include "service/order_detail.h"
-#include "service/record_base.h"
 
 namespace karvo {
 
@@ -38,20 +37,7 @@ struct PlanPriceInfo
 };
 std::optional<PlanPriceInfo> planPriceInfo(const Plan& plan);
 
-// A description that is a JSON list is a feature list; anything else is HTML.
-struct PlanFeature
-{
-    QString feature;
-    bool supported = false;
-    bool operator==(const PlanFeature&) const = default;
-};
-std::optional<QList<PlanFeature>> planFeatures(const QString& content);
-
 // ---- plan detail ---------------------------------------------------------------------------
-
-// The lenient integer of the shop's records: integers stay, fractions are cut toward zero,
-// booleans are 1 and 0, decimal texts are parsed; anything else is none.
-std::optional<qint64> safeIntConversion(const json::Json& value);
 
 struct PriceOption
 {

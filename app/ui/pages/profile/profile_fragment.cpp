@@ -28,6 +28,7 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/window_metrics.h"
+#include "ui/pages/kit/page_loader.h"
 #include "ui/pages/plans/open_plan_detail.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/profile/profile_style.h"
@@ -113,8 +114,10 @@ bool fragmentHasPlan(const std::optional<qint64>& planId)
 ProfileFragment::ProfileFragment(ProfileEnvironment environment, QWidget* parent)
     : QWidget(parent)
     , _env(std::move(environment))
+    , _loader(new PageLoader(this))
 {
     liveProfilePage() = this;
+    connect(_loader, &PageLoader::changed, this, &ProfileFragment::rebuild);
     build();
     rebuild();
     loadDataIfNeeded();
@@ -238,6 +241,11 @@ bool ProfileFragment::isMobile() const
     return _env.isMobile ? _env.isMobile() : windowMetrics().isMobile();
 }
 
+const std::optional<QString>& ProfileFragment::errorMessage() const
+{
+    return _loader->error();
+}
+
 PageTime ProfileFragment::pageTime() const
 {
     const Clock& clock = _env.clock ? *_env.clock : Clock::system();
@@ -246,9 +254,9 @@ PageTime ProfileFragment::pageTime() const
 
 ProfileFragment::PageState ProfileFragment::pageState() const
 {
-    if (_isLoading)
+    if (_loader->isLoading())
         return PageState::loading;
-    if (_errorMessage)
+    if (_loader->error())
         return PageState::error;
     if (!_userInfo || !_subscribeInfo)
         return PageState::empty;
@@ -262,9 +270,7 @@ void ProfileFragment::loadDataIfNeeded()
         // Someone already loaded the account: show it without a request.
         _userInfo = account.userInfo();
         _subscribeInfo = account.subscribeInfo();
-        _isLoading = false;
-        _errorMessage.reset();
-        rebuild();
+        _loader->loaded();
         QMetaObject::invokeMethod(
             this, [this] { updateSubscriptionStatus(); }, Qt::QueuedConnection);
         return;
@@ -281,47 +287,13 @@ QCoro::Task<> ProfileFragment::fetchData(bool immediate)
 {
     Q_UNUSED(immediate); // the page is built before its first load, so both start the same way
     const auto alive = guard(this);
-    const std::shared_ptr<int> generation = _generation;
-    const int mine = ++*generation;
-    _isLoading = true;
-    _errorMessage.reset();
-    rebuild();
-
-    std::optional<QString> failure;
-    std::optional<UserInfo> user;
-    std::optional<SubscribeInfo> subscription;
-    try {
-        // One after the other, never together.
-        auto userRequest = apiService().fetchUserInfo();
-        const auto userResponse = co_await std::move(userRequest);
-        user = userResponse.data;
-        auto subscriptionRequest = apiService().fetchSubscribeInfo();
-        const auto subscriptionResponse = co_await std::move(subscriptionRequest);
-        subscription = subscriptionResponse.data;
-    } catch (const ServiceError& error) {
-        failure = error.message();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    // A newer load started meanwhile: its result decides, not this older one.
-    if (*generation != mine)
-        co_return;
-    if (!failure) {
-        accountState().setUserInfo(user);
-        accountState().setSubscribeInfo(subscription);
-    }
-    if (!alive)
-        co_return;
-    _isLoading = false;
-    if (failure) {
-        _errorMessage = failure;
-        rebuild();
-        co_return;
-    }
-    _userInfo = std::move(user);
-    _subscribeInfo = std::move(subscription);
-    rebuild();
-    updateSubscriptionStatus();
+    auto loading = _loader->load(accountState().refresh(apiService()), [this](Account account) {
+        _userInfo = std::move(account.userInfo);
+        _subscribeInfo = std::move(account.subscribeInfo);
+    });
+    const bool applied = co_await std::move(loading);
+    if (applied && alive)
+        updateSubscriptionStatus();
 }
 
 void ProfileFragment::updateSubscriptionStatus()
@@ -340,7 +312,7 @@ void ProfileFragment::rebuild()
         _frame->setCurrentWidget(_scaffold);
         switch (state) {
         case PageState::error:
-            _errorText->setText(*_errorMessage);
+            _errorText->setText(*_loader->error());
             _body->setCurrentWidget(_errorView);
             break;
         case PageState::empty:

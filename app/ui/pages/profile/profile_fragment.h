@@ -32,6 +32,7 @@ class Clock;
 class CommonScaffold;
 class IconButton;
 class LogoutCard;
+class PageLoader;
 class SupportCard;
 class UserCard;
 
@@ -67,7 +68,7 @@ public:
 
     // Reloads at once: the loading state shows, then user and subscription are fetched.
     QCoro::Task<> refresh();
-    // Never throws. `immediate` false is the first load, whose data is shown when it ends.
+    // `immediate` false is the first load, whose data is shown when it ends.
     QCoro::Task<> fetchData(bool immediate = false);
     void updateSubscriptionStatus();
 
@@ -81,7 +82,7 @@ public:
     PageState pageState() const;
     const std::optional<UserInfo>& userInfo() const { return _userInfo; }
     const std::optional<SubscribeInfo>& subscribeInfo() const { return _subscribeInfo; }
-    const std::optional<QString>& errorMessage() const { return _errorMessage; }
+    const std::optional<QString>& errorMessage() const;
     PageTime pageTime() const;
 
     UserCard* userCard() const { return _userCard; }
@@ -109,10 +110,8 @@ private:
     ProfileEnvironment _env;
     std::optional<UserInfo> _userInfo;
     std::optional<SubscribeInfo> _subscribeInfo;
-    bool _isLoading = true;
-    std::optional<QString> _errorMessage;
-    // Only the newest load may change the page or the account holders.
-    std::shared_ptr<int> _generation = std::make_shared<int>(0);
+    // The account load; the account state takes its answer even after the page has gone.
+    PageLoader* _loader;
     PageState _shownState = PageState::loading;
     bool _signingOut = false;
 

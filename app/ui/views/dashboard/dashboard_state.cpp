@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "common/json.h"
 #include "models/num_ext.h"
-#include "ui/pages/notice/notice_rendering.h"
 
 using namespace Qt::StringLiterals;
 
@@ -70,25 +68,13 @@ bool isWideDashboard(double width)
     return width > 800;
 }
 
-namespace {
-
-QString textField(const json::Json& notice, const char* key, const QString& fallback)
+std::optional<PopupNotice> popupNoticeOf(const QList<Notice>& notices, const QString& fallbackTitle)
 {
-    const auto it = notice.find(key);
-    if (it == notice.end() || !it->is_string())
-        return fallback;
-    return QString::fromStdString(it->get<std::string>());
-}
-
-} // namespace
-
-std::optional<PopupNotice> popupNoticeOf(const QList<json::Json>& notices, const QString& fallbackTitle)
-{
-    const QList<json::Json> shown = dashboardNotices(notices);
+    const QList<Notice> shown = dashboardNotices(notices);
     if (shown.isEmpty())
         return std::nullopt;
-    const json::Json& first = shown.first();
-    return PopupNotice { textField(first, "title", fallbackTitle), textField(first, "content", QString()) };
+    const Notice& first = shown.first();
+    return PopupNotice { first.title.value_or(fallbackTitle), first.content };
 }
 
 } // namespace karvo

@@ -8,7 +8,7 @@
 #include <QList>
 #include <QString>
 
-#include "common/json_fwd.h"
+#include "service/notice.h"
 #include "models/core_data.h"
 
 namespace karvo {
@@ -66,6 +66,6 @@ struct PopupNotice
 // The notice the popup shows: the first, in the service's order, that is shown ("show" true
 // or 1) and tagged "RozeVidad". A notice whose "show" or "tags" is malformed is passed over
 // alone. The title falls back to `fallbackTitle`, the content to the empty text.
-std::optional<PopupNotice> popupNoticeOf(const QList<json::Json>& notices, const QString& fallbackTitle);
+std::optional<PopupNotice> popupNoticeOf(const QList<Notice>& notices, const QString& fallbackTitle);
 
 } // namespace karvo

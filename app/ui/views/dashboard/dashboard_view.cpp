@@ -7,7 +7,6 @@
 #include <qcoro/qcorotimer.h>
 
 #include "common/guard.h"
-#include "common/json.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
@@ -21,6 +20,7 @@
 #include "service/config_service.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/destinations.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/theme.h"
 #include "ui/views/dashboard/campus_network_widget.h"
@@ -82,7 +82,7 @@ DashboardView::Services DashboardView::Services::processWide()
     services.profiles = &subscriptionProfiles();
     services.api = &apiService();
     services.fetchConfig = []() -> QCoro::Task<RemoteConfig> { return configService().fetchConfig(); };
-    services.fetchNotices = []() -> QCoro::Task<QList<json::Json>> { return apiService().fetchNotices(); };
+    services.fetchNotices = []() -> QCoro::Task<QList<Notice>> { return apiService().fetchNotices(); };
     services.showNotice = [](QWidget* context, const PopupNotice& notice) {
         runDetached(NoticeDialog::show(context, notice.title, notice.content), u"notice"_s);
     };
@@ -101,6 +101,7 @@ DashboardView::DashboardView(Services services, QWidget* parent)
     , _ref(*_services.ref)
 {
     setObjectName(u"dashboardView"_s);
+    _noticeLoads = new ActionRunner(this);
     AppController& controller = *_services.controller;
 
     // 1. the map
@@ -361,19 +362,13 @@ QCoro::Task<> DashboardView::loadDashboardData()
     co_await std::move(waiting);
     if (!alive)
         co_return;
-    RemoteConfig config;
-    try {
-        auto fetching = _services.fetchConfig();
-        config = co_await std::move(fetching);
-    } catch (...) {
-        // Tried again with the next dashboard page.
-        commonPrint().log(
-            u"notice popup: no remote configuration: "_s + errorText(std::current_exception()), LogLevel::warning);
+    // A failure is tried again with the next dashboard page.
+    auto fetching
+        = _noticeLoads->run(_services.fetchConfig(), ActionFailure::silent(u"notice popup: no remote configuration: "_s));
+    const std::optional<RemoteConfig> config = co_await std::move(fetching);
+    if (!alive || !config)
         co_return;
-    }
-    if (!alive)
-        co_return;
-    auto checking = checkAndShowNotice(config);
+    auto checking = checkAndShowNotice(*config);
     co_await std::move(checking);
 }
 
@@ -392,20 +387,17 @@ QCoro::Task<> DashboardView::checkAndShowNotice(RemoteConfig config)
 QCoro::Task<> DashboardView::loadAndShowNotice()
 {
     const auto alive = guard(this);
-    QList<json::Json> notices;
-    try {
-        auto fetching = _services.fetchNotices();
-        notices = co_await std::move(fetching);
-    } catch (...) {
-        commonPrint().log(
-            u"notice popup: notices unavailable: "_s + errorText(std::current_exception()), LogLevel::warning);
+    auto fetching
+        = _noticeLoads->run(_services.fetchNotices(), ActionFailure::silent(u"notice popup: notices unavailable: "_s));
+    const std::optional<QList<Notice>> notices = co_await std::move(fetching);
+    // Failed, or the page went with its runner: tried again with the next dashboard page.
+    if (!notices)
         co_return;
-    }
-    if (!alive || notices.isEmpty()) {
+    if (!alive || notices->isEmpty()) {
         dashboardRunState().noticeHandled = true;
         co_return;
     }
-    const std::optional<PopupNotice> notice = popupNoticeOf(notices, l10n().noticeCenter());
+    const std::optional<PopupNotice> notice = popupNoticeOf(*notices, l10n().noticeCenter());
     if (!notice) {
         dashboardRunState().noticeHandled = true;
         co_return;

@@ -24,6 +24,8 @@ class QTimer;
 
 namespace karvo {
 
+class ActionRunner;
+
 class ApiService;
 class AppController;
 class BottomGradient;
@@ -52,7 +54,7 @@ public:
         SubscriptionProfiles* profiles = nullptr;
         ApiService* api = nullptr;
         std::function<QCoro::Task<RemoteConfig>()> fetchConfig;
-        std::function<QCoro::Task<QList<json::Json>>()> fetchNotices;
+        std::function<QCoro::Task<QList<Notice>>()> fetchNotices;
         // Opens the notice popup; none leaves the popup off.
         std::function<void(QWidget* context, const PopupNotice& notice)> showNotice;
         // Builds the scrolling notice bar; none leaves its place empty.
@@ -128,6 +130,7 @@ private:
     QWidget* _noticeBar = nullptr;
     QTimer* _noticeTimer = nullptr;
     std::optional<PopupNotice> _pendingNotice;
+    ActionRunner* _noticeLoads = nullptr;
 };
 
 } // namespace karvo

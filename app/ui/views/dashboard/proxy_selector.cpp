@@ -25,6 +25,7 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/window_metrics.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/views/proxies/proxies_tab_view.h"
@@ -474,6 +475,7 @@ ProxiesSheet::ProxiesSheet(ProviderContainer& ref, AppController& controller, De
     , _tester(tester)
     , _profiles(profiles)
     , _narrow(narrow)
+    , _actions(new ActionRunner(this))
 {
     setAttribute(Qt::WA_StyledBackground, false);
     auto* column = new QVBoxLayout(this);
@@ -722,24 +724,19 @@ void ProxiesSheet::showEvent(QShowEvent* event)
 
 QCoro::Task<> ProxiesSheet::latencyTest()
 {
-    const auto alive = guard(this);
     setMessage(MessageData { l10n().testingNodeLatency(), MessageData::progress });
-    try {
-        auto run = _tabs->delayTestCurrentGroup();
-        co_await std::move(run);
-        if (!alive)
-            co_return;
+    ActionFailure failure = ActionFailure::inPlace(
+        [](const QString&) { return l10n().latencyTest() + u" "_s + l10n().loadingFailed(); },
+        [this](const QString& text) { setMessage(MessageData { text, MessageData::error }); });
+    failure.log = u"latency test failed: "_s;
+    auto run = _actions->run(_tabs->delayTestCurrentGroup(), std::move(failure));
+    const bool tested = co_await std::move(run);
+    if (tested)
         setMessage(MessageData { l10n().nodeTestCompleted(), MessageData::success });
-    } catch (...) {
-        commonPrint().log(u"latency test failed: "_s + errorText(std::current_exception()), LogLevel::warning);
-        if (alive)
-            setMessage(MessageData { l10n().latencyTest() + u" "_s + l10n().loadingFailed(), MessageData::error });
-    }
 }
 
 QCoro::Task<> ProxiesSheet::renewSubscription()
 {
-    const auto alive = guard(this);
     setMessage(MessageData { l10n().updateNodeSubscription(), MessageData::progress });
     const QPointer<ProxiesSheet> self(this);
     std::function<void(MessageData)> report = [self](MessageData message) {
@@ -747,14 +744,11 @@ QCoro::Task<> ProxiesSheet::renewSubscription()
             self->setMessage(std::move(message));
     };
     std::function<bool()> isValid = [self] { return !self.isNull(); };
-    try {
-        auto run = _profiles.smartImportOrUpdateConfig(std::move(report), std::move(isValid));
-        co_await std::move(run);
-    } catch (...) {
-        commonPrint().log(u"subscription update failed: "_s + errorText(std::current_exception()), LogLevel::warning);
-        if (alive)
-            setMessage(MessageData { l10n().updateNodeSubscriptionError(), MessageData::error });
-    }
+    ActionFailure failure = ActionFailure::inPlace([](const QString&) { return l10n().updateNodeSubscriptionError(); },
+        [this](const QString& text) { setMessage(MessageData { text, MessageData::error }); });
+    failure.log = u"subscription update failed: "_s;
+    auto run = _actions->run(_profiles.smartImportOrUpdateConfig(std::move(report), std::move(isValid)), std::move(failure));
+    co_await std::move(run);
 }
 
 void ProxiesSheet::watchSelection()

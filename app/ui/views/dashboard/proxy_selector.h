@@ -31,6 +31,7 @@ class SubscriptionProfiles;
 class EmojiText;
 class IconView;
 class ProviderContainer;
+class ActionRunner;
 class ProxiesSheet;
 class ProxiesTabView;
 
@@ -164,6 +165,7 @@ private:
     DelayTester& _tester;
     SubscriptionProfiles& _profiles;
     bool _narrow;
+    ActionRunner* _actions;
     double _extent = 0.85;
     // The pointer's travel since the drag started, in pixels (positive upwards).
     double _dragTravel = 0;

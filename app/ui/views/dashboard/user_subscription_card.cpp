@@ -21,6 +21,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/plans/open_plan_detail.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
@@ -204,6 +205,7 @@ UserSubscriptionCard::UserSubscriptionCard(ApiService& api, std::function<QDateT
     : QWidget(parent)
     , _api(api)
     , _now(std::move(now))
+    , _loads(new ActionRunner(this))
     , _pages(new QStackedLayout(this))
 {
     _openPlans = [] {
@@ -395,27 +397,20 @@ QCoro::Task<> UserSubscriptionCard::fetchData(bool silent)
     const int generation = ++_generation;
     if (!silent)
         setState(State::loading);
-    try {
-        auto userTask = _api.fetchUserInfo();
-        const UserInfoResponse user = co_await std::move(userTask);
-        auto subscribeTask = _api.fetchSubscribeInfo();
-        const SubscribeResponse subscribe = co_await std::move(subscribeTask);
-        // A newer load started meanwhile: it decides, this answer is older.
-        if (!alive || generation != _generation)
-            co_return;
-        accountState().setUserInfo(user.data);
-        accountState().setSubscribeInfo(subscribe.data);
-        showRecord(subscribe.data);
-        if (!silent || _state != State::data)
-            setState(State::data);
-        updateSubscriptionStatus();
-    } catch (...) {
-        commonPrint().log(u"subscription card: "_s + errorText(std::current_exception()), LogLevel::warning);
-        if (!alive || generation != _generation)
-            co_return;
+    auto refreshing = _loads->run(accountState().refresh(_api), ActionFailure::silent(u"subscription card: "_s));
+    const std::optional<Account> account = co_await std::move(refreshing);
+    // A newer load started meanwhile: it decides, this answer is older.
+    if (!alive || generation != _generation)
+        co_return;
+    if (!account) {
         if (!silent)
             setState(State::error);
+        co_return;
     }
+    showRecord(account->subscribeInfo);
+    if (!silent || _state != State::data)
+        setState(State::data);
+    updateSubscriptionStatus();
 }
 
 void UserSubscriptionCard::updateSubscriptionStatus()

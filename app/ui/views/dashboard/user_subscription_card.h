@@ -23,6 +23,8 @@ class QVariantAnimation;
 
 namespace karvo {
 
+class ActionRunner;
+
 class ApiService;
 class CircularProgressIndicator;
 class IconView;
@@ -126,6 +128,7 @@ private:
     std::optional<SubscribeInfo> _record;
     UserSubscriptionView _view;
     int _generation = 0;
+    ActionRunner* _loads;
 
     QStackedLayout* _pages;
     // loading

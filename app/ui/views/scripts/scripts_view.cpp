@@ -21,6 +21,7 @@
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/extend.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/navigation/route.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
@@ -188,6 +189,7 @@ const QString ScriptsView::newScriptTemplate = QStringLiteral("const main = (con
 ScriptsView::ScriptsView(AppController& controller, std::shared_ptr<Scripts> scripts, QWidget* parent)
     : QWidget(parent)
     , _controller(controller)
+    , _actions(new ActionRunner(this))
     , _scripts(std::move(scripts))
     , _stack(new QStackedWidget)
     , _empty(new NullStatus(QString(), new IllustrationView(EmptyIllustration::script)))
@@ -538,46 +540,47 @@ void ScriptsView::reapplyIfCurrent()
         _controller.applyProfileDebounce(true, true);
 }
 
+QCoro::Task<> ScriptsView::applyToSubscription(qint64 id)
+{
+    Profile profile = subscriptionProfile();
+    profile.overwriteType = OverwriteType::script;
+    profile.scriptId = id;
+    auto storing = storeProfile(std::move(profile));
+    co_await storing;
+    reapplyIfCurrent();
+}
+
+QCoro::Task<bool> ScriptsView::removeFromSubscription()
+{
+    Profile profile = subscriptionProfile();
+    if (profile.overwriteType != OverwriteType::script)
+        co_return false;
+    profile.overwriteType = OverwriteType::standard;
+    profile.scriptId = std::nullopt;
+    auto storing = storeProfile(std::move(profile));
+    co_await storing;
+    reapplyIfCurrent();
+    co_return true;
+}
+
 QCoro::Task<> ScriptsView::handleApplyToSubscription(qint64 id)
 {
-    const auto alive = guard(this);
-    QString failure;
-    try {
-        Profile profile = subscriptionProfile();
-        profile.overwriteType = OverwriteType::script;
-        profile.scriptId = id;
-        auto storing = storeProfile(std::move(profile));
-        co_await storing;
-        reapplyIfCurrent();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!alive)
-        co_return;
-    _controller.state().showNotifier(
-        failure.isEmpty() ? l10n().scriptAppliedToSubscription() : l10n().applyScriptFailed(failure));
+    const auto notify = [this](const QString& text) { _controller.state().showNotifier(text); };
+    auto applying = _actions->run(applyToSubscription(id),
+        ActionFailure::inPlace([](const QString& message) { return l10n().applyScriptFailed(message); }, notify));
+    const bool applied = co_await std::move(applying);
+    if (applied)
+        notify(l10n().scriptAppliedToSubscription());
 }
 
 QCoro::Task<> ScriptsView::handleRemoveFromSubscription()
 {
-    const auto alive = guard(this);
-    QString failure;
-    try {
-        Profile profile = subscriptionProfile();
-        if (profile.overwriteType != OverwriteType::script)
-            co_return;
-        profile.overwriteType = OverwriteType::standard;
-        profile.scriptId = std::nullopt;
-        auto storing = storeProfile(std::move(profile));
-        co_await storing;
-        reapplyIfCurrent();
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!alive)
-        co_return;
-    _controller.state().showNotifier(
-        failure.isEmpty() ? l10n().scriptRemovedFromSubscription() : l10n().removeScriptFailed(failure));
+    const auto notify = [this](const QString& text) { _controller.state().showNotifier(text); };
+    auto removing = _actions->run(removeFromSubscription(),
+        ActionFailure::inPlace([](const QString& message) { return l10n().removeScriptFailed(message); }, notify));
+    const std::optional<bool> removed = co_await std::move(removing);
+    if (removed == true)
+        notify(l10n().scriptRemovedFromSubscription());
 }
 
 QCoro::Task<> ScriptsView::handleDelScript(qint64 id)

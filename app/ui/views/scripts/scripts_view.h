@@ -22,6 +22,7 @@ class QVBoxLayout;
 
 namespace karvo {
 
+class ActionRunner;
 class AppController;
 class CommonCard;
 class CommonScaffold;
@@ -75,9 +76,13 @@ private:
     QWidget* buildCard(const Script& script, bool applied);
     // Stores the profile and resolves once it is stored; a failed write throws.
     QCoro::Task<> storeProfile(Profile profile);
+    QCoro::Task<> applyToSubscription(qint64 id);
+    // False when the subscription used no script.
+    QCoro::Task<bool> removeFromSubscription();
     void reapplyIfCurrent();
 
     AppController& _controller;
+    ActionRunner* _actions;
     std::shared_ptr<Scripts> _scripts;
     std::optional<qint64> _selected;
     CommonScaffold* _scaffold;

@@ -39,11 +39,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QStringList titles(const QList<json::Json>& notices)
+QStringList titles(const QList<Notice>& notices)
 {
     QStringList out;
-    for (const json::Json& notice : notices)
-        out.append(json::qstr(notice["title"].get<std::string>()));
+    for (const Notice& notice : notices)
+        out.append(notice.title.value_or(QString()));
     return out;
 }
 
@@ -398,6 +398,27 @@ private Q_SLOTS:
         _now += 1ms;
         awaitTask(page->refreshWithDebounce());
         QCOMPARE(links(), before + 2);
+    }
+
+    void morePageLinksFailureShowsTheErrorAndRetries()
+    {
+        PageRig& rig = *_rig;
+        setServiceSettings(ServiceSettings::forBase(rig.demo.baseUrl()));
+        awaitTask(configService().fetchConfig());
+        rig.answer("GET", u"/more.json"_s, 500, R"({"message":"down"})");
+        auto* page = rig.show(new MorePage);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QCOMPARE(page->errorText(), std::optional(l10n().cannotGetConfigError()));
+        // The banners loaded all the same; the error face covers them.
+        QCOMPARE(page->banners().size(), 2);
+        QVERIFY(page->tiles().isEmpty());
+
+        rig.demo.clearRules();
+        awaitTask(page->refreshWithDebounce());
+        QCOMPARE(page->stateView()->state(), LoadState::data);
+        QCOMPARE(page->errorText(), std::nullopt);
+        QCOMPARE(page->tiles().size(), 5);
     }
 
 private:

@@ -4,7 +4,6 @@
 #include <QTextDocument>
 #include <QTextFormat>
 
-#include "common/json.h"
 #include "page_test_rig.h"
 #include "paint_count.h"
 #include "test_main.h"
@@ -19,11 +18,6 @@ using namespace karvo::test;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-json::Json parseNotice(const char* text)
-{
-    return json::parse(QByteArray(text));
-}
 
 QImage resourceImage(NoticeHtmlView* view, const QUrl& url)
 {
@@ -152,28 +146,6 @@ private Q_SLOTS:
         QFETCH(double, width);
         QFETCH(int, ms);
         QCOMPARE(marqueeCycleMs(width), ms);
-    }
-
-    void dashboardSelection()
-    {
-        const QList<json::Json> notices {
-            parseNotice(R"({"title":"old","content":"a","show":1,"tags":["RozeVidad"],"created_at":100})"),
-            parseNotice(R"({"title":"text show","content":"b","show":"1","tags":["RozeVidad"],"created_at":900})"),
-            parseNotice(R"({"title":"new","content":"c","show":true,"tags":["RozeVidad","x"],"created_at":200})"),
-            parseNotice(R"({"title":"tags not a list","content":"d","show":1,"tags":"RozeVidad","created_at":800})"),
-            parseNotice(R"({"title":"untagged","content":"e","show":1,"tags":[],"created_at":700})"),
-            parseNotice(R"({"title":"hidden","content":"f","show":0,"tags":["RozeVidad"],"created_at":600})"),
-            parseNotice(R"({"title":"other integer","content":"g","show":2,"tags":["RozeVidad"],"created_at":500})"),
-            parseNotice(R"({"title":"no time","content":"h","show":1,"tags":["RozeVidad"]})"),
-        };
-        QStringList kept;
-        for (const json::Json& n : dashboardNotices(notices))
-            kept.append(json::qstr(n["title"].get<std::string>()));
-        QCOMPARE(kept, (QStringList { u"old"_s, u"new"_s, u"no time"_s }));
-        QCOMPARE(json::qstr(newestDashboardNotice(notices)->at("title").get<std::string>()), u"new"_s);
-        QCOMPARE(newestDashboardNotice({}), std::nullopt);
-        QCOMPARE(noticeShown(parseNotice(R"({"show":"1"})")), std::nullopt);
-        QCOMPARE(noticeShown(parseNotice(R"({})")), std::optional(false));
     }
 
     void dialogRendersPicturesAndRefusesOddLinks()

@@ -98,41 +98,6 @@ private Q_SLOTS:
             QCOMPARE(*info, (PlanPriceInfo { price, period }));
     }
 
-    void description()
-    {
-        const auto features = planFeatures(
-            uR"([{"feature":"Fast","support":true},{"feature":"Cheap","support":"true"},{"support":true}])"_qs);
-        QVERIFY(features);
-        QCOMPARE(*features, (QList<PlanFeature> { { u"Fast"_qs, true }, { u"Cheap"_qs, false }, { QString(), true } }));
-        QVERIFY(!planFeatures(uR"({"feature":"x"})"_qs)); // an object is HTML
-        QVERIFY(!planFeatures(u"<p>Hello</p>"_qs));
-        QVERIFY(!planFeatures(u"## Markdown"_qs));
-    }
-
-    void lenientIntegers_data()
-    {
-        QTest::addColumn<QString>("json");
-        QTest::addColumn<std::optional<qint64>>("value");
-        QTest::newRow("integer") << u"7"_qs << std::optional<qint64>(7);
-        QTest::newRow("text integer") << u"\"7\""_qs << std::optional<qint64>(7);
-        QTest::newRow("text fraction") << u"\"7.0\""_qs << std::optional<qint64>();
-        QTest::newRow("text 12.5") << u"\"12.5\""_qs << std::optional<qint64>();
-        QTest::newRow("float cut") << u"2.9"_qs << std::optional<qint64>(2);
-        QTest::newRow("negative float cut") << u"-2.9"_qs << std::optional<qint64>(-2);
-        QTest::newRow("true") << u"true"_qs << std::optional<qint64>(1);
-        QTest::newRow("false") << u"false"_qs << std::optional<qint64>(0);
-        QTest::newRow("null") << u"null"_qs << std::optional<qint64>();
-        QTest::newRow("list") << u"[1]"_qs << std::optional<qint64>();
-        QTest::newRow("huge float") << u"1e300"_qs << std::optional<qint64>();
-    }
-
-    void lenientIntegers()
-    {
-        QFETCH(QString, json);
-        QFETCH(std::optional<qint64>, value);
-        QCOMPARE(safeIntConversion(Json::parse(json.toStdString())), value);
-    }
-
     void couponArithmetic_data()
     {
         QTest::addColumn<qint64>("type");

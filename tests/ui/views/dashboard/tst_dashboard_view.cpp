@@ -33,14 +33,14 @@ Q_DECLARE_METATYPE(QList<double>)
 
 namespace {
 
-json::Json notice(const char* title, json::Json show, json::Json tags)
+Notice notice(const char* title, json::Json show, json::Json tags)
 {
     json::Json n = { { "title", title }, { "content", std::string("body of ") + title } };
     if (!show.is_discarded())
         n["show"] = show;
     if (!tags.is_discarded())
         n["tags"] = tags;
-    return n;
+    return Notice::fromJson(n);
 }
 
 using karvo::test::PaintCount;
@@ -66,7 +66,7 @@ private:
     RemoteConfig _config;
     bool _configFails = false;
     bool _noticesFail = false;
-    QList<json::Json> _notices;
+    QList<Notice> _notices;
     int _noticeFetches = 0;
     QList<PopupNotice> _shown;
     std::chrono::milliseconds _showDelay { 0 };
@@ -84,7 +84,7 @@ private:
                 throw KarvoError(u"所有配置源都失败"_s);
             co_return _config;
         };
-        s.fetchNotices = [this]() -> QCoro::Task<QList<json::Json>> {
+        s.fetchNotices = [this]() -> QCoro::Task<QList<Notice>> {
             ++_noticeFetches;
             if (_noticesFail)
                 throw KarvoError(u"offline"_s);
@@ -263,32 +263,30 @@ private Q_SLOTS:
 
     void popupNotice_data()
     {
-        QTest::addColumn<QList<json::Json>>("notices");
+        QTest::addColumn<QList<Notice>>("notices");
         QTest::addColumn<std::optional<QString>>("title");
 
         const std::optional<QString> none;
-        QTest::newRow("empty") << QList<json::Json> {} << none;
-        QTest::newRow("shown by 1") << QList<json::Json> { notice("a", 1, popupTag) } << std::optional(u"a"_s);
-        QTest::newRow("shown by true") << QList<json::Json> { notice("a", true, popupTag) } << std::optional(u"a"_s);
-        QTest::newRow("hidden or untagged") << QList<json::Json> { notice("false", false, popupTag),
+        QTest::newRow("empty") << QList<Notice> {} << none;
+        QTest::newRow("shown by 1") << QList<Notice> { notice("a", 1, popupTag) } << std::optional(u"a"_s);
+        QTest::newRow("shown by true") << QList<Notice> { notice("a", true, popupTag) } << std::optional(u"a"_s);
+        QTest::newRow("hidden or untagged") << QList<Notice> { notice("false", false, popupTag),
             notice("zero", 0, popupTag), notice("two", 2, popupTag), notice("absent", absent, popupTag),
             notice("other tag", 1, json::Json::array({ "公告" })), notice("no tags", 1, absent) }
                                             << none;
-        QTest::newRow("server order") << QList<json::Json> { notice("old", 0, popupTag), notice("first", 1, popupTag),
+        QTest::newRow("server order") << QList<Notice> { notice("old", 0, popupTag), notice("first", 1, popupTag),
             notice("second", 1, popupTag) }
                                       << std::optional(u"first"_s);
         // A malformed notice is passed over alone; the next one still pops up.
-        QTest::newRow("malformed show skipped") << QList<json::Json> { notice("bad", "yes", popupTag),
+        QTest::newRow("malformed show skipped") << QList<Notice> { notice("bad", "yes", popupTag),
             notice("good", 1, popupTag) } << std::optional(u"good"_s);
-        QTest::newRow("malformed tags skipped") << QList<json::Json> { notice("bad", 1, "RozeVidad"),
+        QTest::newRow("malformed tags skipped") << QList<Notice> { notice("bad", 1, "RozeVidad"),
             notice("good", true, popupTag) } << std::optional(u"good"_s);
-        QTest::newRow("not an object") << QList<json::Json> { json::Json("text"), notice("good", 1, popupTag) }
-                                       << std::optional(u"good"_s);
     }
 
     void popupNotice()
     {
-        QFETCH(QList<json::Json>, notices);
+        QFETCH(QList<Notice>, notices);
         QFETCH(std::optional<QString>, title);
         const std::optional<PopupNotice> picked = popupNoticeOf(notices, u"Notice center"_s);
         QCOMPARE(picked.has_value(), title.has_value());
@@ -301,7 +299,7 @@ private Q_SLOTS:
     void popupNoticeFallbacks()
     {
         const json::Json bare = { { "show", 1 }, { "tags", popupTag }, { "title", nullptr } };
-        QCOMPARE(popupNoticeOf({ bare }, u"Notice center"_s), (PopupNotice { u"Notice center"_s, QString() }));
+        QCOMPARE(popupNoticeOf({ Notice::fromJson(bare) }, u"Notice center"_s), (PopupNotice { u"Notice center"_s, QString() }));
     }
 
     // ---- the page ------------------------------------------------------------------------
@@ -498,17 +496,17 @@ private Q_SLOTS:
     void noticeOffOrNothingToShowEndsTheRun_data()
     {
         QTest::addColumn<qint64>("setting");
-        QTest::addColumn<QList<json::Json>>("notices");
+        QTest::addColumn<QList<Notice>>("notices");
         QTest::addColumn<int>("fetches");
-        QTest::newRow("setting 0") << qint64(0) << QList<json::Json> { notice("a", 1, popupTag) } << 0;
-        QTest::newRow("no notices") << qint64(1) << QList<json::Json> {} << 1;
-        QTest::newRow("none tagged") << qint64(1) << QList<json::Json> { notice("a", 1, json::Json::array()) } << 1;
+        QTest::newRow("setting 0") << qint64(0) << QList<Notice> { notice("a", 1, popupTag) } << 0;
+        QTest::newRow("no notices") << qint64(1) << QList<Notice> {} << 1;
+        QTest::newRow("none tagged") << qint64(1) << QList<Notice> { notice("a", 1, json::Json::array()) } << 1;
     }
 
     void noticeOffOrNothingToShowEndsTheRun()
     {
         QFETCH(qint64, setting);
-        QFETCH(QList<json::Json>, notices);
+        QFETCH(QList<Notice>, notices);
         QFETCH(int, fetches);
         _config.notice = setting;
         _notices = notices;

@@ -1,0 +1,51 @@
+#pragma once
+
+// A notice (announcement) of the service, and the rules the notice centre, the notice bar and
+// the dashboard's popup choose notices by. Every field is read forgivingly and on its own: a
+// notice is never refused for one field of the wrong kind, and each rule below says what such
+// a field means to it.
+
+#include <QStringList>
+
+#include "service/record_base.h"
+
+namespace karvo {
+
+// "created_at", Unix seconds.
+struct NoticeTime
+{
+    std::optional<qint64> seconds; // when it came as an integer
+    bool unreadable = false; // it came, but as something other than an integer
+
+    bool operator==(const NoticeTime&) const = default;
+};
+
+struct Notice
+{
+    std::optional<QString> title; // none when absent or not a text
+    QString content; // empty when absent or not a text
+    QString imgUrl; // empty when absent or not a text
+    // True for the boolean true or the integer 1; false for false, another integer or none;
+    // none when "show" is of another kind.
+    std::optional<bool> show = false;
+    QStringList tags; // the texts of a "tags" list; empty when it is no list
+    NoticeTime createdAt;
+
+    bool isShown() const { return show == true; }
+    KARVO_RECORD_MEMBERS(Notice)
+};
+
+size_t qHash(const Notice& value, size_t seed = 0);
+
+// The notices the centre lists: those marked as shown, in the service's order.
+QList<Notice> shownNotices(const QList<Notice>& notices);
+
+// The notices the dashboard shows: shown and tagged "RozeVidad", in the service's order.
+QList<Notice> dashboardNotices(const QList<Notice>& notices);
+
+// The notice the bar scrolls: the newest (largest "created_at", absent counts as 0) of the
+// dashboard notices, the first of equal times; one whose time is unreadable cannot be
+// ordered and is left out on its own. None when there is none.
+std::optional<Notice> newestDashboardNotice(const QList<Notice>& notices);
+
+} // namespace karvo
