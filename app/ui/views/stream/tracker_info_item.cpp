@@ -1,4 +1,4 @@
-#include "ui/views/connections/tracker_info_item.h"
+#include "ui/views/stream/tracker_info_item.h"
 
 #include <cmath>
 
