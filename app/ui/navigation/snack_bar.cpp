@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "ui/navigation/overlay.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/page_widgets.h"
@@ -117,7 +118,7 @@ private:
     {
         const ColorScheme& s = colorScheme();
         const bool coloured = _current && _current->background;
-        const QColor ink = coloured ? QColor(Qt::white) : s.onInverseSurface;
+        const QColor ink = coloured ? fixedColors::white : s.onInverseSurface;
         setTextColor(_label, ink);
         _label->setFont(textTheme().bodyMedium);
         _button->setProperty("variant", coloured ? QStringLiteral("onColour") : QStringLiteral("inverse"));
