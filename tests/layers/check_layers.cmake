@@ -3,6 +3,31 @@
 #
 # Ranks, bottom to top (folders sharing a rank may include each other). Keep in step with the
 # layer list in app/CMakeLists.txt.
+cmake_policy(SET CMP0057 NEW)
+# Features that still reach into another feature (or into the shell), each to be moved into a
+# kit or opened through a destination; the list only shrinks.
+set(known_crossings
+    "ui/pages/chat/chat_plugin.h -> ui/shell/chat_module.h"
+    "ui/views/dashboard/dashboard_pages.cpp -> ui/shell/home_page.h"
+    "ui/pages/chat/chat_pages.cpp -> ui/pages/login/login_header.h"
+    "ui/pages/knowledge/knowledge_detail_page.cpp -> ui/pages/notice/notice_html_view.h"
+    "ui/pages/knowledge/knowledge_format.cpp -> ui/pages/notice/notice_list.h"
+    "ui/pages/knowledge/knowledge_format.cpp -> ui/pages/notice/notice_rendering.h"
+    "ui/pages/profile/profile_fragment.cpp -> ui/pages/plans/open_plan_detail.h"
+    "ui/views/config/dns_view.cpp -> ui/views/tools/tools_sections.h"
+    "ui/views/config/network_view.cpp -> ui/views/tools/tools_sections.h"
+    "ui/views/dashboard/dashboard_pages.cpp -> ui/views/config/network_view.h"
+    "ui/views/dashboard/dashboard_state.cpp -> ui/pages/notice/notice_rendering.h"
+    "ui/views/dashboard/dashboard_view.cpp -> ui/pages/notice/notice_rendering.h"
+    "ui/views/dashboard/proxy_selector.cpp -> ui/views/proxies/proxies_tab_view.h"
+    "ui/views/dashboard/user_subscription_card.cpp -> ui/pages/plans/open_plan_detail.h"
+    "ui/views/scripts/scripts_pages.cpp -> ui/views/config/advanced_config_view.h"
+    "ui/views/scripts/scripts_pages.cpp -> ui/views/rules/added_rules_view.h"
+    "ui/views/scripts/scripts_view.cpp -> ui/views/editor/editor_page.h"
+    "ui/views/tools/tools_view.cpp -> ui/views/config/advanced_config_view.h"
+    "ui/views/tools/tools_view.cpp -> ui/views/config/config_view.h"
+)
+
 set(rank_l10n 0)
 set(rank_enum 1)
 set(rank_common 1)
@@ -24,21 +49,46 @@ set(rank_ui/common 21)
 set(rank_ui/navigation 21)
 set(rank_ui/widgets 21)
 set(rank_window_ext 21)
-set(rank_ui 22)
-set(rank_include 22)
+# Above it, the kits that features share (the service pages' loader and runner, the stream
+# lists of the live views), then the features, one folder each under ui/pages/ and ui/views/,
+# then the shell that puts them together.
+set(rank_ui/pages/kit 22)
+set(rank_ui/views/stream 22)
+set(feature_rank 23)
+set(rank_ui/shell 24)
+set(rank_ui 24)
+set(rank_include 24)
 
 # The rank of a path relative to app/ or packages/ ("ui/widgets/chip.h", "common/json.h"),
 # or nothing for a folder outside the layers.
 function(layer_rank path out)
     set(result "")
+    string(REGEX MATCH "^[^/]+/[^/]+/[^/]+/" three "${path}")
     string(REGEX MATCH "^[^/]+/[^/]+/" two "${path}")
     string(REGEX MATCH "^[^/]+/" one "${path}")
+    string(REGEX REPLACE "/$" "" three "${three}")
     string(REGEX REPLACE "/$" "" two "${two}")
     string(REGEX REPLACE "/$" "" one "${one}")
-    if(two AND DEFINED rank_${two})
+    if(three AND DEFINED rank_${three})
+        set(result ${rank_${three}})
+    elseif(three AND (two STREQUAL "ui/pages" OR two STREQUAL "ui/views"))
+        set(result ${feature_rank})
+    elseif(two AND DEFINED rank_${two})
         set(result ${rank_${two}})
     elseif(one AND DEFINED rank_${one})
         set(result ${rank_${one}})
+    endif()
+    set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+# The feature folder of a path ("ui/pages/orders"), or nothing outside the features.
+function(feature_of path out)
+    set(result "")
+    if(path MATCHES "^ui/(pages|views)/[^/]+/")
+        string(REGEX MATCH "^ui/(pages|views)/[^/]+" result "${path}")
+        if(DEFINED rank_${result})
+            set(result "")
+        endif()
     endif()
     set(${out} "${result}" PARENT_SCOPE)
 endfunction()
@@ -66,8 +116,17 @@ foreach(kind app packages)
         foreach(line ${includes})
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" target "${line}")
             layer_rank("${target}" theirs)
-            if(NOT theirs STREQUAL "" AND theirs GREATER own)
+            if("${rel} -> ${target}" IN_LIST known_crossings)
+                continue()
+            elseif(NOT theirs STREQUAL "" AND theirs GREATER own)
                 list(APPEND bad "${kind}/${rel}: includes \"${target}\", which goes up a layer")
+            elseif(own EQUAL feature_rank AND theirs EQUAL feature_rank)
+                # Features share through a kit or open each other through destinations.
+                feature_of("${rel}" mine)
+                feature_of("${target}" other)
+                if(NOT mine STREQUAL other)
+                    list(APPEND bad "${kind}/${rel}: includes \"${target}\", which is another feature")
+                endif()
             endif()
         endforeach()
     endforeach()

@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "ui/navigation/route.h"
+#include "ui/theme/fixed_colors.h"
 
 class QVariantAnimation;
 
@@ -32,7 +33,7 @@ public:
         bool dismissible = true;
         // Blurs what lies behind the scrim.
         bool blur = true;
-        QColor barrier = QColor(0, 0, 0, 97);
+        QColor barrier = fixedColors::blackAt(97);
         int enterMs = 150;
         int exitMs = 75;
     };

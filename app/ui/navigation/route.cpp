@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "common/guard.h"
+#include "ui/widgets/clear_layout.h"
 
 namespace karvo {
 
@@ -21,15 +22,6 @@ BackBlockHooks& backBlockHooks()
 {
     static BackBlockHooks hooks;
     return hooks;
-}
-
-void placeIn(QWidget* host, QWidget* child)
-{
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (child)
-        layout->addWidget(child);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "ui/navigation/overlay.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/page_widgets.h"
@@ -120,7 +121,7 @@ private:
         // On the scheme's own error colour its ink for it reads in light and dark alike (white
         // would not on a dark scheme's pale error colour).
         const bool onError = coloured && *_current->background == s.error;
-        const QColor ink = onError ? s.onError : coloured ? QColor(Qt::white) : s.onInverseSurface;
+        const QColor ink = onError ? s.onError : coloured ? fixedColors::white : s.onInverseSurface;
         setTextColor(_label, ink);
         _label->setFont(textTheme().bodyMedium);
         _button->setProperty("variant", coloured ? QStringLiteral("onColour") : QStringLiteral("inverse"));

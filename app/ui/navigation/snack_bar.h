@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QString>
 
+#include "ui/theme/fixed_colors.h"
+
 class QWidget;
 
 namespace karvo {
@@ -19,12 +21,13 @@ struct SnackBarAction
     std::function<void()> onPressed;
 };
 
-// Backgrounds that say at a glance how an action went; the text on them is white.
+// Backgrounds that say at a glance how an action went (the scheme's failure and success
+// colours, and their darker tones); the text on them is white.
 namespace snackBarColors {
-    inline constexpr QColor red { 0xF4, 0x43, 0x36 };
-    inline constexpr QColor red700 { 0xD3, 0x2F, 0x2F };
-    inline constexpr QColor green { 0x4C, 0xAF, 0x50 };
-    inline constexpr QColor green700 { 0x38, 0x8E, 0x3C };
+    inline constexpr QColor red = fixedColors::red;
+    inline constexpr QColor red700 = fixedColors::red700;
+    inline constexpr QColor green = fixedColors::green;
+    inline constexpr QColor green700 = fixedColors::green700;
 } // namespace snackBarColors
 
 // Shows `text` in the window of `context` (the root window when null) for `duration`, on the

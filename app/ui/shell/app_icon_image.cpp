@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/theme/fixed_colors.h"
+
 namespace karvo {
 
 QPixmap karvoMark(int size, bool trayWhite)
@@ -15,14 +17,14 @@ QPixmap karvoMark(int size, bool trayWhite)
     const double s = size;
     if (!trayWhite) {
         QLinearGradient tile(0, 0, s, s);
-        tile.setColorAt(0, QColor(0x2B, 0x6C, 0xF0));
-        tile.setColorAt(1, QColor(0x12, 0xB5, 0xA6));
+        tile.setColorAt(0, fixedColors::iconTileStart);
+        tile.setColorAt(1, fixedColors::iconTileEnd);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(0, 0, s, s), s * 0.24, s * 0.24);
         painter.fillPath(shape, tile);
     }
     // A "K" whose arms open like a route fanning out.
-    QPen pen(Qt::white, s * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(fixedColors::white, s * 0.13, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     const double inset = trayWhite ? 0.16 : 0.28;
     const double left = s * (inset + 0.04);
@@ -34,7 +36,7 @@ QPixmap karvoMark(int size, bool trayWhite)
     painter.drawLine(QPointF(left + s * 0.04, middle), QPointF(right, top));
     painter.drawLine(QPointF(left + s * 0.18, middle - s * 0.06), QPointF(right, bottom));
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
+    painter.setBrush(fixedColors::white);
     painter.drawEllipse(QPointF(right, top), s * 0.085, s * 0.085);
     painter.end();
     // Icons are kept: without the engine that drew them.

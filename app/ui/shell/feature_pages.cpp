@@ -9,10 +9,12 @@
 #include "ui/pages/plans/plans_pages.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/tickets/tickets_pages.h"
+#include "ui/views/connections/connections_pages.h"
 #include "ui/views/dashboard/dashboard_pages.h"
+#include "ui/views/logs/logs_pages.h"
 #include "ui/views/proxies/proxies_pages.h"
+#include "ui/views/requests/requests_pages.h"
 #include "ui/views/scripts/scripts_pages.h"
-#include "ui/views/stream/stream_pages.h"
 #include "ui/views/tools/settings_pages.h"
 
 // One include and one call per feature, each from the feature's own folder.
@@ -31,7 +33,9 @@ void registerFeaturePages()
     registerOrdersPages();
     registerInvitePages();
     registerTicketsPages();
-    registerStreamPages();
+    registerConnectionsPages();
+    registerRequestsPages();
+    registerLogsPages();
     registerScriptsPages();
     registerSettingsPages();
     registerContentPages();

@@ -22,6 +22,7 @@
 #include "ui/navigation/navigation.h"
 #include "ui/navigation/navigator.h"
 #include "ui/shell/navigation_bar.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/page_widgets.h"
@@ -140,13 +141,13 @@ void LoadingOverlay::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0, 0, 0, 77));
+    painter.fillRect(rect(), fixedColors::blackAt(77));
     const QRectF card = QRectF(_card->geometry());
     // A soft shadow under the raised card.
     for (int i = 8; i > 0; --i) {
         QPainterPath shade;
         shade.addRoundedRect(card.adjusted(-i, -i + 4, i, i + 4), 16 + i, 16 + i);
-        painter.fillPath(shade, QColor(0, 0, 0, 66 / (i + 2)));
+        painter.fillPath(shade, fixedColors::blackAt(66 / (i + 2)));
     }
     QPainterPath path;
     path.addRoundedRect(card, 16, 16);

@@ -14,6 +14,7 @@
 #include "platform/connectivity.h"
 #include "providers/provider_container.h"
 #include "proxy/proxy.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/widgets/render.h"
 
 namespace karvo {
@@ -180,13 +181,13 @@ void PreReleaseBanner::paintEvent(QPaintEvent*)
     painter.translate(size * 0.5, size * 0.5);
     painter.rotate(mirrored ? -45 : 45);
     const QRectF ribbon(-size, -34, size * 2, 12);
-    painter.fillRect(ribbon.translated(0, 1), QColor(0, 0, 0, 0x3F));
-    painter.fillRect(ribbon, QColor(0xB7, 0x1C, 0x1C, 0xA0));
+    painter.fillRect(ribbon.translated(0, 1), fixedColors::blackAt(0x3F));
+    painter.fillRect(ribbon, fixedColors::withAlpha(fixedColors::red900, 0xA0));
     QFont font = painter.font();
     font.setPixelSize(10);
     font.setBold(true);
     painter.setFont(font);
-    painter.setPen(Qt::white);
+    painter.setPen(fixedColors::white);
     painter.drawText(ribbon, Qt::AlignCenter, QStringLiteral("PRE"));
 }
 

@@ -13,6 +13,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/navigation.h"
 #include "ui/shell/app_icon_image.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
@@ -281,7 +282,7 @@ void NavigationDestinations::paintEvent(QPaintEvent*)
     for (int i = 5; i > 0; --i) {
         QPainterPath shade;
         shade.addRoundedRect(bar.adjusted(0, -2 - i, 0, 0), 16 + i, 16 + i);
-        painter.fillPath(shade, withOpacity(Qt::black, (dark ? 0.3 : 0.08) / 6));
+        painter.fillPath(shade, withOpacity(fixedColors::black, (dark ? 0.3 : 0.08) / 6));
     }
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0, 2, 0, 16), 16, 16);

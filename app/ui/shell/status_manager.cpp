@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVariantAnimation>
 
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/page_widgets.h"
@@ -148,7 +149,7 @@ void StatusManager::paintEvent(QPaintEvent*)
     for (int i = 6; i > 0; --i) {
         QPainterPath shade;
         shade.addRoundedRect(card.adjusted(-i, -i + 3, i, i + 3), 14 + i, 14 + i);
-        painter.fillPath(shade, QColor(0, 0, 0, theme().isDark() ? 20 : 8));
+        painter.fillPath(shade, fixedColors::blackAt(theme().isDark() ? 20 : 8));
     }
     QPainterPath path;
     path.addRoundedRect(card, 14, 14);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/theme/dynamic_scheme.h"
+#include "ui/theme/fixed_colors.h"
 
 namespace karvo {
 
@@ -61,6 +62,12 @@ ColorScheme colorSchemeFromSeed(QColor seed, DynamicSchemeVariant variant, Brigh
     s.shadow = color(R::shadow);
     s.scrim = color(R::scrim);
     s.surfaceTint = color(R::surfaceTint);
+    s.success = fixedColors::green;
+    s.onSuccess = fixedColors::white;
+    s.warning = s.isDark() ? fixedColors::orange700 : fixedColors::orange600;
+    s.onWarning = s.isDark() ? fixedColors::orange50 : fixedColors::white;
+    s.failure = fixedColors::red;
+    s.onFailure = fixedColors::white;
     return s;
 }
 

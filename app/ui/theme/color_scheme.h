@@ -26,6 +26,10 @@ struct ColorScheme
     QColor surfaceContainerLowest, surfaceContainerLow, surfaceContainer, surfaceContainerHigh, surfaceContainerHighest;
     QColor inverseSurface, onInverseSurface, inversePrimary;
     QColor outline, outlineVariant, shadow, scrim, surfaceTint;
+    // Status roles: how something went, read at a glance, so they keep Material's fixed hues in
+    // every scheme. success and failure are green and red; warning is the orange of a
+    // confirmation that warns. The on-roles are the text drawn on them.
+    QColor success, onSuccess, warning, onWarning, failure, onFailure;
 
     bool isDark() const { return brightness == Brightness::dark; }
     bool operator==(const ColorScheme&) const = default;

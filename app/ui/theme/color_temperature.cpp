@@ -13,11 +13,6 @@ bool isBetween(double angle, double a, double b)
     return a < b ? a <= angle && angle <= b : a <= angle || angle <= b;
 }
 
-int roundHalfUp(double x)
-{
-    return int(std::floor(x + 0.5));
-}
-
 } // namespace
 
 TemperatureCache::TemperatureCache(const Hct& input)
@@ -65,13 +60,13 @@ Hct TemperatureCache::complement() const
     const double startHue = startIsColdestToWarmest ? warmestHue : coldestHue;
     const double endHue = startIsColdestToWarmest ? coldestHue : warmestHue;
     double smallestError = 1000.0;
-    Hct answer = _hctsByHue[std::size_t(roundHalfUp(_input.hue()))];
+    Hct answer = _hctsByHue[std::size_t(colormath::roundHalfUp(_input.hue()))];
     const double complementRelativeTemp = 1.0 - relativeTemperature(_input);
     for (int addend = 0; addend <= 360; ++addend) {
         const double hue = colormath::sanitizeDegrees(startHue + addend);
         if (!isBetween(hue, startHue, endHue))
             continue;
-        const Hct& candidate = _hctsByHue[std::size_t(roundHalfUp(hue))];
+        const Hct& candidate = _hctsByHue[std::size_t(colormath::roundHalfUp(hue))];
         const double relativeTemp = (rawTemperature(candidate) - _coldestTemp) / range;
         const double error = std::abs(complementRelativeTemp - relativeTemp);
         if (error < smallestError) {
@@ -84,7 +79,7 @@ Hct TemperatureCache::complement() const
 
 std::vector<Hct> TemperatureCache::analogous(int count, int divisions) const
 {
-    const int startHue = roundHalfUp(_input.hue()) % 360;
+    const int startHue = colormath::roundHalfUp(_input.hue()) % 360;
     const Hct& startHct = _hctsByHue[std::size_t(startHue)];
     const auto at = [&](int offset) -> const Hct& { return _hctsByHue[std::size_t((startHue + offset) % 360)]; };
 

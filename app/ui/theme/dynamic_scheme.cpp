@@ -60,11 +60,6 @@ namespace {
 using Role = SchemeRole;
 using Variant = DynamicSchemeVariant;
 
-int halfUp(double x)
-{
-    return int(std::floor(x + 0.5));
-}
-
 double lighterUnsafe(double tone, double ratio)
 {
     const double result = contrast::lighter(tone, ratio);
@@ -80,7 +75,7 @@ double darkerUnsafe(double tone, double ratio)
 // Mid tones (50 to 59) read poorly with either black or white text on them.
 bool tonePrefersLightForeground(double tone)
 {
-    return halfUp(tone) < 60;
+    return colormath::roundHalfUp(tone) < 60;
 }
 
 // The tone of a foreground on `backgroundTone` with at least `ratio`, on the side that reads best.
@@ -142,8 +137,9 @@ bool isFidelity(Variant v)
 // Seed hues that tend to look like bile or mud when dark: a yellow-green at low tone.
 bool isDisliked(const Hct& hct)
 {
-    const int hue = halfUp(hct.hue());
-    return hue >= 90 && hue <= 111 && halfUp(hct.chroma()) > 16 && halfUp(hct.tone()) < 65;
+    const int hue = colormath::roundHalfUp(hct.hue());
+    return hue >= 90 && hue <= 111 && colormath::roundHalfUp(hct.chroma()) > 16
+        && colormath::roundHalfUp(hct.tone()) < 65;
 }
 
 Hct fixIfDisliked(const Hct& hct)

@@ -337,6 +337,11 @@ QRgb solveOnBoundary(double hueDegrees, double y)
 
 namespace colormath {
 
+int roundHalfUp(double x)
+{
+    return int(std::floor(x + 0.5));
+}
+
 double sanitizeDegrees(double degrees)
 {
     degrees = std::fmod(degrees, 360.0);

@@ -14,6 +14,9 @@ namespace colormath {
 // Degrees folded into [0, 360).
 double sanitizeDegrees(double degrees);
 
+// The nearest integer, halves rounded up (-0.5 to 0): how hues, chromas and tones are compared.
+int roundHalfUp(double x);
+
 // Screen channel (0..255) to linear light (0..100) and back (rounded, clamped).
 double linearized(int channel);
 int delinearized(double linear);

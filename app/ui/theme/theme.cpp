@@ -1,12 +1,14 @@
 #include "ui/theme/theme.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QApplication>
 #include <QStyle>
 #include <QStyleFactory>
 
 #include "models/num_ext.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/fonts.h"
 
 namespace karvo {
@@ -203,9 +205,7 @@ QPushButton[variant="warning"] { background: %18; color: %19; padding: 0 24px; }
                    rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), 0.08)), rgba(s.outline),
                    rgba(s.error), rgba(s.onError))
                .arg(rgba(s.inversePrimary), rgba(withOpacity(s.inversePrimary, 0.08)),
-                   // Material's orange 600 and 700: the colour of a confirmation that warns.
-                   s.isDark() ? QStringLiteral("#F57C00") : QStringLiteral("#FB8C00"),
-                   s.isDark() ? QStringLiteral("#FFF3E0") : QStringLiteral("#FFFFFF"));
+                   rgba(s.warning), rgba(s.onWarning));
     css += QStringLiteral(R"(
 QToolButton { border: none; border-radius: 20px; background: transparent; color: %1; padding: 8px; }
 QToolButton:hover { background: %2; }
@@ -257,6 +257,95 @@ QTabWidget::pane { border: none; }
                .arg(rgba(s.secondaryContainer), rgba(s.primary), rgba(s.onSurfaceVariant),
                    rgba(withOpacity(s.onSurface, 0.08)));
     return css;
+}
+
+QFont scaledFont(QFont font, double px, QFont::Weight weight)
+{
+    font.setPixelSize(qMax(1, qRound(px * theme().textScale())));
+    font.setWeight(weight);
+    return font;
+}
+
+ColorScheme editorSchemeOf(const ThemeInputs& inputs)
+{
+    ThemeInputs light = inputs;
+    light.brightness = Brightness::light;
+    light.pureBlack = false;
+    ColorScheme scheme = schemeOf(light);
+    scheme.surface = fixedColors::codeSurface;
+    scheme.onSurface = fixedColors::codeInk;
+    return scheme;
+}
+
+QString featureStyleSheetOf(const ColorScheme& s, const ColorScheme& code, const TextTheme& t)
+{
+    const QFont& title = t.titleLarge;
+    const int titlePx = title.pixelSize() > 0 ? title.pixelSize() : qRound(title.pointSizeF() * 4 / 3);
+    // These come after the general rules so that they win over them at equal weight.
+    QString css = QStringLiteral(R"(
+QPlainTextEdit[variant="code"] { background: %1; color: %2; border: none;
+    selection-background-color: %3; selection-color: %4; }
+QLineEdit[variant="title"] { border: none; background: transparent; color: %5; font-size: %6px; font-weight: %7; }
+QLineEdit[variant="find"] { border: 1px solid %8; border-radius: 8px; padding: 0 72px 0 12px;
+    min-height: 36px; background: transparent; color: %5; }
+QLineEdit[variant="find"]:focus { border: 2px solid %9; }
+)")
+                      .arg(rgba(code.surface), rgba(code.onSurface), rgba(code.primaryContainer),
+                          rgba(code.onPrimaryContainer), rgba(s.onSurface))
+                      .arg(titlePx)
+                      .arg(title.weight())
+                      .arg(rgba(s.outline), rgba(s.primary));
+    css += QStringLiteral(R"(
+QToolButton[variant="findToggle"] { border: none; border-radius: 8px; padding: 2px; background: transparent; color: %1; }
+QToolButton[variant="findToggle"]:hover { background: %2; }
+QToolButton[variant="findToggle"]:checked { background: %3; color: %4; }
+QToolButton[variant="findToggle"]:checked:hover { background: %3; }
+QTabBar[variant="groups"] { background: transparent; }
+QTabBar[variant="groups"]::tab { background: transparent; border: none; border-bottom: 2px solid transparent;
+    padding: 0 16px; height: 46px; color: %1; }
+QTabBar[variant="groups"]::tab:hover { background: %5; }
+QTabBar[variant="groups"]::tab:selected { color: %6; border-bottom: 2px solid %6; }
+QWidget[variant="fadeEnd"] { background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5, stop:0 %7, stop:0.1 %8); }
+)")
+               .arg(rgba(s.onSurfaceVariant), rgba(s.surfaceContainerHighest), rgba(s.secondaryContainer),
+                   rgba(s.onSecondaryContainer), rgba(withOpacity(s.onSurface, 0.08)), rgba(s.primary),
+                   rgba(ColorExtension::opacity10(s.surface)), rgba(s.surface));
+    // The proxies sheet: its drag handle, the delay badges and the status bar's kinds, each a
+    // tint of its status colour with a stronger border.
+    css += QStringLiteral("QWidget[variant=\"sheetHandle\"] { background: %1; border-radius: 2px; }\n")
+               .arg(rgba(withOpacity(s.onSurface, 0.2)));
+    const std::pair<const char*, QColor> delays[] = { { "delayGood", s.success }, { "delayFair", fixedColors::orange },
+        { "delayPoor", s.failure } };
+    for (const auto& [name, c] : delays)
+        css += QStringLiteral("QLabel[variant=\"%1\"] { color: %2; background: %3; border: 0.5px solid %4; border-radius: "
+                              "11px; }\nQLabel[variant=\"%1\"][narrow=\"true\"] { border-radius: 10px; }\n")
+                   .arg(QLatin1String(name), rgba(c), rgba(withOpacity(c, 0.12)), rgba(withOpacity(c, 0.3)));
+    const std::pair<const char*, QColor> bars[] = { { "statusSuccess", s.success }, { "statusFailure", s.failure },
+        { "statusNote", fixedColors::blue } };
+    for (const auto& [name, c] : bars)
+        css += QStringLiteral("QWidget[variant=\"%1\"] { background: %2; border-top: 1px solid %3; }\n")
+                   .arg(QLatin1String(name), rgba(withOpacity(c, 0.12)), rgba(withOpacity(c, 0.3)));
+    return css;
+}
+
+QString initErrorStyleSheetOf(bool dark)
+{
+    using namespace fixedColors;
+    const auto half = [](QColor color) {
+        color.setAlpha(128);
+        return rgba(color);
+    };
+    return QStringLiteral(R"(
+QLabel#appBar { background: %1; color: %2; font-size: 20px; padding: 16px; }
+QLabel#errorText { padding: 12px; background: %3; border: 1px solid %4; border-radius: 8px; color: %5; font-weight: 600; }
+QLabel#stackTraceText { padding: 12px; background: %6; border: 1px solid %7; border-radius: 8px;
+    font-family: monospace; font-size: 12px; }
+QLabel#snackBar { background: %8; color: %2; padding: 14px 16px; }
+)")
+        .arg(rgba(baselineError), rgba(white), half(dark ? baselineDarkErrorContainer : baselineErrorContainer),
+            half(dark ? baselineDarkError : baselineError),
+            rgba(dark ? baselineErrorContainer : baselineOnErrorContainer), rgba(dark ? grey900 : grey200),
+            half(grey), rgba(grey850));
 }
 
 // ---- Theme ---------------------------------------------------------------------------------
@@ -322,6 +411,7 @@ void Theme::setApplyToApplication(bool apply)
 void Theme::rebuild()
 {
     _scheme = schemeOf(_inputs);
+    _editorScheme = editorSchemeOf(_inputs);
     _text = makeTextTheme(textFamilies(_inputs.localeName), _inputs.textScale);
     _common = std::make_unique<CommonTheme>(
         _scheme.primaryContainer, _scheme.secondaryContainer, _scheme.isDark(), _inputs.textScale);
@@ -335,7 +425,7 @@ void Theme::apply()
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(_text.bodyMedium);
     QApplication::setPalette(paletteOf(_scheme));
-    qApp->setStyleSheet(styleSheetOf(_scheme, _text));
+    qApp->setStyleSheet(styleSheetOf(_scheme, _text) + featureStyleSheetOf(_scheme, _editorScheme, _text));
 }
 
 } // namespace karvo

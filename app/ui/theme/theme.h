@@ -60,8 +60,19 @@ Brightness brightnessOf(ThemeMode mode, Brightness systemBrightness);
 ThemeInputs themeInputsOf(const ThemeProps& props, Brightness systemBrightness, QColor seed, QString localeName);
 
 ColorScheme schemeOf(const ThemeInputs& inputs);
+// `font` at `px` pixels times the theme's text scale (at least 1), in `weight`.
+QFont scaledFont(QFont font, double px, QFont::Weight weight = QFont::Normal);
 QPalette paletteOf(const ColorScheme& scheme);
 QString styleSheetOf(const ColorScheme& scheme, const TextTheme& text);
+// The code editor's colours: light whatever the application's brightness, from the
+// application's own seed, with code's usual ink on its paper.
+ColorScheme editorSchemeOf(const ThemeInputs& inputs);
+// The rules of the few widgets that look their own way (the code editor, the find field, the
+// editor's title, the proxy groups' tabs), each picked by its `variant` property.
+// The start-up error screen's sheet: it shows when the theme may not have been set up, so it
+// carries the baseline error colours itself.
+QString initErrorStyleSheetOf(bool dark);
+QString featureStyleSheetOf(const ColorScheme& scheme, const ColorScheme& editorScheme, const TextTheme& text);
 
 class Theme : public QObject
 {
@@ -76,6 +87,7 @@ public:
     const ThemeInputs& inputs() const { return _inputs; }
     const ColorScheme& colorScheme() const { return _scheme; }
     const TextTheme& textTheme() const { return _text; }
+    const ColorScheme& editorScheme() const { return _editorScheme; }
     Brightness brightness() const { return _scheme.brightness; }
     bool isDark() const { return _scheme.isDark(); }
     double textScale() const { return _inputs.textScale; }
@@ -106,6 +118,7 @@ private:
 
     ThemeInputs _inputs;
     ColorScheme _scheme;
+    ColorScheme _editorScheme;
     TextTheme _text;
     std::unique_ptr<CommonTheme> _common;
     bool _applyToApplication = false;

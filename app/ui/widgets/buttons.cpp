@@ -11,19 +11,11 @@
 
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/clear_layout.h"
 
 namespace karvo {
 
 namespace {
-
-void wrap(QWidget* host, QWidget* child)
-{
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (child)
-        layout->addWidget(child);
-}
 
 // Repolishes after a dynamic property changed, so the style sheet's selectors see it.
 void repolish(QWidget* widget)
@@ -162,7 +154,7 @@ CommonExpandIcon::CommonExpandIcon(bool expanded, int size, QWidget* parent)
     , _turn(new QVariantAnimation(this))
     , _expanded(expanded)
 {
-    wrap(this, _icon);
+    placeIn(this, _icon);
     _icon->setRotation(expanded ? 180 : 0);
     _turn->setDuration(200);
     _turn->setEasingCurve(QEasingCurve::InOutCubic);
@@ -199,7 +191,7 @@ DisabledMask::DisabledMask(QWidget* child, bool status, QWidget* parent)
     : QWidget(parent)
     , _child(child)
 {
-    wrap(this, child);
+    placeIn(this, child);
     setStatus(status);
 }
 
@@ -215,7 +207,7 @@ ActivateBox::ActivateBox(QWidget* child, bool active, QWidget* parent)
     : QWidget(parent)
     , _child(child)
 {
-    wrap(this, child);
+    placeIn(this, child);
     setActive(active);
 }
 

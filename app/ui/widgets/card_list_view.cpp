@@ -9,6 +9,7 @@ namespace karvo {
 
 CardListView::CardListView(QWidget* parent)
     : QListView(parent)
+    , _hover(new RowHover(this))
 {
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -17,6 +18,7 @@ CardListView::CardListView(QWidget* parent)
     setResizeMode(QListView::Adjust);
     viewport()->setAutoFillBackground(false);
     connect(&theme(), &Theme::changed, this, [this] { doItemsLayout(); });
+    connect(_hover, &RowHover::changed, this, &CardListView::hoverChanged);
 }
 
 Qt::CursorShape CardListView::cursorAt(const QModelIndex&, QPoint) const
@@ -29,7 +31,7 @@ void CardListView::mouseMoveEvent(QMouseEvent* event)
     QListView::mouseMoveEvent(event);
     const QPoint point = event->position().toPoint();
     const QModelIndex index = indexAt(point);
-    setHover(index, point);
+    _hover->set(index, point);
     const Qt::CursorShape shape = cursorAt(index, point);
     if (viewport()->cursor().shape() != shape)
         viewport()->setCursor(shape);
@@ -38,7 +40,7 @@ void CardListView::mouseMoveEvent(QMouseEvent* event)
 void CardListView::leaveEvent(QEvent* event)
 {
     QListView::leaveEvent(event);
-    setHover({}, { -1, -1 });
+    _hover->clear();
 }
 
 void CardListView::keyPressEvent(QKeyEvent* event)
@@ -50,21 +52,6 @@ void CardListView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QListView::keyPressEvent(event);
-}
-
-void CardListView::setHover(const QModelIndex& index, QPoint point)
-{
-    const QModelIndex previous = _hoverIndex;
-    const bool rowChanged = previous != index;
-    if (!rowChanged && (!_tracksPoint || point == _hoverPoint))
-        return;
-    _hoverIndex = index;
-    _hoverPoint = point;
-    Q_EMIT hoverChanged(index, point);
-    if (rowChanged && previous.isValid())
-        viewport()->update(visualRect(previous));
-    if (index.isValid())
-        viewport()->update(visualRect(index));
 }
 
 } // namespace karvo

@@ -7,8 +7,9 @@
 // it leaves and enters.
 
 #include <QListView>
-#include <QPersistentModelIndex>
 #include <QPoint>
+
+#include "ui/widgets/row_hover.h"
 
 namespace karvo {
 
@@ -20,11 +21,11 @@ public:
     explicit CardListView(QWidget* parent = nullptr);
 
     // The row under the pointer (invalid when none) and the pointer in viewport coordinates.
-    QModelIndex hoverIndex() const { return _hoverIndex; }
-    QPoint hoverPoint() const { return _hoverPoint; }
+    QModelIndex hoverIndex() const { return _hover->index(); }
+    QPoint hoverPoint() const { return _hover->point(); }
     // Whether the hovered row repaints on every move too, for delegates that light up the
     // part of a card under the pointer. Off: rows repaint only when the pointer changes rows.
-    void setHoverTracksPoint(bool tracks) { _tracksPoint = tracks; }
+    void setHoverTracksPoint(bool tracks) { _hover->setTracksPoint(tracks); }
     // Whether Space activates the current row as Return and Enter do.
     void setSpaceActivates(bool activates) { _spaceActivates = activates; }
 
@@ -42,11 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void setHover(const QModelIndex& index, QPoint point);
-
-    QPersistentModelIndex _hoverIndex;
-    QPoint _hoverPoint { -1, -1 };
-    bool _tracksPoint = false;
+    RowHover* _hover;
     bool _spaceActivates = true;
 };
 

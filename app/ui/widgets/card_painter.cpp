@@ -1,10 +1,7 @@
 #include "ui/widgets/card_painter.h"
 
-#include <QAbstractItemView>
-#include <QCursor>
 #include <QPainter>
 #include <QPen>
-#include <QStyleOptionViewItem>
 
 #include "ui/theme/theme.h"
 #include "ui/widgets/color_ext.h"
@@ -54,48 +51,6 @@ void paintSoftShadow(
         painter.drawRoundedRect(r, radius + grow, radius + grow);
     }
     painter.restore();
-}
-
-void paintRowHighlight(QPainter& painter, const QStyleOptionViewItem& option)
-{
-    const bool hovered = option.state & QStyle::State_MouseOver;
-    const bool focused = (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_Selected);
-    if (!hovered && !focused)
-        return;
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(colorScheme().onSurface, focused ? 0.08 : 0.04));
-    painter.drawRect(option.rect);
-    painter.restore();
-}
-
-QPoint rowCursor(const QStyleOptionViewItem& option)
-{
-    if (option.state & QStyle::State_MouseOver) {
-        if (const auto* view = qobject_cast<const QAbstractItemView*>(option.widget))
-            return view->viewport()->mapFromGlobal(QCursor::pos());
-    }
-    return { -1, -1 };
-}
-
-FlatRowPaint::FlatRowPaint(QPainter& painter, const QStyleOptionViewItem& option, bool last)
-    : _painter(painter)
-    , _rect(option.rect)
-    , _last(last)
-{
-    _painter.save();
-    _painter.setRenderHint(QPainter::Antialiasing);
-    paintRowHighlight(_painter, option);
-}
-
-FlatRowPaint::~FlatRowPaint()
-{
-    if (!_last) {
-        _painter.setPen(QPen(colorScheme().outlineVariant, 0));
-        _painter.drawLine(
-            QPointF(_rect.left(), _rect.bottom() + 0.5), QPointF(_rect.right() + 1, _rect.bottom() + 0.5));
-    }
-    _painter.restore();
 }
 
 } // namespace karvo

@@ -1,7 +1,7 @@
 #pragma once
 
 // The one way cards are painted where a widget or delegate draws its own: the card lists'
-// rows (orders, tickets) and the account page's cards.
+// rows (orders, tickets) and the account page's cards. Row states come from CardRowDelegate.
 
 #include <optional>
 
@@ -11,7 +11,6 @@
 #include <QRectF>
 
 class QPainter;
-class QStyleOptionViewItem;
 
 namespace karvo {
 
@@ -41,29 +40,5 @@ QPainterPath paintCard(QPainter& painter, const QRectF& rect, const CardLook& lo
 // for a handful of cards.
 void paintSoftShadow(
     QPainter& painter, const QRectF& rect, double radius, const QColor& color, double blur, double offsetY);
-
-// The state layer of a flat list row (logs, connections): a light one under the pointer, a
-// stronger one on the row that holds the keyboard focus.
-void paintRowHighlight(QPainter& painter, const QStyleOptionViewItem& option);
-// Where the pointer is in the row's view while it hovers the row, else outside every row:
-// for the hover of the chips and buttons inside a row.
-QPoint rowCursor(const QStyleOptionViewItem& option);
-
-// The frame of a flat list row's painting (logs, connections), for the length of a paint:
-// the painter saved and antialiased and the row's state layer drawn; at the end, the hairline
-// under every row but the last, and the painter restored.
-class FlatRowPaint
-{
-public:
-    FlatRowPaint(QPainter& painter, const QStyleOptionViewItem& option, bool last);
-    ~FlatRowPaint();
-    FlatRowPaint(const FlatRowPaint&) = delete;
-    FlatRowPaint& operator=(const FlatRowPaint&) = delete;
-
-private:
-    QPainter& _painter;
-    QRect _rect;
-    bool _last;
-};
 
 } // namespace karvo

@@ -1,6 +1,7 @@
 #include "ui/widgets/clear_layout.h"
 
 #include <QLayout>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace karvo {
@@ -14,6 +15,15 @@ void clearLayout(QLayout* layout)
         }
         delete item;
     }
+}
+
+void placeIn(QWidget* host, QWidget* child)
+{
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (child)
+        layout->addWidget(child);
 }
 
 } // namespace karvo

@@ -1,6 +1,7 @@
 #pragma once
 
 class QLayout;
+class QWidget;
 
 namespace karvo {
 
@@ -8,5 +9,9 @@ namespace karvo {
 // they would still paint over their successors) and are deleted later, when no event of theirs
 // is still being handled.
 void clearLayout(QLayout* layout);
+
+// Gives `host` a margin-less column layout holding only `child` (none when null): for widgets
+// that wrap one other.
+void placeIn(QWidget* host, QWidget* child);
 
 } // namespace karvo

@@ -1,6 +1,7 @@
 #include "ui/widgets/color_ext.h"
 
 #include <algorithm>
+#include "ui/theme/fixed_colors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,7 +20,7 @@ QColor darken(const QColor& color, int amount)
     if (amount <= 0)
         return color;
     if (amount > 100)
-        return QColor(0, 0, 0, 255);
+        return fixedColors::black;
     const QColor hsl = color.toHsl();
     const double lightness = std::clamp(hsl.lightnessF() - amount / 100.0, 0.0, 1.0);
     QColor result = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness), hsl.alphaF());
@@ -28,7 +29,7 @@ QColor darken(const QColor& color, int amount)
 
 QColor blendDarken(const QColor& color, bool isDarkTheme, double factor)
 {
-    const QColor target = isDarkTheme ? QColor(255, 255, 255, 255) : QColor(0, 0, 0, 255);
+    const QColor target = isDarkTheme ? fixedColors::white : fixedColors::black;
     const auto lerp = [factor](int a, int b) { return int(std::lround(a + (b - a) * factor)); };
     return QColor(lerp(color.red(), target.red()), lerp(color.green(), target.green()),
         lerp(color.blue(), target.blue()), lerp(color.alpha(), target.alpha()));

@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QString>
 
+#include "ui/theme/fixed_colors.h"
+
 namespace karvo {
 
 // The colour with its opacity scaled by `opacity` (0 to 1): the one way the interface makes a
@@ -66,7 +68,7 @@ template <typename Scheme> Scheme toPureBlack(Scheme scheme, bool flag)
 {
     if (!flag)
         return scheme;
-    scheme.surface = QColor(Qt::black);
+    scheme.surface = fixedColors::black;
     scheme.surfaceContainer = ColorExtension::darken(scheme.surfaceContainer, 5);
     return scheme;
 }

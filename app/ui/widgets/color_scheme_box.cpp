@@ -9,6 +9,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/derived_providers.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/common_card.h"
@@ -20,7 +21,7 @@ ColorScheme schemeForPrimaryColor(const std::optional<QColor>& primaryColor)
     ThemeInputs inputs = theme().inputs();
     const GlobalState& state = globalState();
     inputs.seed = seedColorOf(
-        primaryColor, true, std::nullopt, state.corePalette, state.accentColor.value_or(QColor::fromRgba(0xFF1976D2)));
+        primaryColor, true, std::nullopt, state.corePalette, state.accentColor.value_or(fixedColors::blue700));
     inputs.pureBlack = false;
     return schemeOf(inputs);
 }

@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/route.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
@@ -429,14 +430,14 @@ void CommonScaffold::restyle()
     QPalette bar = _bar->palette();
     const bool searching = _search.isSearching();
     // The search bar stands out from the page: white, or near-black on a dark theme.
-    const QColor barColor = searching ? (s.isDark() ? QColor(0xFF212121) : QColor(Qt::white)) : s.surface;
+    const QColor barColor = searching ? (s.isDark() ? fixedColors::grey900 : fixedColors::white) : s.surface;
     bar.setColor(QPalette::Window, barColor);
     bar.setColor(QPalette::WindowText, s.onSurface);
     _bar->setPalette(bar);
     _bar->setAutoFillBackground(true);
     if (searching) {
         for (IconButton* button : _bar->findChildren<IconButton*>())
-            button->setColor(QColor(0xFF9E9E9E));
+            button->setColor(fixedColors::grey);
     }
     update();
 }

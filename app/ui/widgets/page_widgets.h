@@ -35,6 +35,9 @@ inline ColorRole fixedColor(QColor color)
 // re-polishes the widget or the widget moves to another parent: both put back the palette
 // the widget had when it was first polished.
 void setTextColor(QWidget* widget, ColorRole color);
+// Sets a property the theme's style sheet picks rules by (`variant`, `narrow` ...) and
+// repolishes the widget when it changed, so the new rules take.
+void setStyleProperty(QWidget* widget, const char* name, const QVariant& value);
 inline void setTextColor(QWidget* widget, const QColor& color)
 {
     setTextColor(widget, fixedColor(color));

@@ -12,6 +12,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/theme/fixed_colors.h"
 
 namespace karvo {
 
@@ -25,9 +26,9 @@ QColor hueColor(double hue)
 void strokeThumb(QPainter& painter, QPointF at, double radius)
 {
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Qt::black, 5));
+    painter.setPen(QPen(fixedColors::black, 5));
     painter.drawEllipse(at, radius, radius);
-    painter.setPen(QPen(Qt::white, 3));
+    painter.setPen(QPen(fixedColors::white, 3));
     painter.drawEllipse(at, radius, radius);
 }
 
@@ -222,12 +223,12 @@ void Palette::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(square, PaletteGeometry::cornerRadius, PaletteGeometry::cornerRadius);
     QLinearGradient across(square.topLeft(), square.topRight());
-    across.setColorAt(0, Qt::white);
+    across.setColorAt(0, fixedColors::white);
     across.setColorAt(1, hueColor(_colorHue));
     painter.fillPath(shape, across);
     QLinearGradient down(square.topLeft(), square.bottomLeft());
-    down.setColorAt(0, QColor(0, 0, 0, 0));
-    down.setColorAt(1, Qt::black);
+    down.setColorAt(0, fixedColors::blackAt(0));
+    down.setColorAt(1, fixedColors::black);
     painter.fillPath(shape, down);
 
     strokeThumb(painter,

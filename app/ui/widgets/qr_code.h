@@ -11,6 +11,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "ui/theme/fixed_colors.h"
+
 namespace karvo {
 
 class IconView;
@@ -54,8 +56,8 @@ private:
 
     QString _text;
     std::optional<QrMatrix> _matrix;
-    QColor _foreground = Qt::black;
-    QColor _background = Qt::white;
+    QColor _foreground = fixedColors::black;
+    QColor _background = fixedColors::white;
     QWidget* _errorFace;
     IconView* _errorIcon;
     ThemedLabel* _errorLabel;

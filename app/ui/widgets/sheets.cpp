@@ -16,6 +16,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/window_metrics.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/accessible_names.h"
@@ -69,7 +70,7 @@ protected:
         Options o;
         o.dismissible = true;
         o.blur = blur;
-        o.barrier = QColor::fromRgba(0x8A000000);
+        o.barrier = fixedColors::blackAt(0x8A);
         o.enterMs = int((edge == Edge::right ? 300 : 250) * AnimationController::timeDilation());
         o.exitMs = int(200 * AnimationController::timeDilation());
         return o;

@@ -18,6 +18,7 @@
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
@@ -170,7 +171,7 @@ protected:
         for (int i = shadow; i > 0; --i) {
             QPainterPath ring;
             ring.addRoundedRect(card.adjusted(-i, -i + 2, i, i + 2), 14 + i, 14 + i);
-            painter.fillPath(ring, QColor(0, 0, 0, 6));
+            painter.fillPath(ring, fixedColors::blackAt(6));
         }
         painter.drawPixmap(picture.topLeft(), _picture);
     }

@@ -8,7 +8,7 @@
 
 #include "controller/auth_forms.h"
 #include "service/account_records.h"
-#include "ui/pages/profile/account_page_model.h"
+#include "ui/pages/kit/account_destinations.h"
 
 class QWidget;
 

@@ -30,6 +30,7 @@
 #include "ui/common/links.h"
 #include "ui/pages/chat/chat_scripts.h"
 #include "ui/pages/chat/chat_web_view_p.h"
+#include "ui/theme/fixed_colors.h"
 
 using namespace Qt::StringLiterals;
 
@@ -203,7 +204,7 @@ ChatWebView::ChatWebView(const QString& userAgent, QWidget* parent)
     _profile->setUrlRequestInterceptor(_filter);
 
     _page = new ChatWebPage(_profile, this);
-    _page->setBackgroundColor(Qt::white);
+    _page->setBackgroundColor(fixedColors::white);
     QWebEngineSettings* settings = _page->settings();
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);

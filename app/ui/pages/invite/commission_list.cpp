@@ -14,18 +14,11 @@ namespace karvo {
 
 namespace {
 
-QFont sized(QFont font, double px, QFont::Weight weight = QFont::Normal)
-{
-    font.setPixelSize(qMax(1, qRound(px * theme().textScale())));
-    font.setWeight(weight);
-    return font;
-}
-
 int recordHeight()
 {
-    const int chip = qMax(17, QFontMetrics(sized(textTheme().bodySmall, 12, QFont::Medium)).height() + 6);
-    const int boxes = 7 + QFontMetrics(sized(textTheme().bodySmall, 9)).height() + 2
-        + QFontMetrics(sized(textTheme().bodySmall, 13, QFont::Bold)).height() + 7;
+    const int chip = qMax(17, QFontMetrics(scaledFont(textTheme().bodySmall, 12, QFont::Medium)).height() + 6);
+    const int boxes = 7 + QFontMetrics(scaledFont(textTheme().bodySmall, 9)).height() + 2
+        + QFontMetrics(scaledFont(textTheme().bodySmall, 13, QFont::Bold)).height() + 7;
     return 10 + chip + 8 + boxes + 10;
 }
 
@@ -60,7 +53,7 @@ void CommissionRecordDelegate::paint(
 
     const QRect inner = box.adjusted(10, 10, -10, -10);
     // The date chip.
-    const QFont dateFont = sized(textTheme().bodySmall, 12, QFont::Medium);
+    const QFont dateFont = scaledFont(textTheme().bodySmall, 12, QFont::Medium);
     const QFontMetrics dateMetrics(dateFont);
     const QString date = formatDateTime(record.createdAt);
     const int chipHeight = qMax(17, dateMetrics.height() + 6);
@@ -76,8 +69,8 @@ void CommissionRecordDelegate::paint(
     // Order amount and commission, side by side.
     const int top = chip.bottom() + 1 + 8;
     const int width = (inner.width() - 6) / 2;
-    const QFont labelFont = sized(textTheme().bodySmall, 9);
-    const QFont valueFont = sized(textTheme().bodySmall, 13, QFont::Bold);
+    const QFont labelFont = scaledFont(textTheme().bodySmall, 9);
+    const QFont valueFont = scaledFont(textTheme().bodySmall, 13, QFont::Bold);
     const int boxHeight = inner.bottom() + 1 - top;
     const struct
     {

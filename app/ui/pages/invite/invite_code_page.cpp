@@ -35,6 +35,7 @@
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/clear_layout.h"
@@ -58,11 +59,11 @@ SurfaceBox* pageCard()
 {
     auto* card = new SurfaceBox(
         [](const ColorScheme& s) {
-            return theme().isDark() ? withOpacity(s.surfaceContainerLow, 0.95) : QColor(Qt::white);
+            return theme().isDark() ? withOpacity(s.surfaceContainerLow, 0.95) : fixedColors::white;
         },
         14);
     card->setBorder([](const ColorScheme& s) {
-        return theme().isDark() ? withOpacity(Qt::white, 0.08) : withOpacity(s.outline, 0.12);
+        return theme().isDark() ? withOpacity(fixedColors::white, 0.08) : withOpacity(s.outline, 0.12);
     });
     return card;
 }
@@ -619,7 +620,7 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
 
     // The picture: a 232-point box with the code, saved at three times its size.
     auto* frame = new SurfaceBox(
-        [dark](const ColorScheme& s) { return dark ? s.surfaceContainerHighest : QColor(Qt::white); }, 12);
+        [dark](const ColorScheme& s) { return dark ? s.surfaceContainerHighest : fixedColors::white; }, 12);
     frame->setBorder(colorRole(&ColorScheme::outline, 0.2));
     frame->setFixedSize(232, 232);
     frame->setObjectName(u"inviteQrFrame"_s);
@@ -628,7 +629,7 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
     auto* qr = new QrCodeView(link);
     qr->setObjectName(u"inviteQr"_s);
     qr->setColors(
-        dark ? QColor(Qt::white) : QColor(Qt::black), dark ? colorScheme().surfaceContainerHighest : QColor(Qt::white));
+        dark ? fixedColors::white : fixedColors::black, dark ? colorScheme().surfaceContainerHighest : fixedColors::white);
     frameLayout->addWidget(qr);
     auto* hint = new ThemedLabel(
         l.scanQrCodeOrSaveImage(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));

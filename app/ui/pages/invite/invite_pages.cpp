@@ -2,7 +2,7 @@
 
 #include "ui/navigation/destinations.h"
 #include "ui/pages/invite/invite_code_page.h"
-#include "ui/pages/profile/profile_pages.h"
+#include "ui/pages/kit/account_destinations.h"
 
 namespace karvo {
 

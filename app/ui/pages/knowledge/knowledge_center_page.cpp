@@ -19,6 +19,7 @@
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/knowledge/knowledge_detail_page.h"
 #include "ui/pages/knowledge/knowledge_format.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -168,7 +169,7 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
             shadow.addRoundedRect(slice.translated(0, 2), sectionRadius, sectionRadius);
             painter->setClipRect(row.adjusted(-2, 0, 2, 4));
             painter->fillPath(
-                shadow, withOpacity(scheme.shadow.isValid() ? scheme.shadow : Qt::black, dark ? 0.10 : 0.05));
+                shadow, withOpacity(scheme.shadow.isValid() ? scheme.shadow : fixedColors::black, dark ? 0.10 : 0.05));
             painter->setClipRect(row.adjusted(-1, 0, 1, 0));
         }
     }
@@ -178,7 +179,7 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         top.addRoundedRect(slice.adjusted(0, 0, 0, last ? 0 : sectionRadius), sectionRadius, sectionRadius);
         painter->fillPath(top, withOpacity(scheme.primaryContainer, dark ? 0.3 : 0.5));
     } else {
-        if (option.state & QStyle::State_MouseOver || option.state & QStyle::State_HasFocus)
+        if (const RowState state = rowState(option, index); state.hovered || state.focused)
             painter->fillPath(box, withOpacity(scheme.onSurface, 0.06));
         painter->fillRect(
             QRectF(row.left() + 1, row.top(), row.width() - 2, 1), withOpacity(scheme.outlineVariant, 0.1));

@@ -15,6 +15,7 @@
 #include "service/account_records.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/card_row_delegate.h"
 
 namespace karvo {
 
@@ -56,12 +57,12 @@ private:
     QList<Row> _rows;
 };
 
-class KnowledgeRowDelegate : public QStyledItemDelegate
+class KnowledgeRowDelegate : public CardRowDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CardRowDelegate::CardRowDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     // The current time the rows measure from (tests fix it).

@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "ui/navigation/destinations.h"
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/knowledge/knowledge_center_page.h"
-#include "ui/pages/profile/profile_pages.h"
 
 namespace karvo {
 

@@ -8,6 +8,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -49,8 +50,8 @@ AuthButton::AuthButton(char32_t icon, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(buttonHeight + 8);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _spinner->setColor(Qt::white);
-    _smallSpinner->setColor(Qt::white);
+    _spinner->setColor(fixedColors::white);
+    _smallSpinner->setColor(fixedColors::white);
     _spinner->hide();
     _smallSpinner->hide();
 }
@@ -140,17 +141,17 @@ void AuthButton::paintEvent(QPaintEvent*)
         painter.setPen(Qt::NoPen);
         painter.setBrush(sweep);
     } else {
-        paintShadow(painter, face, radius, 6, 2, QColor(0, 0, 0, 90));
+        paintShadow(painter, face, radius, 6, 2, fixedColors::blackAt(90));
         painter.setPen(Qt::NoPen);
         painter.setBrush(s.primary);
     }
     painter.drawRoundedRect(face, radius, radius);
     if (busy) {
         // A quieter face while the button waits.
-        painter.setBrush(QColor(255, 255, 255, 40));
+        painter.setBrush(fixedColors::whiteAt(40));
         painter.drawRoundedRect(face, radius, radius);
     } else if (isDown() || underMouse() || hasFocus()) {
-        painter.setBrush(QColor(255, 255, 255, isDown() ? 46 : 20));
+        painter.setBrush(fixedColors::whiteAt(isDown() ? 46 : 20));
         painter.drawRoundedRect(face, radius, radius);
         if (hasFocus()) {
             painter.setPen(QPen(s.onPrimary, 2));
@@ -222,8 +223,8 @@ void CornerBox::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -6);
-    paintShadow(painter, box, 12, 4, 2, QColor(0, 0, 0, 26 * 3));
-    QColor fill = _fill.value_or(QColor(255, 255, 255, 51));
+    paintShadow(painter, box, 12, 4, 2, fixedColors::blackAt(26 * 3));
+    QColor fill = _fill.value_or(fixedColors::whiteAt(51));
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
     painter.drawRoundedRect(box, 12, 12);
@@ -232,7 +233,7 @@ void CornerBox::paintEvent(QPaintEvent*)
 QWidget* makeBackButton(std::function<void()> onPressed)
 {
     auto* back = new IconButton(0xE092, QString(), std::move(onPressed));
-    back->setColor(Qt::white);
+    back->setColor(fixedColors::white);
     onLocaleChanged(back, [back] {
         back->setToolTip(l10n().backToLogin());
         back->setAccessibleName(l10n().backToLogin());
@@ -242,7 +243,7 @@ QWidget* makeBackButton(std::function<void()> onPressed)
 
 QColor subtitleColour()
 {
-    return theme().isDark() ? colorScheme().onSurfaceVariant : QColor(0x75, 0x75, 0x75);
+    return theme().isDark() ? colorScheme().onSurfaceVariant : fixedColors::grey600;
 }
 
 } // namespace karvo

@@ -11,6 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/login/auth_button.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -28,7 +29,7 @@ constexpr int notchRoom = 8;
 QColor fillColour()
 {
     // Material grey 500 at 5 %.
-    QColor grey(0x9E, 0x9E, 0x9E);
+    QColor grey = fixedColors::grey;
     grey.setAlphaF(0.05);
     return grey;
 }
@@ -221,7 +222,7 @@ void AuthField::paintEvent(QPaintEvent*)
     outlineLook.label = _labelAbove ? QString() : _label;
     outlineLook.radius = _filled ? 16.0 : radius;
     outlineLook.fill = _filled ? s.surfaceContainerHighest : fillColour();
-    outlineLook.idleBorder = _filled ? QColor(Qt::transparent) : s.outline;
+    outlineLook.idleBorder = _filled ? fixedColors::blackAt(0) : s.outline;
     outlineLook.focused = _edit->hasFocus();
     outlineLook.error = _error.has_value();
     outlineLook.enabled = isEnabled();

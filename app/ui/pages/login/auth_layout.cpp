@@ -16,6 +16,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/pages/login/auth_button.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/page_widgets.h"
@@ -37,14 +38,14 @@ constexpr int cardRadius = 18;
 
 QColor white(int alphaPercent)
 {
-    QColor c(Qt::white);
+    QColor c = fixedColors::white;
     c.setAlphaF(alphaPercent / 100.0);
     return c;
 }
 
 QColor black(int alphaPercent)
 {
-    QColor c(Qt::black);
+    QColor c = fixedColors::black;
     c.setAlphaF(alphaPercent / 100.0);
     return c;
 }
@@ -171,7 +172,7 @@ protected:
         painter.setPen(QPen(white(30), 2));
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
         const QRectF glyph(circle.center() - QPointF(40, 40), QSizeF(80, 80));
-        paintIcon(painter, glyph, _icon, Qt::white);
+        paintIcon(painter, glyph, _icon, fixedColors::white);
     }
 
 private:
@@ -220,7 +221,7 @@ void StaticInfoPanel::restyle()
     font.setWeight(QFont::Bold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
     _title->setFont(font);
-    setTextColor(_title, Qt::white);
+    setTextColor(_title, fixedColors::white);
 }
 
 // ---- AuthLayout ---------------------------------------------------------------------------------
@@ -440,15 +441,15 @@ void AuthLayout::restyle()
     footer.setPixelSize(13);
     _narrowFooter->setFont(footer);
     for (QLabel* label : { _leftFooter, _narrowFooter })
-        setTextColor(label, QColor(255, 255, 255, 179));
+        setTextColor(label, fixedColors::whiteAt(179));
     // Light: white on the coloured backdrop; dark: the theme's own colours on the surface.
     const bool dark = theme().isDark();
     static_cast<CircularProgressIndicator*>(_loadingSpinner)
-        ->setColor(dark ? colorScheme().primary : QColor(Qt::white));
+        ->setColor(dark ? colorScheme().primary : fixedColors::white);
     QFont loadingFont = textTheme().bodyLarge;
     loadingFont.setPixelSize(16);
     _loadingText->setFont(loadingFont);
-    setTextColor(_loadingText, dark ? colorScheme().onSurface : QColor(Qt::white));
+    setTextColor(_loadingText, dark ? colorScheme().onSurface : fixedColors::white);
     update();
 }
 

@@ -4,6 +4,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/theme.h"
 
 namespace karvo {
@@ -12,7 +13,7 @@ namespace {
 
 QColor grey()
 {
-    return QColor(0x9E, 0x9E, 0x9E);
+    return fixedColors::grey;
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/window_metrics.h"
 #include "ui/pages/login/auth_button.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -38,8 +39,7 @@ namespace karvo {
 namespace {
 
 constexpr int rowHeight = 48;
-const QColor amber = QColor::fromRgba(0xFFFFC107);
-const QColor indigo = QColor::fromRgba(0xFF3F51B5);
+using fixedColors::amber, fixedColors::indigo;
 
 ThemeProps currentTheme()
 {
@@ -117,20 +117,20 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (underMouse() || hasFocus() || isDown()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(255, 255, 255, isDown() ? 60 : 30));
+            painter.setBrush(fixedColors::whiteAt(isDown() ? 60 : 30));
             painter.drawRoundedRect(QRectF(rect()), 12, 12);
         }
         const QRectF glyph(8, (height() - 24) / 2.0, 24, 24);
-        paintIcon(painter, glyph, _icon, Qt::white);
+        paintIcon(painter, glyph, _icon, fixedColors::white);
         if (_dot) {
             const QRectF dot(glyph.right() - 8, glyph.bottom() - 8, 10, 10);
-            painter.setPen(QPen(Qt::white, 1));
+            painter.setPen(QPen(fixedColors::white, 1));
             painter.setBrush(*_dot);
             painter.drawEllipse(dot);
         }
         if (!_caption.isEmpty()) {
             painter.setFont(captionFont());
-            painter.setPen(Qt::white);
+            painter.setPen(fixedColors::white);
             painter.drawText(QRectF(glyph.right() + 5, 0, width() - glyph.right() - 5, height()),
                 Qt::AlignVCenter | Qt::AlignLeft, _caption);
         }
@@ -512,7 +512,7 @@ void showColorPicker(QWidget* context)
     QFont descFont = textTheme().bodyMedium;
     descFont.setPixelSize(14);
     desc->setFont(descFont);
-    setTextColor(desc, theme().isDark() ? colorScheme().onSurfaceVariant : QColor(0x75, 0x75, 0x75));
+    setTextColor(desc, theme().isDark() ? colorScheme().onSurfaceVariant : fixedColors::grey600);
     column->addWidget(desc);
     auto* grid = new QGridLayout;
     grid->setSpacing(12);

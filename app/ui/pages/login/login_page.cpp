@@ -22,6 +22,7 @@
 #include "ui/pages/login/auth_pages.h"
 #include "ui/pages/login/error_banner.h"
 #include "ui/pages/login/login_header.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -70,7 +71,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0, 0, 0, -4);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, 20));
+        painter.setBrush(fixedColors::blackAt(20));
         painter.drawRoundedRect(box.translated(0, 2), 12, 12);
         QColor fill = colorScheme().primary;
         fill.setAlphaF(0.9);
@@ -235,7 +236,7 @@ void LoginPage::build()
     headerRow->addWidget(makeLanguageSelector(header));
     headerRow->addWidget(makeThemeSelector(header));
     auto* service = new IconButton(0xF0EE, QString(), [this] { onCustomerService(); });
-    service->setColor(Qt::white);
+    service->setColor(fixedColors::white);
     _customerService = new CornerBox(service, header);
     headerRow->addWidget(_customerService);
     _layout->setTopLeft(header);
@@ -250,7 +251,7 @@ void LoginPage::build()
     pillRow->setContentsMargins(12, 8, 12, 8 + 4);
     pillRow->setSpacing(8);
     auto* ring = new CircularProgressIndicator(16, 2, _countdownPill);
-    ring->setColor(Qt::white);
+    ring->setColor(fixedColors::white);
     pillRow->addWidget(ring);
     _countdownText = new QLabel(_countdownPill);
     pillRow->addWidget(_countdownText);
@@ -259,9 +260,9 @@ void LoginPage::build()
     retryInner->setFixedSize(40, 40);
     auto* retryIcon = new IconButton(
         0xE514, QString(), [this] { _controller->retryNow(); }, retryInner);
-    retryIcon->setColor(Qt::white);
+    retryIcon->setColor(fixedColors::white);
     auto* spinner = new CircularProgressIndicator(20, 2, retryInner);
-    spinner->setColor(Qt::white);
+    spinner->setColor(fixedColors::white);
     spinner->move(10, 10);
     _retryButton = retryIcon;
     _retrySpinner = spinner;
@@ -305,9 +306,9 @@ void LoginPage::applyWide(bool wide)
     product.setWeight(QFont::Bold);
     product.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     _productName->setFont(product);
-    setTextColor(_productName, Qt::white);
+    setTextColor(_productName, fixedColors::white);
 
-    QColor grey700 = theme().isDark() ? s.onSurfaceVariant : QColor(0x61, 0x61, 0x61);
+    QColor grey700 = theme().isDark() ? s.onSurfaceVariant : fixedColors::grey700;
     for (QLabel* label : { _rememberLabel, _autoLoginLabel }) {
         label->setFont(textTheme().bodyMedium);
         setTextColor(label, grey700);
@@ -321,7 +322,7 @@ void LoginPage::applyWide(bool wide)
     pill.setPixelSize(12);
     pill.setWeight(QFont::Medium);
     _countdownText->setFont(pill);
-    setTextColor(_countdownText, Qt::white);
+    setTextColor(_countdownText, fixedColors::white);
 }
 
 void LoginPage::retranslate()

@@ -26,6 +26,7 @@
 #include "ui/pages/login/auth_pages.h"
 #include "ui/pages/login/countdown_button.h"
 #include "ui/pages/login/error_banner.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 
@@ -124,8 +125,8 @@ void RegisterPage::applyWide(bool wide)
 {
     const ColorScheme& s = colorScheme();
     const bool dark = theme().isDark();
-    styleAuthTexts(_form, _frame.heading, wide, dark ? s.onSurface : QColor(Qt::white),
-        dark ? withOpacity(s.onSurface, 0.7) : QColor(255, 255, 255, 230));
+    styleAuthTexts(_form, _frame.heading, wide, dark ? s.onSurface : fixedColors::white,
+        dark ? withOpacity(s.onSurface, 0.7) : fixedColors::whiteAt(230));
     const int sizes[] = { 6, 20, wide ? 12 : 14, wide ? 12 : 14, wide ? 12 : 14, wide ? 20 : 12, wide ? 16 : 18 };
     sizeAuthGaps(_gaps, sizes, wide);
     for (AuthField* field : { _emailField, _passwordField, _inviteField, _codeField })

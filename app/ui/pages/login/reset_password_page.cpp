@@ -17,6 +17,7 @@
 #include "ui/pages/login/auth_layout.h"
 #include "ui/pages/login/countdown_button.h"
 #include "ui/pages/login/error_banner.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 
@@ -78,7 +79,7 @@ void ResetPasswordPage::build()
 void ResetPasswordPage::applyWide(bool wide)
 {
     // The narrow backdrop is the decorated picture in both themes.
-    styleAuthTexts(_form, _frame.heading, wide, Qt::white, QColor(255, 255, 255, 230));
+    styleAuthTexts(_form, _frame.heading, wide, fixedColors::white, fixedColors::whiteAt(230));
     const int sizes[] = { 8, 24, wide ? 16 : 14, wide ? 16 : 14, wide ? 24 : 12, 18 };
     sizeAuthGaps(_gaps, sizes, wide);
     for (AuthField* field : { _emailField, _codeField, _passwordField })

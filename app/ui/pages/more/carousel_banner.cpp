@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/common/links.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
@@ -157,7 +158,7 @@ void CarouselBanner::paintBanner(QPainter& painter, const QRectF& rect, const Ca
     shape.addRoundedRect(rect.adjusted(0, 0, 0, -4), bannerRadius, bannerRadius);
     QPainterPath shadow;
     shadow.addRoundedRect(rect.adjusted(0, 2, 0, -2), bannerRadius, bannerRadius);
-    painter.fillPath(shadow, QColor(0, 0, 0, dark ? 77 : 26));
+    painter.fillPath(shadow, fixedColors::blackAt(dark ? 77 : 26));
     painter.save();
     painter.setClipPath(shape);
     const QRectF box = shape.boundingRect();
@@ -219,9 +220,9 @@ void CarouselBanner::paintEvent(QPaintEvent*)
             const double size = i == shown ? 10 : 8;
             const QRectF dot(x + 4, centreY - size / 2, size, size);
             painter.setPen(Qt::NoPen);
-            painter.setBrush(QColor(0, 0, 0, 51));
+            painter.setBrush(fixedColors::blackAt(51));
             painter.drawEllipse(dot.translated(0, 1));
-            painter.setBrush(i == shown ? colorScheme().primary : QColor(255, 255, 255, 179));
+            painter.setBrush(i == shown ? colorScheme().primary : fixedColors::whiteAt(179));
             painter.drawEllipse(dot);
             x += size + 8;
         }

@@ -24,6 +24,7 @@
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/more/carousel_banner.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -103,7 +104,7 @@ protected:
         shape.addRoundedRect(box, 16, 16);
         QPainterPath shadow;
         shadow.addRoundedRect(box.translated(0, 2), 16, 16);
-        const QColor shadowColor = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
+        const QColor shadowColor = scheme.shadow.isValid() ? scheme.shadow : fixedColors::black;
         painter.fillPath(shadow, withOpacity(shadowColor, dark ? 0.10 : 0.05));
         painter.fillPath(shape, dark ? withOpacity(scheme.surfaceContainer, 0.6) : scheme.surface);
         if (isDown())

@@ -154,7 +154,7 @@ QVariant NoticeListModel::data(const QModelIndex& index, int role) const
 // ---- delegate ------------------------------------------------------------------------------
 
 NoticeCardDelegate::NoticeCardDelegate(QListView* view)
-    : QStyledItemDelegate(view)
+    : CardRowDelegate(view)
     , _view(view)
 { }
 
@@ -225,11 +225,8 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // Title bar.
     painter->fillRect(layout.titleBar, withOpacity(scheme.primaryContainer, 0.5));
-    if (option.state & QStyle::State_HasFocus || (option.state & QStyle::State_MouseOver)) {
-        const QPoint cursor = _view->viewport()->mapFromGlobal(QCursor::pos());
-        if (option.state & QStyle::State_HasFocus || layout.titleBar.contains(cursor))
-            painter->fillRect(layout.titleBar, withOpacity(scheme.onPrimaryContainer, 0.06));
-    }
+    if (const RowState row = rowState(option, index); row.focused || (row.hovered && layout.titleBar.contains(row.pointer)))
+        painter->fillRect(layout.titleBar, withOpacity(scheme.onPrimaryContainer, 0.06));
     const QColor onContainer = scheme.onPrimaryContainer;
     const bool expanded = index.data(NoticeListModel::ExpandedRole).toBool();
     const QRect bar = layout.titleBar.adjusted(16, 10, -16, -10);
@@ -303,30 +300,33 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
-bool NoticeCardDelegate::editorEvent(
-    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
+int NoticeCardDelegate::hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return QStyledItemDelegate::editorEvent(event, model, option, index);
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
     const Layout layout = layoutFor(index, option.rect);
-    const QPoint point = mouse->position().toPoint();
-    if (layout.titleBar.contains(point) || layout.hint.contains(point)) {
+    if (layout.titleBar.contains(point) || layout.hint.contains(point))
+        return toggleZone;
+    return linkAt(option, index, point).isEmpty() ? noZone : linkZone;
+}
+
+QString NoticeCardDelegate::linkAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const
+{
+    const Layout layout = layoutFor(index, option.rect);
+    if (!layout.text.contains(point))
+        return {};
+    NoticeDocument* document = static_cast<const NoticeListModel*>(index.model())->body(index.row());
+    return document->documentLayout()->anchorAt(point - layout.text.topLeft());
+}
+
+bool NoticeCardDelegate::zoneClicked(
+    const QStyleOptionViewItem& option, const QModelIndex& index, int zone, QPoint point)
+{
+    if (zone == toggleZone) {
         Q_EMIT toggleRequested(index.row());
         return true;
     }
-    if (layout.text.contains(point)) {
-        NoticeDocument* document = static_cast<const NoticeListModel*>(index.model())->body(index.row());
-        const QString anchor = document->documentLayout()->anchorAt(point - layout.text.topLeft());
-        if (!anchor.isEmpty()) {
-            const QUrl url(anchor);
-            Q_EMIT linkPressed(url, openNoticeLink(url));
-            return true;
-        }
-    }
-    return false;
+    const QUrl url(linkAt(option, index, point));
+    Q_EMIT linkPressed(url, openNoticeLink(url));
+    return true;
 }
 
 // ---- view ----------------------------------------------------------------------------------

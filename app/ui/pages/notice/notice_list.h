@@ -11,6 +11,7 @@
 
 #include "service/notice.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/card_row_delegate.h"
 
 namespace karvo {
 
@@ -59,7 +60,7 @@ private:
     mutable QHash<int, NoticeDocument*> _bodies;
 };
 
-class NoticeCardDelegate : public QStyledItemDelegate
+class NoticeCardDelegate : public CardRowDelegate
 {
     Q_OBJECT
 
@@ -80,15 +81,21 @@ public:
     Layout layoutFor(const QModelIndex& index, const QRect& rect) const;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-        const QModelIndex& index) override;
 
 Q_SIGNALS:
     void toggleRequested(int row);
     void linkPressed(const QUrl& url, bool opened);
 
+protected:
+    int hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const override;
+    bool zoneClicked(const QStyleOptionViewItem& option, const QModelIndex& index, int zone, QPoint point) override;
+
 private:
+    enum Zone { toggleZone = 1, linkZone };
     int horizontalInset() const;
+
+    // The link under `point` in an expanded card's text, or empty.
+    QString linkAt(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const;
 
     QListView* _view;
 };

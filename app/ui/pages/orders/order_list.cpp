@@ -263,7 +263,7 @@ QVariant OrderListModel::data(const QModelIndex& index, int role) const
 // ---- delegate ------------------------------------------------------------------------------
 
 OrderCardDelegate::OrderCardDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
+    : CardRowDelegate(parent)
 { }
 
 QSize OrderCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -281,7 +281,8 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const CardLayout l = layoutCard(order, option.rect, index.row() == 0);
     const ColorScheme& s = colorScheme();
     const StatusLook look = statusLook(order.status);
-    const bool hovered = _hoverIndex == index;
+    const RowState row = rowState(option, index);
+    const bool hovered = row.hovered;
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -290,7 +291,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     cardLook.border = withOpacity(s.outlineVariant, 0.7);
     cardLook.header = QRectF(l.header);
     cardLook.headerFill = look.background;
-    cardLook.focused = bool(option.state & QStyle::State_HasFocus);
+    cardLook.focused = row.focused;
     paintCard(*painter, QRectF(l.card), cardLook);
 
     // Header: status icon, plan name, status chip.
@@ -318,7 +319,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(l.amount, Qt::AlignRight | Qt::AlignVCenter, formatMoney(order.totalAmount));
 
     // Trade number: tap to copy.
-    const bool tradeHover = hovered && l.tradeLine.contains(_hover);
+    const bool tradeHover = hovered && l.tradeLine.contains(row.pointer);
     if (tradeHover) {
         QPainterPath ink;
         ink.addRoundedRect(QRectF(l.tradeLine), 8, 8);
@@ -343,10 +344,10 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     if (order.status == 0) {
         drawButton(*painter, l.cancel, l10n().cancel(), 0xEF28, false, !cancelling,
-            hovered && l.cancel.contains(_hover), cancelling);
+            hovered && l.cancel.contains(row.pointer), cancelling);
         // Paying an order that is being cancelled waits for the cancel to end.
         drawButton(*painter, l.pay, l10n().pay(), 0xE481, true, !cancelling,
-            hovered && l.pay.contains(_hover), false);
+            hovered && l.pay.contains(row.pointer), false);
     }
     painter->restore();
 }
@@ -377,38 +378,33 @@ QRect OrderCardDelegate::partRect(const Order& order, const QRect& rect, Hit par
     return {};
 }
 
-bool OrderCardDelegate::editorEvent(
-    QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
+int OrderCardDelegate::hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const
 {
-    Q_UNUSED(model);
     const Order order = index.data(OrderListModel::OrderRole).value<Order>();
     // Cards below the first are laid out from the row's top; the first has 16 above it.
     const QRect rect = index.row() == 0 ? option.rect.adjusted(0, 16, 0, 0) : option.rect;
-    switch (event->type()) {
-    case QEvent::MouseButtonRelease: {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton)
-            return false;
-        switch (hitTest(order, rect, mouse->position().toPoint())) {
-        case Hit::tradeNo:
-            Q_EMIT tradeNoClicked(order);
-            return true;
-        case Hit::cancel:
-            if (!index.data(OrderListModel::CancellingRole).toBool())
-                Q_EMIT cancelClicked(order);
-            return true;
-        case Hit::pay:
-            if (!index.data(OrderListModel::CancellingRole).toBool())
-                Q_EMIT payClicked(order);
-            return true;
-        case Hit::none:
-            return false;
-        }
+    return int(hitTest(order, rect, point));
+}
+
+bool OrderCardDelegate::zoneClicked(const QStyleOptionViewItem&, const QModelIndex& index, int zone, QPoint)
+{
+    const Order order = index.data(OrderListModel::OrderRole).value<Order>();
+    switch (Hit(zone)) {
+    case Hit::tradeNo:
+        Q_EMIT tradeNoClicked(order);
+        return true;
+    case Hit::cancel:
+        if (!index.data(OrderListModel::CancellingRole).toBool())
+            Q_EMIT cancelClicked(order);
+        return true;
+    case Hit::pay:
+        if (!index.data(OrderListModel::CancellingRole).toBool())
+            Q_EMIT payClicked(order);
+        return true;
+    case Hit::none:
         return false;
     }
-    default:
-        return false;
-    }
+    return false;
 }
 
 // ---- view ----------------------------------------------------------------------------------
@@ -421,13 +417,6 @@ OrderListView::OrderListView(QWidget* parent)
     setUniformItemSizes(false);
     setAttribute(Qt::WA_Hover);
     setHoverTracksPoint(true);
-    connect(this, &CardListView::hoverChanged, _delegate, &OrderCardDelegate::setHover);
-}
-
-void OrderCardDelegate::setHover(const QModelIndex& index, QPoint point)
-{
-    _hoverIndex = index;
-    _hover = point;
 }
 
 void OrderListView::resizeEvent(QResizeEvent* event)

@@ -7,10 +7,10 @@
 
 #include <QAbstractListModel>
 #include <QSet>
-#include <QStyledItemDelegate>
 
 #include "service/account_records.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/card_row_delegate.h"
 
 namespace karvo {
 
@@ -42,7 +42,7 @@ private:
     QSet<QString> _cancelling;
 };
 
-class OrderCardDelegate : public QStyledItemDelegate
+class OrderCardDelegate : public CardRowDelegate
 {
     Q_OBJECT
 
@@ -59,23 +59,20 @@ public:
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-        const QModelIndex& index) override;
 
     // What lies under a point of a card drawn in `rect`.
     Hit hitTest(const Order& order, const QRect& rect, QPoint point) const;
     // Where the parts of a card drawn in `rect` are (for tests: click targets).
     QRect partRect(const Order& order, const QRect& rect, Hit part) const;
-    void setHover(const QModelIndex& index, QPoint point);
 
 Q_SIGNALS:
     void tradeNoClicked(const Order& order);
     void cancelClicked(const Order& order);
     void payClicked(const Order& order);
 
-private:
-    QPoint _hover { -1, -1 };
-    QModelIndex _hoverIndex;
+protected:
+    int hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const override;
+    bool zoneClicked(const QStyleOptionViewItem& option, const QModelIndex& index, int zone, QPoint point) override;
 };
 
 class OrderListView : public CardListView

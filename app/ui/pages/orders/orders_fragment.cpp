@@ -10,12 +10,13 @@
 #include "l10n/app_localizations.h"
 #include "service/api_service.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/orders/order_list.h"
-#include "ui/pages/plans/payment_page.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
@@ -116,12 +117,9 @@ void OrdersFragment::payOrder(const Order& order)
 {
     if (_cancellingOrders.contains(order.tradeNo))
         return;
-    Navigator* navigator = Navigator::of(this);
-    if (!navigator)
-        return;
     const qint64 original = order.totalAmount + order.discountAmount.value_or(0);
-    runDetached(
-        navigator->push(new PaymentPage(order.tradeNo, std::nullopt, original, order.totalAmount)), u"payment"_s);
+    runDetached(destinations().open(this, PaymentDestination { order.tradeNo, std::nullopt, original, order.totalAmount }),
+        u"payment"_s);
 }
 
 void OrdersFragment::copyTradeNo(const Order& order)

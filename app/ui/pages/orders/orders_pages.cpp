@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "ui/navigation/destinations.h"
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/orders/orders_fragment.h"
-#include "ui/pages/profile/profile_pages.h"
 
 namespace karvo {
 

@@ -14,6 +14,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
@@ -26,16 +27,10 @@ namespace karvo {
 namespace {
 
 // Material's orange tones.
-const QColor orange50 = QColor(0xFFF3E0);
-const QColor orange100 = QColor(0xFFE0B2);
-const QColor orange200 = QColor(0xFFCC80);
-const QColor orange300 = QColor(0xFFB74D);
-const QColor orange400 = QColor(0xFFA726);
-const QColor orange500 = QColor(0xFF9800);
-const QColor orange600 = QColor(0xFB8C00);
-const QColor orange700 = QColor(0xF57C00);
-const QColor orange800 = QColor(0xEF6C00);
-const QColor orange900 = QColor(0xE65100);
+using fixedColors::orange50, fixedColors::orange100, fixedColors::orange200, fixedColors::orange300,
+    fixedColors::orange400, fixedColors::orange600, fixedColors::orange700, fixedColors::orange800,
+    fixedColors::orange900;
+constexpr QColor orange500 = fixedColors::orange;
 
 ColorRole byMode(QColor light, QColor dark)
 {
@@ -150,7 +145,7 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
     if (qr) {
         // The code on white (light) or the surface (dark), in a soft frame.
         auto* frame = new SurfaceBox(
-            [](const ColorScheme& scheme) { return theme().isDark() ? scheme.surface : QColor(Qt::white); }, 16);
+            [](const ColorScheme& scheme) { return theme().isDark() ? scheme.surface : fixedColors::white; }, 16);
         frame->setBorder(
             [](const ColorScheme& scheme) { return withOpacity(scheme.outline, theme().isDark() ? 0.5 : 0.3); }, 1);
         frame->setFixedSize(220, 220);
@@ -161,7 +156,7 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
         const auto recolour = [this] {
             const bool dark = theme().isDark();
             _qr->setColors(
-                dark ? colorScheme().onSurface : QColor(Qt::black), dark ? colorScheme().surface : QColor(Qt::white));
+                dark ? colorScheme().onSurface : fixedColors::black, dark ? colorScheme().surface : fixedColors::white);
         };
         recolour();
         connect(&theme(), &Theme::changed, this, recolour);
@@ -174,7 +169,7 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
             },
             16);
         hint->setBorder([](const ColorScheme& scheme) {
-            return theme().isDark() ? withOpacity(Qt::white, 0.05) : withOpacity(scheme.outline, 0.08);
+            return theme().isDark() ? withOpacity(fixedColors::white, 0.05) : withOpacity(scheme.outline, 0.08);
         });
         auto* row = new QHBoxLayout(hint);
         row->setContentsMargins(16, 16, 16, 16);
@@ -377,10 +372,10 @@ QCoro::Task<bool> showWarningConfirm(const QWidget* context, WarningDialogKind k
     QString confirmLabel, QString cancelLabel)
 {
     const bool change = kind == WarningDialogKind::changePlan;
-    const ColorRole foreground = byMode(Qt::white, orange100);
+    const ColorRole foreground = byMode(fixedColors::white, orange100);
     auto* header = change
         ? dialogHeader(0xF02A1, 24, title, byMode(orange400, orange700), byMode(orange600, orange900), foreground,
-            byMode(withOpacity(Qt::white, 0.2), withOpacity(orange100, 0.15)), 16, 20,
+            byMode(withOpacity(fixedColors::white, 0.2), withOpacity(orange100, 0.15)), 16, 20,
             fontRole(&TextTheme::titleLarge, QFont::Bold))
         : dialogHeader(0xF02A1, 24, title, byMode(orange500, orange800), byMode(orange600, orange900), foreground,
             fixedColor(Qt::transparent), 16, 20, fontRole(&TextTheme::titleLarge, QFont::Bold));

@@ -34,6 +34,7 @@
 #include "ui/pages/plans/payment_dialogs.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_logic.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/clear_layout.h"
@@ -48,9 +49,6 @@ using namespace std::chrono_literals;
 namespace karvo {
 
 namespace {
-
-const QColor materialGreen = QColor(0x4CAF50);
-const QColor materialRed = QColor(0xF44336);
 
 double relativeLuminance(const QColor& color)
 {
@@ -356,7 +354,7 @@ QWidget* PaymentPage::buildOrderInfo()
             if (amount && *amount > 0) {
                 column->addSpacing(8);
                 column->addWidget(infoRow(label, u"-"_s + formatAbsMoney(*amount), body, labelColor, bold,
-                    onOrderCard(fixedColor(materialGreen))));
+                    onOrderCard(colorRole(&ColorScheme::success))));
             }
         }
         if (_orderDetail->handlingAmount && *_orderDetail->handlingAmount > 0) {
@@ -379,10 +377,10 @@ QWidget* PaymentPage::buildOrderInfo()
             statusColor = onOrderCard(colorRole(&ColorScheme::primary));
             break;
         case 2:
-            statusColor = onOrderCard(fixedColor(materialRed));
+            statusColor = onOrderCard(colorRole(&ColorScheme::failure));
             break;
         case 3:
-            statusColor = onOrderCard(fixedColor(materialGreen));
+            statusColor = onOrderCard(colorRole(&ColorScheme::success));
             break;
         default:
             break;
@@ -433,7 +431,7 @@ QWidget* PaymentPage::buildInstructions()
 {
     const AppLocalizations& l = l10n();
     auto* box = new SurfaceBox(
-        [](const ColorScheme&) { return theme().isDark() ? withOpacity(QColor(0x424242), 0.5) : QColor(0xF5F5F5); }, 8);
+        [](const ColorScheme&) { return theme().isDark() ? withOpacity(fixedColors::grey800, 0.5) : fixedColors::grey100; }, 8);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);

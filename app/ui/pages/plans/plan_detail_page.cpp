@@ -53,13 +53,6 @@ QColor blend(const QColor& base, const QColor& over)
         base.blueF() * (1 - a) + over.blueF() * a, 1.0);
 }
 
-QFont planFont(QFont font, double px, QFont::Weight weight)
-{
-    font.setPixelSize(qMax(1, qRound(px * theme().textScale())));
-    font.setWeight(weight);
-    return font;
-}
-
 // One billing period: label, trailing mark, and the price (with the struck original under a
 // coupon). Painted by itself; Space and Enter choose it like a click.
 class PriceCard : public QAbstractButton
@@ -121,7 +114,7 @@ protected:
         const QRect inner = rect().adjusted(12, 6, -12, -6);
         int y = inner.top();
         // Label and trailing mark.
-        const QFont labelFont = planFont(textTheme().titleSmall, 13, QFont::Bold);
+        const QFont labelFont = scaledFont(textTheme().titleSmall, 13, QFont::Bold);
         const QFontMetrics labelMetrics(labelFont);
         const QColor labelColor = _selected ? scheme.onPrimaryContainer : reset ? scheme.secondary : scheme.onSurface;
         const int markSpace = 20;
@@ -138,7 +131,7 @@ protected:
         y += labelMetrics.height();
 
         if (reset) {
-            const QFont small = planFont(textTheme().bodySmall, 9, QFont::DemiBold);
+            const QFont small = scaledFont(textTheme().bodySmall, 9, QFont::DemiBold);
             const QFontMetrics metrics(small);
             y += 1;
             painter.setFont(small);
@@ -150,7 +143,7 @@ protected:
         }
 
         if (_option.isLoading) {
-            const QFont small = planFont(textTheme().bodySmall, 10, QFont::Normal);
+            const QFont small = scaledFont(textTheme().bodySmall, 10, QFont::Normal);
             painter.setFont(small);
             painter.setPen(withOpacity(scheme.onSurface, 0.6));
             painter.drawText(QRect(inner.left(), y + 4, inner.width(), QFontMetrics(small).height()),
@@ -160,7 +153,7 @@ protected:
         // The price, and the struck original under a coupon.
         y += 2;
         const qint64 shown = _shownPrice.value_or(_option.price);
-        QFont priceFont = planFont(textTheme().bodyMedium, 13, QFont::Bold);
+        QFont priceFont = scaledFont(textTheme().bodyMedium, 13, QFont::Bold);
         const QFontMetrics priceMetrics(priceFont);
         painter.setFont(priceFont);
         // On the selected card's primary container the primary ink barely shows.
@@ -170,7 +163,7 @@ protected:
         painter.drawText(QRect(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
             priceMetrics.elidedText(priceText, Qt::ElideRight, inner.width()));
         if (shown != _option.price) {
-            QFont struck = planFont(textTheme().bodySmall, 11, QFont::Normal);
+            QFont struck = scaledFont(textTheme().bodySmall, 11, QFont::Normal);
             struck.setStrikeOut(true);
             const QFontMetrics struckMetrics(struck);
             painter.setFont(struck);

@@ -2,11 +2,28 @@
 
 #include "ui/navigation/destinations.h"
 #include "ui/navigation/navigation.h"
+#include "ui/navigation/navigator.h"
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/plans/open_plan_detail.h"
+#include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plans_fragment.h"
 
 namespace karvo {
+
+namespace {
+
+QCoro::Task<> pushPaymentPage(QWidget* context, PaymentDestination destination)
+{
+    Navigator* navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        co_return;
+    auto push = navigator->push(new PaymentPage(std::move(destination.tradeNo), std::move(destination.couponCode),
+        destination.originalPrice, destination.discountedPrice));
+    co_await std::move(push);
+}
+
+} // namespace
 
 void registerPlansPages()
 {
@@ -14,6 +31,9 @@ void registerPlansPages()
         PageLabel::plans, [](QWidget* parent) -> QWidget* { return new PlansFragment(parent); });
     destinations().provide<PlanDetailDestination>([](QWidget* context, const PlanDetailDestination& destination) {
         return pushPlanDetail(context, destination.plan, destination.selectResetOption);
+    });
+    destinations().provide<PaymentDestination>([](QWidget* context, const PaymentDestination& destination) {
+        return pushPaymentPage(context, destination);
     });
 }
 

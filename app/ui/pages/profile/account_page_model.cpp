@@ -18,11 +18,6 @@ constexpr double bytesPerGb = 1024.0 * 1024.0 * 1024.0;
 constexpr int warningDays = 5;
 constexpr double resetThreshold = 0.8;
 
-bool hasPlan(const std::optional<qint64>& planId)
-{
-    return planId && *planId != 0;
-}
-
 bool isAfterExpiry(qint64 expiredAtSeconds, qint64 nowMs)
 {
     return nowMs > expiredAtSeconds * 1000;
@@ -36,6 +31,11 @@ double usageProgress(qint64 used, qint64 total)
 }
 
 } // namespace
+
+bool hasPlan(const std::optional<qint64>& planId)
+{
+    return planId && *planId != 0;
+}
 
 qint64 daysLeft(qint64 expiredAtSeconds, qint64 nowMs)
 {

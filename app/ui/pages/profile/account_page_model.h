@@ -12,6 +12,7 @@
 
 #include "service/account_records.h"
 #include "service/remote_config.h"
+#include "ui/pages/kit/account_destinations.h"
 
 namespace karvo {
 
@@ -76,6 +77,9 @@ struct PageTime
     QTimeZone zone = QTimeZone::systemTimeZone();
 };
 
+// Whether the account has a plan: an id that is there and not 0.
+bool hasPlan(const std::optional<qint64>& planId);
+
 // Whole days from `now` to the expiry, truncated toward zero (±23 h is 0, −25 h is −1).
 qint64 daysLeft(qint64 expiredAtSeconds, qint64 nowMs);
 
@@ -100,21 +104,6 @@ QString actionLabel(AccountAction action, qint64 daysLeft);
 
 // ---- the help-and-support card ------------------------------------------------------------
 
-enum class SupportEntry
-{
-    orders,
-    trafficDetail,
-    tickets,
-    customerService,
-    website,
-    group,
-    invite,
-    knowledgeCenter,
-    giftCards,
-    changePassword,
-    tools,
-};
-
 // The entries shown, in order, for the configuration (none before one was loaded) and layout.
 QList<SupportEntry> supportEntries(const std::optional<RemoteConfig>& config, bool isMobile);
 
@@ -123,25 +112,6 @@ bool giftCardsShown(const std::optional<RemoteConfig>& config);
 bool usesXboardGiftCards(const std::optional<RemoteConfig>& config);
 
 // ---- the customer-service chat ------------------------------------------------------------
-
-struct ChatChoice
-{
-    enum class Kind
-    {
-        notConfigured, // "No found subscription"
-        chatwoot,
-        chatwootFormatError,
-        salesmartly,
-        salesmartlyFormatError,
-        crisp,
-    };
-    Kind kind = Kind::notConfigured;
-    QString baseUrl; // chatwoot: the server, http(s) only
-    QString websiteToken; // chatwoot
-    QString pageUrl; // salesmartly
-
-    bool operator==(const ChatChoice&) const = default;
-};
 
 // Which chat the configured "crisp" text asks for: "chatwoot://<server>/<token>",
 // "salesmartly://<address>" (either prefix in any letter case), or a Crisp site id.

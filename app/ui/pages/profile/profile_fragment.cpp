@@ -104,11 +104,6 @@ private:
     bool _refreshing = false;
 };
 
-bool fragmentHasPlan(const std::optional<qint64>& planId)
-{
-    return planId && *planId != 0;
-}
-
 } // namespace
 
 ProfileFragment::ProfileFragment(ProfileEnvironment environment, QWidget* parent)
@@ -337,7 +332,7 @@ void ProfileFragment::rebuild()
 void ProfileFragment::handleAction(const UserCardModel& built)
 {
     // Plan, expiry and days as the card showed them; reset eligibility as it is now.
-    if (!fragmentHasPlan(built.planId)) {
+    if (!hasPlan(built.planId)) {
         if (appController().isAttach())
             appController().toPage(PageLabel::plans);
         return;

@@ -1,12 +1,10 @@
 #include "ui/pages/profile/profile_pages.h"
 
-#include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/destinations.h"
 #include "ui/navigation/navigation.h"
 #include "ui/navigation/routes.h"
 #include "ui/pages/profile/profile_fragment.h"
-#include "ui/widgets/null_status.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,21 +16,6 @@ void registerProfilePages()
         PageLabel::profile, [](QWidget* parent) -> QWidget* { return new ProfileFragment({}, parent); });
     destinations().provide<SignInDestination>(
         [](QWidget*, const SignInDestination&) { AppRoutes::replaceAllWithNamed(u"/login"_s); });
-}
-
-SupportPageDestination::Result SupportPageDestination::fallback(QWidget*, const SupportPageDestination& destination)
-{
-    // Pages the application already knows by route or as the tools hub.
-    if (destination.entry == SupportEntry::changePassword && AppRoutes::hasRoute(u"/change_password"_s))
-        return SupportPage { AppRoutes::build(u"/change_password"_s), {} };
-    if (destination.entry == SupportEntry::tools && navigation().toolsBuilder())
-        return SupportPage { navigation().toolsBuilder()(nullptr), {} };
-    return std::nullopt;
-}
-
-QWidget* placeholderBody()
-{
-    return new NullStatus(l10n().noData(), new IllustrationView(EmptyIllustration::data));
 }
 
 } // namespace karvo

@@ -141,19 +141,14 @@ QRect TicketCardDelegate::closeRect(const Ticket& ticket, const QRect& rect, boo
     return ticket.status == 0 ? layoutTicket(ticket, rect, first).trailing : QRect();
 }
 
-void TicketCardDelegate::setHover(const QModelIndex& index, QPoint point)
-{
-    _hoverIndex = index;
-    _hover = point;
-}
-
 void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
     const bool closing = index.data(TicketListModel::ClosingRole).toBool();
     const TicketLayout l = layoutTicket(ticket, option.rect, index.row() == 0);
     const ColorScheme& s = colorScheme();
-    const bool hovered = _hoverIndex == index;
+    const RowState row = rowState(option, index);
+    const bool hovered = row.hovered;
     const auto [headerBack, headerInk] = levelColors(ticket.level);
 
     painter->save();
@@ -161,10 +156,10 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     CardLook cardLook;
     cardLook.fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow;
     cardLook.border = withOpacity(s.outlineVariant, 0.7);
-    cardLook.layer = hovered && !l.trailing.contains(_hover) ? withOpacity(s.onSurface, 0.04) : QColor();
+    cardLook.layer = hovered && !l.trailing.contains(row.pointer) ? withOpacity(s.onSurface, 0.04) : QColor();
     cardLook.header = QRectF(l.header);
     cardLook.headerFill = withOpacity(headerBack, 0.5);
-    cardLook.focused = bool(option.state & QStyle::State_HasFocus);
+    cardLook.focused = row.focused;
     paintCard(*painter, QRectF(l.card), cardLook);
 
     // Header: priority and date.
@@ -196,7 +191,7 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         } else {
             QPainterPath button;
             button.addRoundedRect(QRectF(l.trailing), 18, 18);
-            if (hovered && l.trailing.contains(_hover))
+            if (hovered && l.trailing.contains(row.pointer))
                 painter->fillPath(button, withOpacity(s.primary, 0.08));
             paintIcon(
                 *painter, QRectF(l.trailing.left() + 12, l.trailing.center().y() - 10 + 1, 20, 20), 0xE15A, s.primary);
@@ -226,27 +221,25 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
-bool TicketCardDelegate::editorEvent(
-    QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option, const QModelIndex& index)
+int TicketCardDelegate::hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const
 {
-    if (event->type() != QEvent::MouseButtonRelease)
-        return false;
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton)
-        return false;
     const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
     const TicketLayout l = layoutTicket(ticket, option.rect, index.row() == 0);
-    const QPoint point = mouse->position().toPoint();
-    if (ticket.status == 0 && l.trailing.contains(point)) {
+    if (ticket.status == 0 && l.trailing.contains(point))
+        return closeZone;
+    return l.card.contains(point) ? openZone : noZone;
+}
+
+bool TicketCardDelegate::zoneClicked(const QStyleOptionViewItem&, const QModelIndex& index, int zone, QPoint)
+{
+    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
+    if (zone == closeZone) {
         if (!index.data(TicketListModel::ClosingRole).toBool())
             Q_EMIT closeClicked(ticket);
         return true;
     }
-    if (l.card.contains(point)) {
-        Q_EMIT openClicked(ticket);
-        return true;
-    }
-    return false;
+    Q_EMIT openClicked(ticket);
+    return true;
 }
 
 TicketListView::TicketListView(QWidget* parent)
@@ -258,7 +251,6 @@ TicketListView::TicketListView(QWidget* parent)
     setStyleSheet(u"QListView::item:selected { background: transparent; }"_s);
     setHoverTracksPoint(true);
     setSpaceActivates(false);
-    connect(this, &CardListView::hoverChanged, _delegate, &TicketCardDelegate::setHover);
     // Enter opens the ticket under the keyboard focus.
     connect(this, &CardListView::rowActivated, this, [this](const QModelIndex& index) {
         Q_EMIT _delegate->openClicked(index.data(TicketListModel::TicketRole).value<Ticket>());

@@ -8,6 +8,7 @@
 
 #include "service/ticket.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/card_row_delegate.h"
 #include "ui/widgets/record_list_model.h"
 
 namespace karvo {
@@ -39,27 +40,27 @@ private:
     bool _closing = false;
 };
 
-class TicketCardDelegate : public QStyledItemDelegate
+class TicketCardDelegate : public CardRowDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CardRowDelegate::CardRowDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-        const QModelIndex& index) override;
     // The close button of a card drawn in the row `rect` (empty for a ticket that is not open).
     QRect closeRect(const Ticket& ticket, const QRect& rect, bool first) const;
-    void setHover(const QModelIndex& index, QPoint point);
 
 Q_SIGNALS:
     void openClicked(const Ticket& ticket);
     void closeClicked(const Ticket& ticket);
 
+protected:
+    int hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const override;
+    bool zoneClicked(const QStyleOptionViewItem& option, const QModelIndex& index, int zone, QPoint point) override;
+
 private:
-    QModelIndex _hoverIndex;
-    QPoint _hover { -1, -1 };
+    enum Zone { openZone = 1, closeZone };
 };
 
 class TicketListView : public CardListView

@@ -1,7 +1,7 @@
 #include "ui/pages/tickets/tickets_pages.h"
 
 #include "ui/navigation/destinations.h"
-#include "ui/pages/profile/profile_pages.h"
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/tickets/ticket_pages.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 

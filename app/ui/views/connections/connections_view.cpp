@@ -9,10 +9,10 @@
 #include "core/core_controller.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/views/connections/tracker_info_detail_view.h"
-#include "ui/views/connections/tracker_info_item.h"
 #include "ui/views/stream/stream_list.h"
 #include "ui/views/stream/stream_list_model.h"
+#include "ui/views/stream/tracker_info_detail_view.h"
+#include "ui/views/stream/tracker_info_item.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 

@@ -14,6 +14,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/ui_messages.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr char32_t campusIcon = 0xE559;
 constexpr char32_t doneIcon = 0xE159;
-const QColor warningRed = QColor::fromRgb(0xF44336);
+const QColor warningRed = fixedColors::red;
 
 // The frame of the self-closing message: no title, no buttons.
 class MessageFrame : public QWidget

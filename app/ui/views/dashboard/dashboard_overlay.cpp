@@ -11,6 +11,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/page_widgets.h"
@@ -341,7 +342,7 @@ void OverlayChip::paintFrame()
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = this->body();
     // A soft shadow one pixel down, faded over about six pixels.
-    const QColor shadow = scheme.shadow.isValid() ? scheme.shadow : QColor(Qt::black);
+    const QColor shadow = scheme.shadow.isValid() ? scheme.shadow : fixedColors::black;
     const double strength = theme().isDark() ? 0.2 : 0.08;
     painter.setPen(Qt::NoPen);
     for (int i = 4; i >= 1; --i) {

@@ -26,6 +26,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/window_metrics.h"
 #include "ui/pages/kit/action_runner.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/views/proxies/proxies_tab_view.h"
@@ -165,23 +166,28 @@ std::optional<QString> delayBadgeText(std::optional<int> delay)
 QColor delayBadgeColor(int delay)
 {
     if (delay < 100)
-        return QColor(0x4C, 0xAF, 0x50);
+        return colorScheme().success;
     if (delay < 200)
-        return QColor(0xFF, 0x98, 0x00);
-    return QColor(0xF4, 0x43, 0x36);
+        return fixedColors::orange;
+    return colorScheme().failure;
+}
+
+QString delayBadgeVariant(int delay)
+{
+    return delay < 100 ? u"delayGood"_s : delay < 200 ? u"delayFair"_s : u"delayPoor"_s;
 }
 
 MessageStyle messageStyle(int kind)
 {
     switch (kind) {
     case MessageData::success:
-        return { QColor(0x4C, 0xAF, 0x50), 0xE15A };
+        return { colorScheme().success, 0xE15A, QStringLiteral("statusSuccess") };
     case MessageData::error:
-        return { QColor(0xF4, 0x43, 0x36), 0xE238 };
+        return { colorScheme().failure, 0xE238, QStringLiteral("statusFailure") };
     case MessageData::progress:
-        return { QColor(0x21, 0x96, 0xF3), 0xE514 };
+        return { fixedColors::blue, 0xE514, QStringLiteral("statusNote") };
     default:
-        return { QColor(0x21, 0x96, 0xF3), 0xE33D };
+        return { fixedColors::blue, 0xE33D, QStringLiteral("statusNote") };
     }
 }
 
@@ -341,14 +347,13 @@ void ProxySelector::restyle()
     _value->setColor(_usable ? scheme.primary : withOpacity(scheme.onSurface, 0.6));
 
     if (_delay && *_delay > 0) {
-        const QColor c = delayBadgeColor(*_delay);
+        // The theme's style sheet draws the badge in the delay's colour; repolishing resets the
+        // font, so the font comes after.
+        setStyleProperty(_badge, "narrow", narrow);
+        setStyleProperty(_badge, "variant", delayBadgeVariant(*_delay));
         _badge->setFont(selectorFont(text.labelSmall, narrow ? 10 : 11, QFont::DemiBold));
         _badge->setFixedHeight(narrow ? 20 : 22);
         _badge->setContentsMargins(6, 0, 6, 0);
-        _badge->setStyleSheet(
-            u"QLabel { color: %1; background: %2; border: 0.5px solid %3; border-radius: %4px; }"_s.arg(c.name(),
-                withOpacity(c, 0.12).name(QColor::HexArgb), withOpacity(c, 0.3).name(QColor::HexArgb),
-                QString::number(narrow ? 10 : 11)));
     }
     updateGeometry();
     update();
@@ -538,6 +543,7 @@ QWidget* ProxiesSheet::buildHeader()
     column->setSpacing(10);
     _handle = new QWidget;
     _handle->setFixedSize(40, 5);
+    _handle->setProperty("variant", u"sheetHandle"_s);
     _handle->setCursor(Qt::SizeVerCursor);
     column->addWidget(_handle, 0, Qt::AlignHCenter);
     // Dragging the header resizes the sheet.
@@ -636,8 +642,6 @@ void ProxiesSheet::restyle()
     static_cast<Circle*>(_closeCircle)->setFill(withOpacity(scheme.surfaceContainerHighest, 0.3));
     if (auto* close = _closeCircle->findChild<IconButton*>())
         close->setColor(withOpacity(scheme.onSurface, 0.7));
-    _handle->setStyleSheet(
-        u"background: %1; border-radius: 2px;"_s.arg(withOpacity(scheme.onSurface, 0.2).name(QColor::HexArgb)));
     setMessage(_message);
     update();
 }
@@ -665,8 +669,7 @@ void ProxiesSheet::setMessage(std::optional<MessageData> message)
     _statusText->setText(message->text);
     _statusText->setFont(selectorFont(textTheme().bodyMedium, 14, QFont::Medium));
     setTextColor(_statusText, style.color);
-    _statusBar->setStyleSheet(u"#statusBar { background: %1; border-top: 1px solid %2; }"_s.arg(
-        withOpacity(style.color, 0.12).name(QColor::HexArgb), withOpacity(style.color, 0.3).name(QColor::HexArgb)));
+    setStyleProperty(_statusBar, "variant", style.variant);
     _statusBar->show();
     Q_EMIT messageChanged();
 }

@@ -23,6 +23,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/action_runner.h"
 #include "ui/pages/plans/open_plan_detail.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -347,7 +348,7 @@ void UserSubscriptionCard::render()
     _chip->setText(_view.expiryText);
     _chip->setColor(_view.expiryUrgent ? scheme.error : scheme.primary);
     const QColor usageColor = _view.usage == SubscriptionUsage::critical ? scheme.error
-        : _view.usage == SubscriptionUsage::high                         ? QColor(0xFB, 0x8C, 0x00)
+        : _view.usage == SubscriptionUsage::high                         ? fixedColors::orange600
                                                                          : scheme.primary;
     _usage->setText(_view.usageText);
     setTextColor(_usage, usageColor);

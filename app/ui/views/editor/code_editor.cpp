@@ -59,6 +59,7 @@ CodeEditor::CodeEditor(QWidget* parent)
     setTabChangesFocus(false);
     onLocaleChanged(this, [this] { setAccessibleName(l10n().content()); });
     document()->setDocumentMargin(8);
+    setProperty("variant", QStringLiteral("code"));
     _foldTimer->setSingleShot(true);
     _foldTimer->setInterval(150);
     connect(_foldTimer, &QTimer::timeout, this, &CodeEditor::refreshFolds);
@@ -85,12 +86,8 @@ CodeEditor::~CodeEditor() = default;
 
 void CodeEditor::restyle()
 {
-    const ColorScheme& s = editorColorScheme();
+    // The theme's style sheet colours the page ("code" variant) from the editor's scheme.
     setFont(theme().codeFont(15));
-    setStyleSheet(QStringLiteral("QPlainTextEdit { background: %1; color: %2; border: none;"
-                                 " selection-background-color: %3; selection-color: %4; }")
-                      .arg(s.surface.name(QColor::HexArgb), s.onSurface.name(QColor::HexArgb),
-                          s.primaryContainer.name(QColor::HexArgb), s.onPrimaryContainer.name(QColor::HexArgb)));
     setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(u' ') * 4);
     updateGutterGeometry();
     updateExtraSelections();

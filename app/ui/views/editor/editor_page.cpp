@@ -144,6 +144,7 @@ QWidget* EditorPage::buildAppBar()
 
     _titleField->setFrame(false);
     _titleField->setProperty("plain", true);
+    _titleField->setProperty("variant", QStringLiteral("title"));
     _titleField->setTextMargins(12, 0, 0, 0);
     row->addWidget(_titleField, 1);
 
@@ -161,15 +162,8 @@ QWidget* EditorPage::buildAppBar()
 
     const auto restyle = [this, bar] {
         const ColorScheme& s = colorScheme();
-        // The application's style sheet sizes line edits; the title is set in its own type.
-        const QFont font = textTheme().titleLarge;
-        _titleField->setFont(font);
-        _titleField->setStyleSheet(
-            QStringLiteral("QLineEdit { border: none; background: transparent; color: %1; font-size: %2px;"
-                           " font-weight: %3; }")
-                .arg(s.onSurface.name(QColor::HexArgb))
-                .arg(font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 4 / 3))
-                .arg(font.weight()));
+        // The theme's style sheet draws the title in its own type ("title" variant).
+        _titleField->setFont(textTheme().titleLarge);
         QPalette palette = bar->palette();
         palette.setColor(QPalette::Window, s.surface);
         bar->setPalette(palette);

@@ -28,6 +28,7 @@ QToolButton* makeToggle(const QString& text)
     auto* toggle = new QToolButton;
     toggle->setText(text);
     toggle->setCheckable(true);
+    toggle->setProperty("variant", QStringLiteral("findToggle"));
     toggle->setFixedSize(28, 28);
     toggle->setCursor(Qt::PointingHandCursor);
     toggle->setFocusPolicy(Qt::TabFocus);
@@ -56,6 +57,7 @@ FindPanel::FindPanel(FindController* controller, bool isMobile, QWidget* parent)
     _close->setProperty("variant", QStringLiteral("tonal"));
 
     // The toggles sit over the right end of the field.
+    _input->setProperty("variant", QStringLiteral("find"));
     _input->setMaximumWidth(360);
     _input->setMinimumWidth(160);
     _input->setClearButtonEnabled(false);
@@ -171,26 +173,12 @@ void FindPanel::sync()
 
 void FindPanel::restyle()
 {
-    const ColorScheme& s = colorScheme();
+    // Colours come from the theme's style sheet ("find" and "findToggle" variants).
     const TextTheme& t = textTheme();
     _result->setFont(t.bodyMedium);
-    QFont small = t.bodySmall;
-    for (QToolButton* toggle : { _case, _regex }) {
-        toggle->setFont(small);
-        const bool on = toggle->isChecked();
-        toggle->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: 8px; padding: 2px;"
-                                             " background: %1; color: %2; }"
-                                             " QToolButton:hover { background: %3; }")
-                                  .arg(on ? s.secondaryContainer.name(QColor::HexArgb) : QStringLiteral("transparent"),
-                                      (on ? s.onSecondaryContainer : s.onSurfaceVariant).name(QColor::HexArgb),
-                                      (on ? s.secondaryContainer : s.surfaceContainerHighest).name(QColor::HexArgb)));
-    }
-    _input->setFont(t.bodyMedium);
-    _input->setStyleSheet(
-        QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 8px; padding: 0 72px 0 12px;"
-                       " min-height: 36px; background: transparent; color: %2; }"
-                       " QLineEdit:focus { border: 2px solid %3; }")
-            .arg(s.outline.name(QColor::HexArgb), s.onSurface.name(QColor::HexArgb), s.primary.name(QColor::HexArgb)));
+    for (QToolButton* toggle : { _case, _regex })
+        toggle->setFont(t.bodySmall);
+    // The field takes its type from the theme's style sheet, as every line edit does.
     update();
 }
 

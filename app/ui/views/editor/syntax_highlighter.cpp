@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/color_ext.h"
 
@@ -367,18 +368,7 @@ std::optional<Language> pickLanguage(const QList<Language>& languages, const QSt
 
 const ColorScheme& editorColorScheme()
 {
-    static std::optional<ThemeInputs> madeFrom;
-    static ColorScheme scheme;
-    ThemeInputs inputs = theme().inputs();
-    inputs.brightness = Brightness::light;
-    inputs.pureBlack = false;
-    if (madeFrom != inputs) {
-        madeFrom = inputs;
-        scheme = schemeOf(inputs);
-        scheme.surface = QColor(0xfa, 0xfa, 0xfa);
-        scheme.onSurface = QColor(0x38, 0x3a, 0x42);
-    }
-    return scheme;
+    return theme().editorScheme();
 }
 
 QTextCharFormat tokenFormat(TokenKind kind, const ColorScheme& s)
@@ -386,7 +376,7 @@ QTextCharFormat tokenFormat(TokenKind kind, const ColorScheme& s)
     QTextCharFormat format;
     switch (kind) {
     case TokenKind::keyword:
-        format.setForeground(QColor(0xa6, 0x26, 0xa4));
+        format.setForeground(fixedColors::codeKeyword);
         break;
     case TokenKind::literal:
     case TokenKind::number:
@@ -396,7 +386,7 @@ QTextCharFormat tokenFormat(TokenKind kind, const ColorScheme& s)
         format.setForeground(s.secondary);
         break;
     case TokenKind::comment:
-        format.setForeground(QColor(0xa0, 0xa1, 0xa7));
+        format.setForeground(fixedColors::codeComment);
         format.setFontItalic(true);
         break;
     case TokenKind::key:

@@ -62,12 +62,12 @@ LineTokens tokenizeLine(Language language, const QString& line, ScanState startS
 // like (JSON when it starts with "{" or "[", else YAML when offered, else the first).
 std::optional<Language> pickLanguage(const QList<Language>& languages, const QString& text);
 
-// The colours the editor is drawn in: light whatever the application's brightness, from the
-// application's own seed, with code's usual ink (#383a42 on #fafafa).
+// The colours the editor is drawn in: the theme's editor scheme (light whatever the
+// application's brightness).
 const ColorScheme& editorColorScheme();
 
-// How each kind of span is drawn with the editor's scheme: comments #a0a1a7 in italics,
-// keywords #a626a4, the other kinds in the scheme's roles.
+// How each kind of span is drawn with the editor's scheme: comments and keywords in the code
+// colours of the theme (comments in italics), the other kinds in the scheme's roles.
 QTextCharFormat tokenFormat(TokenKind kind, const ColorScheme& scheme);
 
 class SyntaxHighlighter : public QSyntaxHighlighter

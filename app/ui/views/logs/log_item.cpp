@@ -11,6 +11,7 @@
 
 #include "common/sensitive_filter.h"
 #include "enum/enum_table.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/theme.h"
 #include "ui/views/stream/stream_list_model.h"
 #include "ui/widgets/card_painter.h"
@@ -72,15 +73,15 @@ std::optional<QColor> logLevelColor(LogLevel level)
 {
     switch (level) {
     case LogLevel::debug:
-        return QColor(0xBD, 0xBD, 0xBD);
+        return fixedColors::grey400;
     case LogLevel::info:
         return std::nullopt;
     case LogLevel::warning:
-        return ColorExtension::darken(QColor(0xFF, 0xAB, 0x40), 10);
+        return ColorExtension::darken(fixedColors::orangeAccent200, 10);
     case LogLevel::error:
-        return QColor(0xFF, 0x52, 0x52);
+        return fixedColors::redAccent200;
     case LogLevel::silent:
-        return QColor(0x61, 0x61, 0x61);
+        return fixedColors::grey700;
     }
     return std::nullopt;
 }
@@ -92,7 +93,7 @@ QString logLevelName(LogLevel level)
 }
 
 LogItem::LogItem(const StreamListModel<Log>* model, std::function<void(const QString&)> onKeyword, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : CardRowDelegate(parent)
     , _model(model)
     , _onKeyword(std::move(onKeyword))
 { }
@@ -167,7 +168,8 @@ void LogItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const
 {
     if (!index.isValid() || index.row() >= _model->rowCount())
         return;
-    const FlatRowPaint row(*painter, option, index.row() + 1 >= _model->rowCount());
+    const RowState state = rowState(option, index);
+    const FlatRow row(*painter, option.rect, state, index.row() + 1 >= _model->rowCount());
     const Log& log = _model->item(index.row());
     const ColorScheme& s = colorScheme();
     const TextTheme& t = textTheme();
@@ -182,7 +184,7 @@ void LogItem::paint(QPainter* painter, const QStyleOptionViewItem& option, const
         y += lines.lineHeight;
     }
 
-    const QPoint cursor = rowCursor(option);
+    const QPoint cursor = state.pointer;
     paintRowChip(*painter, l.chip, t.labelMedium, s.onSurfaceVariant, l.chip.rect.contains(cursor));
     painter->setFont(t.bodySmall);
     painter->setPen(ColorExtension::opacity80(s.onSurface));

@@ -9,10 +9,10 @@
 
 #include <QColor>
 #include <QHash>
-#include <QStyledItemDelegate>
 
 #include "models/core_data.h"
 #include "ui/views/stream/row_chips.h"
+#include "ui/widgets/card_row_delegate.h"
 
 namespace karvo {
 
@@ -22,7 +22,7 @@ template <typename T> class StreamListModel;
 std::optional<QColor> logLevelColor(LogLevel level);
 QString logLevelName(LogLevel level);
 
-class LogItem : public QStyledItemDelegate
+class LogItem : public CardRowDelegate
 {
     Q_OBJECT
 

@@ -43,10 +43,6 @@ namespace {
 constexpr int tabHeaderHeight = 48;
 constexpr int moreBoxWidth = 56;
 
-QString cssColor(const QColor& color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
 // Tabs whose names draw their emoji in the colour emoji font and as large as the proxy cards do:
 // the style would take them from whichever text font has the character, small or without colour.
 class EmojiTabBar : public QTabBar
@@ -127,6 +123,8 @@ ProxiesTabView::ProxiesTabView(ProviderContainer& ref, AppController& controller
 
     // The strip: a tab bar that scrolls sideways without scroll bars or buttons.
     _header->setFixedHeight(tabHeaderHeight);
+    // Tabs 46 px high with an underline under the current one: the theme's "groups" variant.
+    _tabBar->setProperty("variant", QStringLiteral("groups"));
     _tabBar->setDrawBase(false);
     _tabBar->setExpanding(false);
     _tabBar->setUsesScrollButtons(false);
@@ -153,6 +151,8 @@ ProxiesTabView::ProxiesTabView(ProviderContainer& ref, AppController& controller
     moreRow->addStretch();
     moreRow->addWidget(_more);
     _moreBox->setAttribute(Qt::WA_StyledBackground);
+    // The "more" area fades the tabs out under it (the theme's "fadeEnd" variant).
+    _moreBox->setProperty("variant", QStringLiteral("fadeEnd"));
     _moreBox->hide();
     connect(_more, &QAbstractButton::clicked, this, [this] { runDetached(showMoreMenu(), QStringLiteral("more")); });
 
@@ -184,20 +184,7 @@ void ProxiesTabView::restyle()
 {
     const ColorScheme& scheme = colorScheme();
     _tabBar->setFont(textTheme().titleSmall);
-    _tabBar->setStyleSheet(
-        QStringLiteral("QTabBar { background: transparent; }"
-                       "QTabBar::tab { background: transparent; border: none;"
-                       " border-bottom: 2px solid transparent; padding: 0 16px; height: %1px;"
-                       " color: %2; }"
-                       "QTabBar::tab:hover { background: %3; }"
-                       "QTabBar::tab:selected { color: %4; border-bottom: 2px solid %4; }")
-            .arg(tabHeaderHeight - 2)
-            .arg(cssColor(scheme.onSurfaceVariant), cssColor(withOpacity(scheme.onSurface, 0.08)), cssColor(scheme.primary)));
     static_cast<EmojiTabBar*>(_tabBar)->setTextColors(scheme.onSurfaceVariant, scheme.primary);
-    // The "more" area fades the tabs out under it.
-    _moreBox->setStyleSheet(QStringLiteral("background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5,"
-                                           " stop:0 %1, stop:0.1 %2);")
-                                .arg(cssColor(ColorExtension::opacity10(scheme.surface)), cssColor(scheme.surface)));
     updateOverflow();
 }
 

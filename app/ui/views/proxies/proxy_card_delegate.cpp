@@ -9,6 +9,7 @@
 #include <QTextLayout>
 
 #include "l10n/app_localizations.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/views/proxies/proxy_list_model.h"
@@ -78,10 +79,10 @@ double currentItemHeight(ProxyCardType type)
 QColor delayColor(int delay)
 {
     if (delay < 0)
-        return QColor(0xF4, 0x43, 0x36);
+        return colorScheme().failure;
     if (delay < 600)
-        return QColor(0x4C, 0xAF, 0x50);
-    return QColor(0xC5, 0x7F, 0x0A);
+        return colorScheme().success;
+    return fixedColors::slowDelay;
 }
 
 QString delayText(int delay)
@@ -100,8 +101,15 @@ struct ProxyCardDelegate::Layout
 };
 
 ProxyCardDelegate::ProxyCardDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
+    : CardRowDelegate(parent)
 { }
+
+int ProxyCardDelegate::hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const
+{
+    if (!option.rect.contains(point))
+        return noZone;
+    return delayRect(option.rect, index).contains(point) ? delayZone : cardZone;
+}
 
 ProxyCardDelegate::Layout ProxyCardDelegate::layoutOf(const QRectF& card, const QModelIndex& index) const
 {
@@ -137,9 +145,8 @@ void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const ColorScheme& scheme = colorScheme();
     const TextTheme& text = textTheme();
     const bool selected = index.data(ProxyListModel::SelectedRole).toBool();
-    const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
-    const bool focused = option.state.testFlag(QStyle::State_HasFocus);
-    const CardColors colors = commonCardColors(scheme, CommonCardType::plain, selected, hovered || focused);
+    const RowState row = rowState(option, index);
+    const CardColors colors = commonCardColors(scheme, CommonCardType::plain, selected, row.hovered || row.focused);
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -147,7 +154,7 @@ void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QPainterPath shape;
     shape.addRoundedRect(card, proxyCardRadius, proxyCardRadius);
     painter->fillPath(shape, colors.background);
-    if (focused) {
+    if (row.focused) {
         painter->setPen(QPen(scheme.primary, 2));
         painter->drawPath(shape);
     } else if (colors.side) {

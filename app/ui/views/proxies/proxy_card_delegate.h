@@ -9,10 +9,10 @@
 
 #include <QColor>
 #include <QString>
-#include <QStyledItemDelegate>
 
 #include "enum/enum.h"
 #include "ui/views/proxies/proxies_layout.h"
+#include "ui/widgets/card_row_delegate.h"
 
 namespace karvo {
 
@@ -28,7 +28,7 @@ QColor delayColor(int delay);
 // "120 ms", or "Timeout" for a failed test.
 QString delayText(int delay);
 
-class ProxyCardDelegate : public QStyledItemDelegate
+class ProxyCardDelegate : public CardRowDelegate
 {
     Q_OBJECT
 
@@ -45,6 +45,14 @@ public:
 
     // Where a card of that rectangle shows its latency or test button; a press there tests.
     QRectF delayRect(const QRectF& card, const QModelIndex& index) const;
+
+    // The parts of a card: its latency (which tests) and the rest (which selects).
+    enum Zone
+    {
+        cardZone = 1,
+        delayZone,
+    };
+    int hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const override;
 
 private:
     struct Layout;

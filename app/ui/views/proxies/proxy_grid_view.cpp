@@ -13,12 +13,14 @@
 #include "ui/theme/theme.h"
 #include "ui/views/proxies/proxy_card_delegate.h"
 #include "ui/views/proxies/proxy_list_model.h"
+#include "ui/widgets/row_hover.h"
 
 namespace karvo {
 
 ProxyGridView::ProxyGridView(QWidget* parent)
     : QAbstractItemView(parent)
     , _delegate(new ProxyCardDelegate(this))
+    , _hover(new RowHover(this))
 {
     setItemDelegate(_delegate);
     setSelectionMode(NoSelection);
@@ -249,8 +251,6 @@ void ProxyGridView::paintEvent(QPaintEvent* event)
             const QModelIndex index = model()->index(int(item), 0, rootIndex());
             option.rect = visualRect(index);
             option.state = QStyle::State_Enabled;
-            if (index == _hovered)
-                option.state |= QStyle::State_MouseOver;
             if (showFocus && index == current)
                 option.state |= QStyle::State_HasFocus;
             _delegate->paint(&painter, option, index);
@@ -271,26 +271,23 @@ void ProxyGridView::resizeEvent(QResizeEvent* event)
     updateGeometries();
 }
 
-void ProxyGridView::setHovered(const QPersistentModelIndex& index)
+void ProxyGridView::setHovered(const QModelIndex& index, QPoint point)
 {
-    if (index == _hovered)
+    if (index == _hover->index())
         return;
-    const QRect before = visualRect(_hovered);
-    _hovered = index;
-    viewport()->update(before);
-    viewport()->update(visualRect(_hovered));
+    _hover->set(index, point);
     setCursor(index.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void ProxyGridView::mouseMoveEvent(QMouseEvent* event)
 {
-    setHovered(indexAt(event->position().toPoint()));
+    setHovered(indexAt(event->position().toPoint()), event->position().toPoint());
     QAbstractItemView::mouseMoveEvent(event);
 }
 
 void ProxyGridView::leaveEvent(QEvent* event)
 {
-    setHovered({});
+    setHovered({}, { -1, -1 });
     QAbstractItemView::leaveEvent(event);
 }
 
@@ -301,7 +298,10 @@ void ProxyGridView::mouseReleaseEvent(QMouseEvent* event)
     QAbstractItemView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton || !index.isValid())
         return;
-    if (_delegate->delayRect(visualRect(index), index).contains(point))
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    if (_delegate->hitZone(option, index, point) == ProxyCardDelegate::delayZone)
         Q_EMIT delayTestRequested(index);
     else
         Q_EMIT proxyActivated(index);

@@ -15,6 +15,7 @@
 namespace karvo {
 
 class ProxyCardDelegate;
+class RowHover;
 
 class ProxyGridView : public QAbstractItemView
 {
@@ -72,12 +73,12 @@ private:
     // keyboard, with its latency, so a screen reader can follow the arrows.
     void describeCurrent();
     void refreshItemHeight();
-    void setHovered(const QPersistentModelIndex& index);
+    void setHovered(const QModelIndex& index, QPoint point);
 
     ProxyCardDelegate* _delegate;
     int _columns = 1;
     double _itemHeight = 0;
-    QPersistentModelIndex _hovered;
+    RowHover* _hover;
     QPersistentModelIndex _pressed;
     QTimer _spinner;
     int _spinnerAngle = 0;

@@ -5,8 +5,8 @@
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/views/connections/tracker_info_detail_view.h"
-#include "ui/views/connections/tracker_info_item.h"
+#include "ui/views/stream/tracker_info_detail_view.h"
+#include "ui/views/stream/tracker_info_item.h"
 
 namespace karvo {
 

@@ -28,7 +28,7 @@ QFont lineFont()
 } // namespace
 
 RuleItemDelegate::RuleItemDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
+    : CardRowDelegate(parent)
 { }
 
 QRectF RuleItemDelegate::cardRect(const QRect& row)
@@ -97,9 +97,11 @@ void RuleItemDelegate::paintCard(
 
 void RuleItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    const RowState row = rowState(option, index);
+    // The focus ring only when the keyboard moved the focus, not after a click.
     paintCard(painter, option.rect, index.data(Qt::DisplayRole).toString(),
-        index.data(RulesListModel::SelectedRole).toBool(), option.state.testFlag(QStyle::State_MouseOver),
-        option.state.testFlag(QStyle::State_HasFocus) && option.state.testFlag(QStyle::State_KeyboardFocusChange));
+        index.data(RulesListModel::SelectedRole).toBool(), row.hovered,
+        row.focused && option.state.testFlag(QStyle::State_KeyboardFocusChange));
 }
 
 } // namespace karvo

@@ -3,11 +3,11 @@
 // Paints one rule row: a filled card with the rule line in the code font and a round check
 // box at its end that shows whether the rule is selected.
 
-#include <QStyledItemDelegate>
+#include "ui/widgets/card_row_delegate.h"
 
 namespace karvo {
 
-class RuleItemDelegate : public QStyledItemDelegate
+class RuleItemDelegate : public CardRowDelegate
 {
     Q_OBJECT
 

@@ -11,28 +11,14 @@
 
 #include "l10n/app_localizations.h"
 #include "providers/app_providers.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/page_widgets.h"
 
 namespace karvo {
 
 namespace {
-const QColor errorColor(0xB3, 0x26, 0x1E);
-const QColor onErrorColor(0xFF, 0xFF, 0xFF);
-const QColor errorContainer(0xF9, 0xDE, 0xDC);
-const QColor onErrorContainer(0x41, 0x0E, 0x0B);
-// The baseline dark scheme's error tones: the light ones turn to a dim red on grey over a dark page.
-const QColor darkError(0xF2, 0xB8, 0xB5);
-const QColor darkErrorContainer(0x8C, 0x1D, 0x18);
-const QColor darkOnErrorContainer(0xF9, 0xDE, 0xDC);
-const QColor traceGrey(0x9E, 0x9E, 0x9E);
-
-QString cssRgba(QColor color, int alpha)
-{
-    color.setAlpha(alpha);
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
-}
-
 QLabel* selectableText(const QString& text)
 {
     auto* label = new QLabel(text);
@@ -49,7 +35,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     , _stackTrace(std::move(stackTrace))
 {
     setObjectName(QStringLiteral("initErrorScreen"));
-    const bool dark = platformBrightness() == Brightness::dark;
+    setStyleSheet(initErrorStyleSheetOf(platformBrightness() == Brightness::dark));
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -57,8 +43,6 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
 
     auto* appBar = new QLabel(l10n().initFailedTitle());
     appBar->setObjectName(QStringLiteral("appBar"));
-    appBar->setStyleSheet(QStringLiteral("background: %1; color: %2; font-size: 20px; padding: 16px;")
-                              .arg(errorColor.name(), onErrorColor.name()));
     root->addWidget(appBar);
 
     auto* scroll = new QScrollArea;
@@ -74,7 +58,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     auto* headline = new QHBoxLayout;
     // Through the icon table: the code points are another icon set's, not the bundled font's.
     auto* icon = new IconView(0xE52D, 32);
-    icon->setColor(errorColor);
+    icon->setColor(fixedColors::baselineError);
     headline->addWidget(icon, 0, Qt::AlignTop);
     headline->addSpacing(12);
     auto* summary = new QLabel(
@@ -88,20 +72,12 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     column->addWidget(buildSectionLabel(l10n().errorDetailsLabel()));
     QLabel* errorText = selectableText(_error);
     errorText->setObjectName(QStringLiteral("errorText"));
-    errorText->setStyleSheet(
-        QStringLiteral(
-            "padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; color: %3; font-weight: 600;")
-            .arg(cssRgba(dark ? darkErrorContainer : errorContainer, 128), cssRgba(dark ? darkError : errorColor, 128),
-                (dark ? darkOnErrorContainer : onErrorContainer).name()));
     column->addWidget(errorText);
     column->addSpacing(24);
 
     column->addWidget(buildSectionLabel(l10n().stackTraceLabel()));
     QLabel* traceText = selectableText(_stackTrace);
     traceText->setObjectName(QStringLiteral("stackTraceText"));
-    traceText->setStyleSheet(QStringLiteral("padding: 12px; background: %1; border: 1px solid %2; border-radius: 8px; "
-                                            "font-family: monospace; font-size: 12px;")
-                                 .arg(stackTraceBackground(dark).name(), cssRgba(traceGrey, 128)));
     column->addWidget(traceText);
     column->addSpacing(80);
     column->addStretch(1);
@@ -121,7 +97,6 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
 
     _snackBar = new QLabel(this);
     _snackBar->setObjectName(QStringLiteral("snackBar"));
-    _snackBar->setStyleSheet(QStringLiteral("background: #323232; color: white; padding: 14px 16px;"));
     _snackBar->hide();
 }
 
@@ -132,7 +107,7 @@ QString InitErrorScreen::detailsText(const QString& error, const QString& stackT
 
 QColor InitErrorScreen::stackTraceBackground(bool dark)
 {
-    return dark ? QColor(0x21, 0x21, 0x21) : QColor(0xEE, 0xEE, 0xEE);
+    return dark ? fixedColors::grey900 : fixedColors::grey200;
 }
 
 QWidget* InitErrorScreen::buildSectionLabel(const QString& text)

@@ -16,6 +16,7 @@
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/color_ext.h"
@@ -118,7 +119,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(rect()).adjusted(16, 16, -16, -16);
         // The shadow: a few widening, fading outlines below the card.
-        const QColor shadow = s.shadow.isValid() ? s.shadow : QColor(Qt::black);
+        const QColor shadow = s.shadow.isValid() ? s.shadow : fixedColors::black;
         for (int i = 0; i < 6; ++i) {
             QColor c = shadow;
             c.setAlphaF((theme().isDark() ? 0.2 : 0.1) / 6.0);

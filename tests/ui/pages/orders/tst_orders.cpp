@@ -8,6 +8,7 @@
 #include "ui/pages/orders/order_list.h"
 #include "ui/pages/orders/orders_fragment.h"
 #include "ui/pages/plans/payment_page.h"
+#include "ui/pages/plans/plans_pages.h"
 
 using namespace karvo;
 using namespace karvo::test;
@@ -98,6 +99,8 @@ private Q_SLOTS:
 
     void payOpensThePaymentPage()
     {
+        // The plans feature builds the payment page the orders open.
+        registerPlansPages();
         PageRig& rig = *_rig;
         const QString waiting = awaitTask(apiService().createOrder(1, u"year_price"_qs, u"SAVE5"_qs));
         auto* orders = rig.show(new OrdersFragment);

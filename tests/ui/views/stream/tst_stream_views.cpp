@@ -15,7 +15,7 @@
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
 #include "ui/theme/theme.h"
-#include "ui/views/connections/tracker_info_item.h"
+#include "ui/views/stream/tracker_info_item.h"
 #include "ui/views/logs/log_detail_dialog.h"
 #include "ui/views/logs/log_item.h"
 #include "ui/views/logs/logs_view.h"

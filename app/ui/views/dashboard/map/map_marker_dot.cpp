@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 
+#include "ui/theme/fixed_colors.h"
 #include "ui/widgets/color_ext.h"
 
 namespace karvo::map {
@@ -32,16 +33,16 @@ void paintSoftDisc(QPainter& painter, QPointF center, double radius, double blur
 MarkerStyle markerStyle(bool selected, bool anySelected)
 {
     if (selected) {
-        const QColor green = QColor::fromRgba(0xFF4CAF50);
+        const QColor green = colorScheme().success;
         return { 10, green, 1.5, 18, withOpacity(green, 0.45), 6, 1, true, 1.0 };
     }
-    const QColor blue = QColor::fromRgba(0xFF2196F3);
+    const QColor blue = fixedColors::blue;
     return { 9, blue, 0.8, 16, withOpacity(blue, 0.28), 4, 0.5, false, anySelected ? 0.65 : 1.0 };
 }
 
 QColor markerBorderColor(bool dark)
 {
-    return dark ? QColor::fromRgba(0x3DFFFFFF) : QColor::fromRgba(0xB3FFFFFF);
+    return dark ? fixedColors::whiteAt(0x3D) : fixedColors::whiteAt(0xB3);
 }
 
 void paintMarkerDot(QPainter& painter, QPointF center, bool selected, bool dark, bool anySelected)
@@ -83,7 +84,7 @@ void paintMarkerDot(QPainter& painter, QPointF center, bool selected, bool dark,
     }
 
     const double radius = style.dotDiameter / 2;
-    paintSoftDisc(painter, center + QPointF(0, 1), radius, 1.5, QColor::fromRgba(0x42000000));
+    paintSoftDisc(painter, center + QPointF(0, 1), radius, 1.5, fixedColors::blackAt(0x42));
     painter.setPen(Qt::NoPen);
     painter.setBrush(style.dotColor);
     painter.drawEllipse(center, radius, radius);

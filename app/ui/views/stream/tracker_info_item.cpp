@@ -1,4 +1,4 @@
-#include "ui/views/connections/tracker_info_item.h"
+#include "ui/views/stream/tracker_info_item.h"
 
 #include <cmath>
 
@@ -39,7 +39,7 @@ QString trackerSourceText(const TrackerInfo& info)
 
 TrackerInfoItem::TrackerInfoItem(
     const StreamListModel<TrackerInfo>* model, std::function<void(const QString&)> onKeyword, QObject* parent)
-    : QStyledItemDelegate(parent)
+    : CardRowDelegate(parent)
     , _model(model)
     , _onKeyword(std::move(onKeyword))
     , _clock(&Clock::system())
@@ -96,7 +96,8 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
 {
     if (!index.isValid() || index.row() >= _model->rowCount())
         return;
-    const FlatRowPaint row(*painter, option, index.row() + 1 >= _model->rowCount());
+    const RowState state = rowState(option, index);
+    const FlatRow row(*painter, option.rect, state, index.row() + 1 >= _model->rowCount());
     const TrackerInfo& info = _model->item(index.row());
     const ColorScheme& s = colorScheme();
     const TextTheme& t = textTheme();
@@ -114,7 +115,7 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->drawText(l.source, Qt::AlignLeft | Qt::AlignVCenter,
         QFontMetricsF(t.bodyMedium).elidedText(trackerSourceText(info), Qt::ElideRight, l.source.width()));
 
-    const QPoint cursor = rowCursor(option);
+    const QPoint cursor = state.pointer;
     for (const RowChip& chip : l.chips)
         paintRowChip(*painter, chip, t.bodySmall, s.onSurfaceVariant, chip.rect.contains(cursor));
 

@@ -7,10 +7,10 @@
 
 #include <functional>
 
-#include <QStyledItemDelegate>
 
 #include "models/core_data.h"
 #include "ui/views/stream/row_chips.h"
+#include "ui/widgets/card_row_delegate.h"
 
 namespace karvo {
 
@@ -20,7 +20,7 @@ template <typename T> class StreamListModel;
 // "process · 1.2KB ↑ 3MB ↓", or the traffic alone without a process.
 QString trackerSourceText(const TrackerInfo& info);
 
-class TrackerInfoItem : public QStyledItemDelegate
+class TrackerInfoItem : public CardRowDelegate
 {
     Q_OBJECT
 

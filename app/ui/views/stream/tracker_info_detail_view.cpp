@@ -1,4 +1,4 @@
-#include "ui/views/connections/tracker_info_detail_view.h"
+#include "ui/views/stream/tracker_info_detail_view.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,0 +1,112 @@
+#pragma once
+
+// Pages that one service feature opens and another builds. Declared here, in the kit both
+// share, so that neither includes the other; the feature that builds the page provides the
+// handler from its registerXPages (ui/navigation/destinations.h).
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include "service/account_records.h"
+
+class QWidget;
+
+namespace karvo {
+
+// ---- the account page's help-and-support entries ----
+
+enum class SupportEntry
+{
+    orders,
+    trafficDetail,
+    tickets,
+    customerService,
+    website,
+    group,
+    invite,
+    knowledgeCenter,
+    giftCards,
+    changePassword,
+    tools,
+};
+
+// The page of a support entry, built by the feature behind it.
+struct SupportPage
+{
+    QWidget* page = nullptr;
+    // For pages shown under a refresh action (orders, knowledge centre); none otherwise.
+    std::function<QCoro::Task<>()> refresh;
+};
+
+// Provided entry by entry by the feature that builds the page. The change-password route
+// and the tools hub are known without one; anything else unprovided is none.
+struct SupportPageDestination
+{
+    using Result = std::optional<SupportPage>;
+    SupportEntry entry;
+
+    SupportEntry key() const { return entry; }
+    static Result fallback(QWidget* context, const SupportPageDestination& destination);
+};
+
+// The body of a page that stands in for one not built yet: an empty state.
+QWidget* placeholderBody();
+
+// ---- customer-service chats ----
+
+struct ChatChoice
+{
+    enum class Kind
+    {
+        notConfigured, // "No found subscription"
+        chatwoot,
+        chatwootFormatError,
+        salesmartly,
+        salesmartlyFormatError,
+        crisp,
+    };
+    Kind kind = Kind::notConfigured;
+    QString baseUrl; // chatwoot: the server, http(s) only
+    QString websiteToken; // chatwoot
+    QString pageUrl; // salesmartly
+
+    bool operator==(const ChatChoice&) const = default;
+};
+
+// The chat page of the configured service; none without the chat feature.
+struct ChatPageDestination
+{
+    using Result = QWidget*;
+    ChatChoice choice;
+    std::optional<UserInfo> user;
+    std::optional<SubscribeInfo> subscription;
+};
+
+// ---- leaving after sign-out ----
+
+// Shows the sign-in route with no other route left.
+struct SignInDestination
+{
+    using Result = void;
+};
+
+// ---- orders ----
+
+// The payment page of an order waiting to be paid, pushed on the navigator around the
+// context; completes when the page is popped. Without the plans feature: nothing.
+struct PaymentDestination
+{
+    using Result = QCoro::Task<>;
+    QString tradeNo;
+    std::optional<QString> couponCode;
+    qint64 originalPrice = 0;
+    qint64 discountedPrice = 0;
+
+    static Result fallback(QWidget* context, const PaymentDestination& destination);
+};
+
+} // namespace karvo

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace karvo {
+
+// Puts the connections page into the navigation.
+void registerConnectionsPages();
+
+} // namespace karvo

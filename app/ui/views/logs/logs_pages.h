@@ -1,0 +1,8 @@
+#pragma once
+
+namespace karvo {
+
+// Puts the logs page into the navigation.
+void registerLogsPages();
+
+} // namespace karvo
