@@ -41,6 +41,7 @@ struct Argument
 // The parametric messages: argument names and types of each accessor method, in call order.
 const std::map<std::string, std::vector<Argument>> kParametric = {
     { "applyScriptFailed", { { "error", false } } },
+    { "databaseDamaged", { { "file", false }, { "copy", false } } },
     { "daysAgo", { { "count", true } } },
     { "deleteMultipTip", { { "label", false } } },
     { "deleteTip", { { "label", false } } },
@@ -56,12 +57,15 @@ const std::map<std::string, std::vector<Argument>> kParametric = {
     { "numberTip", { { "label", false } } },
     { "pleaseWaitSeconds", { { "seconds", true } } },
     { "portTip", { { "label", false } } },
+    { "profileDamaged", { { "label", false }, { "copy", false } } },
+    { "profileDamagedDownloadAgain", { { "label", false }, { "copy", false } } },
     { "refreshFailed", { { "error", false } } },
     { "remainingDaysPrefix", { { "days", false } } },
     { "removeScriptFailed", { { "error", false } } },
     { "requestFailedRetries", { { "retries", false } } },
     { "retryWithCount", { { "attempt", true }, { "limit", true } } },
     { "selectedCountTitle", { { "count", false } } },
+    { "settingsDamaged", { { "file", false }, { "copy", false } } },
     { "trafficResetDate", { { "days", false } } },
     { "updateApiNoDownloadLink", { { "platform", false } } },
     { "urlTip", { { "label", false } } },
