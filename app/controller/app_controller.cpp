@@ -1,5 +1,7 @@
 #include "controller/app_controller.h"
 
+#include <utility>
+
 #include "common/debouncer.h"
 #include "common/guard.h"
 #include "common/print.h"
@@ -139,6 +141,7 @@ QCoro::Task<> AppController::_init()
     co_await _handleFailedPreference();
     if (!alive)
         co_return;
+    tellStartupNotices();
     co_await _connectCore();
     if (!alive)
         co_return;
@@ -167,6 +170,20 @@ QCoro::Task<> AppController::_handleFailedPreference()
     if (answer == true)
         _hooks.deletePath(appPath().sharedPreferencesPath());
     co_await handleExit();
+}
+
+void AppController::tellStartupNotices()
+{
+    const QStringList notices = std::exchange(_state.startupNotices, {});
+    for (const QString& notice : notices) {
+        commonPrint().log(notice, LogLevel::warning);
+        // Start-up goes on meanwhile: the message only informs.
+        runDetached(
+            [](GlobalState* state, QString text) -> QCoro::Task<> {
+                co_await state->showMessage(std::nullopt, std::move(text));
+            }(&_state, notice),
+            QStringLiteral("startup notice"));
+    }
 }
 
 QCoro::Task<> AppController::_initStatus()

@@ -87,6 +87,8 @@ public:
     QCoro::Task<> _init();
     QCoro::Task<> _initStatus();
     QCoro::Task<> _handleFailedPreference();
+    // Shows, once each, what start-up found and set right (a damaged file kept aside).
+    void tellStartupNotices();
 
     // ---- CoreControllerExt ----
     QCoro::Task<> _connectCore();

@@ -13,6 +13,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <qcoro/qcorotask.h>
@@ -78,6 +79,9 @@ public:
     void clearStarted();
     QList<UpdateTask> updateTasks;
     std::optional<SetupState> lastSetupState;
+    // What start-up found and set right before there was an interface to say it in (a damaged
+    // file kept aside); said once, as soon as the controller is attached.
+    QStringList startupNotices;
 
     // ---- the proxy's run state and the one-second loop ----
     bool isStart() const;

@@ -77,6 +77,10 @@ public:
     // Blocks until every statement issued so far has run, then closes the connection.
     void drain() { _worker.drain(); }
 
+    // The damaged file that was moved aside for a fresh one since the last call, if any: known
+    // once a statement has run.
+    std::optional<DatabaseWorker::Damage> takeDamage() { return _worker.takeDamage(); }
+
 Q_SIGNALS:
     void tablesChanged(karvo::Tables tables);
 

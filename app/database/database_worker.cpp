@@ -4,7 +4,10 @@
 
 #include <QSqlError>
 
+#include "common/damaged_file.h"
 #include "common/error.h"
+#include "common/print.h"
+#include "database/sql.h"
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +56,36 @@ QSqlDatabase& DatabaseWorker::connection()
 {
     if (_ready)
         return _db;
+    try {
+        openConnection();
+    } catch (const sql::SqlError& error) {
+        // Only damage: a file that is busy, locked, full or not readable stays where it is.
+        if (!error.isDamage())
+            throw;
+        closeConnection();
+        const std::optional<QString> copy = moveDamagedAside(_path, { u"-journal"_s, u"-wal"_s, u"-shm"_s });
+        if (!copy)
+            throw KarvoError(u"The database %1 is damaged (%2) and could not be moved aside"_s.arg(_path, error.message()));
+        commonPrint().log(u"The database %1 is damaged (%2); it was moved to %3 and a fresh one is used"_s.arg(
+                              _path, error.message(), *copy),
+            LogLevel::error);
+        {
+            const std::lock_guard lock(_damageMutex);
+            _damage = Damage { _path, *copy, error.message() };
+        }
+        openConnection();
+    }
+    return _db;
+}
+
+std::optional<DatabaseWorker::Damage> DatabaseWorker::takeDamage()
+{
+    const std::lock_guard lock(_damageMutex);
+    return std::exchange(_damage, std::nullopt);
+}
+
+void DatabaseWorker::openConnection()
+{
     if (!_db.isValid())
         _db = QSqlDatabase::addDatabase(u"QSQLITE"_s, _connectionName);
     _db.setDatabaseName(_path);
@@ -65,7 +98,6 @@ QSqlDatabase& DatabaseWorker::connection()
         throw;
     }
     _ready = true;
-    return _db;
 }
 
 void DatabaseWorker::closeConnection()

@@ -3,6 +3,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -21,11 +23,20 @@ namespace karvo {
 // Owns the one SQLite connection and the thread it lives on. Jobs run on that thread one
 // at a time, in the order they were submitted; callers await their results. The
 // connection is opened by the first job, through the `open` step given at construction,
-// which is tried again by later jobs as long as it fails.
+// which is tried again by later jobs as long as it fails. A file found damaged on opening is
+// moved aside (kept as a copy beside it) and a fresh one is opened in its place.
 class DatabaseWorker
 {
 public:
     using OpenStep = std::function<void(QSqlDatabase&)>;
+
+    // A damaged file that was replaced by a fresh one: where it was, where its copy is, and why.
+    struct Damage
+    {
+        QString path;
+        QString copy;
+        QString reason;
+    };
 
     DatabaseWorker(QString path, OpenStep open);
     ~DatabaseWorker();
@@ -66,11 +77,15 @@ public:
     // end of the process, when no event loop is left to await with.
     void drain();
 
+    // The damaged file replaced since the last call, if any; from any thread.
+    std::optional<Damage> takeDamage();
+
 private:
     template <typename R> static QCoro::Task<R> awaitFuture(QFuture<R> future) { co_return co_await future; }
 
     void post(std::function<void()> task);
     QSqlDatabase& connection();
+    void openConnection();
     void closeConnection();
 
     QString _path;
@@ -81,6 +96,8 @@ private:
     // Touched only on _thread.
     QSqlDatabase _db;
     bool _ready = false;
+    std::mutex _damageMutex;
+    std::optional<Damage> _damage;
 };
 
 } // namespace karvo

@@ -16,6 +16,7 @@ Query<Profile> ProfilesDao::all() const
                 QList<Profile> profiles;
                 while (query.next())
                     profiles.append(toProfile(RawProfile::fromRow(query)));
+                sql::checkRowsRead(query);
                 return profiles;
             } };
 }

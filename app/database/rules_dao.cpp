@@ -22,6 +22,7 @@ QList<Rule> readRules(QSqlQuery& query)
         rules.append(toRule({ query.value(0).toLongLong(), query.value(1).toString() },
             order.isNull() ? std::nullopt : std::optional<QString>(order.toString())));
     }
+    sql::checkRowsRead(query);
     return rules;
 }
 

@@ -53,8 +53,17 @@ void migrate(QSqlDatabase& db)
     QSqlQuery version = sql::exec(db, u"PRAGMA user_version"_s);
     const int stored = version.next() ? version.value(0).toInt() : 0;
     version.finish();
-    if (stored == schemaVersion)
+    if (stored == schemaVersion) {
+        // Damage further in the file shows here, before anything is read from or written into
+        // it. The database holds a handful of rows: the check takes next to nothing.
+        QSqlQuery check = sql::exec(db, u"PRAGMA quick_check"_s);
+        const QString verdict = check.next() ? check.value(0).toString() : QString();
+        sql::checkRowsRead(check);
+        check.finish();
+        if (verdict != u"ok"_s)
+            throw sql::SqlError(u"PRAGMA quick_check: "_s + verdict, sql::sqliteCorruptCode);
         return;
+    }
     if (stored != 0)
         throw KarvoError(
             u"The database has schema version %1; this release reads version %2 only"_s.arg(stored).arg(schemaVersion));

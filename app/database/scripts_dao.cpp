@@ -15,6 +15,7 @@ Query<Script> ScriptsDao::all() const
                 QList<Script> scripts;
                 while (query.next())
                     scripts.append(toScript(RawScript::fromRow(query)));
+                sql::checkRowsRead(query);
                 return scripts;
             } };
 }

@@ -2,7 +2,6 @@
 
 #include <QSqlError>
 
-#include "common/error.h"
 
 using namespace Qt::StringLiterals;
 
@@ -10,12 +9,34 @@ namespace karvo::sql {
 
 namespace {
 
+// SQLite's primary result codes for a damaged file and for a file that is no database.
+constexpr int sqliteNotADatabase = 26;
+
 [[noreturn]] void fail(const QString& what, const QSqlError& error)
 {
-    throw KarvoError(u"%1: %2"_s.arg(what, error.text()));
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    throw SqlError(u"%1: %2"_s.arg(what, error.text()), ok ? code : -1);
 }
 
 } // namespace
+
+SqlError::SqlError(QString message, int code)
+    : KarvoError(std::move(message))
+    , _code(code)
+{ }
+
+bool SqlError::isDamage() const noexcept
+{
+    const int primary = _code & 0xFF;
+    return _code >= 0 && (primary == sqliteCorruptCode || primary == sqliteNotADatabase);
+}
+
+void checkRowsRead(const QSqlQuery& query)
+{
+    if (query.lastError().isValid())
+        fail(query.lastQuery(), query.lastError());
+}
 
 QSqlQuery exec(QSqlDatabase& db, const QString& statement, const QVariantList& values)
 {

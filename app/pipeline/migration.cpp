@@ -354,6 +354,10 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> confi
 
 QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferences, MigrationData data)
 {
+    // Only a conversion of stored data leaves profile files behind. Without any (a first
+    // start, or settings set aside as damaged) the folder's files may be all the user has left
+    // of profiles the database lost: none is removed.
+    const bool converted = data.configMap.has_value();
     const Config config = Config::realFromJson(*data.configMap.value_or(json::Value()));
     co_await database.restore(
         std::move(data.profiles), std::move(data.scripts), std::move(data.rules), std::move(data.links));
@@ -366,6 +370,8 @@ QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferenc
         if (loaded)
             throw KarvoError(l10n().settingsNotSaved());
     }
+    if (!converted)
+        co_return config;
     // The stored profiles now name every profile file still needed; the others are the old
     // layout's or copies of an attempt that was cut short.
     const QList<Profile> stored = co_await database.get(database.profilesDao().all());

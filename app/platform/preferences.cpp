@@ -1,10 +1,10 @@
 #include "platform/preferences.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "common/damaged_file.h"
 #include "common/error.h"
 #include "common/file_ext.h"
 #include "common/json.h"
@@ -74,6 +74,69 @@ bool Preferences::isLoaded() const
     return !_store->is_null();
 }
 
+namespace {
+
+// Collects the top-level keys of a JSON object whose plain values (text, number, boolean) were
+// read whole before the text broke off: what a damaged file still holds of its small keys.
+class TopLevelSalvage final : public json::Json::json_sax_t
+{
+public:
+    json::Json found = json::Json::object();
+
+    bool null() override { return keep(json::Json()); }
+    bool boolean(bool value) override { return keep(value); }
+    bool number_integer(number_integer_t value) override { return keep(value); }
+    bool number_unsigned(number_unsigned_t value) override { return keep(value); }
+    bool number_float(number_float_t value, const string_t&) override { return keep(value); }
+    bool string(string_t& value) override { return keep(value); }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return enter(); }
+    bool end_object() override { return leave(); }
+    bool start_array(std::size_t) override { return enter(); }
+    bool end_array() override { return leave(); }
+    bool key(string_t& value) override
+    {
+        if (_depth == 1)
+            _key = value;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool keep(json::Json value)
+    {
+        if (_depth == 1 && _key)
+            found[*_key] = std::move(value);
+        _key.reset();
+        return true;
+    }
+    bool enter()
+    {
+        // A nested value at the top level is not kept.
+        if (_depth == 1)
+            _key.reset();
+        ++_depth;
+        return true;
+    }
+    bool leave()
+    {
+        --_depth;
+        return true;
+    }
+
+    int _depth = 0;
+    std::optional<std::string> _key;
+};
+
+json::Json salvageTopLevel(const QByteArray& bytes)
+{
+    TopLevelSalvage salvage;
+    json::Json::sax_parse(bytes.constBegin(), bytes.constEnd(), &salvage);
+    return std::move(salvage.found);
+}
+
+} // namespace
+
 void Preferences::load()
 {
     if (_filePath.isEmpty())
@@ -83,23 +146,40 @@ void Preferences::load()
         _store = json::Json::object();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A file that cannot be read now (rights, an input/output error) may read fine at the next
+    // start: it is left alone, and nothing is written over it.
+    const auto unreadable = [&] {
         commonPrint().log(
             u"The settings file %1 cannot be read: %2"_s.arg(_filePath, file.errorString()), LogLevel::error);
         _loadError = l10n().settingsFileUnreadable(_filePath, file.errorString());
-        return;
-    }
+    };
+    if (!file.open(QIODevice::ReadOnly))
+        return unreadable();
     const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return unreadable();
     file.close();
     json::Json document = json::Json::parse(bytes.constBegin(), bytes.constEnd(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
-        const std::optional<QString> copy = keepDamagedCopy();
-        commonPrint().log(copy ? u"The settings file %1 is damaged. A copy was kept at %2; move the damaged file "
-                                 "away to start with default settings."_s.arg(_filePath, *copy)
-                               : u"The settings file %1 is damaged and could not be copied aside."_s.arg(_filePath),
+    const bool whole = !document.is_discarded() && document.is_object();
+    if (!whole)
+        document = salvageTopLevel(bytes);
+    // The settings document is taken whole or not at all: one that does not decode, in a file
+    // that does or does not, is set aside with its version, so the settings start from the
+    // defaults; the account's small keys that can still be read stay.
+    if (!whole || settingsUnreadable(document)) {
+        const std::optional<QString> copy = keepDamagedCopy(_filePath);
+        if (!copy) {
+            commonPrint().log(
+                u"The settings file %1 is damaged and could not be copied aside."_s.arg(_filePath), LogLevel::error);
+            _loadError = l10n().settingsFileDamaged(_filePath);
+            return;
+        }
+        for (const std::string& key : { configKey, versionKey, clashConfigKey })
+            document.erase(key);
+        _damagedCopy = copy;
+        commonPrint().log(u"The settings file %1 is damaged; a copy was kept at %2 and the settings start from "
+                          "the defaults"_s.arg(_filePath, *copy),
             LogLevel::error);
-        _loadError = copy ? l10n().settingsFileDamagedCopied(_filePath, *copy) : l10n().settingsFileDamaged(_filePath);
-        return;
     }
     // Secrets belong in the keychain; a clear copy in the file is dropped from disk at once.
     bool hadClearSecret = false;
@@ -112,23 +192,18 @@ void Preferences::load()
     _store = std::move(document);
 }
 
-// The file is about to be treated as unusable (and may be deleted on the user's word): keep a
-// copy aside first, so whatever can still be read from it is not lost. The copy is named by
-// its content, so starting again and again with the same damaged file keeps one copy.
-std::optional<QString> Preferences::keepDamagedCopy() const
+bool Preferences::settingsUnreadable(const json::Json& document)
 {
-    QFile file(_filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray digest = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex().left(16);
-    file.close();
-    const QString copy = _filePath + u".damaged-"_s + QString::fromLatin1(digest);
-    if (QFile::exists(copy))
-        return copy;
-    if (!QFile::copy(_filePath, copy))
-        return std::nullopt;
-    QFile::setPermissions(copy, ownerOnly);
-    return copy;
+    const auto stored = document.find(configKey);
+    if (stored == document.end() || stored->is_null())
+        return false;
+    if (!stored->is_string())
+        return true;
+    const std::string& text = stored->get_ref<const std::string&>();
+    if (text.empty())
+        return false;
+    const json::Json decoded = json::Json::parse(text, nullptr, false);
+    return decoded.is_discarded() || !decoded.is_object();
 }
 
 bool Preferences::writeDocument(const json::Json& document)
@@ -175,21 +250,8 @@ QCoro::Task<std::optional<json::Json>> Preferences::getConfigMap()
     if (!isLoaded())
         co_return std::nullopt;
     std::optional<json::Json> config = decodedObject(configKey);
-    if (!config) {
-        const auto stored = _store->find(configKey);
-        const bool present = stored != _store->end() && !stored->is_null()
-            && !(stored->is_string() && stored->get_ref<const std::string&>().empty());
-        if (!present)
-            co_return config;
-        const std::optional<QString> copy = keepDamagedCopy();
-        commonPrint().log(copy ? u"The settings document in %1 cannot be read. A copy of the file was kept at %2."_s.arg(
-                                     _filePath, *copy)
-                               : u"The settings document in %1 cannot be read, and the file could not be copied aside."_s
-                                     .arg(_filePath),
-            LogLevel::error);
-        throw KarvoError(copy ? l10n().settingsDocumentUnreadableCopied(_filePath, *copy)
-                              : l10n().settingsDocumentUnreadable(_filePath));
-    }
+    if (!config)
+        co_return config;
     const auto dav = config->find("davProps");
     if (dav != config->end() && dav->is_object()) {
         // A password still in the file (older data) is used as is and moves to the keychain

@@ -17,9 +17,10 @@ namespace karvo {
 // The one gateway to the small persistent key-value store "shared_preferences.json": the
 // settings document, the data version, the legacy core patch and the account keys.
 //
-// The file is loaded once. A file that cannot be read or decoded leaves the store unloaded
-// (`isInit` false): reads give their empty value and writes report failure, so nothing
-// overwrites it; a damaged file is first copied aside so its readable keys are not lost.
+// The file is loaded once. A file that cannot be read (rights, an input/output error) leaves
+// the store unloaded (`isInit` false): reads give their empty value and writes report failure,
+// so nothing overwrites it. A file whose content is damaged is copied aside first; the store
+// then keeps the small keys still readable in it, and the settings start from the defaults.
 // Writes replace the file atomically, readable by the owner only.
 //
 // The secret keys "auth_token" and "password", and the backup password inside the settings
@@ -33,12 +34,13 @@ public:
     Preferences(QString filePath, std::shared_ptr<SecretStore> secrets);
 
     QCoro::Task<bool> isInit();
-    // Why the file could not be loaded and where its copy was kept; none when it loaded.
+    // Why the file could not be loaded; none when it loaded.
     const std::optional<QString>& loadError() const { return _loadError; }
+    const QString& filePath() const { return _filePath; }
+    // Where the copy of a damaged file was kept, when its settings were set aside at loading.
+    const std::optional<QString>& damagedCopy() const { return _damagedCopy; }
 
-    // The settings document under "config"; none when absent. A document that is there but
-    // cannot be read is a KarvoError (saying where a copy of the file was kept): nothing may
-    // take it for a fresh start and write over it.
+    // The settings document under "config"; none when absent.
     QCoro::Task<std::optional<json::Json>> getConfigMap();
     // The stored settings document as it is in the file, without the keychain; none when absent
     // or unreadable. For what start-up needs before anything else (the window's size).
@@ -78,8 +80,8 @@ private:
     bool writeDocument(const json::Json& document);
     bool setValue(const std::string& key, json::Json value);
     std::optional<json::Json> decodedObject(const std::string& key) const;
-    // Copies the file aside, once per distinct content; the copy's path, or none.
-    std::optional<QString> keepDamagedCopy() const;
+    // Whether the settings document in the file is there but cannot be decoded.
+    static bool settingsUnreadable(const json::Json& document);
 
     QString _filePath;
     std::shared_ptr<SecretStore> _secrets;
@@ -87,6 +89,7 @@ private:
     json::Value _store;
     std::optional<QString> _loadError;
     std::optional<FileWriteError> _lastWriteError;
+    std::optional<QString> _damagedCopy;
     bool _loaded = false;
     // The backup password as last read from or written to the keychain.
     QString _savedDavPassword;

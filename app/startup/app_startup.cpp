@@ -108,7 +108,7 @@ QCoro::Task<std::unique_ptr<AppRuntime>> initData(GlobalState& state, int versio
     state.setPackageInfo(PackageInfo { QCoreApplication::applicationName(), QCoreApplication::applicationVersion() });
 
     // A settings file that cannot be read stops start-up here, before anything could take it
-    // for a fresh start and write over what it holds.
+    // for a fresh start and write over what it holds. A damaged one was set aside already.
     if (const std::optional<QString>& error = preferences.loadError())
         throw KarvoError(*error);
     std::optional<json::Json> configMap = co_await preferences.getConfigMap();
@@ -144,6 +144,12 @@ QCoro::Task<std::unique_ptr<AppRuntime>> initData(GlobalState& state, int versio
     runtime->databaseProviders->profilesProvider().setAndReorder(std::move(profiles));
 
     AppLocalizations::load(startupLocale(config, services.platformLocale()));
+    // Said in the language just loaded. A damaged database was replaced by a fresh one when
+    // first opened; the subscription comes back with the next check of the account.
+    if (const std::optional<QString>& copy = preferences.damagedCopy())
+        state.startupNotices << l10n().settingsDamaged(preferences.filePath(), *copy);
+    if (const std::optional<DatabaseWorker::Damage> damage = database.takeDamage())
+        state.startupNotices << l10n().databaseDamaged(damage->path, damage->copy);
     co_return runtime;
 }
 

@@ -643,44 +643,66 @@ private Q_SLOTS:
         QVERIFY(waitForExit(second));
     }
 
-    // Settings that cannot be read stop start-up on the error screen, which says what happened
-    // and where the copy is; nothing is migrated or recorded, and starting again adds no copy.
-    void unreadableSettingsShowTheErrorScreen_data()
+    // A damaged settings file or database: Karvo keeps a copy beside it, starts (default
+    // settings; a fresh database) and says so once, naming the file and the copy. The next
+    // start has nothing to say and keeps no second copy.
+    void damagedFilesAreKeptAndKarvoRuns_data()
     {
-        QTest::addColumn<QByteArray>("store");
-        QTest::addColumn<QByteArray>("logged");
-        QByteArray legacy = legacyPreferences();
-        legacy.replace("{\\\"autoRun\\\": true}}\"", "{\\\"autoRun\\\": true}\"");
-        QTest::newRow("legacy document cut short") << legacy << QByteArray("The settings document in ");
-        QTest::newRow("settings file cut short") << legacyPreferences().chopped(1) << QByteArray("The settings file ");
+        QTest::addColumn<QString>("damaged");
+        QTest::newRow("settings document cut short") << u"document"_s;
+        QTest::newRow("settings file of random bytes") << u"settings"_s;
+        QTest::newRow("database cut in half") << u"database"_s;
     }
 
-    void unreadableSettingsShowTheErrorScreen()
+    void damagedFilesAreKeptAndKarvoRuns()
     {
-        QFETCH(QByteArray, store);
-        QFETCH(QByteArray, logged);
-        {
-            QFile file(preferencesPath());
-            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(store);
+        QFETCH(QString, damaged);
+        const QString databasePath = appHome() + u"/database.sqlite"_s;
+        QString path = preferencesPath();
+        QByteArray content;
+        if (damaged == u"document"_s) {
+            content = legacyPreferences();
+            content.replace("{\\\"autoRun\\\": true}}\"", "{\\\"autoRun\\\": true}\"");
+        } else if (damaged == u"settings"_s) {
+            content = QByteArray("\x8f\x00\xd3{\"\xff\x17 settings", 16);
+        } else {
+            // A first run migrates the legacy store into the database.
+            Instance& first = start(withoutDesktopProxy());
+            QVERIFY(first.process->waitForStarted());
+            QVERIFY2(waitForOutput(first, "mark: startListener"), first.output.constData());
+            QCOMPARE(::kill(pid_t(first.process->processId()), SIGTERM), 0);
+            QVERIFY(waitForExit(first));
+            path = databasePath;
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            content = file.readAll();
+            QVERIFY(content.size() > 4096 * 3);
+            content.truncate(content.size() / 2);
         }
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(content);
+        }
+        // The profile files are the user's: none goes with a damaged file.
+        const QStringList profileFiles = QDir(appHome() + u"/profiles"_s).entryList({ u"*.yaml"_s });
+        QVERIFY(!profileFiles.isEmpty());
+        const QByteArray told = damaged == u"database"_s ? "The database " : "The settings file ";
         for (int run = 0; run < 2; ++run) {
-            Instance& app = start();
+            Instance& app = start(withoutDesktopProxy());
             QVERIFY(app.process->waitForStarted());
-            QVERIFY2(waitForOutput(app, "start-up failed: " + logged), app.output.constData());
-            QVERIFY2(app.logged(".damaged-"), app.output.constData());
-            // The screen stays until the user closes it: the process has not ended.
-            QTest::qWait(300);
-            QCOMPARE(app.process->state(), QProcess::Running);
-            QVERIFY(coresOf(app.process->processId()).isEmpty());
+            QVERIFY2(waitForOutput(app, "init status"), app.output.constData());
+            QVERIFY2(!app.logged("start-up failed"), app.output.constData());
+            QCOMPARE(app.output.count(told + path.toUtf8() + " is damaged. A copy was kept at "), run == 0 ? 1 : 0);
             QCOMPARE(::kill(pid_t(app.process->processId()), SIGTERM), 0);
             QVERIFY(waitForExit(app));
         }
-        QFile file(preferencesPath());
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(file.readAll(), store);
-        QCOMPARE(QDir(appHome()).entryList({ u"shared_preferences.json.damaged-*"_s }).size(), 1);
-        QVERIFY(QFileInfo::exists(appHome() + u"/profiles/old-1.yaml"_s));
+        const QStringList copies = QDir(appHome()).entryList({ QFileInfo(path).fileName() + u".damaged-*"_s });
+        QCOMPARE(copies.size(), 1);
+        QFile copy(appHome() + u'/' + copies.first());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), content);
+        QCOMPARE(QDir(appHome() + u"/profiles"_s).entryList({ u"*.yaml"_s }), profileFiles);
     }
 
     // A second launch while the first runs ends at once with exit code 0 and changes nothing:

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,16 +148,20 @@ private Q_SLOTS:
         QVERIFY(forgotten && (*forgotten)["davProps"]["password"] == "");
     }
 
-    // A settings document that is there but cannot be read is an error, never "no settings":
-    // the file is kept aside once, whatever number of times it is read.
+    // A settings document that is there but cannot be read is set aside with the version, once
+    // per content, whatever number of times it is read: the settings start from the defaults,
+    // the other keys stay.
     void decodedValues_data()
     {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<bool>("damaged");
         QTest::addColumn<bool>("hasClashConfig");
-        QTest::newRow("config not an object") << QByteArray("{\"config\":\"[1,2]\"}") << true << false;
-        QTest::newRow("config not json") << QByteArray("{\"config\":\"{oops\"}") << true << false;
-        QTest::newRow("config not text") << QByteArray("{\"config\":{\"a\":1}}") << true << false;
+        QTest::newRow("config not an object") << QByteArray("{\"config\":\"[1,2]\",\"version\":1,\"email\":\"a@b\"}")
+                                              << true << false;
+        QTest::newRow("config not json") << QByteArray("{\"config\":\"{oops\",\"version\":1,\"email\":\"a@b\"}")
+                                         << true << false;
+        QTest::newRow("config not text") << QByteArray("{\"config\":{\"a\":1},\"version\":1,\"email\":\"a@b\"}")
+                                         << true << false;
         QTest::newRow("legacy patch") << QByteArray("{\"clash_config\":\"{\\\"mixed-port\\\":7890}\"}") << false
                                       << true;
     }
@@ -167,17 +172,21 @@ private Q_SLOTS:
         QFETCH(bool, damaged);
         QFETCH(bool, hasClashConfig);
         writeAll(path(), file);
-        Preferences prefs = store();
-        QVERIFY(test::awaitTask(prefs.isInit()));
-        if (damaged) {
-            for (int read = 0; read < 2; ++read)
-                QVERIFY(thrownBy(prefs.getConfigMap()).contains(u"cannot be read. A copy of the file was kept at"_s));
-            const QStringList copies = QDir(_dir->path()).entryList({ u"shared_preferences.json.damaged-*"_s });
-            QCOMPARE(copies.size(), 1);
-            QCOMPARE(readAll(_dir->filePath(copies.first())), file);
-        } else {
+        for (int start = 0; start < 2; ++start) {
+            Preferences prefs = store();
+            QVERIFY(test::awaitTask(prefs.isInit()));
             QVERIFY(!test::awaitTask(prefs.getConfigMap()).has_value());
+            QCOMPARE(prefs.damagedCopy().has_value(), damaged);
+            if (damaged) {
+                QCOMPARE(test::awaitTask(prefs.getVersion()), 0);
+                QCOMPARE(test::awaitTask(prefs.getString(u"email"_s)), std::optional<QString>(u"a@b"_s));
+            }
         }
+        const QStringList copies = QDir(_dir->path()).entryList({ u"shared_preferences.json.damaged-*"_s });
+        QCOMPARE(copies.size(), damaged ? 1 : 0);
+        if (damaged)
+            QCOMPARE(readAll(_dir->filePath(copies.first())), file);
+        Preferences prefs = store();
         QCOMPARE(test::awaitTask(prefs.getClashConfigMap()).has_value(), hasClashConfig);
         QCOMPARE(test::awaitTask(prefs.clearClashConfig()), std::optional<bool>(true));
         QVERIFY(!test::awaitTask(prefs.getClashConfigMap()));
@@ -190,41 +199,66 @@ private Q_SLOTS:
         QCOMPARE(thrownBy(prefs.getVersion()), u"preference \"version\" is not an integer"_s);
     }
 
-    // A damaged file leaves the store unloaded, is never overwritten, and is copied aside
-    // before the start-up check may delete it.
+    // A damaged file is copied aside once per content before anything replaces it; the store
+    // then starts over with the small keys still readable in it, the settings and their
+    // version set aside. Nothing is written until something is saved.
     void damagedFile_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::newRow("truncated") << QByteArray("{\"config\":\"{}\",\"version\":1,\"email\":\"me@exa");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("not an object") << QByteArray("[1,2]");
-        QTest::newRow("binary") << QByteArray("\x00\xff\xfe{", 4);
+        QTest::addColumn<QStringList>("kept"); // keys still there, in order
+        QTest::newRow("truncated") << QByteArray(
+            "{\"email\":\"me@example.com\",\"nested\":{\"a\":[1]},\"autoLogin\":true,\"config\":\"{}\",\"version\":1,\"rem")
+                                   << QStringList { u"email"_s, u"autoLogin"_s };
+        QTest::newRow("empty") << QByteArray() << QStringList();
+        QTest::newRow("not an object") << QByteArray("[1,2]") << QStringList();
+        QTest::newRow("random bytes") << QByteArray("\x00\xff\xfe{\x9c\x01", 6) << QStringList();
     }
 
     void damagedFile()
     {
         QFETCH(QByteArray, file);
+        QFETCH(QStringList, kept);
         writeAll(path(), file);
         Preferences prefs = store();
-        QVERIFY(!test::awaitTask(prefs.isInit()));
-        QVERIFY(!test::awaitTask(prefs.saveConfig(Json::object())));
+        QVERIFY(test::awaitTask(prefs.isInit()));
+        QVERIFY(!prefs.loadError());
+        QVERIFY(prefs.damagedCopy() && prefs.damagedCopy()->contains(u".damaged-"_s));
+        QVERIFY(!test::awaitTask(prefs.getConfigMap()));
         QCOMPARE(test::awaitTask(prefs.getVersion()), 0);
-        QCOMPARE(test::awaitTask(prefs.setVersion(1)), std::nullopt);
-        QVERIFY(!test::awaitTask(prefs.getString(u"email"_s)));
-        QVERIFY(!test::awaitTask(prefs.setString(u"auth_token"_s, u"tok"_s)));
-        QVERIFY(!test::awaitTask(prefs.getBool(u"autoLogin"_s)));
-        QCOMPARE(test::awaitTask(prefs.clearClashConfig()), std::nullopt);
-        test::awaitTask(prefs.clearPreferences());
-
+        QCOMPARE(test::awaitTask(prefs.getString(u"email"_s)).has_value(), kept.contains(u"email"_s));
+        QCOMPARE(test::awaitTask(prefs.getBool(u"autoLogin"_s)).has_value(), kept.contains(u"autoLogin"_s));
         QCOMPARE(readAll(path()), file);
-        QVERIFY(prefs.loadError() && prefs.loadError()->contains(u".damaged-"_s));
-        // Opening the same damaged file again keeps no second copy.
-        QVERIFY(store().loadError());
+        // Starting again with the same damaged file keeps no second copy.
+        QCOMPARE(store().damagedCopy(), prefs.damagedCopy());
         const QStringList copies = QDir(_dir->path()).entryList({ u"shared_preferences.json.damaged-*"_s });
         QCOMPARE(copies.size(), 1);
         const QString copy = _dir->filePath(copies.first());
         QCOMPARE(readAll(copy), file);
         QCOMPARE(othersPermissions(copy), QFile::Permissions());
+
+        QVERIFY(test::awaitTask(prefs.setVersion(1)));
+        const Json stored = Json::parse(readAll(path()).toStdString());
+        QStringList keys;
+        for (const auto& [key, value] : stored.items())
+            keys << QString::fromStdString(key);
+        QCOMPARE(keys, kept << u"version"_s);
+    }
+
+    // A file that cannot be read is not a damaged one: the store stays unloaded, nothing is
+    // copied, and nothing is written over the file.
+    void unreadableFileIsLeftAlone()
+    {
+        QVERIFY(QDir().mkpath(path())); // reading a folder fails like an input/output error
+        Preferences prefs = store();
+        QVERIFY(!test::awaitTask(prefs.isInit()));
+        QVERIFY(prefs.loadError() && prefs.loadError()->contains(u"cannot be read"_s));
+        QVERIFY(!prefs.damagedCopy());
+        QVERIFY(!test::awaitTask(prefs.saveConfig(Json::object())));
+        QCOMPARE(test::awaitTask(prefs.setVersion(1)), std::nullopt);
+        QVERIFY(!test::awaitTask(prefs.setString(u"email"_s, u"me@example.com"_s)));
+        test::awaitTask(prefs.clearPreferences());
+        QVERIFY(QFileInfo(path()).isDir());
+        QVERIFY(QDir(_dir->path()).entryList({ u"shared_preferences.json.damaged-*"_s }).isEmpty());
     }
 
     // Without a keychain the application goes on; the secret is simply not remembered.

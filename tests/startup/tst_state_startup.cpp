@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +28,12 @@ using namespace karvo::test;
 using namespace Qt::StringLiterals;
 
 namespace {
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // A store of the current release with the given application settings.
 QByteArray currentStore(const QByteArray& appSettingProps)
 {
@@ -182,55 +189,114 @@ private Q_SLOTS:
         QVERIFY(AppLocalizations::current()->byName(u"dashboard"_s) != u"dashboard"_s);
     }
 
-    // A store that cannot be read stops start-up with what happened: nothing is migrated or
-    // recorded, the file stays as it was, and one copy of it per distinct content is kept.
-    void damagedStoreFailsStartUp_data()
+    // A stored document of the wrong shape stops start-up with what happened: nothing is
+    // migrated or recorded and the file stays as it was.
+    void wrongShapeFailsStartUp()
     {
-        QTest::addColumn<QByteArray>("store");
-        QTest::addColumn<QString>("message"); // its beginning
-        QTest::addColumn<bool>("copied");
-
-        QTest::newRow("current document of the wrong shape")
-            << QByteArrayLiteral("{\"version\": 1, \"config\": \"{\\\"networkProps\\\": 5}\"}")
-            << u"Local data is damaged. A reset is required to fix this issue."_s << false;
-        QByteArray legacy = legacyPreferences();
-        // One character cut from the end of the inner document.
-        legacy.replace("{\\\"autoRun\\\": true}}\"", "{\\\"autoRun\\\": true}\"");
-        QTest::newRow("legacy inner document cut short") << legacy << u"The settings document in "_s << true;
-        QTest::newRow("file cut short") << QByteArrayLiteral("{\"version\": 1, \"config\": \"{}")
-                                        << u"The settings file "_s << true;
+        const QByteArray store = QByteArrayLiteral("{\"version\": 1, \"config\": \"{\\\"networkProps\\\": 5}\"}");
+        openStore(store);
+        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(initGlobalState(*_state, 14, services(u"en"_s))));
+        QFile file(appPath().sharedPreferencesPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), store);
     }
 
-    void damagedStoreFailsStartUp()
+    // A damaged settings file or database: a copy of it is kept beside it, start-up goes on
+    // (default settings; a fresh database), what is still whole survives, and the user is told
+    // once. The next start, over what the first one stored, has nothing to tell.
+    void damagedFilesAreKeptAndStartUpGoesOn_data()
+    {
+        QTest::addColumn<QByteArray>("store"); // empty: a good one
+        QTest::addColumn<QString>("database"); // how the database is damaged; empty: not
+        QByteArray legacy = legacyPreferences();
+        legacy.replace("{\\\"autoRun\\\": true}}\"", "{\\\"autoRun\\\": true}\""); // inner document cut
+        QTest::newRow("settings of random bytes") << QByteArray("\x8f\x00\xd3{\"\xff\x17", 7) << QString();
+        QTest::newRow("settings file cut short") << currentStore("{\\\"locale\\\": \\\"zh_CN\\\"}").chopped(3)
+                                                 << QString();
+        QTest::newRow("legacy settings document cut short") << legacy << QString();
+        QTest::newRow("database cut in half") << QByteArray() << u"half"_s;
+        QTest::newRow("database of random bytes") << QByteArray() << u"random"_s;
+    }
+
+    void damagedFilesAreKeptAndStartUpGoesOn()
     {
         QFETCH(QByteArray, store);
-        QFETCH(QString, message);
-        QFETCH(bool, copied);
-        QFile profileFile(appPath().profilesPath() + u"/old-1.yaml"_s);
-        QVERIFY(profileFile.open(QIODevice::WriteOnly));
-        profileFile.write(legacyProfileYaml());
-        profileFile.close();
-
-        for (int start = 0; start < 2; ++start) {
-            _state = std::make_unique<GlobalState>();
-            openStore(start == 0 ? store : QByteArray());
-            try {
-                awaitTask(initGlobalState(*_state, 14, services(u"en"_s)));
-                QFAIL("start-up went on with a damaged store");
-            } catch (const KarvoError& error) {
-                QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
-                if (copied)
-                    QVERIFY2(error.message().contains(u".damaged-"_s), qPrintable(error.message()));
-            }
-            QFile file(appPath().sharedPreferencesPath());
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), store);
-            const QStringList copies
-                = QDir(appPath().homeDirPath()).entryList({ u"shared_preferences.json.damaged-*"_s });
-            QCOMPARE(copies.size(), copied ? 1 : 0);
-            QVERIFY(QFile::exists(appPath().profilesPath() + u"/old-1.yaml"_s));
+        QFETCH(QString, database);
+        const bool settingsDamaged = !store.isEmpty();
+        const QString databasePath = appPath().databasePath();
+        // Profile files, one of them no stored profile names: all the user's.
+        for (const QString& name : { u"11.yaml"_s, u"old-1.yaml"_s }) {
+            QFile profileFile(appPath().profilesPath() + u'/' + name);
+            QVERIFY(profileFile.open(QIODevice::WriteOnly));
+            profileFile.write(legacyProfileYaml());
         }
-        QVERIFY(awaitTask(_database->get(_database->profilesDao().all())).isEmpty());
+        // A database with profiles, and a settings file that names one of them.
+        {
+            Database filled(databasePath);
+            QList<Profile> profiles;
+            for (qint64 id : { 11, 12, 13 }) {
+                Profile profile;
+                profile.id = id;
+                profile.label = u"Profile %1"_s.arg(id);
+                profile.url = u"https://example.com/sub/%1"_s.arg(id);
+                profile.autoUpdateDuration = std::chrono::hours(24);
+                profiles << profile;
+            }
+            awaitTask(filled.profilesDao().setAll(profiles));
+            filled.drain();
+        }
+        QFile file(databasePath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 4096 * 3);
+        if (database == u"half"_s) {
+            QVERIFY(file.resize(file.size() / 2));
+        } else if (database == u"random"_s) {
+            QByteArray noise(8192, '\0');
+            for (qsizetype i = 0; i < noise.size(); ++i)
+                noise[i] = char((i * 7919 + 13) % 251);
+            QVERIFY(file.resize(0));
+            file.write(noise);
+        }
+        file.close();
+        const QByteArray damagedDatabase = readFile(databasePath);
+        openStore(settingsDamaged ? store : currentStore("{\\\"locale\\\": \\\"en\\\"}"));
+
+        std::unique_ptr<AppRuntime> runtime = awaitTask(initGlobalState(*_state, 14, services(u"en"_s)));
+        QVERIFY(runtime && runtime->container);
+        QCOMPARE(_state->startupNotices.size(), 1);
+        const QString notice = _state->startupNotices.first();
+        const QString kept = settingsDamaged ? appPath().sharedPreferencesPath() : databasePath;
+        const QStringList copies = QDir(appPath().homeDirPath()).entryList({ QFileInfo(kept).fileName() + u".damaged-*"_s });
+        QCOMPARE(copies.size(), 1);
+        const QString copy = appPath().homeDirPath() + u'/' + copies.first();
+        QVERIFY2(notice.contains(kept) && notice.contains(copy), qPrintable(notice));
+        QCOMPARE(readFile(copy), settingsDamaged ? store : damagedDatabase);
+        const QList<Profile> profiles = runtime->container->database().profiles().value();
+        if (settingsDamaged) {
+            QVERIFY(notice.startsWith(u"The settings file "_s));
+            QVERIFY(runtime->config == Config::realFromJson(json::Json::object()));
+            QCOMPARE(awaitTask(_preferences->getVersion()), 1);
+            QCOMPARE(profiles.size(), 3); // the database is the user's still
+        } else {
+            QVERIFY(notice.startsWith(u"The database "_s));
+            QVERIFY(profiles.isEmpty());
+            // The fresh database takes what is stored next.
+            Profile profile;
+            profile.id = 999999;
+            profile.autoUpdateDuration = std::chrono::hours(24);
+            awaitTask(_database->profilesDao().setAll({ profile }));
+            QCOMPARE(awaitTask(_database->get(_database->profilesDao().all())).size(), 1);
+        }
+
+        // Started again, with what the first start stored: no notice, no second copy.
+        runtime.reset();
+        _database->drain();
+        _state = std::make_unique<GlobalState>();
+        openStore(QByteArray());
+        runtime = awaitTask(initGlobalState(*_state, 14, services(u"en"_s)));
+        QVERIFY(_state->startupNotices.isEmpty());
+        QCOMPARE(QDir(appPath().homeDirPath()).entryList({ u"*.damaged-*"_s }).size(), 1);
+        QCOMPARE(QDir(appPath().profilesPath()).entryList({ u"*.yaml"_s }), QStringList({ u"11.yaml"_s, u"old-1.yaml"_s }));
     }
 
     void secondInitFails()
