@@ -57,7 +57,6 @@ QCoro::Task<> PageLoader::refresh(std::function<QCoro::Task<>()> reload, std::ch
 void PageLoader::loaded()
 {
     ++_generation;
-    _applied = true;
     finish(std::nullopt);
 }
 

@@ -385,10 +385,10 @@ MorePage::MorePage(QWidget* parent)
     });
     _links->setThrottle(1000ms);
     _links->setFailureLog(u"加载更多链接配置异常: "_s);
-    _links->join(_bannerLoads);
+    // The page shows its spinner until both loads have ended.
     connect(_links, &PageLoader::changed, this, &MorePage::refreshView);
     connect(_bannerLoads, &PageLoader::changed, this, &MorePage::refreshView);
-    _links->bind(_state, [this] { return isEmpty(); });
+    refreshView();
     runDetached(loadMoreConfig(), u"more links"_s);
     runDetached(loadCarouselData(), u"carousel"_s);
 }
@@ -407,7 +407,7 @@ QCoro::Task<> MorePage::loadCarouselData()
 
 bool MorePage::isLoading() const
 {
-    return _links->isShownLoading();
+    return _links->isLoading() || _bannerLoads->isLoading();
 }
 
 std::optional<QString> MorePage::errorText() const
@@ -448,8 +448,10 @@ bool MorePage::isEmpty() const
 
 void MorePage::refreshView()
 {
-    if (!_links->isShownLoading() && !_links->error() && !isEmpty())
+    const bool loading = isLoading();
+    if (!loading && !_links->error() && !isEmpty())
         rebuildContent();
+    _state->select(loading, _links->error(), isEmpty());
 }
 
 void MorePage::rebuildContent()
