@@ -118,7 +118,10 @@ private:
     {
         const ColorScheme& s = colorScheme();
         const bool coloured = _current && _current->background;
-        const QColor ink = coloured ? fixedColors::white : s.onInverseSurface;
+        // On the scheme's own error colour its ink for it reads in light and dark alike (white
+        // would not on a dark scheme's pale error colour).
+        const bool onError = coloured && *_current->background == s.error;
+        const QColor ink = onError ? s.onError : coloured ? fixedColors::white : s.onInverseSurface;
         setTextColor(_label, ink);
         _label->setFont(textTheme().bodyMedium);
         _button->setProperty("variant", coloured ? QStringLiteral("onColour") : QStringLiteral("inverse"));
