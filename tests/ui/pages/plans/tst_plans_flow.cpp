@@ -281,6 +281,27 @@ private Q_SLOTS:
         QCOMPARE(payment->finalAmount(), payment->orderDetail()->totalAmount + 100); // method 2 still chosen
     }
 
+    // A refresh after a failed load keeps the page on screen: the error goes at once and only
+    // the app bar's small indicator says that the loads run.
+    void paymentRefreshAfterAFailureIsQuiet()
+    {
+        PageRig& rig = *_rig;
+        const QString methodsPath = u"/api/v1/user/order/getPaymentMethod"_qs;
+        rig.answer("GET", methodsPath, 200, R"({"status":"fail","message":"维护中"})");
+        const QString tradeNo = awaitTask(apiService().createOrder(1, u"month_price"_qs));
+        auto* payment = rig.show(new PaymentPage(tradeNo, std::nullopt, 999, 999));
+        QTRY_COMPARE(payment->stateView()->state(), LoadState::error);
+        auto* refresh = payment->findChild<QWidget*>(u"paymentRefresh"_qs);
+        QVERIFY(refresh && refresh->isVisible());
+        rig.hold("GET", methodsPath);
+        runDetached(payment->refreshData(), u"refresh"_qs);
+        QVERIFY(!payment->isLoading());
+        QVERIFY(!payment->errorMessage());
+        QCOMPARE(payment->stateView()->state(), LoadState::data);
+        QVERIFY(!refresh->isVisible());
+        QTRY_COMPARE(rig.demo.requestsTo(methodsPath).size(), 2);
+    }
+
     void launcherFailureIsReported()
     {
         PageRig& rig = *_rig;
