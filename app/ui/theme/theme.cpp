@@ -310,16 +310,10 @@ QWidget[variant="fadeEnd"] { background: qlineargradient(x1:0, y1:0.5, x2:1, y2:
                .arg(rgba(s.onSurfaceVariant), rgba(s.surfaceContainerHighest), rgba(s.secondaryContainer),
                    rgba(s.onSecondaryContainer), rgba(withOpacity(s.onSurface, 0.08)), rgba(s.primary),
                    rgba(ColorExtension::opacity10(s.surface)), rgba(s.surface));
-    // The proxies sheet: its drag handle, the delay badges and the status bar's kinds, each a
-    // tint of its status colour with a stronger border.
+    // The proxies sheet: its drag handle and the status bar's kinds, each a tint of its status
+    // colour with a stronger border.
     css += QStringLiteral("QWidget[variant=\"sheetHandle\"] { background: %1; border-radius: 2px; }\n")
                .arg(rgba(withOpacity(s.onSurface, 0.2)));
-    const std::pair<const char*, QColor> delays[] = { { "delayGood", s.success }, { "delayFair", fixedColors::orange },
-        { "delayPoor", s.failure } };
-    for (const auto& [name, c] : delays)
-        css += QStringLiteral("QLabel[variant=\"%1\"] { color: %2; background: %3; border: 0.5px solid %4; border-radius: "
-                              "11px; }\nQLabel[variant=\"%1\"][narrow=\"true\"] { border-radius: 10px; }\n")
-                   .arg(QLatin1String(name), rgba(c), rgba(withOpacity(c, 0.12)), rgba(withOpacity(c, 0.3)));
     const std::pair<const char*, QColor> bars[] = { { "statusSuccess", s.success }, { "statusFailure", s.failure },
         { "statusNote", fixedColors::blue } };
     for (const auto& [name, c] : bars)

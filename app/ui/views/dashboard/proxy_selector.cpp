@@ -172,11 +172,6 @@ QColor delayBadgeColor(int delay)
     return colorScheme().failure;
 }
 
-QString delayBadgeVariant(int delay)
-{
-    return delay < 100 ? u"delayGood"_s : delay < 200 ? u"delayFair"_s : u"delayPoor"_s;
-}
-
 MessageStyle messageStyle(int kind)
 {
     switch (kind) {
@@ -347,13 +342,16 @@ void ProxySelector::restyle()
     _value->setColor(_usable ? scheme.primary : withOpacity(scheme.onSurface, 0.6));
 
     if (_delay && *_delay > 0) {
-        // The theme's style sheet draws the badge in the delay's colour; repolishing resets the
-        // font, so the font comes after.
-        setStyleProperty(_badge, "narrow", narrow);
-        setStyleProperty(_badge, "variant", delayBadgeVariant(*_delay));
         _badge->setFont(selectorFont(text.labelSmall, narrow ? 10 : 11, QFont::DemiBold));
         _badge->setFixedHeight(narrow ? 20 : 22);
         _badge->setContentsMargins(6, 0, 6, 0);
+        // The badge's sheet carries its own font; the theme's rules by variant would reset it.
+        // Its colours are the scheme's status roles (delayBadgeColor).
+        const QColor c = delayBadgeColor(*_delay);
+        _badge->setStyleSheet(
+            u"QLabel { color: %1; background: %2; border: 0.5px solid %3; border-radius: %4px; }"_s.arg(c.name(),
+                withOpacity(c, 0.12).name(QColor::HexArgb), withOpacity(c, 0.3).name(QColor::HexArgb),
+                QString::number(narrow ? 10 : 11)));
     }
     updateGeometry();
     update();

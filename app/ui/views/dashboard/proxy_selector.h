@@ -47,8 +47,6 @@ QString proxySelectorText(
 std::optional<QString> delayBadgeText(std::optional<int> delay);
 // Green below 100 ms, orange below 200 ms, red from there.
 QColor delayBadgeColor(int delay);
-// The theme's style-sheet variant that draws the badge in that colour.
-QString delayBadgeVariant(int delay);
 
 // The look of a status-bar line by its kind: 1 success, 2 error, 3 working, else information.
 struct MessageStyle
