@@ -3,8 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include "common/file_ext.h"
 
 namespace karvo::host {
 
@@ -12,13 +13,12 @@ namespace {
 
     bool writeAtomically(const QString& path, const QByteArray& content)
     {
-        if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        try {
+            writeFileAtomically(path, content);
+        } catch (const KarvoError&) {
             return false;
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(content);
-        return file.commit();
+        }
+        return true;
     }
 
     bool removeIfPresent(const QString& path)

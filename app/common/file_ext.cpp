@@ -1,31 +1,173 @@
 #include "common/file_ext.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include "common/error.h"
+#include "common/print.h"
+#include "l10n/app_localizations.h"
 
 namespace karvo {
 
 namespace {
-void ensureParent(const QString& path)
-{
-    const QString parent = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(parent))
-        throw KarvoError(QStringLiteral("Cannot create directory: ") + parent);
-}
-
 [[noreturn]] void fileError(const QString& what, const QString& path, const QString& reason)
 {
     throw KarvoError(QStringLiteral("%1 %2: %3").arg(what, path, reason));
 }
+
+QString writeFailureText(const QString& path, int errorNumber)
+{
+    const QString name = QFileInfo(path).fileName();
+    switch (FileWriteError::failureOf(errorNumber)) {
+    case WriteFailure::diskFull:
+        return l10n().saveFailedDiskFull(name);
+    case WriteFailure::notWritable:
+        return l10n().saveFailedNotWritable(name);
+    case WriteFailure::other:
+        break;
+    }
+    return l10n().saveFailed(name, QString::fromLocal8Bit(std::strerror(errorNumber)));
+}
+
+// The folders of `folder` that are missing, made; the error number of the first that could not
+// be, or 0.
+int makeFolders(const QString& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    return error ? error.value() : 0;
+}
+
+// Writes every byte, going on after a short write; false with errno set on failure.
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (written == 0) {
+            errno = EIO;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// The new file beside the target, created exclusively under a fresh name; -1 with errno set.
+int createSibling(const QByteArray& target, mode_t mode, QByteArray& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void syncFolder(const QByteArray& folder)
+{
+    // The rename is done and the new content is whole either way; the folder's sync only makes
+    // the new name survive a power cut, so a system that refuses it changes nothing here.
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
 } // namespace
+
+FileWriteError::FileWriteError(QString path, int errorNumber)
+    : KarvoError(writeFailureText(path, errorNumber))
+    , _path(std::move(path))
+    , _errorNumber(errorNumber)
+{ }
+
+WriteFailure FileWriteError::failureOf(int errorNumber)
+{
+    switch (errorNumber) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return WriteFailure::diskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOTDIR:
+    case EISDIR:
+    case ENOENT:
+    case ETXTBSY:
+        return WriteFailure::notWritable;
+    default:
+        return WriteFailure::other;
+    }
+}
+
+void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access)
+{
+    const QFileInfo info(path);
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const auto fail = [&path](int errorNumber) {
+        FileWriteError error(path, errorNumber);
+        commonPrint().log(
+            QStringLiteral("cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errorNumber))),
+            LogLevel::warning);
+        throw error;
+    };
+    if (const int error = makeFolders(info.absolutePath()))
+        fail(error);
+
+    // A replaced file keeps its rights; a new one gets the usual ones (the umask applies).
+    struct stat old
+    {
+    };
+    const bool replacing = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    QByteArray temporary;
+    const int fd = createSibling(target, access == FileAccess::ownerOnly ? 0600 : 0666, temporary);
+    if (fd < 0)
+        fail(errno);
+    const auto abandon = [&](int errorNumber) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        fail(errorNumber);
+    };
+    if (replacing && access == FileAccess::keep) {
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            abandon(errno);
+    }
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        abandon(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        fail(error);
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        fail(error);
+    }
+    syncFolder(folder);
+}
 
 QString safeWriteAsString(const QString& path, const QString& text)
 {
@@ -34,13 +176,7 @@ QString safeWriteAsString(const QString& path, const QString& text)
 
 QString safeWriteAsBytes(const QString& path, const QByteArray& bytes)
 {
-    ensureParent(path);
-    // Written beside the target and renamed over it, so a failure never leaves half a file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fileError(QStringLiteral("Cannot open"), path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        fileError(QStringLiteral("Cannot write"), path, file.errorString());
+    writeFileAtomically(path, bytes);
     return path;
 }
 

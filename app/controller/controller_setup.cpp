@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "common/debouncer.h"
+#include "common/file_ext.h"
 #include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
@@ -293,13 +293,7 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
 // step, so the core never reads half a file, and only the owner may read it.
 void AppController::writeConfigFile(const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw KarvoError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw KarvoError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    writeFileAtomically(path, bytes, FileAccess::ownerOnly);
 }
 
 QCoro::Task<json::Json> AppController::getProfile(SetupState setupState, ClashConfig patch)

@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
+#include "common/file_ext.h"
 #include "common/print.h"
 #include "common/process_services.h"
 #include "common/string_ext.h"
@@ -30,9 +30,7 @@ void copyAsset(const QString& from, const QString& to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         throw KarvoError(QStringLiteral("cannot read %1: %2").arg(from, source.errorString()));
-    QSaveFile target(to);
-    if (!target.open(QIODevice::WriteOnly) || target.write(source.readAll()) < 0 || !target.commit())
-        throw KarvoError(QStringLiteral("cannot write %1: %2").arg(to, target.errorString()));
+    writeFileAtomically(to, source.readAll());
 }
 } // namespace
 

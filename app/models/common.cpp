@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "common/date_time_ext.h"
 #include "common/error.h"
+#include "common/file_ext.h"
 #include "common/json.h"
 #include "common/snowflake.h"
 #include "models/num_ext.h"
@@ -97,12 +97,7 @@ std::optional<QString> scriptContent(const Script& script)
 
 Script saveScript(const Script& script, const QString& content)
 {
-    const QString path = scriptPath(script);
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw KarvoError(QStringLiteral("cannot create the folder of %1").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content.toUtf8()) < 0 || !file.commit())
-        throw KarvoError(file.errorString());
+    writeFileAtomically(scriptPath(script), content.toUtf8());
     Script saved = script;
     saved.lastUpdateTime = QDateTime::currentDateTime();
     return saved;

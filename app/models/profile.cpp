@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "common/error.h"
+#include "common/file_ext.h"
 #include "common/json.h"
 #include "platform/app_path.h"
 #include "platform/utils.h"
@@ -44,8 +44,6 @@ namespace karvo {
 
 namespace {
 
-const QFileDevice::Permissions profileFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 // Removes a file when it goes out of scope, whatever way the scope is left.
 class TemporaryFile
 {
@@ -63,31 +61,10 @@ private:
     QString _path;
 };
 
-void ensureFolder(const QString& path)
-{
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw KarvoError(QStringLiteral("cannot create %1").arg(folder));
-}
-
 // Private to the user from the start: subscriptions carry server passwords.
 void writePrivateFile(const QString& path, const QByteArray& bytes)
 {
-    ensureFolder(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw KarvoError(file.errorString());
-    file.setPermissions(profileFileMode);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw KarvoError(file.errorString());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw KarvoError(file.errorString());
-    return file.readAll();
+    writeFileAtomically(path, bytes, FileAccess::ownerOnly);
 }
 
 // _getLabel: the wished label (or the id) made unique among the other profiles of the list.
@@ -166,11 +143,19 @@ QCoro::Task<Profile> saveFile(Profile profile, QByteArray bytes, ConfigValidator
     // The core reads the file by path, so it is written out first; it is removed again on
     // every way out, accepted or not.
     const TemporaryFile temporary(appPath().tempFilePath());
-    writePrivateFile(temporary.path(), bytes);
+    const QString target = appPath().getProfilePath(profile.id);
+    try {
+        writePrivateFile(temporary.path(), bytes);
+    } catch (const FileWriteError& error) {
+        // Said of the profile: the temporary file means nothing to the user.
+        throw FileWriteError(target, error.errorNumber());
+    }
     const QString error = co_await validate(temporary.path());
     if (!error.isEmpty())
         throw KarvoError(error);
-    writePrivateFile(profileFile(profile), readFile(temporary.path()));
+    // Written whole or not at all: a failed write keeps the profile that was there (and leaves
+    // no empty file in place of a new one).
+    writePrivateFile(target, bytes);
     profile.lastUpdateDate = QDateTime::currentDateTime();
     co_return profile;
 }

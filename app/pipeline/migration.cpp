@@ -362,6 +362,8 @@ QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferenc
     // An unloaded store refuses every write; start-up reports that store on its own.
     if (!saved) {
         const bool loaded = co_await preferences.isInit();
+        if (loaded && preferences.lastWriteError())
+            throw *preferences.lastWriteError();
         if (loaded)
             throw KarvoError(u"The settings could not be saved."_s);
     }

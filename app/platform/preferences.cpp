@@ -4,9 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "common/error.h"
+#include "common/file_ext.h"
 #include "common/json.h"
 #include "common/print.h"
 #include "common/process_services.h"
@@ -130,18 +130,14 @@ std::optional<QString> Preferences::keepDamagedCopy() const
 
 bool Preferences::writeDocument(const json::Json& document)
 {
-    const QFileInfo info(_filePath);
-    if (!QDir().mkpath(info.absolutePath()))
+    try {
+        writeFileAtomically(_filePath, json::dump(document), FileAccess::ownerOnly);
+    } catch (const FileWriteError& error) {
+        _lastWriteError = error;
         return false;
-    QSaveFile file(_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Set on the temporary file, so the document is never readable by others, not even briefly.
-    file.setPermissions(ownerOnly);
-    const QByteArray bytes = json::dump(document);
-    if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+    }
+    _lastWriteError.reset();
+    return true;
 }
 
 bool Preferences::setValue(const std::string& key, json::Json value)

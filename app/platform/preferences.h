@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "common/file_ext.h"
 #include "common/json_fwd.h"
 #include "platform/secret_store.h"
 
@@ -67,6 +68,10 @@ public:
 
     static bool isSecretKey(const QString& key);
 
+    // Why the latest write of the file failed; none after a write that succeeded. A write that
+    // reports false leaves the file as it was.
+    const std::optional<FileWriteError>& lastWriteError() const { return _lastWriteError; }
+
 private:
     bool isLoaded() const;
     void load();
@@ -81,6 +86,7 @@ private:
     // Null when the file failed to load: the store is then unusable until the next start.
     json::Value _store;
     std::optional<QString> _loadError;
+    std::optional<FileWriteError> _lastWriteError;
     bool _loaded = false;
     // The backup password as last read from or written to the keychain.
     QString _savedDavPassword;

@@ -1,9 +1,13 @@
+#include <cerrno>
+#include <sys/stat.h>
+
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "await_task.h"
 #include "test_main.h"
+#include "write_faults.h"
 
 #include "common/clock.h"
 #include "common/date_time_ext.h"
@@ -63,6 +67,9 @@ private Q_SLOTS:
     void lastUpdateTimeDesc_data();
     void lastUpdateTimeDesc();
     void fileWrites();
+    void failedWriteKeepsTheOldFile_data();
+    void failedWriteKeepsTheOldFile();
+    void writtenFileRights();
     void fileCopy();
     void fileDelete();
 };
@@ -343,6 +350,97 @@ void UtilsTest::fileWrites()
     QCOMPARE(readFile(path), QByteArray("\0\1", 2));
     // A folder where the file should be is an error, not a silent success.
     QVERIFY_THROWS_EXCEPTION(KarvoError, safeWriteAsString(dir.filePath(u"a/b"_s), u"x"_s));
+}
+
+void UtilsTest::failedWriteKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("hasOldFile");
+    QTest::addColumn<int>("errorNumber");
+    QTest::addColumn<WriteFailure>("failure");
+    QTest::addColumn<QString>("text");
+
+    // The disk fills up part-way through the new content.
+    QTest::newRow("disk full over an old file")
+        << u"full"_s << true << EFBIG << WriteFailure::diskFull << u"Could not save settings.json: the disk is full"_s;
+    QTest::newRow("disk full, new file") << u"full"_s << false << EFBIG << WriteFailure::diskFull
+                                         << u"Could not save settings.json: the disk is full"_s;
+    // The folder cannot hold files (a file took its place).
+    QTest::newRow("folder not usable") << u"folder"_s << false << ENOTDIR << WriteFailure::notWritable
+                                       << u"Could not save settings.json: the folder is not writable"_s;
+    // The last step, the rename over the target, fails: a folder stands where the file goes.
+    QTest::newRow("rename refused") << u"rename"_s << false << EISDIR << WriteFailure::notWritable
+                                    << u"Could not save settings.json: the folder is not writable"_s;
+}
+
+void UtilsTest::failedWriteKeepsTheOldFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, hasOldFile);
+    QFETCH(int, errorNumber);
+    QFETCH(WriteFailure, failure);
+    QFETCH(QString, text);
+
+    QTemporaryDir dir;
+    QString folder = dir.filePath(u"data"_s);
+    const QByteArray old = "the user's settings, whole";
+    if (hasOldFile)
+        writeFileAtomically(folder + u"/settings.json"_s, old);
+    QDir().mkpath(folder);
+    if (fault == u"folder"_s) {
+        QVERIFY(test::blockFolder(folder));
+        folder += u"/inner"_s;
+    } else if (fault == u"rename"_s) {
+        QVERIFY(QDir().mkpath(folder + u"/settings.json/kept"_s));
+    }
+    const QString path = folder + u"/settings.json"_s;
+
+    std::optional<FileWriteError> caught;
+    {
+        std::optional<test::FileSizeLimit> limit;
+        if (fault == u"full"_s) {
+            limit.emplace(4096);
+            QVERIFY(limit->isActive());
+        }
+        try {
+            writeFileAtomically(path, QByteArray(64 * 1024, 'n'));
+        } catch (const FileWriteError& error) {
+            caught = error;
+        }
+    }
+    QVERIFY(caught);
+    QCOMPARE(caught->errorNumber(), errorNumber);
+    QCOMPARE(caught->failure(), failure);
+    QCOMPARE(caught->message(), text);
+    QCOMPARE(caught->path(), path);
+    if (hasOldFile)
+        QCOMPARE(test::fileBytes(path), old);
+    else if (fault == u"full"_s)
+        QVERIFY(!QFileInfo::exists(path));
+    if (fault != u"folder"_s)
+        QCOMPARE(test::strayEntries(folder, { u"settings.json"_s }), QStringList());
+}
+
+void UtilsTest::writtenFileRights()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"f"_s);
+    const auto mode = [&path] {
+        struct stat info
+        {
+        };
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 0777;
+    };
+    writeFileAtomically(path, "secret", FileAccess::ownerOnly);
+    QCOMPARE(mode(), 0600u);
+    // A replaced file keeps the rights it had; credentials are owner-only whatever was there.
+    ::chmod(QFile::encodeName(path).constData(), 0640);
+    writeFileAtomically(path, "plain");
+    QCOMPARE(mode(), 0640u);
+    writeFileAtomically(path, "secret again", FileAccess::ownerOnly);
+    QCOMPARE(mode(), 0600u);
+    QCOMPARE(test::fileBytes(path), QByteArray("secret again"));
 }
 
 void UtilsTest::fileCopy()

@@ -25,6 +25,7 @@
 #include "providers/provider_container.h"
 #include "scrambled_config.h"
 #include "test_main.h"
+#include "write_faults.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -319,6 +320,24 @@ private Q_SLOTS:
             QVERIFY2(groupNames().contains(group), qPrintable(groupNames().join(u',')));
         // The loading flag of a silent apply is untouched; a failure never leaves it raised.
         QTRY_VERIFY(!_stack.container->app().loading(LoadingTag::proxies).value());
+    }
+
+    // The configuration cannot be written (the disk is full): the apply stops there with the
+    // reason on screen, the core is not told to load a file that is not there, and the setup is
+    // not taken for the one in force.
+    void unwrittenConfigurationStopsTheApply()
+    {
+        useProfile(std::nullopt);
+        _stack.controller->bind(*_stack.container);
+        awaitTask(_stack.controller->_connectCore());
+        awaitTask(_stack.controller->_initCore());
+        // The write comes after work on other threads: the limit holds for the whole apply.
+        const test::FileSizeLimit limit(256);
+        QVERIFY(!awaitTask(_stack.controller->applyProfile(true)));
+        QCOMPARE(_messages->notifiers, QStringList { u"Could not save config.yaml: the disk is full"_s });
+        QVERIFY(!QFile::exists(appPath().configFilePath()));
+        QVERIFY(!_stack.state->lastSetupState);
+        QVERIFY2(groupNames().isEmpty(), qPrintable(groupNames().join(u',')));
     }
 
     // The core hands the profile's rule list back under "rule": the added rule goes first and

@@ -6,10 +6,12 @@
 #include <qcoro/qcorotask.h>
 
 #include "common/error.h"
+#include "common/file_ext.h"
 #include "models/profile.h"
 #include "platform/app_path.h"
 #include "await_task.h"
 #include "test_main.h"
+#include "write_faults.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -259,6 +261,44 @@ private Q_SLOTS:
             failureOf(updateProfile(subscription(7, u"Work"_s), core.validator(), server.downloader())), core.error);
         QCOMPARE(readAll(path), QByteArray("mode: rule\n"));
         QVERIFY2(!QFile::exists(core.checkedPath), "the temporary file is removed after a rejection too");
+    }
+
+    // The disk fills up while the downloaded profile is stored: the profile file keeps its old
+    // content (a new profile gets no file at all, which would pass for a downloaded one), and
+    // the caller hears why.
+    void failedWriteKeepsTheProfile_data()
+    {
+        QTest::addColumn<bool>("hasOldFile");
+        QTest::newRow("update of a profile") << true;
+        QTest::newRow("first download") << false;
+    }
+
+    void failedWriteKeepsTheProfile()
+    {
+        QFETCH(bool, hasOldFile);
+        const QString path = appPath().getProfilePath(9);
+        const QByteArray old = "mode: rule\nproxies: []\n";
+        if (hasOldFile)
+            writeFileAtomically(path, old);
+        FakeCore core;
+        FakeServer server;
+        server.response.body = QByteArray(64 * 1024, '#');
+        std::optional<FileWriteError> caught;
+        {
+            const test::FileSizeLimit limit(60 * 1024);
+            try {
+                test::awaitTask(updateProfile(subscription(9, u"Work"_s), core.validator(), server.downloader()));
+            } catch (const FileWriteError& error) {
+                caught = error;
+            }
+        }
+        QVERIFY(caught);
+        QCOMPARE(caught->failure(), WriteFailure::diskFull);
+        QCOMPARE(caught->message(), u"Could not save 9.yaml: the disk is full"_s);
+        QCOMPARE(QFile::exists(path), hasOldFile);
+        if (hasOldFile)
+            QCOMPARE(readAll(path), old);
+        QCOMPARE(test::strayEntries(QFileInfo(path).absolutePath(), { u"9.yaml"_s }), QStringList());
     }
 
     void downloadFailureWritesNothing()

@@ -11,6 +11,7 @@
 #include "memory_secret_store.h"
 #include "platform/preferences.h"
 #include "test_main.h"
+#include "write_faults.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -263,17 +264,52 @@ private Q_SLOTS:
         QCOMPARE(test::awaitTask(prefs.getString(u"email"_s)), std::optional<QString>(u"me@example.com"_s));
     }
 
+    // Every write of the store (a value, the settings document) fails whole: the file keeps the
+    // old document byte for byte, the call reports false and the store says why.
+    void failedWriteKeepsTheOldValue_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<WriteFailure>("failure");
+        QTest::newRow("disk full") << u"full"_s << WriteFailure::diskFull;
+        QTest::newRow("folder not usable") << u"folder"_s << WriteFailure::notWritable;
+    }
+
     void failedWriteKeepsTheOldValue()
     {
-        writeAll(path(), "{\"email\":\"old@example.com\"}");
+        QFETCH(QString, fault);
+        QFETCH(WriteFailure, failure);
+        const QByteArray old = "{\"config\":\"{\\\"overrideDns\\\":true}\",\"email\":\"old@example.com\"}";
+        writeAll(path(), old);
         Preferences prefs = store();
-        // A file where the directory should be: the store's folder cannot be written.
-        QFile::remove(path());
-        QVERIFY(QDir(_dir->path()).rmdir(_dir->path()));
-        writeAll(_dir->path(), "blocker");
-        QVERIFY(!test::awaitTask(prefs.setString(u"email"_s, u"new@example.com"_s)));
+        QVERIFY(test::awaitTask(prefs.isInit()));
+        if (fault == u"folder"_s) {
+            // A file where the directory should be: the store's folder cannot be written.
+            QFile::remove(path());
+            QVERIFY(QDir(_dir->path()).rmdir(_dir->path()));
+            writeAll(_dir->path(), "blocker");
+        }
+        bool stringSaved = true;
+        bool configSaved = true;
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (fault == u"full"_s)
+                limit.emplace(16);
+            stringSaved = test::awaitTask(prefs.setString(u"email"_s, u"new@example.com"_s));
+            configSaved = test::awaitTask(prefs.saveConfig(Json { { "overrideDns", false } }));
+        }
+        QVERIFY(!stringSaved);
+        QVERIFY(!configSaved);
+        QVERIFY(prefs.lastWriteError());
+        QCOMPARE(prefs.lastWriteError()->failure(), failure);
         QCOMPARE(test::awaitTask(prefs.getString(u"email"_s)), std::optional<QString>(u"old@example.com"_s));
-        QFile::remove(_dir->path());
+        if (fault == u"folder"_s) {
+            QFile::remove(_dir->path());
+            return;
+        }
+        QCOMPARE(readAll(path()), old);
+        // Space again: the next write goes through and the error is gone.
+        QVERIFY(test::awaitTask(prefs.setString(u"email"_s, u"new@example.com"_s)));
+        QVERIFY(!prefs.lastWriteError());
     }
 };
 
