@@ -63,6 +63,7 @@ void AppController::bind(ProviderContainer& ref)
     if (_ref)
         throw KarvoError(QStringLiteral("the controller is already attached"));
     _ref = &ref;
+    _storedConfig = config();
 }
 
 void AppController::unbind()

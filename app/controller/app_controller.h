@@ -168,6 +168,10 @@ public:
 
     // ---- StoreControllerExt ----
     void savePreferencesDebounce();
+    // Saves the settings document now. When the file refuses it, the user is told why and the
+    // settings go back to the document last stored, so the screen never shows a choice that was
+    // not kept.
+    QCoro::Task<> savePreferences();
     // At the end of the process: a settings save still waiting for its debounce is written now
     // (the file at once; a changed backup password reaches the keychain if there is time).
     void flushPendingSave();
@@ -271,6 +275,8 @@ private:
     bool _systemRestored = false;
     Completer<void> _systemRestoreEnded;
     bool _cleared = false;
+    // The settings document as the file holds it (as loaded, then as last saved).
+    std::optional<Config> _storedConfig;
 };
 
 inline AppController& appController()

@@ -159,8 +159,31 @@ void AppController::savePreferencesDebounce()
         return;
     _debouncer.call(FunctionTag::savePreferences, [self = guard(this)] {
         if (self && !self->_cleared)
-            runDetached(preferences().saveConfig(self->config()), QStringLiteral("savePreferences"));
+            runDetached(self->savePreferences(), QStringLiteral("savePreferences"));
     });
+}
+
+QCoro::Task<> AppController::savePreferences()
+{
+    const Config document = config();
+    const auto alive = guard(this);
+    const bool saved = co_await preferences().saveConfig(document);
+    if (!alive || !isBound())
+        co_return;
+    if (saved) {
+        _storedConfig = document;
+        co_return;
+    }
+    const std::optional<FileWriteError>& failure = preferences().lastWriteError();
+    // A store that never loaded refuses every write; start-up has reported it already.
+    if (!failure)
+        co_return;
+    _state.showNotifier(failure->message());
+    if (!_storedConfig)
+        co_return;
+    restoreSettings(ref().settings(), *_storedConfig);
+    // Putting the stored document back is no change to save.
+    _debouncer.cancel(FunctionTag::savePreferences);
 }
 
 void AppController::flushPendingSave()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "common/clock.h"
+#include "common/file_ext.h"
 #include "common/future_ext.h"
 #include "common/print.h"
 #include "common/process_services.h"
@@ -99,6 +100,9 @@ QCoro::Task<Profile> SubscriptionProfiles::downloadWithFallback(Profile profile,
     std::exception_ptr first;
     try {
         co_return co_await download(profile, url);
+    } catch (const FileWriteError&) {
+        // The download worked and the disk refused it: another address changes nothing.
+        throw;
     } catch (...) {
         first = std::current_exception();
     }
@@ -157,6 +161,9 @@ QCoro::Task<std::optional<Profile>> SubscriptionProfiles::tryUpdateProfileWithUr
         Profile updated = co_await download(std::move(profile), url);
         commonPrint().log(u"使用订阅URL更新成功"_s);
         co_return updated;
+    } catch (const FileWriteError&) {
+        // Not the address's fault: the profile could not be saved, and the user must hear why.
+        throw;
     } catch (...) {
         commonPrint().log(u"使用订阅URL更新失败: "_s + errorText(std::current_exception()));
     }

@@ -23,6 +23,20 @@ Config assembleConfig(const SettingsProviders& settings)
     return config;
 }
 
+void restoreSettings(SettingsProviders& settings, const Config& config)
+{
+    settings.currentProfileId.setValue(config.currentProfileId);
+    settings.overrideDns.setValue(config.overrideDns);
+    settings.appSetting.setValue(config.appSettingProps);
+    settings.davSetting.setValue(config.davProps);
+    settings.networkSetting.setValue(config.networkProps);
+    settings.vpnSetting.setValue(config.vpnProps);
+    settings.themeSetting.setValue(config.themeProps);
+    settings.proxiesStyleSetting.setValue(config.proxiesStyleProps);
+    settings.patchClashConfig.setValue(config.patchClashConfig);
+    settings.campusHostKeys.setValue(config.campusHostKeys);
+}
+
 SettingsProviders::SettingsProviders()
     : config([this] { return assembleConfig(*this); },
         { &appSetting, &windowSetting, &vpnSetting, &networkSetting, &themeSetting, &currentProfileId, &davSetting,

@@ -44,6 +44,10 @@ public:
 // The document as the holders hold it now.
 Config assembleConfig(const SettingsProviders& settings);
 
+// Every section of the document back in its holder, but the window's geometry, which follows
+// the window and not a choice of the user's.
+void restoreSettings(SettingsProviders& settings, const Config& config);
+
 // The starting values of the settings holders, from the stored document.
 QList<ProviderOverride> buildConfigOverrides(const Config& config);
 

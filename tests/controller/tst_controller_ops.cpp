@@ -26,6 +26,7 @@
 #include "providers/provider_container.h"
 #include "proxy/proxy.h"
 #include "test_main.h"
+#include "write_faults.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -200,6 +201,41 @@ private Q_SLOTS:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("17777"));
+    }
+
+    // A choice the settings file refuses (the disk is full) does not stay on screen as if it
+    // were kept: the user reads why, the settings go back to the stored ones, and the file keeps
+    // them whole.
+    void unsavedSettingsGoBack()
+    {
+        const QString path = appPath().sharedPreferencesPath();
+        auto& patch = _rig.container->settings().patchClashConfig;
+        patch.update([](ClashConfig value) {
+            value.mode = Mode::rule;
+            return value;
+        });
+        awaitTask(_rig.controller->savePreferences());
+        QFile stored(path);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        stored.close();
+
+        patch.update([](ClashConfig value) {
+            value.mode = Mode::global;
+            return value;
+        });
+        QCoro::Task<> saving = [this] {
+            // The file is written before the save first waits.
+            const test::FileSizeLimit limit(64);
+            return _rig.controller->savePreferences();
+        }();
+        awaitTask(std::move(saving));
+        QCOMPARE(
+            _rig.messages->notifiers, QStringList { u"Could not save shared_preferences.json: the disk is full"_s });
+        QCOMPARE(patch.value().mode, Mode::rule);
+        QVERIFY(!_rig.debouncer->isPending(FunctionTag::savePreferences));
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), before);
     }
 
     // ---- groups and selection ----
