@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include <QFile>
-#include <QSaveFile>
 
+#include "common/file_ext.h"
 #include "common/json.h"
 #include "common/print.h"
 #include "common/task.h"
@@ -177,12 +177,27 @@ void LinuxProxy::notifyKde()
         u"kde proxy"_s);
 }
 
+bool LinuxProxy::keep(const QString& desktop, const QList<Setting>& current)
+{
+    if (_saved.contains(desktop))
+        return true;
+    _saved.insert(desktop, current);
+    const std::optional<FileWriteError> failure = storeSnapshot();
+    if (!failure)
+        return true;
+    // Not kept, not changed: a crash while our proxy is in force would otherwise leave the user
+    // without theirs.
+    _saved.remove(desktop);
+    _lastFailure = failure->message();
+    return false;
+}
+
 QCoro::Task<bool> LinuxProxy::startProxy(int port, QStringList bypassDomain)
 {
     loadSnapshot();
+    _lastFailure.reset();
     bool any = false;
     bool ok = true;
-    const auto savedBefore = _saved;
 
     const QList<Setting> gnomeTarget = gnomeSettings(port, bypassDomain);
     std::optional<QList<Setting>> gnomeCurrent;
@@ -190,12 +205,10 @@ QCoro::Task<bool> LinuxProxy::startProxy(int port, QStringList bypassDomain)
         gnomeCurrent = _saved.value(gnome);
     else
         gnomeCurrent = co_await readGnome(keysOf(gnomeTarget));
+    // Kept before anything is changed: a failure half-way must still be undone.
+    if (gnomeCurrent && !keep(gnome, *gnomeCurrent))
+        co_return false;
     if (gnomeCurrent) {
-        // Kept before anything is changed: a failure half-way must still be undone.
-        if (!_saved.contains(gnome)) {
-            _saved.insert(gnome, *gnomeCurrent);
-            storeSnapshot();
-        }
         any = true;
         const bool written = co_await writeGnome(gnomeTarget);
         ok = written && ok;
@@ -207,10 +220,8 @@ QCoro::Task<bool> LinuxProxy::startProxy(int port, QStringList bypassDomain)
         const QList<Setting> kdeTarget = kdeSettings(port, bypassDomain);
         if (reader && !_saved.contains(kde)) {
             const auto current = co_await readKde(*reader, keysOf(kdeTarget));
-            if (current) {
-                _saved.insert(kde, *current);
-                storeSnapshot();
-            }
+            if (current && !keep(kde, *current))
+                co_return false;
         }
         if (_saved.contains(kde)) {
             any = true;
@@ -218,8 +229,6 @@ QCoro::Task<bool> LinuxProxy::startProxy(int port, QStringList bypassDomain)
             ok = written && ok;
         }
     }
-    if (_saved != savedBefore)
-        storeSnapshot();
     co_return any&& ok;
 }
 
@@ -231,7 +240,7 @@ QCoro::Task<bool> LinuxProxy::stopProxy()
         QList<Setting> previous = _saved.value(gnome);
         // The mode first: the desktop leaves our proxy before its addresses change back.
         std::reverse(previous.begin(), previous.end());
-        const bool restored = co_await writeGnome(previous);
+        const bool restored = co_await restore(previous, std::nullopt);
         if (restored)
             _saved.remove(gnome);
         else
@@ -239,18 +248,52 @@ QCoro::Task<bool> LinuxProxy::stopProxy()
     }
     if (_saved.contains(kde)) {
         const std::optional<QString> tool = co_await kdeTool(u"kwriteconfig"_s);
+        const std::optional<QString> reader = co_await kdeTool(u"kreadconfig"_s);
         QList<Setting> previous = _saved.value(kde);
         std::reverse(previous.begin(), previous.end());
         bool restored = false;
-        if (tool)
-            restored = co_await writeKde(*tool, previous);
+        if (tool && reader)
+            restored = co_await restore(previous, std::pair(*tool, *reader));
         if (restored)
             _saved.remove(kde);
         else
             ok = false;
     }
+    // A backup that cannot be dropped is put back again by the next stop; a stale one is harmless.
     storeSnapshot();
     co_return ok;
+}
+
+// Writes the user's settings back and reads the desktop's values to see they are in force: a
+// write the tool reported as done may still have been lost. What is still off is written again,
+// a few times; only a desktop that shows every value back lets the backup go.
+QCoro::Task<bool> LinuxProxy::restore(QList<Setting> previous, std::optional<std::pair<QString, QString>> kdeTools)
+{
+    QList<Setting> pending = previous;
+    for (int attempt = 0; attempt < 3 && !pending.isEmpty(); ++attempt) {
+        if (kdeTools)
+            co_await writeKde(kdeTools->first, pending);
+        else
+            co_await writeGnome(pending);
+        std::optional<QList<Setting>> now;
+        if (kdeTools)
+            now = co_await readKde(kdeTools->second, keysOf(pending));
+        else
+            now = co_await readGnome(keysOf(pending));
+        if (!now)
+            co_return false;
+        QList<Setting> differing;
+        for (qsizetype i = 0; i < pending.size(); ++i) {
+            if (pending.at(i).value != now->at(i).value)
+                differing.append(pending.at(i));
+        }
+        pending = differing;
+    }
+    if (!pending.isEmpty())
+        commonPrint().log(
+            u"system proxy: the desktop did not take back %1 of the user's settings"_s.arg(pending.size()),
+            LogLevel::warning);
+    co_return pending.isEmpty();
 }
 
 void LinuxProxy::loadSnapshot()
@@ -282,14 +325,14 @@ void LinuxProxy::loadSnapshot()
     }
 }
 
-void LinuxProxy::storeSnapshot() const
+std::optional<FileWriteError> LinuxProxy::storeSnapshot() const
 {
     if (!_snapshotPath)
-        return;
+        return std::nullopt;
     const QString path = _snapshotPath();
     if (_saved.isEmpty()) {
         QFile::remove(path);
-        return;
+        return std::nullopt;
     }
     json::Json document = json::Json::object();
     for (auto it = _saved.begin(); it != _saved.end(); ++it) {
@@ -301,14 +344,12 @@ void LinuxProxy::storeSnapshot() const
         }
         document[json::str(it.key())] = std::move(list);
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        commonPrint().log(u"system proxy: cannot write "_s + path, LogLevel::warning);
-        return;
+    try {
+        writeFileAtomically(path, json::dump(document, 2), FileAccess::ownerOnly);
+    } catch (const FileWriteError& error) {
+        return error;
     }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(json::dump(document, 2));
-    file.commit();
+    return std::nullopt;
 }
 
 } // namespace karvo::plugins

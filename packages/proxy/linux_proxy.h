@@ -8,12 +8,14 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
+#include "common/file_ext.h"
 #include "platform/command_runner.h"
 #include "proxy/proxy.h"
 
@@ -40,6 +42,7 @@ public:
 
     QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) override;
     QCoro::Task<bool> stopProxy() override;
+    std::optional<QString> lastFailure() const override { return _lastFailure; }
 
     // The GNOME settings that point every protocol at 127.0.0.1 and the port, in GVariant text.
     static QList<Setting> gnomeSettings(int port, const QStringList& bypassDomain);
@@ -59,13 +62,18 @@ private:
     QCoro::Task<std::optional<QList<Setting>>> readKde(QString tool, QList<Setting> keys);
     QCoro::Task<bool> writeKde(QString tool, QList<Setting> settings);
     void notifyKde();
+    QCoro::Task<bool> restore(QList<Setting> previous, std::optional<std::pair<QString, QString>> kdeTools);
+    // Keeps the user's settings of a desktop, in memory and in the file, before ours replace
+    // them; false (and nothing kept) when the file cannot be written.
+    bool keep(const QString& desktop, const QList<Setting>& current);
     void loadSnapshot();
-    void storeSnapshot() const;
+    std::optional<FileWriteError> storeSnapshot() const;
 
     CommandRunner& _runner;
     std::function<QString()> _snapshotPath;
     QMap<QString, QList<Setting>> _saved;
     bool _snapshotLoaded = false;
+    std::optional<QString> _lastFailure;
 };
 
 } // namespace karvo::plugins

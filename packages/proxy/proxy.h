@@ -25,6 +25,9 @@ public:
     // True when every command was issued, false when one could not be run.
     virtual QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) = 0;
     virtual QCoro::Task<bool> stopProxy() = 0;
+    // Why the latest start left the system's proxy as it was, in the user's words (the backup
+    // of their own settings could not be stored); none otherwise.
+    virtual std::optional<QString> lastFailure() const { return std::nullopt; }
 };
 
 // Named as the plug-in is; the proxy model of the core's data is karvo::Proxy.
@@ -64,6 +67,7 @@ public:
 
     QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) override;
     QCoro::Task<bool> stopProxy() override;
+    std::optional<QString> lastFailure() const override { return _inner.lastFailure(); }
 
 private:
     ProxyPlatform& _inner;

@@ -8,6 +8,7 @@
 #include "proxy/linux_proxy.h"
 #include "recording_command_runner.h"
 #include "test_main.h"
+#include "write_faults.h"
 
 using namespace karvo;
 using namespace karvo::plugins;
@@ -60,6 +61,33 @@ private:
         finished.append(what);
         co_return true;
     }
+};
+
+// A desktop's settings tool over a map, which can lose writes the way a busy desktop does: the
+// tool reports success and the value is not there.
+class FakeGsettings final : public CommandRunner
+{
+public:
+    QCoro::Task<CommandResult> run(QString program, QStringList arguments) override
+    {
+        if (program != u"gsettings"_s)
+            co_return CommandResult {};
+        const QString key = arguments.value(1) + u' ' + arguments.value(2);
+        const QString verb = arguments.value(0);
+        if (verb == u"get"_s)
+            co_return CommandResult { true, 0, values.value(key, u"''"_s) + u'\n', {} };
+        ++writes;
+        if (lostWrites.value(key) > 0)
+            --lostWrites[key];
+        else
+            values[key] = arguments.value(3);
+        co_return CommandResult { true, 0, {}, {} };
+    }
+
+    QMap<QString, QString> values;
+    // How many of the next writes of a key are lost.
+    QMap<QString, int> lostWrites;
+    int writes = 0;
 };
 
 } // namespace
@@ -184,6 +212,92 @@ private Q_SLOTS:
             > at(u"kwriteconfig5 --file kioslaverc --group Proxy Settings --key ProxyType 0"_s));
         QVERIFY(lines.contains(u"kwriteconfig5 --file kioslaverc --group Proxy Settings --key httpProxy --delete"_s));
         QVERIFY(proxy.saved().isEmpty());
+    }
+
+    // The user's settings are kept in the file before ours replace them; a file that cannot be
+    // written leaves the desktop untouched and says why.
+    void unstoredBackupLeavesTheProxyAlone_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("disk full") << u"full"_s << u"Could not save backup.json: the disk is full"_s;
+        QTest::newRow("folder not writable")
+            << u"folder"_s << u"Could not save backup.json: the folder is not writable"_s;
+    }
+
+    void unstoredBackupLeavesTheProxyAlone()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, failure);
+        FakeGsettings desktop;
+        desktop.values[u"org.gnome.system.proxy mode"_s] = u"'auto'"_s;
+        QTemporaryDir home;
+        QString folder = home.filePath(u"data"_s);
+        if (fault == u"folder"_s) {
+            QVERIFY(test::blockFolder(folder));
+            folder += u"/inner"_s;
+        }
+        const QString snapshot = folder + u"/backup.json"_s;
+        LinuxProxy proxy(desktop, [snapshot] { return snapshot; });
+        bool started = true;
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (fault == u"full"_s)
+                limit.emplace(16);
+            started = awaitTask(proxy.startProxy(7892, { u"localhost"_s }));
+        }
+        QVERIFY(!started);
+        QCOMPARE(desktop.writes, 0);
+        QCOMPARE(proxy.lastFailure(), std::optional(failure));
+        QVERIFY(proxy.saved().isEmpty());
+        QVERIFY(!QFileInfo::exists(snapshot));
+
+        // Once the file can be written, the proxy goes on and the failure is forgotten.
+        if (fault == u"folder"_s)
+            return;
+        QVERIFY(awaitTask(proxy.startProxy(7892, { u"localhost"_s })));
+        QCOMPARE(desktop.values.value(u"org.gnome.system.proxy mode"_s), u"'manual'"_s);
+        QCOMPARE(proxy.lastFailure(), std::nullopt);
+        QVERIFY(QFileInfo::exists(snapshot));
+    }
+
+    // The restore reads the desktop's values back: a write the tool reported done but lost is
+    // written again, and a desktop that keeps refusing keeps the backup for the next stop.
+    void restoreIsReadBackBeforeTheBackupGoes_data()
+    {
+        QTest::addColumn<int>("lost");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("every write lands") << 0 << true;
+        QTest::newRow("a write lost once") << 1 << true;
+        QTest::newRow("a write always lost") << 100 << false;
+    }
+
+    void restoreIsReadBackBeforeTheBackupGoes()
+    {
+        QFETCH(int, lost);
+        QFETCH(bool, restored);
+        FakeGsettings desktop;
+        desktop.values[u"org.gnome.system.proxy mode"_s] = u"'auto'"_s;
+        desktop.values[u"org.gnome.system.proxy.http host"_s] = u"''"_s;
+        QTemporaryDir home;
+        const QString snapshot = home.filePath(u"backup.json"_s);
+        LinuxProxy proxy(desktop, [snapshot] { return snapshot; });
+        QVERIFY(awaitTask(proxy.startProxy(7892, {})));
+        QCOMPARE(desktop.values.value(u"org.gnome.system.proxy.http host"_s), u"'127.0.0.1'"_s);
+
+        desktop.lostWrites[u"org.gnome.system.proxy.http host"_s] = lost;
+        QCOMPARE(awaitTask(proxy.stopProxy()), restored);
+        QCOMPARE(desktop.values.value(u"org.gnome.system.proxy mode"_s), u"'auto'"_s);
+        QCOMPARE(desktop.values.value(u"org.gnome.system.proxy.http host"_s) == u"''"_s, restored);
+        QCOMPARE(proxy.saved().isEmpty(), restored);
+        QCOMPARE(QFileInfo::exists(snapshot), !restored);
+        if (restored)
+            return;
+        // The next stop, with a desktop that takes the value again, finishes the restore.
+        desktop.lostWrites.clear();
+        QVERIFY(awaitTask(proxy.stopProxy()));
+        QCOMPARE(desktop.values.value(u"org.gnome.system.proxy.http host"_s), u"''"_s);
+        QVERIFY(!QFileInfo::exists(snapshot));
     }
 
     // On, off, on in quick succession: the waiting "off" is replaced, and the system ends on.

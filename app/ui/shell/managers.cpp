@@ -5,9 +5,12 @@
 #include <QPainter>
 #include <QTimer>
 
+#include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
+#include "controller/global_state.h"
+#include "l10n/app_localizations.h"
 #include "platform/connectivity.h"
 #include "providers/provider_container.h"
 #include "proxy/proxy.h"
@@ -116,10 +119,22 @@ void ProxyManager::_updateProxy(const ProxyState& state)
     if (_controller.isExiting())
         return;
     if (state.isStart && state.systemProxy) {
-        runDetached(_proxy.startProxy(state.port, state.bassDomain), QStringLiteral("startProxy"));
+        runDetached(_startProxy(state.port, state.bassDomain), QStringLiteral("startProxy"));
         return;
     }
     runDetached(_proxy.stopProxy(), QStringLiteral("stopProxy"));
+}
+
+QCoro::Task<> ProxyManager::_startProxy(int port, QStringList bypassDomain)
+{
+    const auto alive = guard(this);
+    const bool started = co_await _proxy.startProxy(port, std::move(bypassDomain));
+    if (started || !alive)
+        co_return;
+    // Left as it was because the user's own settings could not be kept first: say so, since
+    // the switch on screen reads on.
+    if (const std::optional<QString> failure = _proxy.lastFailure())
+        _controller.state().showNotifier(l10n().systemProxyNotSet(*failure));
 }
 
 PreReleaseBanner* PreReleaseBanner::install(QWidget& window, bool preRelease)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include "models/view_state.h"
 
 namespace karvo {
@@ -56,6 +58,7 @@ public:
 
 private:
     void _updateProxy(const ProxyState& state);
+    QCoro::Task<> _startProxy(int port, QStringList bypassDomain);
 
     AppController& _controller;
     plugins::ProxyPlatform& _proxy;
