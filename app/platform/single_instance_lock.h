@@ -17,6 +17,11 @@ public:
     bool acquire();
     bool acquire(const QString& lockFilePath);
 
+    // Why the latest acquire gave false: 0 when another process holds the lock, otherwise the
+    // system's error number (errno) of the step that failed, such as a folder that cannot be
+    // written. A folder that refuses the lock file is not a second instance.
+    int failure() const { return _failure; }
+
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
@@ -24,6 +29,7 @@ private:
     SingleInstanceLock() = default;
 
     int _fd = -1;
+    int _failure = 0;
 };
 
 inline SingleInstanceLock& singleInstanceLock()

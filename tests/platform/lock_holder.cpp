@@ -1,5 +1,6 @@
 // lock_holder <lock file>: prints "locked" and holds the single-instance lock until killed,
-// or prints "busy" and exits with 1 when another process holds it.
+// or prints "busy" and exits with 1 when another process holds it, or prints "unusable" and exits
+// with 3 when the lock file cannot be made.
 #include <cstdio>
 
 #include <QCoreApplication>
@@ -12,9 +13,10 @@ int main(int argc, char** argv)
     if (argc != 2)
         return 2;
     if (!karvo::singleInstanceLock().acquire(QString::fromLocal8Bit(argv[1]))) {
-        std::fputs("busy\n", stdout);
+        const bool held = karvo::singleInstanceLock().failure() == 0;
+        std::fputs(held ? "busy\n" : "unusable\n", stdout);
         std::fflush(stdout);
-        return 1;
+        return held ? 1 : 3;
     }
     std::fputs("locked\n", stdout);
     std::fflush(stdout);

@@ -196,12 +196,25 @@ private Q_SLOTS:
         QCOMPARE(third.readAll(), QByteArray("busy\n"));
     }
 
-    void lockFailsQuietlyWhenTheFileCannotBeOpened()
+    // A lock file that cannot be made is not a second instance: the folder is at fault.
+    void lockFileThatCannotBeOpenedIsNotABusyLock_data()
     {
+        QTest::addColumn<QString>("lockFile");
+        QTest::newRow("missing folder") << u"/missing/dir/KarvoCore.lock"_s;
+        QTest::newRow("folder is a file") << u"/blocker/KarvoCore.lock"_s;
+    }
+
+    void lockFileThatCannotBeOpenedIsNotABusyLock()
+    {
+        QFETCH(QString, lockFile);
+        QFile blocker(_home.path() + u"/blocker"_s);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         QProcess holder;
-        holder.start(QStringLiteral(LOCK_HOLDER), { _home.path() + u"/missing/dir/KarvoCore.lock"_s });
+        holder.start(QStringLiteral(LOCK_HOLDER), { _home.path() + lockFile });
         QVERIFY(holder.waitForFinished(10000));
-        QCOMPARE(holder.readAll(), QByteArray("busy\n"));
+        QCOMPARE(holder.readAll(), QByteArray("unusable\n"));
+        QCOMPARE(holder.exitCode(), 3);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -26,6 +27,8 @@
 #include "controller/shell.h"
 #include "database/database.h"
 #include "include/karvo/app.h"
+#include "l10n/app_localization_delegate.h"
+#include "l10n/app_localizations.h"
 #include "pipeline/task_library.h"
 #include "platform/app_path.h"
 #include "platform/http_overrides.h"
@@ -113,22 +116,58 @@ QCoro::Task<> restrictHomeToOwner(QString home)
         commonPrint().log(QStringLiteral("made %1 entries of %2 private to their owner").arg(changed).arg(home));
 }
 
+enum class InstanceLock
+{
+    taken,
+    heldElsewhere,
+    // The data folder cannot hold the lock file: nothing else could be written there either.
+    folderUnusable,
+};
+
 // One instance at a time, and a second one changes nothing: the lock comes before the
 // preferences, the database or the settings are opened. Only the home folder the lock lives
 // in may be created.
-bool takeInstanceLock()
+InstanceLock takeInstanceLock()
 {
     try {
         const QString home = appPath().homeDirPath();
         if (!QDir().mkpath(home)) {
             commonPrint().log(QStringLiteral("cannot create the home folder ") + home, LogLevel::error);
-            return false;
+            return InstanceLock::folderUnusable;
         }
     } catch (...) {
         commonPrint().log(errorText(std::current_exception()), LogLevel::error);
-        return false;
+        return InstanceLock::folderUnusable;
     }
-    return singleInstanceLock().acquire();
+    if (singleInstanceLock().acquire())
+        return InstanceLock::taken;
+    const int failure = singleInstanceLock().failure();
+    if (failure == 0)
+        return InstanceLock::heldElsewhere;
+    commonPrint().log(QStringLiteral("cannot open the lock file: ") + QString::fromLocal8Bit(std::strerror(failure)),
+        LogLevel::error);
+    return InstanceLock::folderUnusable;
+}
+
+// Said on the start-up error screen, in the system's language (no settings could be read),
+// until the user closes it.
+int showUnusableDataFolder(QApplication& application)
+{
+    QString folder;
+    try {
+        folder = QDir::toNativeSeparators(appPath().homeDirPath());
+    } catch (...) {
+        folder = errorText(std::current_exception());
+    }
+    AppLocalizations::load(AppLocalizationDelegate::resolve(std::nullopt));
+    const QString error = l10n().dataFolderNotWritable(folder);
+    commonPrint().log(QStringLiteral("start-up failed: ") + error, LogLevel::error);
+    InitErrorScreen screen(error, QStringLiteral("SingleInstanceLock.acquire"));
+    screen.resize(680, 580);
+    QApplication::setQuitOnLastWindowClosed(true);
+    screen.show();
+    application.exec();
+    return 1;
 }
 
 // The start-up sequence and what it leaves running.
@@ -402,9 +441,14 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
     // The window is hidden to the tray, not closed, so its closing must not end the process.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    if (!takeInstanceLock()) {
+    switch (takeInstanceLock()) {
+    case InstanceLock::taken:
+        break;
+    case InstanceLock::heldElsewhere:
         commonPrint().log(QStringLiteral("another instance is running"));
         return 0;
+    case InstanceLock::folderUnusable:
+        return showUnusableDataFolder(application);
     }
     // Files left by older releases may still be open to others.
     runDetached(restrictHomeToOwner(appPath().homeDirPath()), QStringLiteral("restrictToOwner"));
