@@ -497,6 +497,32 @@ private Q_SLOTS:
         verifyMigrated();
     }
 
+    // A data folder that cannot hold the lock file is not a second instance: the start-up error
+    // screen says the folder cannot be written, and it stays until the user closes it.
+    void unusableDataFolderIsSaidOnScreen_data()
+    {
+        QTest::addColumn<QString>("blocked"); // relative to the data folder's parent
+        QTest::newRow("data folder is a file") << u"Karvo"_s;
+        QTest::newRow("lock file is a folder") << u"Karvo/KarvoCore.lock"_s;
+    }
+
+    void unusableDataFolderIsSaidOnScreen()
+    {
+        QFETCH(QString, blocked);
+        const QString path = QFileInfo(appHome()).absolutePath() + u'/' + blocked;
+        if (blocked.endsWith(u".lock"_s))
+            QVERIFY(QDir().mkpath(path));
+        else
+            QVERIFY(QDir(path).removeRecursively() && QFile(path).open(QIODevice::WriteOnly));
+        Instance& app = start(withoutDesktopProxy());
+        QVERIFY(app.process->waitForStarted());
+        QVERIFY2(waitForOutput(app, "Karvo cannot write to its data folder"), app.output.constData());
+        QVERIFY2(!app.logged("another instance is running"), app.output.constData());
+        QCOMPARE(app.process->state(), QProcess::Running);
+        app.process->kill();
+        QVERIFY(app.process->waitForFinished(hangGuardMs));
+    }
+
     // A quit request while start-up is still under way is not lost: it ends the application in
     // the orderly way once there is something to end, and the user's own proxy stays.
     void quitDuringStartUpEndsInOrder()

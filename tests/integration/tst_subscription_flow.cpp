@@ -33,6 +33,7 @@
 #include "service/account_state.h"
 #include "service/api_service.h"
 #include "test_main.h"
+#include "write_faults.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -419,6 +420,29 @@ private Q_SLOTS:
         _demo->addRule(DemoRule { "GET", subscribePath, 500, QByteArray("no"), "text/plain" });
         QCOMPARE(refresh(),
             (MessageData { u"更新配置失败: Cannot get config, please try again later"_s, MessageData::error }));
+    }
+
+    // "Renew subscription" on a full disk: the profile the user has stays whole and the screen
+    // says why it was not renewed, not that it was.
+    void renewOnAFullDiskKeepsTheProfile()
+    {
+        signIn();
+        QCOMPARE(refresh().kind, int(MessageData::success));
+        const QString path = appPath().getProfilePath(subscriptionId);
+        const QByteArray before = test::fileBytes(path);
+        QVERIFY(!before.isEmpty());
+        const QDateTime updated = *stored()->lastUpdateDate;
+
+        MessageData message;
+        {
+            const test::FileSizeLimit limit(64);
+            message = refresh();
+        }
+        QCOMPARE(message,
+            (MessageData { u"更新配置失败: Could not save %1.yaml: the disk is full"_s.arg(subscriptionId),
+                MessageData::error }));
+        QCOMPARE(test::fileBytes(path), before);
+        QCOMPARE(*stored()->lastUpdateDate, updated);
     }
 };
 

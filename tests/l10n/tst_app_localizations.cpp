@@ -378,7 +378,7 @@ private Q_SLOTS:
     {
         const karvo::MessageLookup* en = karvo::findExact(u"en"_s);
         QVERIFY(en);
-        QCOMPARE(en->keys().size(), 952);
+        QCOMPARE(en->keys().size(), 957);
         QCOMPARE(en->keys().constFirst(), u"HistoryDoc"_s);
         QCOMPARE(en->keys().at(49), u"applyScriptFailed"_s);
         QCOMPARE(en->keys().constLast(), u"zoom"_s);

@@ -65,7 +65,7 @@ private Q_SLOTS:
         const QByteArray cancel = "cancel\tキャンセル\n";
         QTest::newRow("missing key") << "ja" << cancel << QByteArray() << "ja.tsv:3: key 'cancel': missing key";
         QTest::newRow("missing last key")
-            << "ja" << QByteArray("zoom\tズーム\n") << QByteArray() << "ja.tsv:32: key 'zoom': missing key";
+            << "ja" << QByteArray("zoom\tズーム\n") << QByteArray() << "ja.tsv:37: key 'zoom': missing key";
         QTest::newRow("added key") << "ja" << cancel << cancel + "cancelAll\t全部\n"
                                    << "ja.tsv:4: key 'cancelAll': key not in the English catalog";
         const QByteArray confirm = "confirm\t確認\n";
@@ -88,13 +88,13 @@ private Q_SLOTS:
                                        << "ja.tsv:3: key 'cancel': stray '}'";
         QTest::newRow("renamed argument")
             << "ja" << QByteArray("daysAgo\t{count} 日前") << QByteArray("daysAgo\t{days} 日前")
-            << "ja.tsv:6: key 'daysAgo': argument names differ from English: has "
+            << "ja.tsv:7: key 'daysAgo': argument names differ from English: has "
                "{days}, English has {count}";
         QTest::newRow("dropped argument") << "ja" << QByteArray("({attempt}/{limit})") << QByteArray("({attempt})")
-                                          << "ja.tsv:26: key 'retryWithCount': argument names differ from English";
+                                          << "ja.tsv:27: key 'retryWithCount': argument names differ from English";
         QTest::newRow("argument twice") << "ja" << QByteArray("({attempt}/{limit})")
                                         << QByteArray("({attempt}/{limit}/{limit})")
-                                        << "ja.tsv:26: key 'retryWithCount': argument names differ from English";
+                                        << "ja.tsv:27: key 'retryWithCount': argument names differ from English";
         QTest::newRow("argument in plain text") << "ja" << cancel << QByteArray("cancel\t{label}キャンセル\n")
                                                 << "ja.tsv:3: key 'cancel': argument names differ from English";
         QTest::newRow("no tab") << "ja" << cancel << QByteArray("cancel キャンセル\n")
@@ -106,7 +106,7 @@ private Q_SLOTS:
         QTest::newRow("windows line end") << "ja" << cancel << QByteArray("cancel\tキャンセル\r\n")
                                           << "ja.tsv:3: key 'cancel': control character in text";
         QTest::newRow("no final newline") << "ja" << QByteArray("zoom\tズーム\n") << QByteArray("zoom\tズーム")
-                                          << "ja.tsv:32: no newline at end of file";
+                                          << "ja.tsv:37: no newline at end of file";
         QTest::newRow("byte order mark") << "ja" << QByteArray("about\t")
                                          << QByteArray("\xEF\xBB\xBF"
                                                        "about\t")
@@ -115,30 +115,30 @@ private Q_SLOTS:
                                        << "ja.tsv:3: invalid UTF-8";
         QTest::newRow("English argument renamed")
             << "en" << QByteArray("{count} days ago") << QByteArray("{n} days ago")
-            << "en.tsv:7: key 'daysAgo': argument names differ: has {n}, needs {count} in this order";
+            << "en.tsv:8: key 'daysAgo': argument names differ: has {n}, needs {count} in this order";
         QTest::newRow("English arguments swapped")
             << "en" << QByteArray("({attempt}/{limit})") << QByteArray("({limit}/{attempt})")
-            << "en.tsv:35: key 'retryWithCount': argument names differ";
+            << "en.tsv:36: key 'retryWithCount': argument names differ";
         QTest::newRow("key shadows a member")
             << "en" << QByteArray("cancel\tCancel\n") << QByteArray("byName\tBy name\ncancel\tCancel\n")
             << "en.tsv:3: key 'byName': key clashes with a member of AppLocalizations";
         // Forms by number: English writes "one" beside each count text, Japanese none.
         const QByteArray hourOne = "hoursAgo_one\t{count} hour ago\n";
         QTest::newRow("English form missing")
-            << "en" << hourOne << QByteArray() << "en.tsv:44: key 'hoursAgo_one': missing form 'one' of the count text 'hoursAgo'";
+            << "en" << hourOne << QByteArray() << "en.tsv:49: key 'hoursAgo_one': missing form 'one' of the count text 'hoursAgo'";
         QTest::newRow("form the language lacks")
             << "en" << hourOne << hourOne + "hoursAgo_two\t{count} hours ago\n"
-            << "en.tsv:17: key 'hoursAgo_two': no form 'two' in this language";
+            << "en.tsv:18: key 'hoursAgo_two': no form 'two' in this language";
         QTest::newRow("form in a language without forms")
             << "ja" << QByteArray("hoursAgo\t{count} 時間前\n")
             << QByteArray("hoursAgo\t{count} 時間前\nhoursAgo_one\t{count} 時間前\n")
-            << "ja.tsv:14: key 'hoursAgo_one': no form 'one' in this language (it has one form for every number)";
+            << "ja.tsv:15: key 'hoursAgo_one': no form 'one' in this language (it has one form for every number)";
         QTest::newRow("form without the count")
             << "en" << hourOne << QByteArray("hoursAgo_one\tan hour ago\n")
-            << "en.tsv:16: key 'hoursAgo_one': argument names differ from 'hoursAgo': has none, needs {count}";
+            << "en.tsv:17: key 'hoursAgo_one': argument names differ from 'hoursAgo': has none, needs {count}";
         QTest::newRow("English parametric key lost")
             << "en" << QByteArray("urlTip\t{label} must be a url\n") << QByteArray()
-            << "en.tsv:44: key 'urlTip': parametric key missing from the English catalog";
+            << "en.tsv:49: key 'urlTip': parametric key missing from the English catalog";
     }
 
     void brokenCatalogFails()
