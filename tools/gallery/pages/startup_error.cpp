@@ -1,6 +1,7 @@
 // The screen shown when start-up fails, with a long error and stack trace.
 
 #include "gallery_registry.h"
+#include "l10n/app_localizations.h"
 #include "ui/views/startup_error/init_error_screen.h"
 
 using namespace karvo;
@@ -20,6 +21,17 @@ QWidget* errorScreen()
                        "the file is locked by another process"),
         trace);
 }
+
+// The data folder cannot be written: the catalog's text, in the language of the screenshot.
+QWidget* unusableFolderScreen()
+{
+    return new InitErrorScreen(
+        l10n().dataFolderNotWritable(QStringLiteral("/home/user/.local/share/Karvo/Karvo")),
+        QStringLiteral("SingleInstanceLock.acquire"));
+}
+
+const bool unusableFolderRegistered = gallery::add(
+    QStringLiteral("99-startup-error-folder"), QStringLiteral("Start-up error: data folder"), unusableFolderScreen);
 
 const bool startupErrorRegistered
     = gallery::add(QStringLiteral("99-startup-error"), QStringLiteral("Start-up error"), errorScreen);
