@@ -439,7 +439,7 @@ private Q_SLOTS:
             message = refresh();
         }
         QCOMPARE(message,
-            (MessageData { u"更新配置失败: Could not save %1.yaml: the disk is full"_s.arg(subscriptionId),
+            (MessageData { u"Failed to update the configuration: Could not save %1.yaml: the disk is full"_s.arg(subscriptionId),
                 MessageData::error }));
         QCOMPARE(test::fileBytes(path), before);
         QCOMPARE(*stored()->lastUpdateDate, updated);

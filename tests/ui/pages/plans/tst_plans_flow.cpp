@@ -350,7 +350,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!plans->isLoading());
         rig.answer("GET", u"/api/v1/user/plan/fetch"_qs, 404, R"({"message":"gone"})");
         QTest::mouseClick(cardOf(plans, 2)->buyButton(), Qt::LeftButton);
-        QTRY_COMPARE(rig.snackText(), u"Failed to get plan info:gone"_qs);
+        QTRY_COMPARE(rig.snackText(), u"Failed to get plan info: gone"_qs);
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(colorScheme().error));
         QVERIFY(!plans->isLoadingPlan(2));
         QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(plans));
