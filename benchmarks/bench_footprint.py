@@ -31,7 +31,7 @@ WIDTH, HEIGHT = 1280, 800
 SETTLE = 5.0  # seconds a page is left alone before it is measured
 IDLE = 10.0  # seconds of CPU sampling
 
-TARGETS_MB = {"sign-in page": 50, "dashboard, signed in": 75, "every main page visited": 90}
+TARGETS_MB = {"sign-in page, built-in settings": 50, "sign-in page": 50, "dashboard, signed in": 75, "every main page visited": 90}
 TARGET_CPU = {"still dashboard": 1.0, "still account page": 1.0, "window hidden": 0.1}
 
 
@@ -90,6 +90,8 @@ def idle_cpu_percent(pid, state="floor"):
 ENGINE_NAMES = ("libQt6WebEngine", "libLLVM", "_dri.so", "libgallium", "libGLX_mesa", "libEGL_mesa", "KarvoChat")
 # The override scripts' JavaScript engine: loaded by the first script, never at the sign-in page.
 SCRIPT_NAMES = ("libQt6Qml", "KarvoScript")
+# The TLS backend: needed only once an https host has been found.
+TLS_NAMES = ("libssl", "libcrypto", "libqopensslbackend")
 
 
 def engine_libraries(pid, names=ENGINE_NAMES):
@@ -127,9 +129,26 @@ class Run:
         self.env["KARVO_CORE_FAULTS"] = faults
         self.karvo_log = os.path.join(self.root, "karvo.log")
 
-    def spawn(self, argv, log_name=None, **kwargs):
+    def first_start_env(self):
+        """The environment of a first start with the built-in settings: a fresh home and runtime
+        folder of its own, no demo service, the shipped https service hosts."""
+        home = os.path.join(self.root, "first-home")
+        runtime = os.path.join(self.root, "first-runtime")
+        os.makedirs(home)
+        os.makedirs(runtime, mode=0o700)
+        env = dict(self.env)
+        for name in ("KARVO_SERVICE_URL", "KARVO_CORE_FAULTS"):
+            env.pop(name, None)
+        env.update({
+            "HOME": home, "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"), "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_RUNTIME_DIR": runtime,
+        })
+        return env
+
+    def spawn(self, argv, log_name=None, env=None, **kwargs):
         out = open(os.path.join(self.root, log_name), "ab") if log_name else subprocess.DEVNULL
-        process = subprocess.Popen(argv, env=self.env, stdout=out, stderr=subprocess.STDOUT,
+        process = subprocess.Popen(argv, env=env or self.env, stdout=out, stderr=subprocess.STDOUT,
                                    stdin=subprocess.DEVNULL, **kwargs)
         self.processes.append(process)
         return process
@@ -167,8 +186,8 @@ class Run:
         self.xdotool("windowmove", "--sync", window, "0", "0", "windowsize", "--sync", window, str(WIDTH), str(HEIGHT))
         return window
 
-    def log_has(self, text):
-        with open(self.karvo_log, errors="replace") as f:
+    def log_has(self, text, path=None):
+        with open(path or self.karvo_log, errors="replace") as f:
             return text in f.read()
 
     def keep_evidence(self):
@@ -222,6 +241,20 @@ def main():
         tray = run.spawn([os.path.join(run.bin, "karvo_bench_footprint_floor"), "--tray"], "tray.log")
         wait_until(lambda: tray.poll() is None and "tray ready" in open(os.path.join(run.root, "tray.log")).read(),
                    "the stand-in tray")
+        # A first start with the built-in settings: the sign-in page looks for the service's hosts
+        # over https (none can be found here) and shows its retry countdown.
+        first_log = os.path.join(run.root, "first-start.log")
+        first = run.spawn([os.path.join(run.bin, "Karvo")], "first-start.log", env=run.first_start_env())
+        run.window("Karvo")
+        wait_until(lambda: run.log_has("remote configuration unavailable", first_log),
+                   "the first start's service check", 90)
+        time.sleep(SETTLE)
+        memory["sign-in page, built-in settings"] = rss_mb(first.pid)
+        first_tls = engine_libraries(first.pid, TLS_NAMES)
+        log(f"sign-in page, built-in settings: {memory['sign-in page, built-in settings']:.1f} MB")
+        first.send_signal(signal.SIGTERM)
+        first.wait(30)
+
         karvo = run.spawn([os.path.join(run.bin, "Karvo")], "karvo.log")
         window = run.window("Karvo")
         time.sleep(SETTLE)
@@ -293,6 +326,8 @@ def main():
     print(f"{'floor: minimal Qt window':28}{floor_mb:8.1f} MB, {floor_cpu:.2f} % CPU")
     print("web engine or OpenGL driver loaded without a chat: " + (", ".join(engine) if engine else "none"))
     print("web engine, OpenGL or script engine loaded at the sign-in page: " + (", ".join(early) if early else "none"))
+    print("TLS library loaded at the sign-in page with the built-in settings (no host found): "
+          + (", ".join(first_tls) if first_tls else "none"))
     missed |= bool(engine) or bool(early)
     return 1 if missed else 0
 

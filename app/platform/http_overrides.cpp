@@ -44,12 +44,38 @@ QString VeltoHttpOverrides::handleFindProxy(const QUrl& uri)
     if (uri.host() == u"127.0.0.1"_s)
         return u"DIRECT"_s;
     const auto& current = sources();
-    const int port = current.mixedPort ? current.mixedPort() : defaultMixedPort;
     const bool isStart = current.isRunning ? current.isRunning() : false;
     commonPrint().log(u"find "_s + uri.toString() + u" proxy:"_s + (isStart ? u"true"_s : u"false"_s), LogLevel::info);
+    return proxyDirective(uri);
+}
+
+QString VeltoHttpOverrides::proxyDirective(const QUrl& uri)
+{
+    if (uri.host() == u"127.0.0.1"_s)
+        return u"DIRECT"_s;
+    const auto& current = sources();
+    const int port = current.mixedPort ? current.mixedPort() : defaultMixedPort;
+    const bool isStart = current.isRunning ? current.isRunning() : false;
     if (!isStart)
         return u"DIRECT"_s;
     return u"PROXY localhost:"_s + QString::number(port);
+}
+
+bool VeltoHttpOverrides::connectsDirectly(QNetworkAccessManager& manager, const QUrl& url)
+{
+    const QNetworkProxyQuery query(url);
+    QList<QNetworkProxy> proxies;
+    if (QNetworkProxyFactory* factory = manager.proxyFactory()) {
+        // Asked silently: the manager logs its own question when it sends.
+        if (dynamic_cast<VeltoHttpOverrides*>(factory))
+            return proxyDirective(url) == u"DIRECT"_s;
+        proxies = factory->queryProxy(query);
+    } else if (manager.proxy().type() != QNetworkProxy::DefaultProxy) {
+        proxies = { manager.proxy() };
+    } else {
+        proxies = QNetworkProxyFactory::proxyForQuery(query);
+    }
+    return proxies.isEmpty() || proxies.first().type() == QNetworkProxy::NoProxy;
 }
 
 QNetworkProxy VeltoHttpOverrides::toNetworkProxy(const QString& directive)

@@ -32,8 +32,13 @@ public:
     // A network manager that follows the rule for every host, "localhost" included.
     static QNetworkAccessManager* createHttpClient(QObject* parent = nullptr);
 
-    // "DIRECT" or "PROXY localhost:<port>".
+    // "DIRECT" or "PROXY localhost:<port>", logged.
     static QString handleFindProxy(const QUrl& uri);
+    // The same decision, not logged.
+    static QString proxyDirective(const QUrl& uri);
+    // Whether a request for `url` on `manager` goes straight to the URL's host, as the
+    // manager would decide: its own proxy or factory, else the application's.
+    static bool connectsDirectly(QNetworkAccessManager& manager, const QUrl& url);
     static QNetworkProxy toNetworkProxy(const QString& directive);
 
     QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override;

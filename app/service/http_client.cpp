@@ -1,13 +1,19 @@
 #include "service/http_client.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <qcoro/qcoronetworkreply.h>
 
+#include "common/future_ext.h"
 #include "common/json.h"
 #include "platform/http_overrides.h"
 #include "platform/request.h"
@@ -71,6 +77,27 @@ json::Json decodeBody(const QByteArray& raw, const QString& contentType, Respons
     return json::Json(json::str(text));
 }
 
+// A host name looked up before its transfer; completed empty when it is cut short.
+using Lookup = std::shared_ptr<Completer<std::optional<QHostInfo>>>;
+
+// The addresses of `host` from Qt's lookup; none when `limit` (if any) passes first or
+// `lookup` is completed from outside.
+QCoro::Task<std::optional<QHostInfo>> lookUpHost(QString host, Lookup lookup, std::chrono::milliseconds limit)
+{
+    // The context of the lookup's answer: gone with this frame, so a late answer goes nowhere.
+    QTimer timer;
+    timer.setSingleShot(true);
+    const int id = QHostInfo::lookupHost(
+        host, &timer, [lookup](const QHostInfo& info) { safeCompleter(*lookup, std::optional<QHostInfo>(info)); });
+    QObject::connect(&timer, &QTimer::timeout, &timer, [lookup] { safeCompleter(*lookup, std::nullopt); });
+    if (limit.count() > 0)
+        timer.start(limit);
+    std::optional<QHostInfo> info = co_await lookup->future();
+    if (!info)
+        QHostInfo::abortHostLookup(id);
+    co_return info;
+}
+
 } // namespace
 
 QString HttpReply::header(QByteArrayView name) const
@@ -114,6 +141,7 @@ struct HttpClient::Private
     std::unique_ptr<QNetworkAccessManager> owned;
     QNetworkAccessManager* network = nullptr;
     QList<QPointer<QNetworkReply>> inFlight;
+    QList<Lookup> lookups;
     // Bumped by close(): a reply aborted by it is a cancellation, not a time-out.
     int closeGeneration = 0;
 };
@@ -137,6 +165,8 @@ HttpClient::~HttpClient()
 void HttpClient::close()
 {
     ++d->closeGeneration;
+    for (const Lookup& lookup : std::exchange(d->lookups, {}))
+        safeCompleter(*lookup, std::nullopt);
     const auto replies = std::exchange(d->inFlight, {});
     for (const QPointer<QNetworkReply>& reply : replies) {
         if (reply)
@@ -146,6 +176,48 @@ void HttpClient::close()
 
 QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
 {
+    const bool secure = request.url.scheme() == u"https"_s;
+    const std::chrono::milliseconds deadline = request.deadline.count() > 0 ? request.deadline : _options.deadline;
+    // An https transfer loads the TLS library (some 4 MB) before it looks its host up. Where the
+    // request goes straight to the host, the name is looked up first, as the transfer would
+    // (Qt's lookup, whose cache the transfer then reads): a host that is not found fails here
+    // and the library waits until one is. The sign-in page's service discovery asks every
+    // shipped source at once, and none may resolve where the service is blocked.
+    const QString host = request.url.host();
+    std::chrono::milliseconds lookupTime { 0 };
+    if (secure && !host.isEmpty() && QHostAddress(host).isNull()
+        && VeltoHttpOverrides::connectsDirectly(*d->network, request.url)) {
+        const int generation = d->closeGeneration;
+        // The first limit the transfer would apply to these steps: connecting, or the deadline.
+        const bool deadlineFirst = deadline.count() > 0
+            && (_options.connectTimeout.count() <= 0 || deadline < _options.connectTimeout);
+        const std::chrono::milliseconds limit = deadlineFirst ? deadline : _options.connectTimeout;
+        const auto lookup = std::make_shared<Completer<std::optional<QHostInfo>>>();
+        d->lookups.append(lookup);
+        const auto forget = qScopeGuard([&] { d->lookups.removeAll(lookup); });
+        QElapsedTimer clock;
+        clock.start();
+        const std::optional<QHostInfo> info = co_await lookUpHost(host, lookup, limit);
+        if (generation != d->closeGeneration)
+            throw HttpFailure(HttpFailureKind::cancel, u"The request was cancelled"_s);
+        if (!info) {
+            HttpFailure failure(HttpFailureKind::connectionTimeout,
+                deadlineFirst ? deadlineMessage(limit) : timeoutMessage(HttpFailureKind::connectionTimeout, limit));
+            failure.pastDeadline = deadlineFirst;
+            failure.mayHaveArrived = false;
+            throw failure;
+        }
+        if (info->addresses().isEmpty()) {
+            // Worded as the transfer words it.
+            HttpFailure failure(
+                HttpFailureKind::connectionError, QCoreApplication::translate("QHttp", "Host %1 not found").arg(host));
+            failure.socketError = true;
+            failure.mayHaveArrived = false;
+            throw failure;
+        }
+        lookupTime = std::chrono::milliseconds(clock.elapsed());
+    }
+
     QNetworkRequest networkRequest(request.url);
     for (const auto& [name, value] : _options.headers) {
         if (request.header(name).isNull())
@@ -192,14 +264,13 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
     QTimer deadlineTimer;
     deadlineTimer.setSingleShot(true);
     bool pastDeadline = false;
-    const std::chrono::milliseconds deadline = request.deadline.count() > 0 ? request.deadline : _options.deadline;
     QObject::connect(&deadlineTimer, &QTimer::timeout, reply, [&] {
         timedOut = timeoutKind(phase);
         pastDeadline = true;
         reply->abort();
     });
     if (deadline.count() > 0)
-        deadlineTimer.start(deadline);
+        deadlineTimer.start(std::max(deadline - lookupTime, std::chrono::milliseconds(1)));
     QObject::connect(reply, &QNetworkReply::uploadProgress, &timer, [&](qint64 sent, qint64 total) {
         if (sent > 0 && sent < total && phase != Phase::receiving)
             arm(Phase::sending, _options.sendTimeout);
@@ -210,7 +281,6 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
     // a request waits for its connection only over TLS (whose handshake is reported), and
     // otherwise counts as sent at once. Repeating it is harmless either way.
     const bool bodiless = request.body.isEmpty();
-    const bool secure = request.url.scheme() == u"https"_s;
     QObject::connect(reply, &QNetworkReply::socketStartedConnecting, &timer, [&] {
         if (!bodiless || secure)
             arm(Phase::connecting, _options.connectTimeout);
