@@ -66,6 +66,11 @@ void AppController::bind(ProviderContainer& ref)
         throw KarvoError(QStringLiteral("the controller is already attached"));
     _ref = &ref;
     _storedConfig = config();
+    // A download about to replace a damaged profile file has kept a copy of it.
+    setDamagedProfileListener([self = guard(this)](const Profile& profile, const QString& copy) {
+        if (self)
+            self->tellUser(l10n().profileDamagedDownloadAgain(profile.label, copy));
+    });
 }
 
 void AppController::unbind()
@@ -74,6 +79,7 @@ void AppController::unbind()
     _state.setUpdatesWatched({});
     // The profile list lives in the same run's state.
     _hooks.profiles = nullptr;
+    setDamagedProfileListener({});
     _ref = nullptr;
     _isAttach = false;
 }
@@ -175,15 +181,19 @@ QCoro::Task<> AppController::_handleFailedPreference()
 void AppController::tellStartupNotices()
 {
     const QStringList notices = std::exchange(_state.startupNotices, {});
-    for (const QString& notice : notices) {
-        commonPrint().log(notice, LogLevel::warning);
-        // Start-up goes on meanwhile: the message only informs.
-        runDetached(
-            [](GlobalState* state, QString text) -> QCoro::Task<> {
-                co_await state->showMessage(std::nullopt, std::move(text));
-            }(&_state, notice),
-            QStringLiteral("startup notice"));
-    }
+    for (const QString& notice : notices)
+        tellUser(notice);
+}
+
+void AppController::tellUser(const QString& text)
+{
+    commonPrint().log(text, LogLevel::warning);
+    // What was going on goes on meanwhile: the message only informs.
+    runDetached(
+        [](GlobalState* state, QString message) -> QCoro::Task<> {
+            co_await state->showMessage(std::nullopt, std::move(message));
+        }(&_state, text),
+        QStringLiteral("message"));
 }
 
 QCoro::Task<> AppController::_initStatus()

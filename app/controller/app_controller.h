@@ -89,6 +89,8 @@ public:
     QCoro::Task<> _handleFailedPreference();
     // Shows, once each, what start-up found and set right (a damaged file kept aside).
     void tellStartupNotices();
+    // Logs the text and shows it in a message, without waiting for the answer.
+    void tellUser(const QString& text);
 
     // ---- CoreControllerExt ----
     QCoro::Task<> _connectCore();
@@ -127,6 +129,10 @@ public:
     void addCheckIp();
     void tryCheckIp();
     QCoro::Task<> _setupConfig(std::function<void()> preloadInvoke);
+    // When the profile's file is damaged: a subscription is downloaded again (the download
+    // keeps a copy of the damaged file first) and answered; a local profile's file is copied
+    // aside and the user told, and none answered. None as well when the file reads.
+    QCoro::Task<std::optional<Profile>> replaceDamagedProfile(Profile profile);
     void _fixGlobalGroupProxySelection();
     // Whether a reply of the core names a missing, empty or unreadable configuration file.
     static bool isConfigFileError(const QString& reply);

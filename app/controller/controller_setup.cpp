@@ -2,13 +2,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include "common/damaged_file.h"
 #include "common/debouncer.h"
 #include "common/file_ext.h"
 #include "common/guard.h"
 #include "common/print.h"
 #include "common/task.h"
+#include "common/worker.h"
 #include "core/core_controller.h"
+#include "l10n/app_localizations.h"
 #include "pipeline/real_profile.h"
 #include "pipeline/task_library.h"
 #include "platform/app_path.h"
@@ -231,6 +235,10 @@ QCoro::Task<bool> AppController::needSetup()
     const SetupState state = co_await ref().derived().setupState(id).future();
     if (!alive)
         co_return false;
+    // A core that no setup reached since start-up (the one at start-up failed) takes the
+    // profile it is now asked to; before start-up is over, its own setup is still to come.
+    if (!_state.lastSetupState)
+        co_return ref().app().init.value();
     co_return karvo::needSetup(state, _state.lastSetupState);
 }
 
@@ -258,13 +266,46 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
     std::optional<qint64> profileId;
     if (profile)
         profileId = profile->id;
-    const SetupState setupState = co_await ref().derived().setupState(profileId).future();
+    SetupState setupState = co_await ref().derived().setupState(profileId).future();
     if (!alive)
         co_return;
+    // A setup that fails leaves the core as it was: the state it was last set up with stays,
+    // so the next apply that is not forced is not taken for one with nothing to do.
+    const std::optional<SetupState> previousSetup = _state.lastSetupState;
+    auto keepPreviousOnFailure = qScopeGuard([this, previousSetup, self = guard(this)] {
+        if (self)
+            _state.lastSetupState = previousSetup;
+    });
     _state.lastSetupState = setupState;
-    std::optional<MakeRealProfileState> input = co_await realProfileState(setupState, patch);
+    std::optional<MakeRealProfileState> input;
+    std::exception_ptr failure;
+    try {
+        input = co_await realProfileState(setupState, patch);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!alive)
         co_return;
+    if (failure) {
+        // The core could not read the profile: when its file is damaged, a subscription is
+        // downloaded again and set up at once.
+        std::optional<Profile> replaced;
+        if (profile)
+            replaced = co_await replaceDamagedProfile(*profile);
+        if (!alive)
+            co_return;
+        if (!replaced)
+            std::rethrow_exception(failure);
+        putProfileValue(*replaced);
+        profile = replaced;
+        setupState = co_await ref().derived().setupState(profile->id).future();
+        if (!alive)
+            co_return;
+        _state.lastSetupState = setupState;
+        input = co_await realProfileState(setupState, patch);
+        if (!alive)
+            co_return;
+    }
     QByteArray configFile;
     if (input)
         configFile = co_await makeConfigFileTask(std::move(*input));
@@ -280,6 +321,8 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
     const QString message = co_await _core.setupConfig(setupParams(), std::move(preloadInvoke));
     if (!alive)
         co_return;
+    // The core has the new configuration, whether it took all of it or not.
+    keepPreviousOnFailure.dismiss();
     if (message.isEmpty()) {
         addCheckIp();
         co_return;
@@ -289,6 +332,26 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
         co_return;
     }
     throw KarvoError(message);
+}
+
+QCoro::Task<std::optional<Profile>> AppController::replaceDamagedProfile(Profile profile)
+{
+    const QString path = appPath().getProfilePath(profile.id);
+    const auto alive = guard(this);
+    const std::optional<QString> damage = co_await runInWorker(&profileFileDamage, path);
+    if (!alive || !damage)
+        co_return std::nullopt;
+    commonPrint().log(
+        QStringLiteral("The profile file %1 is damaged: %2").arg(path, *damage), LogLevel::warning);
+    if (profile.url.isEmpty()) {
+        if (const std::optional<QString> copy = keepDamagedCopy(path))
+            tellUser(l10n().profileDamaged(profile.label, *copy));
+        co_return std::nullopt;
+    }
+    CoreController* core = &_core;
+    ConfigValidator validate = [core](QString file) { return core->validateConfig(std::move(file)); };
+    Profile updated = co_await karvo::updateProfile(std::move(profile), std::move(validate));
+    co_return std::optional<Profile>(std::move(updated));
 }
 
 // The file holds the whole proxy configuration, credentials included: it is replaced in one

@@ -3,9 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
+#include <yaml-cpp/yaml.h>
+
+#include "common/damaged_file.h"
 #include "common/error.h"
 #include "common/file_ext.h"
+#include "common/print.h"
+#include "common/worker.h"
 #include "common/json.h"
 #include "platform/app_path.h"
 #include "platform/utils.h"
@@ -138,6 +144,40 @@ QString profileFile(const Profile& profile)
     return path;
 }
 
+namespace {
+DamagedProfileListener& damagedProfileListener()
+{
+    static DamagedProfileListener listener;
+    return listener;
+}
+} // namespace
+
+std::optional<QString> profileFileDamage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // Decoded only to learn whether it decodes.
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return QStringLiteral("the text is not UTF-8");
+    try {
+        YAML::Load(bytes.toStdString());
+    } catch (const YAML::Exception& error) {
+        return QStringLiteral("YAML: ") + QString::fromStdString(error.what());
+    }
+    return std::nullopt;
+}
+
+void setDamagedProfileListener(DamagedProfileListener listener)
+{
+    damagedProfileListener() = std::move(listener);
+}
+
 QCoro::Task<Profile> saveFile(Profile profile, QByteArray bytes, ConfigValidator validate)
 {
     // The core reads the file by path, so it is written out first; it is removed again on
@@ -153,6 +193,20 @@ QCoro::Task<Profile> saveFile(Profile profile, QByteArray bytes, ConfigValidator
     const QString error = co_await validate(temporary.path());
     if (!error.isEmpty())
         throw KarvoError(error);
+    if (QFileInfo(target).size() > 0) {
+        const std::optional<QString> damage = co_await runInWorker(&profileFileDamage, target);
+        if (damage) {
+            const std::optional<QString> copy = keepDamagedCopy(target);
+            if (!copy)
+                throw KarvoError(
+                    QStringLiteral("The profile file %1 is damaged and could not be copied aside").arg(target));
+            commonPrint().log(QStringLiteral("The profile file %1 is damaged (%2); a copy was kept at %3")
+                                  .arg(target, *damage, *copy),
+                LogLevel::warning);
+            if (const DamagedProfileListener& listener = damagedProfileListener())
+                listener(profile, *copy);
+        }
+    }
     // Written whole or not at all: a failed write keeps the profile that was there (and leaves
     // no empty file in place of a new one).
     writePrivateFile(target, bytes);

@@ -93,11 +93,21 @@ QString profileFile(const Profile& profile);
 
 // ProfileExtension.saveFile: stores the bytes once the core accepted them and answers the
 // profile stamped now. A rejected file throws the core's text; the profile file is untouched.
+// A damaged file it replaces is first copied beside it; when that copy cannot be made, the
+// file is not replaced either.
 QCoro::Task<Profile> saveFile(Profile profile, QByteArray bytes, ConfigValidator validate);
 // ProfileExtension.update: downloads the profile's URL, takes label and quota from the
 // response headers and stores the body through saveFile.
 QCoro::Task<Profile> updateProfile(
     Profile profile, ConfigValidator validate, ProfileDownloader download = requestDownloader());
+// Why the content of the profile file at `path` cannot be a configuration: text that is not
+// UTF-8, or YAML that does not parse; none when it reads, or is missing or empty. Reads the
+// whole file: for a pool thread.
+std::optional<QString> profileFileDamage(const QString& path);
+// Told when a download is about to replace a damaged profile file, once its copy was kept.
+using DamagedProfileListener = std::function<void(const Profile& profile, const QString& copy)>;
+void setDamagedProfileListener(DamagedProfileListener listener);
+
 // ProfileExtension.checkAndUpdateAndCopy: downloads a subscription whose file is missing;
 // none (and nothing created) in every other case.
 QCoro::Task<std::optional<Profile>> checkAndUpdateAndCopy(

@@ -364,7 +364,14 @@ Json StandInCore::provider(const std::string& name) const
 
 void StandInCore::writeReply(const std::string& method, const std::string& id, const Json& data, int code)
 {
-    writeLine(Json({ { "method", method }, { "data", data }, { "id", id }, { "code", code } }).dump());
+    std::string line;
+    try {
+        line = Json({ { "method", method }, { "data", data }, { "id", id }, { "code", code } }).dump();
+    } catch (const std::exception& error) {
+        // Text that is not UTF-8 (a damaged profile) is refused as the core refuses it.
+        line = Json({ { "method", method }, { "data", error.what() }, { "id", id }, { "code", -1 } }).dump();
+    }
+    writeLine(line);
 }
 
 void StandInCore::writeLine(const std::string& line)

@@ -3,7 +3,9 @@
 // is chosen and every proxy is measured. Then the check's branches and the "Renew
 // subscription" fallbacks, with the service scripted to fail.
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +114,12 @@ private:
         awaitTask(_profiles->smartImportOrUpdateConfig([&messages](MessageData m) { messages << m; }), 60'000);
         [&] { QCOMPARE(messages.size(), 1); }();
         return messages.value(0);
+    }
+
+    bool hasGroup(const QString& name) const
+    {
+        const QList<Group> groups = _stack.container->app().groups.value();
+        return std::any_of(groups.begin(), groups.end(), [&name](const Group& g) { return g.name == name; });
     }
 
     void verifyNothingSecret(const QString& text)
@@ -266,6 +274,58 @@ private Q_SLOTS:
         _bootstrap->onPaymentSuccess();
         QTRY_VERIFY_WITH_TIMEOUT(!_bootstrap->isChecking(), 30'000);
         QCOMPARE(_demo->requestsTo(subscribePath).size(), 3);
+    }
+
+    // A damaged subscription profile: the setup keeps a copy of it beside it, downloads it
+    // again and sets the new one up; the user is told once, by the profile's name.
+    void damagedProfileIsKeptAndDownloadedAgain_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::newRow("not UTF-8") << QByteArray("proxies:\n  - name: \"\xff\xfe\x80\"\n    type: ss\n");
+        QTest::newRow("YAML that does not parse") << QByteArray("proxies: [\n  {name: a, server: [b}\n\"unclosed\n");
+    }
+
+    void damagedProfileIsKeptAndDownloadedAgain()
+    {
+        QFETCH(QByteArray, damaged);
+        signIn();
+        check(true);
+        QTRY_VERIFY_WITH_TIMEOUT(hasGroup(u"Proxy"_s), 15'000);
+        const QString path = appPath().getProfilePath(subscriptionId);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+        }
+        QVERIFY(profileFileDamage(path).has_value());
+        const qsizetype downloads = _demo->requestsTo(subscribePath).size();
+        _log.clear();
+
+        QVERIFY(awaitTask(_stack.controller->applyProfile(true), 30'000));
+        QCOMPARE(_demo->requestsTo(subscribePath).size(), downloads + 1);
+        const QStringList copies = QDir(appPath().profilesPath()).entryList({ u"999999.yaml.damaged-*"_s });
+        QCOMPARE(copies.size(), 1);
+        QFile copy(appPath().profilesPath() + u'/' + copies.first());
+        const auto removeCopy = qScopeGuard([&copy] { copy.remove(); });
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), damaged);
+        QVERIFY(!profileFileDamage(path).has_value());
+        QCOMPARE(_log.filter(u"tip: The profile Karvo Demo is damaged. A copy was kept at "_s).size(), 1);
+        const std::optional<QString> config = readBackConfig();
+        QVERIFY(config && config->contains(u"日本 01"_s));
+        QVERIFY(hasGroup(u"Proxy"_s));
+    }
+
+    // After a start whose setup failed (the core was never set up), the subscription the check
+    // downloads is set up at once, not only at the next start of the proxy.
+    void downloadAfterAFailedStartIsSetUp()
+    {
+        _stack.state->lastSetupState.reset();
+        _stack.container->app().init.setValue(true);
+        signIn();
+        check(true);
+        QTRY_VERIFY_WITH_TIMEOUT(hasGroup(u"Proxy"_s), 15'000);
+        QVERIFY(_stack.state->lastSetupState && _stack.state->lastSetupState->profileId == subscriptionId);
     }
 
     // What the service says about the plan decides the status; an unusable plan removes the
