@@ -202,9 +202,10 @@ private Q_SLOTS:
         FakeResolvers resolvers;
         QVERIFY(resolvers.listening());
         QNetworkAccessManager network;
-        QList<QNetworkReply::NetworkError> finished;
+        // Which resolver each ended request went to, and how it ended.
+        QList<std::pair<QUrl, QNetworkReply::NetworkError>> finished;
         connect(&network, &QNetworkAccessManager::finished, this,
-            [&finished](QNetworkReply* reply) { finished << reply->error(); });
+            [&finished](QNetworkReply* reply) { finished.append({ reply->request().url(), reply->error() }); });
         HostResolverOptions o = options({ resolvers.silent(), resolvers.url(u"/error"_s), resolvers.url(u"/garbage"_s),
             resolvers.url(u"/good"_s), resolvers.silent() });
         o.network = &network;
@@ -216,9 +217,16 @@ private Q_SLOTS:
         QVERIFY(address->startsWith(u"10.0.0."_s));
         QCOMPARE(resolvers.names, QStringList { u"hk.example.com"_s });
         QVERIFY(_systemLookups.isEmpty());
-        // The requests still waiting on the silent resolver are dropped at once.
+        // The requests still waiting on the silent resolver are dropped at once. The failing
+        // resolvers may answer before or after the good one, so they may be dropped too.
         QTRY_COMPARE(finished.size(), 5);
-        QCOMPARE(finished.count(QNetworkReply::OperationCanceledError), 2);
+        const QUrl silent(resolvers.silent());
+        for (const auto& [url, error] : finished) {
+            if (url.port() == silent.port())
+                QCOMPARE(error, QNetworkReply::OperationCanceledError);
+            else if (url.path() == u"/good"_s)
+                QCOMPARE(error, QNetworkReply::NoError);
+        }
     }
 
     void answersThatDoNotCount_data()
