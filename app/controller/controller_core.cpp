@@ -7,6 +7,7 @@
 #include "common/guard.h"
 #include "common/print.h"
 #include "core/core_controller.h"
+#include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
 
 namespace karvo {
@@ -74,7 +75,7 @@ QCoro::Task<> AppController::_initCore()
     if (initialised)
         _life.setUp(run);
     else
-        coreLost(QStringLiteral("it could not be initialised"));
+        coreLost(l10n().coreNotInitialised());
 }
 
 QCoro::Task<bool> AppController::tryStartCore()

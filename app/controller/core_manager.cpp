@@ -143,7 +143,7 @@ void CoreManager::onLoaded(const QString& providerName)
 void CoreManager::onCrash(const QString& message)
 {
     // The core's end, with its cause; the core's life tells it once and stops the proxy.
-    _controller.coreLost(message.isEmpty() ? QStringLiteral("it crashed") : message);
+    _controller.coreLost(message.isEmpty() ? l10n().coreCrashed() : message);
 }
 
 QString CoreManager::coreNotice(const QString& notice, const QString& cause)

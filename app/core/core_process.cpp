@@ -11,6 +11,7 @@
 
 #include "common/error.h"
 #include "common/print.h"
+#include "l10n/app_localizations.h"
 
 namespace karvo {
 
@@ -66,14 +67,14 @@ void CoreProcess::start(const QString& socketPath)
         if (process != _process)
             return;
         _process = nullptr;
-        Q_EMIT ended(status == QProcess::CrashExit ? QStringLiteral("crashed")
-                                                   : QStringLiteral("exited with code %1").arg(exitCode));
+        // The cause the user reads in the core's notices.
+        Q_EMIT ended(status == QProcess::CrashExit ? l10n().coreCrashed() : l10n().coreExitedWithCode(exitCode));
     });
     _process = process;
     process->start();
     if (process->state() == QProcess::NotRunning) {
         // The start failed at once; errorOccurred has already let the process object go.
-        throw KarvoError(QStringLiteral("KarvoCore could not be started: ") + process->errorString());
+        throw KarvoError(l10n().coreCouldNotStart(process->errorString()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "core/core_service.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include "common/task.h"
 #include "core/core_event_manager.h"
 #include "core/core_messages.h"
+#include "l10n/app_localizations.h"
 #include "platform/app_path.h"
 
 namespace karvo {
@@ -39,12 +42,6 @@ QCoro::Task<> settleWhenEnded(Completer<QString> ended, Completer<bool> outcome)
     safeCompleter(outcome, false);
 }
 
-QString durationText(std::chrono::milliseconds duration)
-{
-    if (duration.count() % 1000 == 0)
-        return QStringLiteral("%1 s").arg(duration.count() / 1000);
-    return QStringLiteral("%1 ms").arg(duration.count());
-}
 
 struct DecodedLine
 {
@@ -178,10 +175,12 @@ QCoro::Task<> CoreService::start()
         co_return;
     if (!processEnded.isCompleted()) {
         co_await shutdown(false);
-        throw KarvoError(QStringLiteral("KarvoCore did not connect within ") + durationText(limit));
+        // Shown as the cause of the failed start: in the user's language, whole seconds.
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit).count();
+        throw KarvoError(l10n().coreDidNotConnect(int(std::max<qint64>(seconds, 1))));
     }
     const QString reason = co_await processEnded.future();
-    throw KarvoError(QStringLiteral("KarvoCore ended before it connected: ") + reason);
+    throw KarvoError(l10n().coreEndedBeforeConnecting(reason));
 }
 
 QCoro::Task<bool> CoreService::shutdown(bool isUser)

@@ -378,7 +378,7 @@ private Q_SLOTS:
     {
         const karvo::MessageLookup* en = karvo::findExact(u"en"_s);
         QVERIFY(en);
-        QCOMPARE(en->keys().size(), 1015);
+        QCOMPARE(en->keys().size(), 1018);
         QCOMPARE(en->keys().constFirst(), u"HistoryDoc"_s);
         QCOMPARE(en->keys().at(50), u"applyScriptFailed"_s);
         QCOMPARE(en->keys().constLast(), u"zoom"_s);
