@@ -334,7 +334,8 @@ QCoro::Task<> PaymentDialog::handleCancelPressed()
     const auto alive = guard(this);
     // A check that throws counts as no status at all; the cause goes to the log.
     auto check = _check->run(checkStatus(), ActionFailure::silent(u"order status check failed: "_s));
-    const int status = (co_await std::move(check)).value_or(-1);
+    const std::optional<int> checked = co_await std::move(check);
+    const int status = checked.value_or(-1);
     if (!alive)
         co_return;
     if (status == 1 || status == 3) {
