@@ -1,8 +1,10 @@
 #include "ui/pages/kit/account_destinations.h"
 
 #include "l10n/app_localizations.h"
+#include "ui/navigation/extend.h"
 #include "ui/navigation/navigation.h"
 #include "ui/navigation/routes.h"
+#include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/null_status.h"
 
 using namespace Qt::StringLiterals;
@@ -22,6 +24,12 @@ SupportPageDestination::Result SupportPageDestination::fallback(QWidget*, const 
 QWidget* placeholderBody()
 {
     return new NullStatus(l10n().noData(), new IllustrationView(EmptyIllustration::data));
+}
+
+QCoro::Task<> PlanDetailDestination::fallback(QWidget* context, const PlanDetailDestination& destination)
+{
+    auto pushing = pushPage(context, new CommonScaffold(destination.plan.name, placeholderBody()));
+    co_await std::move(pushing);
 }
 
 QCoro::Task<> PaymentDestination::fallback(QWidget*, const PaymentDestination&)

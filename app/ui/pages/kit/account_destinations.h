@@ -94,6 +94,20 @@ struct SignInDestination
     using Result = void;
 };
 
+// ---- plans ----
+
+// A fetched plan's detail page, pushed on the navigator around the context; completes when the
+// page is popped. Pages that have only the plan's id use openPlanDetail (open_plan_detail.h).
+// Without the plans feature: a placeholder page titled with the plan's name.
+struct PlanDetailDestination
+{
+    using Result = QCoro::Task<>;
+    Plan plan;
+    std::optional<bool> selectResetOption;
+
+    static Result fallback(QWidget* context, const PlanDetailDestination& destination);
+};
+
 // ---- orders ----
 
 // The payment page of an order waiting to be paid, pushed on the navigator around the

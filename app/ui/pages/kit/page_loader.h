@@ -91,6 +91,7 @@ public:
     QCoro::Task<bool> load(QCoro::Task<T> request, std::type_identity_t<std::function<void(T)>> apply);
 
     // The refresh action: one at a time; runs `reload` and keeps the action held `hold` longer.
+    // The app bar shows it with a RefreshAction (refresh_action.h).
     QCoro::Task<> refresh(
         std::function<QCoro::Task<>()> reload, std::chrono::milliseconds hold = std::chrono::milliseconds(500));
 

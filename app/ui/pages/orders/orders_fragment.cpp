@@ -3,6 +3,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include "common/guard.h"
@@ -16,12 +17,10 @@
 #include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/orders/order_list.h"
-#include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
-#include "ui/widgets/page_widgets.h"
-#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -131,32 +130,14 @@ void OrdersFragment::copyTradeNo(const Order& order)
 QWidget* makeOrdersPage()
 {
     auto* fragment = new OrdersFragment;
-    auto* spinner = new CircularProgressIndicator(20, 2);
-    spinner->hide();
     QPointer<OrdersFragment> list(fragment);
-    auto* refresh = new IconButton(Icons::refresh, QString());
-    refresh->setObjectName(u"ordersRefresh"_s);
-    QObject::connect(refresh, &QAbstractButton::clicked, fragment, [list, refresh, spinner] {
-        if (!list || list->isRefreshing())
-            return;
-        refresh->hide();
-        spinner->show();
-        runDetached(
-            [](QPointer<OrdersFragment> list, QPointer<IconButton> refresh,
-                QPointer<CircularProgressIndicator> spinner) -> QCoro::Task<> {
-                co_await list->handleRefresh();
-                if (refresh)
-                    refresh->show();
-                if (spinner)
-                    spinner->hide();
-            }(list, refresh, spinner),
-            u"orders refresh"_s);
+    auto* refresh = new RefreshAction(fragment->loader(), [list] {
+        if (list)
+            runDetached(list->handleRefresh(), u"orders refresh"_s);
     });
-    auto* scaffold = new CommonScaffold(QString(), fragment, { rowOf({ spinner, refresh }) });
-    onLocaleChanged(scaffold, [scaffold, refresh] {
-        scaffold->setTitle(l10n().orders());
-        refresh->setToolTip(l10n().refresh());
-    });
+    refresh->button()->setObjectName(u"ordersRefresh"_s);
+    auto* scaffold = new CommonScaffold(QString(), fragment, { refresh });
+    onLocaleChanged(scaffold, [scaffold] { scaffold->setTitle(l10n().orders()); });
     return scaffold;
 }
 

@@ -43,6 +43,8 @@ public:
     bool isRefreshing() const;
     LoadStateView* stateView() const { return _state; }
     OrderListView* listView() const { return _list; }
+    // Its refreshing state, for a refresh action around the list.
+    PageLoader* loader() const { return _loader; }
 
 private:
     QList<Order> _orders;

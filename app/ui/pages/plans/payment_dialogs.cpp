@@ -6,14 +6,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "common/error.h"
 #include "common/guard.h"
-#include "common/print.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/page_widgets.h"
@@ -130,6 +129,7 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
     , _tradeNo(std::move(tradeNo))
     , _qrCodeData(std::move(qrCodeData))
     , _callbacks(std::move(callbacks))
+    , _check(new ActionRunner(this))
 {
     const AppLocalizations& l = l10n();
     const bool qr = _qrCodeData.has_value();
@@ -240,6 +240,7 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
+    connect(_check, &ActionRunner::busyChanged, this, &PaymentDialog::setChecking);
     refreshStatusArea();
 }
 
@@ -253,9 +254,13 @@ QWidget* PaymentDialog::cancelButton() const
     return _cancel;
 }
 
+bool PaymentDialog::isChecking() const
+{
+    return _check->isBusy();
+}
+
 void PaymentDialog::setChecking(bool checking)
 {
-    _isChecking = checking;
     _paid->setEnabled(!checking);
     _cancel->setEnabled(!checking);
     refreshStatusArea();
@@ -263,37 +268,36 @@ void PaymentDialog::setChecking(bool checking)
 
 void PaymentDialog::refreshStatusArea()
 {
-    _checkingLine->setVisible(_isChecking);
-    _scanHint->setVisible(!_isChecking && isQrCode());
-    _warningBox->setVisible(!_isChecking && !isQrCode() && _statusMessage.has_value());
+    const bool checking = isChecking();
+    _checkingLine->setVisible(checking);
+    _scanHint->setVisible(!checking && isQrCode());
+    _warningBox->setVisible(!checking && !isQrCode() && _statusMessage.has_value());
     if (_statusMessage)
         _warningText->setText(*_statusMessage);
     _statusArea->setVisible(_checkingLine->isVisibleTo(_statusArea) || _scanHint->isVisibleTo(_statusArea)
         || _warningBox->isVisibleTo(_statusArea));
 }
 
+QCoro::Task<int> PaymentDialog::checkStatus()
+{
+    auto check = _callbacks.onCheckStatus(_tradeNo);
+    co_return co_await std::move(check);
+}
+
 QCoro::Task<> PaymentDialog::handleConfirmPayment()
 {
-    if (_isChecking)
+    if (isChecking())
         co_return;
     const auto alive = guard(this);
-    setChecking(true);
-    int status = -1;
-    try {
-        auto task = _callbacks.onCheckStatus(_tradeNo);
-        status = co_await std::move(task);
-    } catch (const std::exception& error) {
-        if (!alive)
-            co_return;
-        setChecking(false);
-        showSnackBar(this, l10n().checkOrderStatusFailed() + u": "_s + QString::fromUtf8(error.what()));
+    // What escapes the page's own check reads as it came, a leading "Exception: " included.
+    auto check = _check->run(checkStatus(), ActionFailure::worded([](const QString& message) {
+        return l10n().checkOrderStatusFailed() + u": "_s + message;
+    }));
+    const std::optional<int> status = co_await std::move(check);
+    if (!alive || !status)
         co_return;
-    }
-    if (!alive)
-        co_return;
-    setChecking(false);
     const AppLocalizations& l = l10n();
-    switch (status) {
+    switch (*status) {
     case 1:
     case 3: {
         const auto onSuccess = _callbacks.onPaymentSuccess;
@@ -325,21 +329,15 @@ QCoro::Task<> PaymentDialog::handleConfirmPayment()
 
 QCoro::Task<> PaymentDialog::handleCancelPressed()
 {
-    if (_isChecking)
+    if (isChecking())
         co_return;
     const auto alive = guard(this);
-    setChecking(true);
-    int status = -1;
-    try {
-        auto task = _callbacks.onCheckStatus(_tradeNo);
-        status = co_await std::move(task);
-    } catch (...) {
-        commonPrint().log(u"order status check failed: "_s + errorText(std::current_exception()), LogLevel::warning);
-        status = -1;
-    }
+    // A check that throws counts as no status at all; the cause goes to the log.
+    auto check = _check->run(checkStatus(), ActionFailure::silent(u"order status check failed: "_s));
+    const std::optional<int> checked = co_await std::move(check);
+    const int status = checked.value_or(-1);
     if (!alive)
         co_return;
-    setChecking(false);
     if (status == 1 || status == 3) {
         const auto onSuccess = _callbacks.onPaymentSuccess;
         popRoute(this);

@@ -13,6 +13,7 @@
 
 namespace karvo {
 
+class ActionRunner;
 class BusyButton;
 class QrCodeView;
 class ThemedLabel;
@@ -37,20 +38,22 @@ public:
     QCoro::Task<> handleCancelPressed();
 
     bool isQrCode() const { return _qrCodeData.has_value(); }
-    bool isChecking() const { return _isChecking; }
+    // A status check of the dialog runs: both buttons are disabled meanwhile.
+    bool isChecking() const;
     std::optional<QString> statusMessage() const { return _statusMessage; }
     QrCodeView* qrCode() const { return _qr; }
     QWidget* paidButton() const;
     QWidget* cancelButton() const;
 
 private:
+    QCoro::Task<int> checkStatus();
     void setChecking(bool checking);
     void refreshStatusArea();
 
     QString _tradeNo;
     std::optional<QString> _qrCodeData;
     Callbacks _callbacks;
-    bool _isChecking = false;
+    ActionRunner* _check;
     std::optional<QString> _statusMessage;
     QrCodeView* _qr = nullptr;
     QWidget* _statusArea;

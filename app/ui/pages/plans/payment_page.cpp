@@ -31,6 +31,7 @@
 #include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/plans/payment_dialogs.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_logic.h"
@@ -41,7 +42,6 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
-#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -169,6 +169,7 @@ PaymentPage::PaymentPage(
     , _discountedPrice(discountedPrice)
     , _methods(new PageLoader(this))
     , _detail(new PageLoader(this))
+    , _submit(new ActionRunner(this))
     , _checkout(new ActionRunner(this))
     , _leave(new ActionRunner(this))
     , _state(new LoadStateView)
@@ -200,19 +201,19 @@ PaymentPage::PaymentPage(
     _methods->joinFailures(_detail);
     _methods->borrowLoadingFace(_checkout);
     _methods->bind(_state, [] { return false; });
-    connect(_methods, &PageLoader::refreshingChanged, this, [this] { refreshAction(); });
+    connect(_submit, &ActionRunner::busyChanged, this, [this](bool busy) {
+        if (_payButton)
+            _payButton->setBusy(busy);
+    });
     _state->setOnRetry([this] {
         _methods->showLoading();
         runDetached(fetchOrderDetail(), u"order detail"_s);
         runDetached(fetchPaymentMethods(), u"payment methods"_s);
     });
 
-    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(refreshData(), u"payment refresh"_s); });
-    _refresh->setObjectName(u"paymentRefresh"_s);
-    _spinner = new CircularProgressIndicator(20, 2);
-    _spinner->setColor(colorScheme().onSurface);
-    _spinner->hide();
-    auto* scaffold = new CommonScaffold(QString(), _state, { rowOf({ _spinner, _refresh }) });
+    auto* refresh = new RefreshAction(_methods, [this] { runDetached(refreshData(), u"payment refresh"_s); });
+    refresh->button()->setObjectName(u"paymentRefresh"_s);
+    auto* scaffold = new CommonScaffold(QString(), _state, { refresh });
     // Only the loaded view asks before leaving: an order that waits for payment may be cancelled.
     auto* scope = new CommonPopScope(scaffold, [this](QWidget*) -> QCoro::Task<bool> {
         if (_state->state() != LoadState::data)
@@ -225,10 +226,8 @@ PaymentPage::PaymentPage(
     layout->addWidget(scope);
     onLocaleChanged(this, [this, scaffold] {
         scaffold->setTitle(l10n().orderPayment());
-        _refresh->setToolTip(l10n().refresh());
         rebuildLoaded();
     });
-    refreshAction();
     runDetached(fetchOrderDetail(), u"order detail"_s);
     runDetached(fetchPaymentMethods(), u"payment methods"_s);
 }
@@ -270,15 +269,14 @@ bool PaymentPage::isLoading() const
     return _methods->isShownLoading();
 }
 
+bool PaymentPage::isSubmitting() const
+{
+    return _submit->isBusy();
+}
+
 std::optional<QString> PaymentPage::errorMessage() const
 {
     return _methods->shownError();
-}
-
-void PaymentPage::refreshAction()
-{
-    _refresh->setVisible(!_methods->isRefreshing());
-    _spinner->setVisible(_methods->isRefreshing());
 }
 
 qint64 PaymentPage::finalAmount() const
@@ -314,6 +312,7 @@ void PaymentPage::rebuildLoaded()
     _payButton->setObjectName(u"payButton"_s);
     _payButton->setFixedHeight(50);
     _payButton->setEnabled(_selectedPaymentMethod.has_value() && !_paymentMethods.isEmpty());
+    _payButton->setBusy(_submit->isBusy());
     _loadedColumn->addWidget(_payButton);
     _loadedColumn->addSpacing(16);
     _loadedColumn->addWidget(buildInstructions());
@@ -453,38 +452,30 @@ QWidget* PaymentPage::buildInstructions()
 
 QCoro::Task<> PaymentPage::submitPayment()
 {
-    if (_isSubmitting || isLoading())
+    if (isSubmitting() || isLoading())
         co_return;
     if (!_selectedPaymentMethod) {
         showSnackBar(this, l10n().selectPaymentMethod());
         co_return;
     }
     const auto alive = guard(this);
-    // Nothing else may start a checkout while the question is open.
-    _isSubmitting = true;
-    if (_payButton)
-        _payButton->setBusy(true);
+    // The checkout runs from the question on: nothing else may start one meanwhile.
+    ActionRunner::Hold submitting = _submit->hold();
     if (_orderDetail && _orderDetail->type == 3) {
         const AppLocalizations& l = l10n();
         const bool surplus = _orderDetail->surplusAmount && *_orderDetail->surplusAmount > 0;
         auto ask = showWarningConfirm(this, WarningDialogKind::changePlan, l.changePlanConfirmTitle(),
             surplus ? l.changePlanConfirm() : l.changePlanConfirmDesc(), l.confirmChangePlan(), l.cancel());
         const bool confirmed = co_await std::move(ask);
-        if (!alive)
+        if (!alive || !confirmed)
             co_return;
-        if (!confirmed) {
-            _isSubmitting = false;
-            if (_payButton)
-                _payButton->setBusy(false);
-            co_return;
-        }
     }
     auto submit = _checkout->run(apiService().submitPayment(_tradeNo, _selectedPaymentMethod->id),
         ActionFailure::prefixed([] { return l10n().paymentFailed(); }));
     const std::optional<PaymentSubmission> answer = co_await std::move(submit);
     if (!alive)
         co_return;
-    _isSubmitting = false;
+    submitting.release();
     rebuildLoaded();
     if (!answer)
         co_return;
@@ -509,11 +500,10 @@ namespace {
 // gallery) there is no home page to switch.
 void showDashboard()
 {
-    try {
+    if (appController().isBound())
         appController().toPage(PageLabel::dashboard);
-    } catch (const KarvoError& error) {
-        commonPrint().log(u"dashboard not shown: "_s + error.message(), LogLevel::debug);
-    }
+    else
+        commonPrint().log(u"dashboard not shown: no running application"_s, LogLevel::debug);
 }
 
 } // namespace
@@ -595,7 +585,7 @@ void PaymentPage::showSuccessMessage()
 
 QCoro::Task<int> PaymentPage::checkOrderStatus(QString tradeNo)
 {
-    if (_isSubmitting)
+    if (isSubmitting())
         co_return -1;
     auto check = _checkout->run(apiService().checkOrderStatus(tradeNo),
         ActionFailure::prefixed([] { return l10n().checkOrderStatusFailed(); }));
@@ -626,7 +616,7 @@ QCoro::Task<bool> PaymentPage::onCancelOrder()
 
 QCoro::Task<bool> PaymentPage::handleBackPressed()
 {
-    if (isLoading() || _isSubmitting)
+    if (isLoading() || isSubmitting())
         co_return false;
     if (!_orderDetail || _orderDetail->status != 0)
         co_return true;
@@ -653,7 +643,7 @@ QCoro::Task<bool> PaymentPage::cancelOrderSilently()
 
 QCoro::Task<> PaymentPage::refreshData()
 {
-    if (_methods->isRefreshing() || _isSubmitting)
+    if (_methods->isRefreshing() || isSubmitting())
         co_return;
     if (const auto left = _refreshThrottle.remaining()) {
         showSnackBar(this, l10n().pleaseWaitSeconds(int(left->count() / 1000)), std::nullopt, 1000ms);

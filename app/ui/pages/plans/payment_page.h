@@ -20,8 +20,6 @@ namespace karvo {
 
 class ActionRunner;
 class BusyButton;
-class CircularProgressIndicator;
-class IconButton;
 class LoadStateView;
 class PageLoader;
 class PaymentDialog;
@@ -51,7 +49,8 @@ public:
     const std::optional<OrderDetail>& orderDetail() const { return _orderDetail; }
     std::optional<QString> errorMessage() const;
     bool isLoading() const;
-    bool isSubmitting() const { return _isSubmitting; }
+    // A checkout runs (from the plan-change question on, when there is one).
+    bool isSubmitting() const;
     qint64 finalAmount() const;
     BusyButton* payButton() const { return _payButton; }
     LoadStateView* stateView() const { return _state; }
@@ -71,7 +70,6 @@ private:
     QCoro::Task<> handleExternalPayment(QString address);
     QCoro::Task<bool> cancelOrderSilently();
     void returnToFirstRoute();
-    void refreshAction();
 
     QString _tradeNo;
     std::optional<QString> _couponCode;
@@ -81,19 +79,19 @@ private:
     QList<PaymentMethod> _paymentMethods;
     std::optional<OrderDetail> _orderDetail;
     std::optional<PaymentMethod> _selectedPaymentMethod;
-    bool _isSubmitting = false;
     PressThrottle _refreshThrottle { std::chrono::milliseconds(1500) };
 
     PageLoader* _methods;
     PageLoader* _detail;
+    // The checkout, question included; the calls that replace the page with the spinner (pay,
+    // check, cancel from a dialog); the cancellation on leaving, which leaves the page as it is.
+    ActionRunner* _submit;
     ActionRunner* _checkout;
     ActionRunner* _leave;
 
     LoadStateView* _state;
     QVBoxLayout* _loadedColumn;
     BusyButton* _payButton = nullptr;
-    IconButton* _refresh;
-    CircularProgressIndicator* _spinner;
 };
 
 } // namespace karvo

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "common/error.h"
@@ -23,6 +23,8 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/action_runner.h"
+#include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/theme/icons.h"
@@ -619,41 +621,36 @@ QCoro::Task<> PlanDetailPage::refreshData()
 PlanDetailScaffold::PlanDetailScaffold(const Plan& planDetail, std::optional<bool> selectResetOption, QWidget* parent)
     : QWidget(parent)
     , _page(new PlanDetailPage(planDetail, selectResetOption))
+    // Nothing loads here: the loader only holds the refresh action, and the page decides what a
+    // refresh does.
+    , _loader(new PageLoader(this))
 {
     setObjectName(u"planDetailScaffold"_s);
-    _refresh = new IconButton(Icons::refresh, QString(), [this] { handleRefresh(); });
-    _spinner = new CircularProgressIndicator(20, 2);
-    _spinner->setColor(colorScheme().onSurface);
-    _spinner->hide();
-    auto* action = rowOf({ _spinner, _refresh });
-    auto* scaffold = new CommonScaffold(QString(), _page, { action });
+    _refresh = new RefreshAction(_loader, [this] { handleRefresh(); });
+    _refresh->button()->setObjectName(u"planDetailRefresh"_s);
+    auto* scaffold = new CommonScaffold(QString(), _page, { _refresh });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
-    onLocaleChanged(this, [this, scaffold] {
-        scaffold->setTitle(l10n().planDetail());
-        _refresh->setToolTip(l10n().refresh());
-    });
+    onLocaleChanged(this, [scaffold] { scaffold->setTitle(l10n().planDetail()); });
 }
 
 void PlanDetailScaffold::handleRefresh()
 {
-    if (_isRefreshing)
-        return;
-    _isRefreshing = true;
-    refreshAction();
-    runDetached(_page->refreshData(), u"plan refresh"_s);
     // The action rests for 1.5 s after every press, whatever the refresh does.
-    QTimer::singleShot(1500ms, this, [this] {
-        _isRefreshing = false;
-        refreshAction();
-    });
+    runDetached(_loader->refresh(
+                    [page = QPointer<PlanDetailPage>(_page)]() -> QCoro::Task<> {
+                        if (page)
+                            runDetached(page->refreshData(), u"plan refresh"_s);
+                        co_return;
+                    },
+                    1500ms),
+        u"plan refresh action"_s);
 }
 
-void PlanDetailScaffold::refreshAction()
+bool PlanDetailScaffold::isRefreshing() const
 {
-    _refresh->setVisible(!_isRefreshing);
-    _spinner->setVisible(_isRefreshing);
+    return _loader->isRefreshing();
 }
 
 QWidget* makePlanDetailScaffold(const Plan& planDetail, std::optional<bool> selectResetOption)

@@ -22,8 +22,8 @@ namespace karvo {
 
 class ActionRunner;
 class BusyButton;
-class CircularProgressIndicator;
-class IconButton;
+class PageLoader;
+class RefreshAction;
 class SurfaceBox;
 class TextField;
 class ThemedLabel;
@@ -104,22 +104,21 @@ public:
     PlanDetailScaffold(
         const Plan& planDetail, std::optional<bool> selectResetOption = std::nullopt, QWidget* parent = nullptr);
     PlanDetailPage* page() const { return _page; }
+    // The app bar's refresh: starts the page's refresh and holds the action for 1.5 s.
     void handleRefresh();
-    bool isRefreshing() const { return _isRefreshing; }
+    bool isRefreshing() const;
+    RefreshAction* refreshAction() const { return _refresh; }
 
 private:
-    void refreshAction();
-
     PlanDetailPage* _page;
-    IconButton* _refresh;
-    CircularProgressIndicator* _spinner;
-    bool _isRefreshing = false;
+    PageLoader* _loader;
+    RefreshAction* _refresh;
 };
 
 // What the account page and the dashboard push to show a plan.
 QWidget* makePlanDetailScaffold(const Plan& planDetail, std::optional<bool> selectResetOption = std::nullopt);
 // Pushes a fetched plan's page on the navigator around `context`; completes when the page is
-// popped. Other features reach it through PlanDetailDestination (open_plan_detail.h).
+// popped. Other features reach it through PlanDetailDestination (pages/kit/account_destinations.h).
 QCoro::Task<> pushPlanDetail(QWidget* context, Plan plan, std::optional<bool> selectResetOption = std::nullopt);
 
 } // namespace karvo

@@ -1,5 +1,4 @@
 #include "ui/pages/plans/plans_fragment.h"
-#include "ui/pages/kit/action_runner.h"
 
 #include <QGridLayout>
 #include <QResizeEvent>
@@ -14,9 +13,12 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/open_plan_detail.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plan_logic.h"
@@ -58,17 +60,8 @@ PlansFragment::PlansFragment(QWidget* parent)
     , _pages(new QStackedWidget)
 {
     setObjectName(QStringLiteral("plansFragment"));
-    _refresh = new IconButton(
-        Icons::refresh, QString(), [this] { runDetached(handleRefresh(), QStringLiteral("plans refresh")); });
-    _refresh->setObjectName(QStringLiteral("plansRefresh"));
-    _refreshSpinner = new CircularProgressIndicator(20, 2);
-    _refreshSpinner->setColor(colorScheme().onSurface);
-    _refreshSpinner->hide();
-    auto* action = new QWidget;
-    auto* actionRow = new QHBoxLayout(action);
-    actionRow->setContentsMargins(0, 0, 0, 0);
-    actionRow->addWidget(_refreshSpinner);
-    actionRow->addWidget(_refresh);
+    _refresh = new RefreshAction(_loader, [this] { runDetached(handleRefresh(), QStringLiteral("plans refresh")); });
+    _refresh->button()->setObjectName(QStringLiteral("plansRefresh"));
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -82,9 +75,8 @@ PlansFragment::PlansFragment(QWidget* parent)
         return joinFailure(l10n().getPlanDetailFailed(), u": "_s, withoutExceptionPrefix(message));
     });
     _loader->bind(_state, [this] { return _plans.isEmpty(); });
-    connect(_loader, &PageLoader::refreshingChanged, this, &PlansFragment::refreshAction);
 
-    _scaffold = new CommonScaffold(QString(), _state, { action });
+    _scaffold = new CommonScaffold(QString(), _state, { _refresh });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_scaffold);
@@ -96,11 +88,9 @@ PlansFragment::PlansFragment(QWidget* parent)
     onLocaleChanged(this, [this] {
         const AppLocalizations& l = l10n();
         _scaffold->setTitle(l.plans());
-        _refresh->setToolTip(l.refresh());
         _state->setEmpty(l.noPlanUse());
         rebuildPages();
     });
-    connect(&theme(), &Theme::changed, this, [this] { _refreshSpinner->setColor(colorScheme().onSurface); });
     runDetached(fetchPlans(), QStringLiteral("plans"));
 }
 
@@ -117,6 +107,11 @@ std::optional<QString> PlansFragment::errorMessage() const
 bool PlansFragment::isRefreshing() const
 {
     return _loader->isRefreshing();
+}
+
+IconButton* PlansFragment::refreshButton() const
+{
+    return _refresh->button();
 }
 
 QCoro::Task<> PlansFragment::fetchPlans()
@@ -142,8 +137,10 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
         if (card->plan().id == planId)
             card->setLoading(true);
     }
-    auto fetch = _actions->run(apiService().fetchPlanDetail(planId),
-        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }).on(colorScheme().error));
+    // The card's button shows the wait; the tab waits as long as the request does.
+    auto fetch = fetchPlanDetail(_actions, planId,
+        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }).on(colorScheme().error),
+        PlanDetailFetch { .timeout = std::nullopt });
     std::optional<Plan> detail = co_await std::move(fetch);
     if (!alive)
         co_return;
@@ -181,14 +178,6 @@ void PlansFragment::resizeEvent(QResizeEvent* event)
     _tabBar->parentWidget()->layout()->setContentsMargins(_narrow ? 12 : 8, 8, _narrow ? 12 : 8, 0);
     if (_narrow != _builtNarrow)
         rebuildPages();
-}
-
-void PlansFragment::refreshAction()
-{
-    const bool refreshing = _loader->isRefreshing();
-    _refresh->setEnabled(!refreshing);
-    _refresh->setVisible(!refreshing);
-    _refreshSpinner->setVisible(refreshing);
 }
 
 void PlansFragment::rebuildPages()

@@ -21,12 +21,12 @@ namespace karvo {
 
 class CommonScaffold;
 class IconButton;
-class CircularProgressIndicator;
 class LoadStateView;
 class ActionRunner;
 class PageLoader;
 class PlanCard;
 class PlanTabBar;
+class RefreshAction;
 
 class PlansFragment : public QWidget
 {
@@ -52,14 +52,13 @@ public:
     QList<PlanCard*> visibleCards() const;
     LoadStateView* stateView() const { return _state; }
     PlanTabBar* tabBar() const { return _tabBar; }
-    IconButton* refreshButton() const { return _refresh; }
+    IconButton* refreshButton() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuildPages();
-    void refreshAction();
     QWidget* buildTabPage(int index);
 
     CommonScaffold* _scaffold;
@@ -68,8 +67,7 @@ private:
     LoadStateView* _state;
     PlanTabBar* _tabBar;
     QStackedWidget* _pages;
-    IconButton* _refresh;
-    CircularProgressIndicator* _refreshSpinner;
+    RefreshAction* _refresh;
     QList<PlanCard*> _cards;
 
     QList<Plan> _plans;

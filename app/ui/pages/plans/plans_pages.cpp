@@ -4,7 +4,6 @@
 #include "ui/navigation/navigation.h"
 #include "ui/navigation/navigator.h"
 #include "ui/pages/kit/account_destinations.h"
-#include "ui/pages/plans/open_plan_detail.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plans_fragment.h"

@@ -22,7 +22,7 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/action_runner.h"
-#include "ui/pages/plans/open_plan_detail.h"
+#include "ui/pages/kit/open_plan_detail.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"

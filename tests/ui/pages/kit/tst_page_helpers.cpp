@@ -9,6 +9,7 @@
 #include "await_task.h"
 #include "common/error.h"
 #include "common/future_ext.h"
+#include "common/task.h"
 #include "controller/shell.h"
 #include "l10n/app_localizations.h"
 #include "recording_launcher.h"
@@ -18,12 +19,16 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/open_plan_detail.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/profile/account_page_model.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/rich_text_view.h"
 
 using namespace karvo;
@@ -352,6 +357,45 @@ private Q_SLOTS:
         QCOMPARE(refreshing.size(), 2);
     }
 
+    // The app bar's refresh action: a press reaches the page, and while the loader's refresh
+    // holds the action the spinner stands in for the disabled button, whoever started it.
+    void refreshActionFollowsTheLoader()
+    {
+        QWidget window;
+        auto* loader = new PageLoader(&window);
+        Completer<void> reloaded;
+        int presses = 0;
+        auto* action = new RefreshAction(
+            loader,
+            [loader, &reloaded, &presses] {
+                ++presses;
+                runDetached(loader->refresh([&reloaded]() -> QCoro::Task<> { co_await reloaded.future(); }, 0ms),
+                    u"refresh"_qs);
+            },
+            &window);
+        window.show();
+        auto* spinner = action->findChild<CircularProgressIndicator*>();
+        QVERIFY(spinner);
+        IconButton* button = action->button();
+        QCOMPARE(button->toolTip(), u"Refresh"_qs);
+        QVERIFY(button->isVisible() && button->isEnabled() && !spinner->isVisible());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(presses, 1);
+        QVERIFY(!button->isVisible() && !button->isEnabled() && spinner->isVisible());
+        reloaded.complete();
+        QTRY_VERIFY(button->isVisible());
+        QVERIFY(button->isEnabled() && !spinner->isVisible());
+
+        Completer<void> elsewhere;
+        auto refresh = loader->refresh([&elsewhere]() -> QCoro::Task<> { co_await elsewhere.future(); }, 0ms);
+        QVERIFY(!button->isVisible() && spinner->isVisible());
+        elsewhere.complete();
+        test::awaitTask(std::move(refresh), 5000);
+        QVERIFY(button->isVisible() && !spinner->isVisible());
+        QCOMPARE(presses, 1);
+    }
+
     // A second load joined by its failures: the face shows as soon as the first loader's load
     // ends, whether or not the joined one has answered; a failure of either shows (the first
     // loader's own before the joined one's); an action that borrows the face shows the spinner
@@ -467,6 +511,76 @@ private Q_SLOTS:
         QCOMPARE(busy.size(), 2);
         QCOMPARE(currentSnackBarText(page), u"no: late"_qs);
         QCOMPARE(currentSnackBarBackground(page), std::optional<QColor>(snackBarColors::red700));
+        clearSnackBars(page);
+    }
+
+    // A hold keeps the runner busy without a call (an action that asks the user first), along
+    // with the calls it overlaps; it ends once, released or dropped, and never after its runner
+    // has gone.
+    void actionHoldCountsAsBusy()
+    {
+        QWidget page;
+        ActionRunner action(&page);
+        QSignalSpy busy(&action, &ActionRunner::busyChanged);
+        ActionRunner::Hold asking = action.hold();
+        QVERIFY(action.isBusy());
+        Completer<QString> answer;
+        auto run = action.run(answerOf(answer), ActionFailure::message());
+        answer.complete(u"ok"_qs);
+        QCOMPARE(test::awaitTask(std::move(run), 5000), std::optional(u"ok"_qs));
+        QVERIFY(action.isBusy());
+        ActionRunner::Hold moved = std::move(asking);
+        asking.release();
+        QVERIFY(action.isBusy());
+        moved.release();
+        QVERIFY(!action.isBusy());
+        moved.release();
+        QCOMPARE(busy.size(), 2);
+        {
+            const ActionRunner::Hold dropped = action.hold();
+            QVERIFY(action.isBusy());
+        }
+        QVERIFY(!action.isBusy());
+        QCOMPARE(busy.size(), 4);
+
+        auto* gone = new ActionRunner(&page);
+        ActionRunner::Hold outlived = gone->hold();
+        delete gone;
+        outlived.release();
+    }
+
+    // A page may read what the call threw (a service error by its kind) before wording it.
+    void actionFailureReadsWhatWasThrown_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("time-out") << int(ServiceError::Kind::timeout) << u"Exception: TimeoutException"_qs
+                                  << u"Failed to get plan info: Network connection timeout, please check your "
+                                     u"network and try again"_qs;
+        QTest::newRow("signed out") << int(ServiceError::Kind::notLoggedIn) << u"x"_qs
+                                    << u"Failed to get plan info: Login status has expired, please log in again"_qs;
+        QTest::newRow("server") << int(ServiceError::Kind::server) << u"Exception: 已下架"_qs
+                                << u"Failed to get plan info: 已下架"_qs;
+        QTest::newRow("not a service error") << -1 << u"Exception: gone"_qs << u"Failed to get plan info: gone"_qs;
+    }
+
+    void actionFailureReadsWhatWasThrown()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QWidget window;
+        auto* page = new QWidget(&window);
+        ActionRunner action(page);
+        ActionFailure failure = ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); });
+        failure.reason = [](const std::exception_ptr& error) { return planDetailErrorText(error); };
+        Completer<QString> answer;
+        auto run = action.run(answerOf(answer), failure);
+        answer.completeError(kind < 0 ? std::make_exception_ptr(KarvoError(message))
+                                      : std::make_exception_ptr(ServiceError(message, ServiceError::Kind(kind))));
+        QCOMPARE(test::awaitTask(std::move(run), 5000), std::nullopt);
+        QCOMPARE(currentSnackBarText(page), shown);
         clearSnackBars(page);
     }
 

@@ -3,15 +3,19 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "common/error.h"
+#include "common/future_ext.h"
 #include "page_test_rig.h"
 #include "service/account_state.h"
 #include "test_main.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/plans/payment_dialogs.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plans_fragment.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/qr_code.h"
 #include "ui/widgets/text_field.h"
@@ -302,6 +306,97 @@ private Q_SLOTS:
         QTRY_COMPARE(rig.demo.requestsTo(methodsPath).size(), 2);
     }
 
+    // A plan change asks first, and the checkout runs from the question on: a second press, a
+    // status check and a refresh meanwhile start nothing, and the page stays on screen under
+    // the question. "Cancel" ends it without a checkout; confirming checks out once.
+    void planChangeAsksBeforeTheCheckout()
+    {
+        PageRig& rig = *_rig;
+        const QString tradeNo = awaitTask(apiService().createOrder(1, u"month_price"_qs));
+        rig.answer("GET", u"/api/v1/user/order/detail"_qs, 200,
+            R"({"status":"success","data":{"trade_no":")" + tradeNo.toUtf8()
+                + R"(","type":3,"status":0,"total_amount":999,"surplus_amount":100}})");
+        auto* payment = rig.show(new PaymentPage(tradeNo, std::nullopt, 999, 999));
+        QTRY_VERIFY(!payment->isLoading() && payment->orderDetail());
+        QCOMPARE(payment->orderDetail()->type, 3);
+        payment->selectPaymentMethod(2);
+        const QString checkout = u"/api/v1/user/order/checkout"_qs;
+        const QString methods = u"/api/v1/user/order/getPaymentMethod"_qs;
+
+        QTest::mouseClick(payment->payButton(), Qt::LeftButton);
+        QTRY_VERIFY(rig.inDialog(u"warningConfirm"_qs));
+        QVERIFY(payment->isSubmitting());
+        QCOMPARE(payment->stateView()->state(), LoadState::data);
+        awaitTask(payment->submitPayment());
+        QCOMPARE(awaitTask(payment->checkOrderStatus(tradeNo)), -1);
+        awaitTask(payment->refreshData());
+        QCOMPARE(openRoutes(rig.window.get()).size(), 1);
+        QCOMPARE(rig.demo.requestsTo(methods).size(), 1);
+        QVERIFY(rig.demo.requestsTo(u"/api/v1/user/order/check"_qs).isEmpty());
+
+        QTest::mouseClick(rig.inDialog(u"warningCancel"_qs), Qt::LeftButton);
+        QTRY_VERIFY(!payment->isSubmitting());
+        QVERIFY(rig.demo.requestsTo(checkout).isEmpty());
+        QVERIFY(payment->payButton()->isEnabled());
+
+        QTest::mouseClick(payment->payButton(), Qt::LeftButton);
+        QTRY_VERIFY(rig.inDialog(u"warningConfirm"_qs));
+        QTest::mouseClick(rig.inDialog(u"warningConfirm"_qs), Qt::LeftButton);
+        QTRY_VERIFY(rig.openDialog<PaymentDialog>());
+        QCOMPARE(rig.demo.requestsTo(checkout).size(), 1);
+        QVERIFY(!payment->isSubmitting());
+    }
+
+    // A status check of the dialog disables both buttons and shows the checking line; "Think
+    // again" meanwhile does nothing. What escapes the page's check shows as it came after "I
+    // have paid", and counts as no status after "Think again", which then asks to cancel.
+    void paymentDialogChecksOneAtATime()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new QWidget);
+        int checks = 0;
+        std::function<QCoro::Task<int>()> check;
+        PaymentDialog::Callbacks callbacks;
+        callbacks.onCheckStatus = [&checks, &check](QString) {
+            ++checks;
+            return check();
+        };
+        auto* dialog = new PaymentDialog(u"T1"_qs, u"karvo-demo-pay:T1"_qs, callbacks);
+        runDetached(showDialog(page, dialog, ModalRoute::Options { .dismissible = false }), u"dialog"_qs);
+        QTRY_VERIFY(rig.openDialog<PaymentDialog>());
+        auto* checking = dialog->findChild<QWidget*>(u"checkingLine"_qs);
+        QVERIFY(checking);
+
+        Completer<int> answer;
+        check = [&answer]() -> QCoro::Task<int> { co_return co_await answer.future(); };
+        QTest::mouseClick(dialog->paidButton(), Qt::LeftButton);
+        QVERIFY(dialog->isChecking());
+        QVERIFY(!dialog->paidButton()->isEnabled() && !dialog->cancelButton()->isEnabled());
+        QVERIFY(checking->isVisible());
+        awaitTask(dialog->handleCancelPressed());
+        QCOMPARE(checks, 1);
+        answer.complete(4);
+        QTRY_COMPARE(rig.snackText(), u"Order deduction"_qs);
+        QVERIFY(!dialog->isChecking());
+        QVERIFY(dialog->paidButton()->isEnabled() && dialog->cancelButton()->isEnabled());
+        QVERIFY(!checking->isVisible());
+        clearSnackBars(rig.window.get());
+
+        check = []() -> QCoro::Task<int> { throw KarvoError(u"Exception: down"_qs); };
+        awaitTask(dialog->handleConfirmPayment());
+        QCOMPARE(rig.snackText(), u"Failed to check order status: Exception: down"_qs);
+        QVERIFY(!dialog->isChecking() && dialog->paidButton()->isEnabled());
+        QVERIFY(rig.openDialog<PaymentDialog>());
+
+        QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(rig.inDialog(u"warningCancel"_qs));
+        QVERIFY(!dialog->paidButton()->isEnabled());
+        QTest::mouseClick(rig.inDialog(u"warningCancel"_qs), Qt::LeftButton);
+        QTRY_VERIFY(dialog->paidButton()->isEnabled());
+        QVERIFY(rig.openDialog<PaymentDialog>());
+        QCOMPARE(checks, 3);
+    }
+
     void launcherFailureIsReported()
     {
         PageRig& rig = *_rig;
@@ -447,6 +542,50 @@ private Q_SLOTS:
         awaitTask(page->refreshData());
         QVERIFY(rig.snackText().startsWith(u"Please wait "_qs));
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::nullopt); // a plain note
+    }
+
+    // The detail's refresh action rests 1.5 s after every press, whatever the refresh does;
+    // presses meanwhile reach nothing.
+    void planDetailRefreshHoldsTheAction()
+    {
+        PageRig& rig = *_rig;
+        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
+        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        QTRY_VERIFY(accountState().subscribeInfo());
+        const QString path = u"/api/v1/user/getSubscribe"_qs;
+        const qsizetype before = rig.demo.requestsTo(path).size();
+        rig.hold("GET", path); // the reload never ends
+        IconButton* refresh = scaffold->refreshAction()->button();
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QVERIFY(scaffold->isRefreshing());
+        QVERIFY(!refresh->isVisible());
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        scaffold->handleRefresh();
+        QTRY_COMPARE(rig.demo.requestsTo(path).size(), before + 1);
+        QTRY_VERIFY(!scaffold->isRefreshing());
+        QVERIFY(refresh->isVisible() && refresh->isEnabled());
+        QVERIFY(scaffold->page()->isRefreshing());
+        QCOMPARE(rig.demo.requestsTo(path).size(), before + 1);
+    }
+
+    // The plans' refresh action: the spinner stands in for the button from the press until
+    // 500 ms after the load, and presses meanwhile load nothing.
+    void plansRefreshLoadsOnce()
+    {
+        PageRig& rig = *_rig;
+        auto* plans = rig.show(new PlansFragment);
+        QTRY_VERIFY(!plans->isLoading());
+        const QString path = u"/api/v1/user/plan/fetch"_qs;
+        QCOMPARE(rig.demo.requestsTo(path).size(), 1);
+        IconButton* refresh = plans->refreshButton();
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QVERIFY(plans->isRefreshing());
+        QVERIFY(!refresh->isVisible() && !refresh->isEnabled());
+        awaitTask(plans->handleRefresh());
+        QTRY_VERIFY(!plans->isRefreshing());
+        QVERIFY(refresh->isVisible() && refresh->isEnabled());
+        QCOMPARE(rig.demo.requestsTo(path).size(), 2);
+        QCOMPARE(plans->stateView()->state(), LoadState::data);
     }
 
     void backOnWaitingOrderAsksToCancel()

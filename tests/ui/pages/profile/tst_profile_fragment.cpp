@@ -18,7 +18,7 @@
 #include "ui/navigation/destinations.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
-#include "ui/pages/plans/open_plan_detail.h"
+#include "ui/pages/kit/open_plan_detail.h"
 #include "ui/pages/profile/profile_fragment.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/profile/support_card.h"

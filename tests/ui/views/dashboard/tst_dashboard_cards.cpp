@@ -23,7 +23,7 @@
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
-#include "ui/pages/plans/open_plan_detail.h"
+#include "ui/pages/kit/open_plan_detail.h"
 #include "ui/views/dashboard/proxy_selector.h"
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/views/dashboard/quick_option_cards.h"

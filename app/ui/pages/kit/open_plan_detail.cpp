@@ -1,4 +1,4 @@
-#include "ui/pages/plans/open_plan_detail.h"
+#include "ui/pages/kit/open_plan_detail.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,15 +12,11 @@
 #include "l10n/app_localizations.h"
 #include "service/api_service.h"
 #include "ui/navigation/destinations.h"
-#include "ui/navigation/extend.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
-#include "ui/navigation/snack_bar.h"
-#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/common_dialog.h"
-#include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
@@ -47,13 +43,6 @@ QWidget* planLoadingContent()
 
 } // namespace
 
-PlanDetailDestination::Result PlanDetailDestination::fallback(
-    QWidget* context, const PlanDetailDestination& destination)
-{
-    auto pushing = pushPage(context, new CommonScaffold(destination.plan.name, placeholderBody()));
-    co_await std::move(pushing);
-}
-
 QString planDetailErrorText(const ServiceError& error)
 {
     const AppLocalizations& l = l10n();
@@ -70,6 +59,35 @@ QString planDetailErrorText(const ServiceError& error)
     return withoutExceptionPrefix(error.message());
 }
 
+QString planDetailErrorText(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ServiceError& serviceError) {
+        return planDetailErrorText(serviceError);
+    } catch (...) {
+        return errorText(error);
+    }
+}
+
+QCoro::Task<std::optional<Plan>> fetchPlanDetail(
+    ActionRunner* runner, qint64 planId, ActionFailure failure, PlanDetailFetch fetch)
+{
+    if (!runner)
+        co_return std::nullopt;
+    ApiService& api = fetch.api ? *fetch.api : apiService();
+    QCoro::Task<Plan> request = api.fetchPlanDetail(planId);
+    if (fetch.timeout) {
+        std::function<void()> onLast = [] {};
+        std::function<Plan()> onTimeout
+            = []() -> Plan { throw ServiceError(l10n().requestTimeout(), ServiceError::Kind::other); };
+        request = withTimeout(std::move(request), std::move(onLast), std::move(onTimeout), *fetch.timeout,
+            fetch.clock ? *fetch.clock : Clock::system());
+    }
+    auto fetching = runner->run(std::move(request), std::move(failure));
+    co_return co_await std::move(fetching);
+}
+
 QCoro::Task<> openPlanDetail(
     QWidget* context, qint64 planId, std::optional<bool> selectResetOption, PlanDetailFetch fetch)
 {
@@ -78,31 +96,19 @@ QCoro::Task<> openPlanDetail(
     const QPointer<QWidget> shown(dialog);
     runDetached(showDialog(context, dialog, ModalRoute::Options { .dismissible = false }), u"planLoading"_s);
 
-    std::optional<Plan> plan;
-    QString failure;
-    try {
-        ApiService& api = fetch.api ? *fetch.api : apiService();
-        auto request = api.fetchPlanDetail(planId);
-        std::function<void()> onLast = [] {};
-        std::function<Plan()> onTimeout
-            = []() -> Plan { throw ServiceError(l10n().requestTimeout(), ServiceError::Kind::other); };
-        auto limited = withTimeout(std::move(request), std::move(onLast), std::move(onTimeout), fetch.timeout,
-            fetch.clock ? *fetch.clock : Clock::system());
-        plan = co_await std::move(limited);
-    } catch (const ServiceError& error) {
-        failure = planDetailErrorText(error);
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
+    // The runner goes with the page that asked: a page that has gone hears nothing.
+    const QPointer<ActionRunner> runner(new ActionRunner(context));
+    ActionFailure failure = ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); });
+    failure.reason = [](const std::exception_ptr& error) { return planDetailErrorText(error); };
+    auto fetching = fetchPlanDetail(runner, planId, std::move(failure), fetch);
+    std::optional<Plan> plan = co_await std::move(fetching);
+    if (runner)
+        runner->deleteLater();
     // The user cannot dismiss the dialog: it closes whatever became of the page.
     if (shown)
         popRoute(shown);
-    if (!alive)
+    if (!alive || !plan)
         co_return;
-    if (!plan) {
-        showSnackBar(context, l10n().gettingPlanInfoFailed() + u": "_s + withoutExceptionPrefix(failure));
-        co_return;
-    }
     auto opening = destinations().open(context, PlanDetailDestination { std::move(*plan), selectResetOption });
     co_await std::move(opening);
 }
