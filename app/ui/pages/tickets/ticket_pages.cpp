@@ -100,7 +100,8 @@ QWidget* chip(ThemedLabel* label)
 TicketListPage::TicketListPage(QWidget* parent)
     : QWidget(parent)
     , _loader(new PageLoader(this))
-    , _actions(new ActionRunner(this))
+    , _creating(new ActionRunner(this))
+    , _closing(new ActionRunner(this))
     , _state(new LoadStateView)
     , _model(new TicketListModel(this))
     , _list(new TicketListView)
@@ -127,6 +128,8 @@ TicketListPage::TicketListPage(QWidget* parent)
     _loader->setQuietReloads(true);
     _loader->bind(_state, [this] { return _tickets.isEmpty(); });
     connect(_loader, &PageLoader::changed, this, &TicketListPage::refreshView);
+    connect(_creating, &ActionRunner::busyChanged, _fab, &BusyButton::setBusy);
+    connect(_closing, &ActionRunner::busyChanged, _model, &TicketListModel::setClosing);
 
     connect(_list->cardDelegate(), &TicketCardDelegate::openClicked, this,
         [this](const Ticket& ticket) { runDetached(openTicket(ticket), u"ticket"_s); });
@@ -174,21 +177,28 @@ void TicketListPage::refreshView()
     _spinner->setVisible(isRefreshing());
 }
 
-void TicketListPage::refreshFab()
+bool TicketListPage::isCreating() const
 {
-    _fab->setBusy(_isCreating);
+    return _creating->isBusy();
+}
+
+bool TicketListPage::isClosing() const
+{
+    return _closing->isBusy();
 }
 
 QCoro::Task<> TicketListPage::createTicket()
 {
-    if (_isCreating)
+    if (_creating->isBusy())
         co_return;
+    // The flow words its own failures (the dialog's runner); nothing else is expected to fail.
+    co_await _creating->run(askAndCreate(), ActionFailure::silent(u"create ticket: "_s));
+}
+
+QCoro::Task<> TicketListPage::askAndCreate()
+{
     const auto alive = guard(this);
-    _isCreating = true;
-    refreshFab();
     if (!_requests.tryAccept()) {
-        _isCreating = false;
-        refreshFab();
         showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, std::chrono::milliseconds(2000));
         co_return;
     }
@@ -233,21 +243,17 @@ QCoro::Task<> TicketListPage::createTicket()
     dialog->setObjectName(u"createTicketDialog"_s);
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
     const QVariant answer = co_await std::move(shown);
+    if (!alive || !answer.toBool())
+        co_return;
+    co_await fetchTickets();
     if (!alive)
         co_return;
-    if (answer.toBool()) {
-        co_await fetchTickets();
-        if (!alive)
-            co_return;
-        showSnackBar(this, l.ticketCreatedSuccessfully());
-    }
-    _isCreating = false;
-    refreshFab();
+    showSnackBar(this, l.ticketCreatedSuccessfully());
 }
 
 QCoro::Task<> TicketListPage::closeTicket(Ticket ticket)
 {
-    if (_isClosing)
+    if (_closing->isBusy())
         co_return;
     if (!_requests.tryAccept()) {
         // A press dropped without a word looks like a dead button.
@@ -267,23 +273,25 @@ QCoro::Task<> TicketListPage::closeTicket(Ticket ticket)
     const QVariant answer = co_await std::move(shown);
     if (!alive || !answer.toBool())
         co_return;
-    _isClosing = true;
-    _model->setClosing(true);
-    auto close = _actions->run(apiService().closeTicket(ticket.id), ActionFailure::message());
-    const std::optional<bool> closed = co_await std::move(close);
+    co_await _closing->run(closeAndRefetch(ticket.id), ActionFailure::message());
+}
+
+QCoro::Task<> TicketListPage::closeAndRefetch(qint64 id)
+{
+    const auto alive = guard(this);
+    auto close = apiService().closeTicket(id);
+    const bool closed = co_await std::move(close);
     if (!alive)
         co_return;
-    if (closed.value_or(false)) {
-        co_await fetchTickets();
-        if (!alive)
-            co_return;
-        showSnackBar(this, l10n().ticketClosed());
-    } else if (closed) {
+    if (!closed) {
         // A refusal is a failure too: nothing is shown as done.
         showSnackBar(this, l10n().closeTicketFailed());
+        co_return;
     }
-    _isClosing = false;
-    _model->setClosing(false);
+    co_await fetchTickets();
+    if (!alive)
+        co_return;
+    showSnackBar(this, l10n().ticketClosed());
 }
 
 QCoro::Task<> TicketListPage::openTicket(Ticket ticket)
@@ -477,6 +485,7 @@ QCoro::Task<Ticket> fetchWithRetries(qint64 id, std::chrono::milliseconds pause,
             auto task = apiService().fetchTicketDetail(id);
             co_return co_await std::move(task);
         } catch (const KarvoError&) {
+            // The loader takes one answer per load: the attempts before the last are retried here.
             if (attempt == 3 || !page)
                 throw;
         }

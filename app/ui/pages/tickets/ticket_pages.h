@@ -44,8 +44,8 @@ public:
 
     const QList<Ticket>& tickets() const { return _tickets; }
     bool isLoading() const;
-    bool isCreating() const { return _isCreating; }
-    bool isClosing() const { return _isClosing; }
+    bool isCreating() const;
+    bool isClosing() const;
     bool isRefreshing() const;
     std::optional<QString> errorText() const;
     LoadStateView* stateView() const { return _state; }
@@ -54,13 +54,18 @@ public:
 
 private:
     void refreshView();
-    void refreshFab();
+    // The create flow from the dialog on, and a close from its confirmation on; each ends after
+    // the list was fetched again.
+    QCoro::Task<> askAndCreate();
+    QCoro::Task<> closeAndRefetch(qint64 id);
 
     QList<Ticket> _tickets;
     PageLoader* _loader;
-    ActionRunner* _actions;
-    bool _isCreating = false;
-    bool _isClosing = false;
+    // Busy from the floating button's press until the create flow ends (the button's busy form).
+    ActionRunner* _creating;
+    // Busy from a close's confirmation until the list is fetched again (the close buttons'
+    // spinner); one for the whole list.
+    ActionRunner* _closing;
     PressThrottle _requests { std::chrono::milliseconds(2000) };
 
     LoadStateView* _state;
