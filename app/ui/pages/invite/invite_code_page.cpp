@@ -213,6 +213,7 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     , _withdrawConfig(new ActionRunner(this))
     , _withdraw(new ActionRunner(this))
     , _transfer(new ActionRunner(this))
+    , _saveQr(new ActionRunner(this))
     , _state(new LoadStateView)
     , _recordsModel(new CommissionListModel(this))
 {
@@ -667,17 +668,12 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
     const QVariant answer = co_await std::move(shown);
     if (!alive || !answer.isValid() || png.isEmpty())
         co_return;
-    try {
-        auto saving = _picker->saveFile(inviteQrFileName(code), png);
-        const std::optional<QString> path = co_await std::move(saving);
-        if (!alive)
-            co_return;
-        showSnackBar(this, path ? l.saveSuccess() : l.saveFailed());
-    } catch (const std::exception& error) {
-        if (!alive)
-            co_return;
-        showSnackBar(this, l.saveFailedWithError(QString::fromUtf8(error.what())));
-    }
+    auto saving = _saveQr->run(_picker->saveFile(inviteQrFileName(code), png),
+        ActionFailure::worded([](const QString& error) { return l10n().saveFailedWithError(error); }));
+    const std::optional<std::optional<QString>> path = co_await std::move(saving);
+    if (!alive || !path)
+        co_return;
+    showSnackBar(this, *path ? l.saveSuccess() : l.saveFailed());
 }
 
 // ---- withdraw and transfer ------------------------------------------------------------------

@@ -89,6 +89,7 @@ private:
     ActionRunner* _withdrawConfig;
     ActionRunner* _withdraw;
     ActionRunner* _transfer;
+    ActionRunner* _saveQr;
     bool _recordsRequested = false;
     std::optional<CommissionRecordsResponse> _commissionData;
     PressThrottle _withdrawThrottle { std::chrono::milliseconds(2000) };
