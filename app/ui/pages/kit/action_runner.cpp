@@ -1,5 +1,7 @@
 #include "ui/pages/kit/action_runner.h"
 
+#include <utility>
+
 #include <QWidget>
 
 #include "common/print.h"
@@ -58,27 +60,64 @@ QCoro::Task<bool> ActionRunner::run(QCoro::Task<> request, ActionFailure failure
     co_return succeeded.value_or(false);
 }
 
+ActionRunner::Hold::Hold(ActionRunner* runner)
+    : _runner(runner)
+{
+    runner->begin();
+}
+
+ActionRunner::Hold::Hold(Hold&& other) noexcept
+    : _runner(std::exchange(other._runner, nullptr))
+{ }
+
+ActionRunner::Hold& ActionRunner::Hold::operator=(Hold&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        _runner = std::exchange(other._runner, nullptr);
+    }
+    return *this;
+}
+
+void ActionRunner::Hold::release()
+{
+    if (ActionRunner* runner = std::exchange(_runner, nullptr))
+        runner->rest();
+}
+
+ActionRunner::Hold ActionRunner::hold()
+{
+    return Hold(this);
+}
+
 void ActionRunner::begin()
 {
     if (_running++ == 0)
         Q_EMIT busyChanged(true);
 }
 
-void ActionRunner::end(const std::optional<QString>& message, const ActionFailure& failure)
+void ActionRunner::rest()
+{
+    if (--_running == 0)
+        Q_EMIT busyChanged(false);
+}
+
+void ActionRunner::end(const std::exception_ptr& error, const ActionFailure& failure)
 {
     // The failure is in place before the page hears that the runner rests, so that one
     // render shows both.
-    if (message) {
+    if (error) {
+        const QString cause = errorText(error);
         if (!failure.log.isEmpty())
-            commonPrint().log(failure.log + *message, LogLevel::warning);
-        const QString text = failure.text ? failure.text(*message) : QString();
+            commonPrint().log(failure.log + cause, LogLevel::warning);
+        const QString message = failure.reason ? failure.reason(error) : cause;
+        const QString text = failure.text ? failure.text(message) : QString();
         if (failure.show)
             failure.show(text);
         else if (!text.isEmpty() && _page)
             showSnackBar(_page, text, std::nullopt, failure.duration, failure.background);
     }
-    if (--_running == 0)
-        Q_EMIT busyChanged(false);
+    rest();
 }
 
 } // namespace karvo

@@ -14,6 +14,7 @@
 //     if (!sent) ...  // the snack bar has already said why
 
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -41,6 +42,9 @@ struct ActionFailure
     QString log;
     // When given, the text goes here instead of a snack bar (a form's own error line).
     std::function<void(const QString& text)> show;
+    // When given, the message that `text` words, read from what the call threw (a service
+    // error worded by its kind); the thrown error's own text otherwise.
+    std::function<QString(const std::exception_ptr& error)> reason;
 
     // The page's own wording of the message.
     static ActionFailure worded(std::function<QString(const QString& message)> text);
@@ -76,6 +80,26 @@ public:
 
     bool isBusy() const { return _running > 0; }
 
+    // Keeps the runner busy, without a call, for as long as it lives (or until `release`): an
+    // action that asks the user before its call counts as running from the question on.
+    class Hold
+    {
+    public:
+        Hold() = default;
+        Hold(Hold&& other) noexcept;
+        Hold& operator=(Hold&& other) noexcept;
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { release(); }
+        void release();
+
+    private:
+        friend class ActionRunner;
+        explicit Hold(ActionRunner* runner);
+        QPointer<ActionRunner> _runner;
+    };
+    [[nodiscard]] Hold hold();
+
     // Runs one service call: busy until it ends; on a service failure the snack bar shows
     // `failure`'s text. None when the call failed or the page has gone meanwhile.
     template <class T> QCoro::Task<std::optional<T>> run(QCoro::Task<T> request, ActionFailure failure);
@@ -87,7 +111,8 @@ Q_SIGNALS:
 
 private:
     void begin();
-    void end(const std::optional<QString>& message, const ActionFailure& failure);
+    void rest();
+    void end(const std::exception_ptr& error, const ActionFailure& failure);
 
     QPointer<QWidget> _page;
     int _running = 0;
@@ -98,16 +123,16 @@ template <class T> QCoro::Task<std::optional<T>> ActionRunner::run(QCoro::Task<T
     const QPointer<ActionRunner> alive(this);
     begin();
     std::optional<T> answer;
-    std::optional<QString> message;
+    std::exception_ptr error;
     try {
         answer = co_await std::move(request);
     } catch (...) {
         // Whatever the call threw ends it: the runner never stays busy.
-        message = errorText(std::current_exception());
+        error = std::current_exception();
     }
     if (!alive)
         co_return std::nullopt;
-    end(message, failure);
+    end(error, failure);
     co_return answer;
 }
 

@@ -1,0 +1,44 @@
+#include "ui/pages/kit/refresh_action.h"
+
+#include <QHBoxLayout>
+
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/pages/kit/page_loader.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
+#include "ui/widgets/progress.h"
+
+namespace karvo {
+
+RefreshAction::RefreshAction(PageLoader* loader, std::function<void()> pressed, QWidget* parent)
+    : QWidget(parent)
+    , _loader(loader)
+    , _button(new IconButton(Icons::refresh, QString(), std::move(pressed)))
+    , _spinner(new CircularProgressIndicator(20, 2))
+{
+    _spinner->setColor(colorScheme().onSurface);
+    _spinner->hide();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(_spinner);
+    row->addWidget(_button);
+    connect(loader, &PageLoader::refreshingChanged, this, &RefreshAction::follow);
+    connect(&theme(), &Theme::changed, _spinner, [this] { _spinner->setColor(colorScheme().onSurface); });
+    onLocaleChanged(_button, [this] { _button->setToolTip(l10n().refresh()); });
+    follow();
+}
+
+void RefreshAction::follow()
+{
+    const bool refreshing = _loader && _loader->isRefreshing();
+    _button->setEnabled(!refreshing);
+    _button->setVisible(!refreshing);
+    _spinner->setVisible(refreshing);
+}
+
+} // namespace karvo
+
+#include "moc_refresh_action.cpp"

@@ -1,0 +1,40 @@
+#pragma once
+
+// The app bar's refresh action of a service page, in one widget: the refresh icon button
+// (tooltip "Refresh"), or, while the page's loader holds its refresh action
+// (`PageLoader::refresh`), a 20 × 20 spinner in its place and the button disabled. A press
+// only calls `pressed`: what a refresh does, and whether it starts at all, stays the page's.
+//
+//     auto* refresh = new RefreshAction(_loader, [this] { runDetached(handleRefresh(), u"refresh"_s); });
+//     new CommonScaffold(title, body, { refresh });
+
+#include <functional>
+
+#include <QPointer>
+#include <QWidget>
+
+namespace karvo {
+
+class CircularProgressIndicator;
+class IconButton;
+class PageLoader;
+
+class RefreshAction : public QWidget
+{
+    Q_OBJECT
+
+public:
+    RefreshAction(PageLoader* loader, std::function<void()> pressed, QWidget* parent = nullptr);
+
+    // The button, for its object name and for tests.
+    IconButton* button() const { return _button; }
+
+private:
+    void follow();
+
+    QPointer<PageLoader> _loader;
+    IconButton* _button;
+    CircularProgressIndicator* _spinner;
+};
+
+} // namespace karvo
