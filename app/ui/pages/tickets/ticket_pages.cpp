@@ -22,13 +22,13 @@
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
-#include "ui/widgets/progress.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/text_field.h"
 
@@ -110,11 +110,10 @@ TicketListPage::TicketListPage(QWidget* parent)
     _list->setModel(_model);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchTickets(), u"tickets"_s); });
-    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(fetchTickets(), u"tickets"_s); });
-    _refresh->setObjectName(u"ticketsRefresh"_s);
-    _spinner = new CircularProgressIndicator(20, 2);
-    _spinner->hide();
-    auto* scaffold = new CommonScaffold(QString(), _state, { rowOf({ _spinner, _refresh }) });
+    _refresh = new RefreshAction(_loader, [this] { runDetached(fetchTickets(), u"tickets"_s); });
+    _refresh->button()->setObjectName(u"ticketsRefresh"_s);
+    _refresh->setSpinnerRole(&ColorScheme::primary);
+    auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
     _fab = new BusyButton(
         QString(), u"filled"_s, [this] { runDetached(createTicket(), u"create ticket"_s); }, Icons::add);
     _fab->setObjectName(u"createTicket"_s);
@@ -127,7 +126,6 @@ TicketListPage::TicketListPage(QWidget* parent)
     // A reload keeps the list on screen; the spinner stands in for the refresh action.
     _loader->setQuietReloads(true);
     _loader->bind(_state, [this] { return _tickets.isEmpty(); });
-    connect(_loader, &PageLoader::changed, this, &TicketListPage::refreshView);
     connect(_creating, &ActionRunner::busyChanged, _fab, &BusyButton::setBusy);
     connect(_closing, &ActionRunner::busyChanged, _model, &TicketListModel::setClosing);
 
@@ -138,7 +136,6 @@ TicketListPage::TicketListPage(QWidget* parent)
     onLocaleChanged(this, [this, scaffold] {
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.myTickets());
-        _refresh->setToolTip(l.refresh());
         _fab->setLabel(l.createTicket());
         _state->setEmpty(l.noTicket(), 0xE620);
         _list->viewport()->update();
@@ -153,7 +150,7 @@ bool TicketListPage::isLoading() const
 
 bool TicketListPage::isRefreshing() const
 {
-    return _loader->isReloading();
+    return _loader->isRefreshing();
 }
 
 std::optional<QString> TicketListPage::errorText() const
@@ -163,18 +160,18 @@ std::optional<QString> TicketListPage::errorText() const
 
 QCoro::Task<> TicketListPage::fetchTickets()
 {
-    if (_loader->isReloading())
-        co_return;
-    co_await _loader->load(apiService().fetchTickets(), [this](QList<Ticket> tickets) {
-        _tickets = std::move(tickets);
-        _model->setTickets(_tickets);
-    });
-}
-
-void TicketListPage::refreshView()
-{
-    _refresh->setVisible(!isRefreshing());
-    _spinner->setVisible(isRefreshing());
+    auto fetch = [this]() -> QCoro::Task<> {
+        co_await _loader->load(apiService().fetchTickets(), [this](QList<Ticket> tickets) {
+            _tickets = std::move(tickets);
+            _model->setTickets(_tickets);
+        });
+    };
+    // The first load has the page's loading face, and another fetch may start beside it; every
+    // later one is the refresh action: one at a time, with the spinner in the app bar.
+    if (_loader->isLoading())
+        co_await fetch();
+    else
+        co_await _loader->refresh(fetch, 0ms);
 }
 
 bool TicketListPage::isCreating() const
@@ -191,13 +188,9 @@ QCoro::Task<> TicketListPage::createTicket()
 {
     if (_creating->isBusy())
         co_return;
-    // The flow words its own failures (the dialog's runner); nothing else is expected to fail.
-    co_await _creating->run(askAndCreate(), ActionFailure::silent(u"create ticket: "_s));
-}
-
-QCoro::Task<> TicketListPage::askAndCreate()
-{
     const auto alive = guard(this);
+    // The floating button is busy from the press until the flow ends, the dialog included.
+    const ActionRunner::Hold creating = _creating->hold();
     if (!_requests.tryAccept()) {
         showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, std::chrono::milliseconds(2000));
         co_return;
@@ -207,21 +200,21 @@ QCoro::Task<> TicketListPage::askAndCreate()
     auto* cancel = new BusyButton(l.cancel(), u"text"_s, [form] { popRoute(form, false); });
     auto* create = new BusyButton(l.create(), u"filled"_s, {});
     create->setObjectName(u"confirmCreateTicket"_s);
-    auto* creating = new ActionRunner(form);
-    QObject::connect(creating, &ActionRunner::busyChanged, form, [cancel, create](bool busy) {
+    auto* sending = new ActionRunner(form);
+    QObject::connect(sending, &ActionRunner::busyChanged, form, [cancel, create](bool busy) {
         create->setBusy(busy);
         cancel->setEnabled(!busy);
     });
-    QObject::connect(create, &QPushButton::clicked, form, [form, creating] {
+    QObject::connect(create, &QPushButton::clicked, form, [form, sending] {
         const bool subjectOk = form->subject->validate();
         const bool messageOk = form->message->validate();
-        if (!subjectOk || !messageOk || creating->isBusy())
+        if (!subjectOk || !messageOk || sending->isBusy())
             return;
         runDetached(
-            [](QPointer<CreateTicketForm> form, ActionRunner* creating, QString subject, qint64 level,
+            [](QPointer<CreateTicketForm> form, ActionRunner* sending, QString subject, qint64 level,
                 QString message) -> QCoro::Task<> {
                 auto request
-                    = creating->run(apiService().createTicket(subject, level, message), ActionFailure::message());
+                    = sending->run(apiService().createTicket(subject, level, message), ActionFailure::message());
                 const std::optional<bool> created = co_await std::move(request);
                 if (!form)
                     co_return;
@@ -232,7 +225,7 @@ QCoro::Task<> TicketListPage::askAndCreate()
                 // Refused or failed: say so (a failure has), and keep what was typed.
                 if (created)
                     showSnackBar(form, l10n().createTicketFailed());
-            }(form, creating, form->subject->text().trimmed(), form->level->currentData().toLongLong(),
+            }(form, sending, form->subject->text().trimmed(), form->level->currentData().toLongLong(),
                                      form->message->text().trimmed()),
             u"create ticket"_s);
     });

@@ -21,10 +21,10 @@ namespace karvo {
 class ActionRunner;
 class BusyButton;
 class PageLoader;
-class CircularProgressIndicator;
 class IconButton;
 class LoadStateView;
 class MessageListModel;
+class RefreshAction;
 class TextField;
 class ThemedLabel;
 class TicketListModel;
@@ -53,10 +53,7 @@ public:
     BusyButton* createButton() const { return _fab; }
 
 private:
-    void refreshView();
-    // The create flow from the dialog on, and a close from its confirmation on; each ends after
-    // the list was fetched again.
-    QCoro::Task<> askAndCreate();
+    // A close from its confirmation on; it ends after the list was fetched again.
     QCoro::Task<> closeAndRefetch(qint64 id);
 
     QList<Ticket> _tickets;
@@ -71,8 +68,7 @@ private:
     LoadStateView* _state;
     TicketListModel* _model;
     TicketListView* _list;
-    IconButton* _refresh;
-    CircularProgressIndicator* _spinner;
+    RefreshAction* _refresh;
     BusyButton* _fab;
 };
 
