@@ -213,6 +213,8 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     , _withdrawConfig(new ActionRunner(this))
     , _withdraw(new ActionRunner(this))
     , _transfer(new ActionRunner(this))
+    , _withdrawing(new ActionRunner(this))
+    , _transferring(new ActionRunner(this))
     , _saveQr(new ActionRunner(this))
     , _state(new LoadStateView)
     , _recordsModel(new CommissionListModel(this))
@@ -230,6 +232,8 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     scroll->setWidget(content);
     _state->setDataWidget(scroll);
     _state->setOnRetry([this] { runDetached(fetchData(), u"invite"_s); });
+    connect(_withdrawing, &ActionRunner::busyChanged, this, &InviteCodePage::refreshBalanceButtons);
+    connect(_transferring, &ActionRunner::busyChanged, this, &InviteCodePage::refreshBalanceButtons);
 
     // The refresh action: usable before the records tab was ever opened.
     _refresh = new IconButton(Icons::refresh, QString(), [this] {
@@ -337,17 +341,27 @@ void InviteCodePage::rebuildContent()
     refreshRecords();
 }
 
+bool InviteCodePage::withdrawBusy() const
+{
+    return _withdrawing->isBusy();
+}
+
+bool InviteCodePage::transferBusy() const
+{
+    return _transferring->isBusy();
+}
+
 void InviteCodePage::refreshBalanceButtons()
 {
     const bool hasCommission = _userInfo && _userInfo->commissionBalance != 0;
     if (_transferButton) {
-        _transferButton->setBusy(_transferBusy);
-        if (!_transferBusy)
+        _transferButton->setBusy(transferBusy());
+        if (!transferBusy())
             _transferButton->setEnabled(hasCommission);
     }
     if (_withdrawButton) {
-        _withdrawButton->setBusy(_withdrawBusy);
-        if (!_withdrawBusy)
+        _withdrawButton->setBusy(withdrawBusy());
+        if (!withdrawBusy())
             _withdrawButton->setEnabled(hasCommission);
     }
 }
@@ -684,17 +698,11 @@ QCoro::Task<> InviteCodePage::handleWithdrawButtonClick()
         showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, 1000ms);
         co_return;
     }
-    if (_withdrawBusy)
+    if (withdrawBusy())
         co_return;
-    const auto alive = guard(this);
     _withdrawThrottle.markNow();
-    _withdrawBusy = true;
-    refreshBalanceButtons();
+    const ActionRunner::Hold withdrawing = _withdrawing->hold();
     co_await showWithdrawDialog();
-    if (!alive)
-        co_return;
-    _withdrawBusy = false;
-    refreshBalanceButtons();
 }
 
 QCoro::Task<> InviteCodePage::showWithdrawDialog()
@@ -779,17 +787,11 @@ QCoro::Task<> InviteCodePage::handleTransferButtonClick()
         showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, 1000ms);
         co_return;
     }
-    if (_transferBusy)
+    if (transferBusy())
         co_return;
-    const auto alive = guard(this);
     _transferThrottle.markNow();
-    _transferBusy = true;
-    refreshBalanceButtons();
+    const ActionRunner::Hold transferring = _transferring->hold();
     co_await showTransferDialog();
-    if (!alive)
-        co_return;
-    _transferBusy = false;
-    refreshBalanceButtons();
 }
 
 QCoro::Task<> InviteCodePage::showTransferDialog()
