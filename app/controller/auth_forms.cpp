@@ -6,7 +6,6 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "common/json.h"
 #include "l10n/app_localizations.h"
 
 using namespace Qt::StringLiterals;
@@ -25,15 +24,6 @@ std::optional<QString> emptyGives(const QString& text, QString message)
     if (text.isEmpty())
         return message;
     return std::nullopt;
-}
-
-bool isNumberOne(const json::Json& value)
-{
-    if (value.is_number_integer() || value.is_number_unsigned())
-        return value.get<qint64>() == 1;
-    if (value.is_number_float())
-        return value.get<double>() == 1.0;
-    return false;
 }
 
 std::optional<QString> codeFromQuery(const QString& query)
@@ -65,29 +55,6 @@ int retryDelaySeconds(int retryCount)
 {
     const int shift = std::clamp(retryCount, 0, 4);
     return std::clamp(2 << shift, 2, 32);
-}
-
-RegistrationSettings registrationSettingsFrom(const json::Json& data)
-{
-    RegistrationSettings settings;
-    if (!data.is_object())
-        return settings;
-    if (const auto it = data.find("is_email_verify"); it != data.end())
-        settings.isEmailVerify = isNumberOne(*it);
-    if (const auto it = data.find("is_invite_force"); it != data.end())
-        settings.isInviteForce = isNumberOne(*it);
-    if (const auto it = data.find("email_whitelist_suffix"); it != data.end() && it->is_array()) {
-        for (const json::Json& element : *it) {
-            QString text;
-            if (element.is_string())
-                text = json::qstr(element.get<std::string>());
-            else if (!element.is_null())
-                text = QString::fromStdString(element.dump());
-            if (!text.isEmpty())
-                settings.emailSuffixes << text;
-        }
-    }
-    return settings;
 }
 
 ComposedEmail composeEmail(

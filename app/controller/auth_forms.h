@@ -1,15 +1,13 @@
 #pragma once
 
 // The rules of the account forms (sign-in, registration, password reset and change) that need
-// no widget: field checks, the registration settings, the invitation code found in a copied
-// link, the composed e-mail address, the retry back-off and the customer-service choice.
+// no widget: field checks, the invitation code found in a copied link, the composed e-mail
+// address, the retry back-off and the customer-service choice.
 
 #include <optional>
 
 #include <QString>
 #include <QStringList>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace karvo::auth {
 
@@ -25,18 +23,6 @@ std::optional<QString> validateLoginPassword(const QString& text);
 int retryDelaySeconds(int retryCount);
 
 // ---- registration ---------------------------------------------------------------------------
-
-struct RegistrationSettings
-{
-    bool isEmailVerify = false;
-    bool isInviteForce = false;
-    // Allowed address endings, each beginning with "@".
-    QStringList emailSuffixes;
-
-    bool operator==(const RegistrationSettings&) const = default;
-};
-
-RegistrationSettings registrationSettingsFrom(const nlohmann::ordered_json& data);
 
 // The address the registration sends. With endings offered and one chosen, the user types the
 // local part only: anything after an "@" they type is dropped.

@@ -275,7 +275,7 @@ ServiceCall withPassword(ServiceCall call)
 
 // ---- sign-in, registration, password ----------------------------------------------------
 
-QCoro::Task<Json> ApiService::login(QString email, QString password)
+QCoro::Task<> ApiService::login(QString email, QString password)
 {
     const QString trimmedEmail = email.trimmed();
     const QString trimmedPassword = password.trimmed();
@@ -303,7 +303,7 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
             throw ServiceError(message.isEmpty() ? l10n().loginFailedRetry() : message, Kind::server);
         }
         co_await saveToken(json::qstr(authData->get_ref<const std::string&>()));
-        co_return *data;
+        co_return;
     } catch (const ServiceError&) {
         throw;
     } catch (const HttpFailure& e) {
@@ -323,16 +323,16 @@ QCoro::Task<Json> ApiService::login(QString email, QString password)
     throw handleError(failure, l10n().loginFailed());
 }
 
-QCoro::Task<Json> ApiService::register_(
+QCoro::Task<> ApiService::register_(
     QString email, QString password, QString inviteCode, std::optional<QString> emailCode)
 {
     return run(*this, { &AppLocalizations::registerFailed, nullptr, nullptr, TokenCheck::none },
         withPassword(postForm(u"/passport/auth/register"_s,
             { { u"email"_s, email }, { u"password"_s, password }, { u"invite_code"_s, inviteCode },
                 { u"email_code"_s, emailCode.value_or(QString()) } })),
-        [](const Reply& reply) -> Json {
+        [](const Reply& reply) {
             if (reply.has("data"))
-                return objectOf(reply.data());
+                return;
             throw OperationFailure { reply.messageOr(l10n().registerFailedTryLater()) };
         });
 }
@@ -365,10 +365,10 @@ QCoro::Task<> ApiService::sendEmailVerify(QString email)
         });
 }
 
-QCoro::Task<Json> ApiService::fetchEmailWhitelistConfig()
+QCoro::Task<RegistrationSettings> ApiService::fetchEmailWhitelistConfig()
 {
     try {
-        co_return co_await executeRequest<Json>([this]() -> QCoro::Task<Json> {
+        co_return co_await executeRequest<RegistrationSettings>([this]() -> QCoro::Task<RegistrationSettings> {
             const HttpReply httpReply = co_await send(get(u"/guest/comm/config"_s, only2xx));
             const Reply reply(httpReply);
             if (!reply.has("data"))
@@ -386,7 +386,7 @@ QCoro::Task<Json> ApiService::fetchEmailWhitelistConfig()
                 }
                 *it = std::move(suffixes);
             }
-            co_return data;
+            co_return RegistrationSettings::fromJson(data);
         });
     } catch (...) {
         throw unworded(std::current_exception());

@@ -19,6 +19,7 @@
 #include "service/more_link.h"
 #include "service/notice.h"
 #include "service/order_detail.h"
+#include "service/registration_settings.h"
 #include "service/ticket.h"
 
 namespace karvo {
@@ -168,15 +169,14 @@ public:
 
     // ---- sign-in, registration, password ---------------------------------------------
 
-    // The reply's "data" object; the token is kept.
-    QCoro::Task<json::Json> login(QString email, QString password);
-    // The reply's "data" object.
-    QCoro::Task<json::Json> register_(
+    // Keeps the account's token; nothing else of the answer is used.
+    QCoro::Task<> login(QString email, QString password);
+    QCoro::Task<> register_(
         QString email, QString password, QString inviteCode, std::optional<QString> emailCode = std::nullopt);
     QCoro::Task<> resetPassword(QString email, QString emailCode, QString password);
     QCoro::Task<> sendEmailVerify(QString email);
-    // "is_email_verify", "is_invite_force" and "email_whitelist_suffix" (each suffix with "@").
-    QCoro::Task<json::Json> fetchEmailWhitelistConfig();
+    // What a new account needs; each allowed ending begins with "@".
+    QCoro::Task<RegistrationSettings> fetchEmailWhitelistConfig();
 
     // ---- the account ----------------------------------------------------------------
 

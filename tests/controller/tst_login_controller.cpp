@@ -404,17 +404,6 @@ private Q_SLOTS:
         QCOMPARE(auth::extractInviteCode(text).value_or(QString()), code);
     }
 
-    void registrationSettingsAreReadStrictly()
-    {
-        const auto settings = auth::registrationSettingsFrom(json::Json::parse(
-            R"({"is_email_verify":1,"is_invite_force":"1","email_whitelist_suffix":["@a.cc","",null,"@b.cc"]})"));
-        QVERIFY(settings.isEmailVerify);
-        QVERIFY(!settings.isInviteForce);
-        QCOMPARE(settings.emailSuffixes, (QStringList { u"@a.cc"_s, u"@b.cc"_s }));
-        QCOMPARE(auth::registrationSettingsFrom(json::Json::parse(R"({"email_whitelist_suffix":"@a.cc"})")),
-            auth::RegistrationSettings {});
-    }
-
     void registrationAddressRules_data()
     {
         QTest::addColumn<QString>("text");

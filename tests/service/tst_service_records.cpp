@@ -7,6 +7,7 @@
 #include "service/more_link.h"
 #include "service/notice.h"
 #include "service/order_detail.h"
+#include "service/registration_settings.h"
 #include "service/remote_config.h"
 #include "service/service_readers.h"
 #include "service/ticket.h"
@@ -321,6 +322,19 @@ private Q_SLOTS:
         QVERIFY(over.isExpiredAt(1001));
         over.expiredAt.reset();
         QVERIFY(!over.isExpired());
+    }
+
+    // Only the number 1 sets a flag; the endings keep their order, empty ones and nulls dropped;
+    // endings that are not a list are none.
+    void registrationSettingsAreReadStrictly()
+    {
+        const auto settings = RegistrationSettings::fromJson(
+            parsed(R"({"is_email_verify":1,"is_invite_force":"1","email_whitelist_suffix":["@a.cc","",null,"@b.cc"]})"));
+        QVERIFY(settings.isEmailVerify);
+        QVERIFY(!settings.isInviteForce);
+        QCOMPARE(settings.emailSuffixes, (QStringList { u"@a.cc"_s, u"@b.cc"_s }));
+        QCOMPARE(RegistrationSettings::fromJson(parsed(R"({"is_email_verify":1.0,"email_whitelist_suffix":"@a.cc"})")),
+            (RegistrationSettings { .isEmailVerify = true, .isInviteForce = false, .emailSuffixes = {} }));
     }
 
     void orderDetailReadsLeniently_data()

@@ -213,6 +213,9 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     , _withdrawConfig(new ActionRunner(this))
     , _withdraw(new ActionRunner(this))
     , _transfer(new ActionRunner(this))
+    , _withdrawing(new ActionRunner(this))
+    , _transferring(new ActionRunner(this))
+    , _saveQr(new ActionRunner(this))
     , _state(new LoadStateView)
     , _recordsModel(new CommissionListModel(this))
 {
@@ -229,6 +232,8 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     scroll->setWidget(content);
     _state->setDataWidget(scroll);
     _state->setOnRetry([this] { runDetached(fetchData(), u"invite"_s); });
+    connect(_withdrawing, &ActionRunner::busyChanged, this, &InviteCodePage::refreshBalanceButtons);
+    connect(_transferring, &ActionRunner::busyChanged, this, &InviteCodePage::refreshBalanceButtons);
 
     // The refresh action: usable before the records tab was ever opened.
     _refresh = new IconButton(Icons::refresh, QString(), [this] {
@@ -336,17 +341,27 @@ void InviteCodePage::rebuildContent()
     refreshRecords();
 }
 
+bool InviteCodePage::withdrawBusy() const
+{
+    return _withdrawing->isBusy();
+}
+
+bool InviteCodePage::transferBusy() const
+{
+    return _transferring->isBusy();
+}
+
 void InviteCodePage::refreshBalanceButtons()
 {
     const bool hasCommission = _userInfo && _userInfo->commissionBalance != 0;
     if (_transferButton) {
-        _transferButton->setBusy(_transferBusy);
-        if (!_transferBusy)
+        _transferButton->setBusy(transferBusy());
+        if (!transferBusy())
             _transferButton->setEnabled(hasCommission);
     }
     if (_withdrawButton) {
-        _withdrawButton->setBusy(_withdrawBusy);
-        if (!_withdrawBusy)
+        _withdrawButton->setBusy(withdrawBusy());
+        if (!withdrawBusy())
             _withdrawButton->setEnabled(hasCommission);
     }
 }
@@ -667,17 +682,12 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
     const QVariant answer = co_await std::move(shown);
     if (!alive || !answer.isValid() || png.isEmpty())
         co_return;
-    try {
-        auto saving = _picker->saveFile(inviteQrFileName(code), png);
-        const std::optional<QString> path = co_await std::move(saving);
-        if (!alive)
-            co_return;
-        showSnackBar(this, path ? l.saveSuccess() : l.saveFailed());
-    } catch (const std::exception& error) {
-        if (!alive)
-            co_return;
-        showSnackBar(this, l.saveFailedWithError(QString::fromUtf8(error.what())));
-    }
+    auto saving = _saveQr->run(_picker->saveFile(inviteQrFileName(code), png),
+        ActionFailure::worded([](const QString& error) { return l10n().saveFailedWithError(error); }));
+    const std::optional<std::optional<QString>> path = co_await std::move(saving);
+    if (!alive || !path)
+        co_return;
+    showSnackBar(this, *path ? l.saveSuccess() : l.saveFailed());
 }
 
 // ---- withdraw and transfer ------------------------------------------------------------------
@@ -688,17 +698,11 @@ QCoro::Task<> InviteCodePage::handleWithdrawButtonClick()
         showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, 1000ms);
         co_return;
     }
-    if (_withdrawBusy)
+    if (withdrawBusy())
         co_return;
-    const auto alive = guard(this);
     _withdrawThrottle.markNow();
-    _withdrawBusy = true;
-    refreshBalanceButtons();
+    const ActionRunner::Hold withdrawing = _withdrawing->hold();
     co_await showWithdrawDialog();
-    if (!alive)
-        co_return;
-    _withdrawBusy = false;
-    refreshBalanceButtons();
 }
 
 QCoro::Task<> InviteCodePage::showWithdrawDialog()
@@ -783,17 +787,11 @@ QCoro::Task<> InviteCodePage::handleTransferButtonClick()
         showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, 1000ms);
         co_return;
     }
-    if (_transferBusy)
+    if (transferBusy())
         co_return;
-    const auto alive = guard(this);
     _transferThrottle.markNow();
-    _transferBusy = true;
-    refreshBalanceButtons();
+    const ActionRunner::Hold transferring = _transferring->hold();
     co_await showTransferDialog();
-    if (!alive)
-        co_return;
-    _transferBusy = false;
-    refreshBalanceButtons();
 }
 
 QCoro::Task<> InviteCodePage::showTransferDialog()

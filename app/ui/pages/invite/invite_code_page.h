@@ -52,8 +52,8 @@ public:
     const std::optional<UserInfo>& userInfo() const { return _userInfo; }
     bool isLoadingRecords() const;
     const std::optional<CommissionRecordsResponse>& commissionData() const { return _commissionData; }
-    bool withdrawBusy() const { return _withdrawBusy; }
-    bool transferBusy() const { return _transferBusy; }
+    bool withdrawBusy() const;
+    bool transferBusy() const;
     IconButton* refreshButton() const { return _refresh; }
     LoadStateView* stateView() const { return _state; }
 
@@ -89,12 +89,14 @@ private:
     ActionRunner* _withdrawConfig;
     ActionRunner* _withdraw;
     ActionRunner* _transfer;
+    // Busy from a balance button's press until its dialog closes (the button's busy form).
+    ActionRunner* _withdrawing;
+    ActionRunner* _transferring;
+    ActionRunner* _saveQr;
     bool _recordsRequested = false;
     std::optional<CommissionRecordsResponse> _commissionData;
     PressThrottle _withdrawThrottle { std::chrono::milliseconds(2000) };
     PressThrottle _transferThrottle { std::chrono::milliseconds(2000) };
-    bool _withdrawBusy = false;
-    bool _transferBusy = false;
     int _currentTab = 0;
 
     LoadStateView* _state;

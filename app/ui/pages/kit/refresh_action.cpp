@@ -17,8 +17,9 @@ RefreshAction::RefreshAction(PageLoader* loader, std::function<void()> pressed, 
     , _loader(loader)
     , _button(new IconButton(Icons::refresh, QString(), std::move(pressed)))
     , _spinner(new CircularProgressIndicator(20, 2))
+    , _spinnerRole(&ColorScheme::onSurface)
 {
-    _spinner->setColor(colorScheme().onSurface);
+    _spinner->setColor(colorScheme().*_spinnerRole);
     _spinner->hide();
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -26,9 +27,15 @@ RefreshAction::RefreshAction(PageLoader* loader, std::function<void()> pressed, 
     row->addWidget(_spinner);
     row->addWidget(_button);
     connect(loader, &PageLoader::refreshingChanged, this, &RefreshAction::follow);
-    connect(&theme(), &Theme::changed, _spinner, [this] { _spinner->setColor(colorScheme().onSurface); });
+    connect(&theme(), &Theme::changed, _spinner, [this] { _spinner->setColor(colorScheme().*_spinnerRole); });
     onLocaleChanged(_button, [this] { _button->setToolTip(l10n().refresh()); });
     follow();
+}
+
+void RefreshAction::setSpinnerRole(QColor ColorScheme::*role)
+{
+    _spinnerRole = role;
+    _spinner->setColor(colorScheme().*_spinnerRole);
 }
 
 void RefreshAction::follow()

@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "ui/theme/color_scheme.h"
+
 namespace karvo {
 
 class CircularProgressIndicator;
@@ -28,6 +30,8 @@ public:
 
     // The button, for its object name and for tests.
     IconButton* button() const { return _button; }
+    // The spinner's colour role (on-surface unless a page's look names another).
+    void setSpinnerRole(QColor ColorScheme::*role);
 
 private:
     void follow();
@@ -35,6 +39,7 @@ private:
     QPointer<PageLoader> _loader;
     IconButton* _button;
     CircularProgressIndicator* _spinner;
+    QColor ColorScheme::*_spinnerRole;
 };
 
 } // namespace karvo

@@ -238,6 +238,8 @@ QCoro::Task<> ChangePasswordPage::signOutAfterChange(ApiService* api)
         const bool present = std::any_of(
             profiles.begin(), profiles.end(), [](const Profile& p) { return p.id == subscriptionProfileId; });
         if (present) {
+            // Not a service call the runner could word: a profile that stays must not stop the
+            // sign-out, so its failure only goes to the log.
             try {
                 co_await controller.deleteProfile(subscriptionProfileId);
                 commonPrint().log(u"已清除订阅配置文件"_s);

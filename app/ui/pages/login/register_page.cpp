@@ -9,7 +9,6 @@
 
 #include "common/error.h"
 #include "common/guard.h"
-#include "common/json.h"
 #include "common/print.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
@@ -197,11 +196,11 @@ QCoro::Task<> RegisterPage::initConfig()
         [](const QString&) { return l10n().getConfigFailedTryLater(); }, [this](const QString& text) { showError(text); });
     failure.log = u"注册配置: "_s;
     auto load = _configLoad->run(_s.api->fetchEmailWhitelistConfig(), std::move(failure));
-    const std::optional<json::Json> data = co_await std::move(load);
+    std::optional<RegistrationSettings> settings = co_await std::move(load);
     if (!alive)
         co_return;
-    if (data) {
-        _settings = auth::registrationSettingsFrom(*data);
+    if (settings) {
+        _settings = std::move(*settings);
         _suffixBox->clear();
         _suffixBox->addItems(_settings.emailSuffixes);
         _selectedSuffix.reset();
@@ -216,6 +215,7 @@ QCoro::Task<> RegisterPage::initConfig()
 QCoro::Task<> RegisterPage::checkClipboardForInviteCode()
 {
     const auto alive = guard(this);
+    // The clipboard is no service call for the kit's runner: whatever fails here is only logged.
     try {
         const QClipboard* clipboard = QGuiApplication::clipboard();
         const QString text = clipboard ? clipboard->text().trimmed() : QString();
@@ -288,7 +288,7 @@ QCoro::Task<> RegisterPage::registerAccount()
 QCoro::Task<> RegisterPage::autoLogin(QString email, QString password)
 {
     auto login = request(_s.api->login(email, password));
-    const std::optional<json::Json> signedIn = co_await std::move(login);
+    const bool signedIn = co_await std::move(login);
     // Signed in means the page is still there.
     if (!signedIn)
         co_return;

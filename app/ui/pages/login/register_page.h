@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "controller/auth_forms.h"
+#include "service/registration_settings.h"
 #include "ui/pages/login/auth_form_parts.h"
 
 class QComboBox;
@@ -32,7 +33,7 @@ public:
 
     // State, for the page and its tests.
     bool isLoadingConfig() const { return _isLoadingConfig; }
-    const auth::RegistrationSettings& settings() const { return _settings; }
+    const RegistrationSettings& settings() const { return _settings; }
     const std::optional<QString>& selectedSuffix() const { return _selectedSuffix; }
     void selectSuffix(const std::optional<QString>& suffix);
     // The address that is sent and stored.
@@ -52,7 +53,7 @@ private:
     QCoro::Task<> autoLogin(QString email, QString password);
 
     ActionRunner* _configLoad;
-    auth::RegistrationSettings _settings;
+    RegistrationSettings _settings;
     std::optional<QString> _selectedSuffix;
     QString _emailPrefix;
     QString _email;

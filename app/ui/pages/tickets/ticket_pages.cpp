@@ -22,13 +22,13 @@
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
-#include "ui/widgets/progress.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/text_field.h"
 
@@ -100,7 +100,8 @@ QWidget* chip(ThemedLabel* label)
 TicketListPage::TicketListPage(QWidget* parent)
     : QWidget(parent)
     , _loader(new PageLoader(this))
-    , _actions(new ActionRunner(this))
+    , _creating(new ActionRunner(this))
+    , _closing(new ActionRunner(this))
     , _state(new LoadStateView)
     , _model(new TicketListModel(this))
     , _list(new TicketListView)
@@ -109,11 +110,10 @@ TicketListPage::TicketListPage(QWidget* parent)
     _list->setModel(_model);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchTickets(), u"tickets"_s); });
-    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(fetchTickets(), u"tickets"_s); });
-    _refresh->setObjectName(u"ticketsRefresh"_s);
-    _spinner = new CircularProgressIndicator(20, 2);
-    _spinner->hide();
-    auto* scaffold = new CommonScaffold(QString(), _state, { rowOf({ _spinner, _refresh }) });
+    _refresh = new RefreshAction(_loader, [this] { runDetached(fetchTickets(), u"tickets"_s); });
+    _refresh->button()->setObjectName(u"ticketsRefresh"_s);
+    _refresh->setSpinnerRole(&ColorScheme::primary);
+    auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
     _fab = new BusyButton(
         QString(), u"filled"_s, [this] { runDetached(createTicket(), u"create ticket"_s); }, Icons::add);
     _fab->setObjectName(u"createTicket"_s);
@@ -126,7 +126,8 @@ TicketListPage::TicketListPage(QWidget* parent)
     // A reload keeps the list on screen; the spinner stands in for the refresh action.
     _loader->setQuietReloads(true);
     _loader->bind(_state, [this] { return _tickets.isEmpty(); });
-    connect(_loader, &PageLoader::changed, this, &TicketListPage::refreshView);
+    connect(_creating, &ActionRunner::busyChanged, _fab, &BusyButton::setBusy);
+    connect(_closing, &ActionRunner::busyChanged, _model, &TicketListModel::setClosing);
 
     connect(_list->cardDelegate(), &TicketCardDelegate::openClicked, this,
         [this](const Ticket& ticket) { runDetached(openTicket(ticket), u"ticket"_s); });
@@ -135,7 +136,6 @@ TicketListPage::TicketListPage(QWidget* parent)
     onLocaleChanged(this, [this, scaffold] {
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.myTickets());
-        _refresh->setToolTip(l.refresh());
         _fab->setLabel(l.createTicket());
         _state->setEmpty(l.noTicket(), 0xE620);
         _list->viewport()->update();
@@ -150,7 +150,7 @@ bool TicketListPage::isLoading() const
 
 bool TicketListPage::isRefreshing() const
 {
-    return _loader->isReloading();
+    return _loader->isRefreshing();
 }
 
 std::optional<QString> TicketListPage::errorText() const
@@ -160,35 +160,38 @@ std::optional<QString> TicketListPage::errorText() const
 
 QCoro::Task<> TicketListPage::fetchTickets()
 {
-    if (_loader->isReloading())
-        co_return;
-    co_await _loader->load(apiService().fetchTickets(), [this](QList<Ticket> tickets) {
-        _tickets = std::move(tickets);
-        _model->setTickets(_tickets);
-    });
+    auto fetch = [this]() -> QCoro::Task<> {
+        co_await _loader->load(apiService().fetchTickets(), [this](QList<Ticket> tickets) {
+            _tickets = std::move(tickets);
+            _model->setTickets(_tickets);
+        });
+    };
+    // The first load has the page's loading face, and another fetch may start beside it; every
+    // later one is the refresh action: one at a time, with the spinner in the app bar.
+    if (_loader->isLoading())
+        co_await fetch();
+    else
+        co_await _loader->refresh(fetch, 0ms);
 }
 
-void TicketListPage::refreshView()
+bool TicketListPage::isCreating() const
 {
-    _refresh->setVisible(!isRefreshing());
-    _spinner->setVisible(isRefreshing());
+    return _creating->isBusy();
 }
 
-void TicketListPage::refreshFab()
+bool TicketListPage::isClosing() const
 {
-    _fab->setBusy(_isCreating);
+    return _closing->isBusy();
 }
 
 QCoro::Task<> TicketListPage::createTicket()
 {
-    if (_isCreating)
+    if (_creating->isBusy())
         co_return;
     const auto alive = guard(this);
-    _isCreating = true;
-    refreshFab();
+    // The floating button is busy from the press until the flow ends, the dialog included.
+    const ActionRunner::Hold creating = _creating->hold();
     if (!_requests.tryAccept()) {
-        _isCreating = false;
-        refreshFab();
         showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, std::chrono::milliseconds(2000));
         co_return;
     }
@@ -197,21 +200,21 @@ QCoro::Task<> TicketListPage::createTicket()
     auto* cancel = new BusyButton(l.cancel(), u"text"_s, [form] { popRoute(form, false); });
     auto* create = new BusyButton(l.create(), u"filled"_s, {});
     create->setObjectName(u"confirmCreateTicket"_s);
-    auto* creating = new ActionRunner(form);
-    QObject::connect(creating, &ActionRunner::busyChanged, form, [cancel, create](bool busy) {
+    auto* sending = new ActionRunner(form);
+    QObject::connect(sending, &ActionRunner::busyChanged, form, [cancel, create](bool busy) {
         create->setBusy(busy);
         cancel->setEnabled(!busy);
     });
-    QObject::connect(create, &QPushButton::clicked, form, [form, creating] {
+    QObject::connect(create, &QPushButton::clicked, form, [form, sending] {
         const bool subjectOk = form->subject->validate();
         const bool messageOk = form->message->validate();
-        if (!subjectOk || !messageOk || creating->isBusy())
+        if (!subjectOk || !messageOk || sending->isBusy())
             return;
         runDetached(
-            [](QPointer<CreateTicketForm> form, ActionRunner* creating, QString subject, qint64 level,
+            [](QPointer<CreateTicketForm> form, ActionRunner* sending, QString subject, qint64 level,
                 QString message) -> QCoro::Task<> {
                 auto request
-                    = creating->run(apiService().createTicket(subject, level, message), ActionFailure::message());
+                    = sending->run(apiService().createTicket(subject, level, message), ActionFailure::message());
                 const std::optional<bool> created = co_await std::move(request);
                 if (!form)
                     co_return;
@@ -222,7 +225,7 @@ QCoro::Task<> TicketListPage::createTicket()
                 // Refused or failed: say so (a failure has), and keep what was typed.
                 if (created)
                     showSnackBar(form, l10n().createTicketFailed());
-            }(form, creating, form->subject->text().trimmed(), form->level->currentData().toLongLong(),
+            }(form, sending, form->subject->text().trimmed(), form->level->currentData().toLongLong(),
                                      form->message->text().trimmed()),
             u"create ticket"_s);
     });
@@ -233,21 +236,17 @@ QCoro::Task<> TicketListPage::createTicket()
     dialog->setObjectName(u"createTicketDialog"_s);
     auto shown = showDialog(this, dialog, ModalRoute::Options { .dismissible = false });
     const QVariant answer = co_await std::move(shown);
+    if (!alive || !answer.toBool())
+        co_return;
+    co_await fetchTickets();
     if (!alive)
         co_return;
-    if (answer.toBool()) {
-        co_await fetchTickets();
-        if (!alive)
-            co_return;
-        showSnackBar(this, l.ticketCreatedSuccessfully());
-    }
-    _isCreating = false;
-    refreshFab();
+    showSnackBar(this, l.ticketCreatedSuccessfully());
 }
 
 QCoro::Task<> TicketListPage::closeTicket(Ticket ticket)
 {
-    if (_isClosing)
+    if (_closing->isBusy())
         co_return;
     if (!_requests.tryAccept()) {
         // A press dropped without a word looks like a dead button.
@@ -267,23 +266,25 @@ QCoro::Task<> TicketListPage::closeTicket(Ticket ticket)
     const QVariant answer = co_await std::move(shown);
     if (!alive || !answer.toBool())
         co_return;
-    _isClosing = true;
-    _model->setClosing(true);
-    auto close = _actions->run(apiService().closeTicket(ticket.id), ActionFailure::message());
-    const std::optional<bool> closed = co_await std::move(close);
+    co_await _closing->run(closeAndRefetch(ticket.id), ActionFailure::message());
+}
+
+QCoro::Task<> TicketListPage::closeAndRefetch(qint64 id)
+{
+    const auto alive = guard(this);
+    auto close = apiService().closeTicket(id);
+    const bool closed = co_await std::move(close);
     if (!alive)
         co_return;
-    if (closed.value_or(false)) {
-        co_await fetchTickets();
-        if (!alive)
-            co_return;
-        showSnackBar(this, l10n().ticketClosed());
-    } else if (closed) {
+    if (!closed) {
         // A refusal is a failure too: nothing is shown as done.
         showSnackBar(this, l10n().closeTicketFailed());
+        co_return;
     }
-    _isClosing = false;
-    _model->setClosing(false);
+    co_await fetchTickets();
+    if (!alive)
+        co_return;
+    showSnackBar(this, l10n().ticketClosed());
 }
 
 QCoro::Task<> TicketListPage::openTicket(Ticket ticket)
@@ -477,6 +478,7 @@ QCoro::Task<Ticket> fetchWithRetries(qint64 id, std::chrono::milliseconds pause,
             auto task = apiService().fetchTicketDetail(id);
             co_return co_await std::move(task);
         } catch (const KarvoError&) {
+            // The loader takes one answer per load: the attempts before the last are retried here.
             if (attempt == 3 || !page)
                 throw;
         }

@@ -21,10 +21,10 @@ namespace karvo {
 class ActionRunner;
 class BusyButton;
 class PageLoader;
-class CircularProgressIndicator;
 class IconButton;
 class LoadStateView;
 class MessageListModel;
+class RefreshAction;
 class TextField;
 class ThemedLabel;
 class TicketListModel;
@@ -44,8 +44,8 @@ public:
 
     const QList<Ticket>& tickets() const { return _tickets; }
     bool isLoading() const;
-    bool isCreating() const { return _isCreating; }
-    bool isClosing() const { return _isClosing; }
+    bool isCreating() const;
+    bool isClosing() const;
     bool isRefreshing() const;
     std::optional<QString> errorText() const;
     LoadStateView* stateView() const { return _state; }
@@ -53,21 +53,22 @@ public:
     BusyButton* createButton() const { return _fab; }
 
 private:
-    void refreshView();
-    void refreshFab();
+    // A close from its confirmation on; it ends after the list was fetched again.
+    QCoro::Task<> closeAndRefetch(qint64 id);
 
     QList<Ticket> _tickets;
     PageLoader* _loader;
-    ActionRunner* _actions;
-    bool _isCreating = false;
-    bool _isClosing = false;
+    // Busy from the floating button's press until the create flow ends (the button's busy form).
+    ActionRunner* _creating;
+    // Busy from a close's confirmation until the list is fetched again (the close buttons'
+    // spinner); one for the whole list.
+    ActionRunner* _closing;
     PressThrottle _requests { std::chrono::milliseconds(2000) };
 
     LoadStateView* _state;
     TicketListModel* _model;
     TicketListView* _list;
-    IconButton* _refresh;
-    CircularProgressIndicator* _spinner;
+    RefreshAction* _refresh;
     BusyButton* _fab;
 };
 

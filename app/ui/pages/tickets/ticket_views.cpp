@@ -59,43 +59,59 @@ bool hasPreview(const Ticket& ticket)
     return ticket.messages && !ticket.messages->isEmpty();
 }
 
-int ticketCardHeight(const Ticket& ticket)
-{
-    int height = ticketHeaderHeight() + 16 + subjectRowHeight();
-    if (hasPreview(ticket))
-        height += 8 + 2 * line(textTheme().bodyMedium);
-    return height + 16;
-}
-
+// Where each part of a ticket's row goes. Size hints, painting and hit-testing all read it, so
+// they cannot disagree.
 struct TicketLayout
 {
     QRect card, header, subject, trailing, preview;
+    // The row's height: the card and the list's padding around it (16 above the first card,
+    // 12 between cards, room for the floating button below the last).
+    int height = 0;
 };
 
-TicketLayout layoutTicket(const Ticket& ticket, const QRect& rect, bool first)
+TicketLayout layoutTicket(const Ticket& ticket, const QRect& rect, int row, int rowCount)
 {
+    const bool first = row == 0;
+    const bool last = row == rowCount - 1;
+    int cardHeight = ticketHeaderHeight() + 16 + subjectRowHeight();
+    if (hasPreview(ticket))
+        cardHeight += 8 + 2 * line(textTheme().bodyMedium);
+    cardHeight += 16;
+
     TicketLayout l;
+    l.height = (first ? 16 : 0) + cardHeight + (last ? 16 + 72 : 12);
     const int top = rect.top() + (first ? 16 : 0);
-    l.card = QRect(rect.left() + 16, top, rect.width() - 32, ticketCardHeight(ticket));
+    l.card = QRect(rect.left() + 16, top, rect.width() - 32, cardHeight);
     l.header = QRect(l.card.left(), l.card.top(), l.card.width(), ticketHeaderHeight());
     const QRect inner = QRect(l.card.left(), l.header.bottom() + 1, l.card.width(), l.card.height() - ticketHeaderHeight())
                             .adjusted(16, 16, -16, -16);
-    const QRect row(inner.left(), inner.top(), inner.width(), subjectRowHeight());
+    const QRect subjectRow(inner.left(), inner.top(), inner.width(), subjectRowHeight());
     int trailingWidth;
     if (ticket.status == 0) {
         trailingWidth = 12 + 20 + 8
             + QFontMetrics(textTheme().labelLarge).horizontalAdvance(l10n().closeTicket()) + 12;
-        l.trailing = QRect(row.right() - trailingWidth + 1, row.center().y() - 18, trailingWidth, 36);
+        l.trailing = QRect(subjectRow.right() - trailingWidth + 1, subjectRow.center().y() - 18, trailingWidth, 36);
     } else {
         trailingWidth = 12 + 16 + 4 + QFontMetrics(textTheme().bodySmall).horizontalAdvance(ticket.statusText()) + 12;
         const int chipHeight = line(textTheme().bodySmall) + 12;
-        l.trailing
-            = QRect(row.right() - trailingWidth + 1, row.center().y() - chipHeight / 2, trailingWidth, chipHeight);
+        l.trailing = QRect(
+            subjectRow.right() - trailingWidth + 1, subjectRow.center().y() - chipHeight / 2, trailingWidth, chipHeight);
     }
-    l.subject = QRect(row.left(), row.top(), l.trailing.left() - 8 - row.left(), row.height());
+    l.subject = QRect(subjectRow.left(), subjectRow.top(), l.trailing.left() - 8 - subjectRow.left(), subjectRow.height());
     if (hasPreview(ticket))
-        l.preview = QRect(inner.left(), row.bottom() + 1 + 8, inner.width(), 2 * line(textTheme().bodyMedium));
+        l.preview
+            = QRect(inner.left(), subjectRow.bottom() + 1 + 8, inner.width(), 2 * line(textTheme().bodyMedium));
     return l;
+}
+
+Ticket ticketAt(const QModelIndex& index)
+{
+    return index.data(TicketListModel::TicketRole).value<Ticket>();
+}
+
+TicketLayout layoutTicket(const QModelIndex& index, const QRect& rect)
+{
+    return layoutTicket(ticketAt(index), rect, index.row(), index.model()->rowCount());
 }
 
 } // namespace
@@ -130,22 +146,19 @@ QVariant TicketListModel::data(const QModelIndex& index, int role) const
 
 QSize TicketCardDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
-    const bool first = index.row() == 0;
-    const bool last = index.row() == index.model()->rowCount() - 1;
-    return { option.rect.width(), ticketCardHeight(ticket) + (first ? 16 : 0) + (last ? 16 + 72 : 12) };
+    return { option.rect.width(), layoutTicket(index, option.rect).height };
 }
 
-QRect TicketCardDelegate::closeRect(const Ticket& ticket, const QRect& rect, bool first) const
+QRect TicketCardDelegate::closeRect(const QModelIndex& index, const QRect& rect) const
 {
-    return ticket.status == 0 ? layoutTicket(ticket, rect, first).trailing : QRect();
+    return ticketAt(index).status == 0 ? layoutTicket(index, rect).trailing : QRect();
 }
 
 void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
+    const Ticket ticket = ticketAt(index);
     const bool closing = index.data(TicketListModel::ClosingRole).toBool();
-    const TicketLayout l = layoutTicket(ticket, option.rect, index.row() == 0);
+    const TicketLayout l = layoutTicket(index, option.rect);
     const ColorScheme& s = colorScheme();
     const RowState row = rowState(option, index);
     const bool hovered = row.hovered;
@@ -223,16 +236,15 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
 int TicketCardDelegate::hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const
 {
-    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
-    const TicketLayout l = layoutTicket(ticket, option.rect, index.row() == 0);
-    if (ticket.status == 0 && l.trailing.contains(point))
+    const TicketLayout l = layoutTicket(index, option.rect);
+    if (ticketAt(index).status == 0 && l.trailing.contains(point))
         return closeZone;
     return l.card.contains(point) ? openZone : noZone;
 }
 
 bool TicketCardDelegate::zoneClicked(const QStyleOptionViewItem&, const QModelIndex& index, int zone, QPoint)
 {
-    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
+    const Ticket ticket = ticketAt(index);
     if (zone == closeZone) {
         if (!index.data(TicketListModel::ClosingRole).toBool())
             Q_EMIT closeClicked(ticket);
@@ -253,15 +265,14 @@ TicketListView::TicketListView(QWidget* parent)
     setSpaceActivates(false);
     // Enter opens the ticket under the keyboard focus.
     connect(this, &CardListView::rowActivated, this, [this](const QModelIndex& index) {
-        Q_EMIT _delegate->openClicked(index.data(TicketListModel::TicketRole).value<Ticket>());
+        Q_EMIT _delegate->openClicked(ticketAt(index));
     });
 }
 
 QPoint TicketListView::closeCenter(int row) const
 {
     const QModelIndex index = model()->index(row, 0);
-    const Ticket ticket = index.data(TicketListModel::TicketRole).value<Ticket>();
-    return _delegate->closeRect(ticket, visualRect(index), row == 0).center();
+    return _delegate->closeRect(index, visualRect(index)).center();
 }
 
 // ---- conversation ----------------------------------------------------------------------------

@@ -48,8 +48,9 @@ public:
     using CardRowDelegate::CardRowDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    // The close button of a card drawn in the row `rect` (empty for a ticket that is not open).
-    QRect closeRect(const Ticket& ticket, const QRect& rect, bool first) const;
+    // The close button of the card of `index` drawn in `rect` (empty for a ticket that is not
+    // open).
+    QRect closeRect(const QModelIndex& index, const QRect& rect) const;
 
 Q_SIGNALS:
     void openClicked(const Ticket& ticket);

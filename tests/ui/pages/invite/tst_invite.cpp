@@ -1,4 +1,5 @@
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,17 +178,30 @@ private Q_SLOTS:
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/invite/save"_qs).size(), 2);
     }
 
+    // Saved where the user chose; a place that cannot take the file says why.
+    void qrCodeIsSavedAsPng_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("saved") << true;
+        QTest::newRow("unwritable") << false;
+    }
+
     void qrCodeIsSavedAsPng()
     {
+        QFETCH(bool, writable);
         PageRig& rig = *_rig;
         setServiceSettings(ServiceSettings::forBase(rig.demo.baseUrl()));
         awaitTask(configService().fetchConfig());
         QTemporaryDir dir;
+        // A file where the folder should be.
+        QFile blocker(dir.filePath(u"blocker"_qs));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
         QString askedName;
         Picker fakePicker(
             [&](Picker::Mode, QString, QString fileName) -> QCoro::Task<std::optional<QString>> {
                 askedName = fileName;
-                co_return dir.filePath(fileName);
+                co_return writable ? dir.filePath(fileName) : dir.filePath(u"blocker/"_qs + fileName);
             },
             [&dir] { return dir.path(); });
         auto* page = rig.show(new InviteCodePage(&fakePicker));
@@ -195,6 +209,11 @@ private Q_SLOTS:
         runDetached(page->showQrCodeDialog(u"KRV8X2"_qs), u"qr"_qs);
         QTRY_VERIFY(rig.inDialog(u"saveQr"_qs));
         QTest::mouseClick(rig.inDialog(u"saveQr"_qs), Qt::LeftButton);
+        if (!writable) {
+            QTRY_VERIFY2(rig.snackText().startsWith(u"Save failed: "_qs), qPrintable(rig.snackText()));
+            QVERIFY(rig.snackText().size() > u"Save failed: "_qs.size());
+            return;
+        }
         QTRY_COMPARE(rig.snackText(), u"Saved successfully"_qs);
         QCOMPARE(askedName, u"invite_code_KRV8X2.png"_qs);
         const QImage saved(dir.filePath(askedName));

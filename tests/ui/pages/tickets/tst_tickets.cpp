@@ -10,6 +10,7 @@
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/page_widgets.h"
 #include "ui/widgets/text_field.h"
 
 using namespace karvo;
@@ -108,6 +109,56 @@ private Q_SLOTS:
         QTest::mouseClick(rig.inDialog(u"confirmCloseTicket"_qs), Qt::LeftButton);
         QTRY_COMPARE(rig.snackText(), u"Ticket closed"_qs);
         QCOMPARE(page->tickets().first().status, 1);
+    }
+
+    // A press on a card's close button asks to close that ticket, a press anywhere else on the
+    // card opens it. While a create or a close runs, another of its kind does nothing.
+    void cardZonesAndPressesWhileBusy()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new TicketListPage);
+        QTRY_VERIFY(!page->isLoading());
+        TicketListView* list = page->listView();
+        int open = -1;
+        for (int row = 0; row < page->tickets().size(); ++row)
+            open = page->tickets()[row].status == 0 ? row : open;
+        QVERIFY(open >= 0);
+        const QModelIndex index = list->model()->index(open, 0);
+        QTRY_VERIFY(!list->visualRect(index).isEmpty());
+
+        runDetached(page->createTicket(), u"create"_qs);
+        QTRY_VERIFY(rig.inDialog(u"confirmCreateTicket"_qs));
+        QVERIFY(page->isCreating());
+        QVERIFY(page->createButton()->isBusy());
+        // Not even the throttle's word: the press is not taken at all.
+        QVERIFY(page->createTicket().isReady());
+        QCOMPARE(openRoutes(rig.window.get()).size(), 1);
+        QCOMPARE(rig.snackText(), QString());
+        QPushButton* cancel = nullptr;
+        for (QPushButton* button : openRoutes(rig.window.get()).first()->findChildren<QPushButton*>())
+            cancel = button->text() == l10n().cancel() ? button : cancel;
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QTRY_VERIFY(!page->isCreating());
+        QVERIFY(!page->createButton()->isBusy());
+
+        _now += 3s;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->closeCenter(open));
+        QTRY_VERIFY(rig.inDialog(u"confirmCloseTicket"_qs));
+        rig.hold("POST", u"/api/v1/user/ticket/close"_qs);
+        QTest::mouseClick(rig.inDialog(u"confirmCloseTicket"_qs), Qt::LeftButton);
+        QTRY_VERIFY(page->isClosing());
+        QVERIFY(index.data(TicketListModel::ClosingRole).toBool());
+        _now += 3s;
+        QVERIFY(page->closeTicket(page->tickets()[open]).isReady());
+        QVERIFY(!rig.inDialog(u"confirmCloseTicket"_qs));
+        // The press would open its confirmation at once.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->closeCenter(open));
+        QVERIFY(!rig.inDialog(u"confirmCloseTicket"_qs));
+
+        const QPoint besideTheButton(list->visualRect(index).left() + 40, list->closeCenter(open).y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, besideTheButton);
+        QTRY_VERIFY(rig.window->findChild<TicketDetailPage*>());
     }
 
     void failedListShowsTheError()
