@@ -1,6 +1,7 @@
 #include "ui/pages/kit/account_destinations.h"
 
 #include "l10n/app_localizations.h"
+#include "ui/common/links.h"
 #include "ui/navigation/navigation.h"
 #include "ui/navigation/routes.h"
 #include "ui/widgets/null_status.h"
@@ -22,6 +23,16 @@ SupportPageDestination::Result SupportPageDestination::fallback(QWidget*, const 
 QWidget* placeholderBody()
 {
     return new NullStatus(l10n().noData(), new IllustrationView(EmptyIllustration::data));
+}
+
+void CustomerServiceDestination::fallback(QWidget* context, const CustomerServiceDestination& destination)
+{
+    // No chat page to open: a chat page address still opens in the browser.
+    const auth::CustomerServiceChoice& choice = destination.choice;
+    const QString address = choice.kind == auth::CustomerServiceChoice::Kind::salesmartly ? choice.address
+        : choice.kind == auth::CustomerServiceChoice::Kind::chatwoot                      ? choice.host
+                                                                                          : QString();
+    openExternalLink(context, address);
 }
 
 QCoro::Task<> PaymentDestination::fallback(QWidget*, const PaymentDestination&)
