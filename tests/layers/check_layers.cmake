@@ -7,12 +7,7 @@ cmake_policy(SET CMP0057 NEW)
 # Features that still reach into another feature (or into the shell), each to be moved into a
 # kit or opened through a destination; the list only shrinks.
 set(known_crossings
-    "ui/pages/chat/chat_plugin.h -> ui/shell/chat_module.h"
     "ui/views/dashboard/dashboard_pages.cpp -> ui/shell/home_page.h"
-    "ui/pages/chat/chat_pages.cpp -> ui/pages/login/login_header.h"
-    "ui/pages/knowledge/knowledge_detail_page.cpp -> ui/pages/notice/notice_html_view.h"
-    "ui/pages/knowledge/knowledge_format.cpp -> ui/pages/notice/notice_list.h"
-    "ui/pages/knowledge/knowledge_format.cpp -> ui/pages/notice/notice_rendering.h"
     "ui/views/config/dns_view.cpp -> ui/views/tools/tools_sections.h"
     "ui/views/config/network_view.cpp -> ui/views/tools/tools_sections.h"
     "ui/views/dashboard/dashboard_pages.cpp -> ui/views/config/network_view.h"

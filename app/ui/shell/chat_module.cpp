@@ -7,7 +7,7 @@
 #include "common/print.h"
 #include "platform/app_path.h"
 #include "ui/navigation/destinations.h"
-#include "ui/pages/login/login_header.h"
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/profile/profile_pages.h"
 
 namespace karvo {

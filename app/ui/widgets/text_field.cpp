@@ -12,46 +12,56 @@
 #include <QTextLayout>
 #include <QVBoxLayout>
 
+#include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
-#include "ui/widgets/page_widgets.h"
+#include "ui/widgets/buttons.h"
 
 namespace karvo {
 
 namespace {
 
-constexpr int labelTop = 8;
+// Room above the outline: for a label set into it, or the gap under a label above it.
+constexpr int labelRoom = 8;
+constexpr int aboveGap = 6;
 
 } // namespace
 
 TextField::TextField(const QString& text, int minLines, int maxLines, QWidget* parent)
     : QWidget(parent)
-    , _suffix(new QLabel(this))
+    , _above(new QLabel(this))
+    , _box(new QWidget(this))
+    , _row(new QHBoxLayout(_box))
+    , _suffix(new QLabel(_box))
     , _message(new QLabel(this))
     , _minLines(std::max(1, minLines))
     , _maxLines(std::max(_minLines, maxLines))
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, labelTop, 0, 0);
-    column->setSpacing(4);
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(16, 12, 12, 12);
-    row->setSpacing(8);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _above->hide();
+    column->addWidget(_above);
+    column->addSpacing(labelRoom);
+    column->addWidget(_box);
+    column->addWidget(_message);
+    _row->setContentsMargins(_look.padding);
+    _row->setSpacing(_look.spacing);
     if (_maxLines == 1) {
-        _line = new QLineEdit(text, box);
+        _line = new QLineEdit(text, _box);
         _line->setProperty("plain", true);
         _line->setFrame(false);
+        _line->setAttribute(Qt::WA_MacShowFocusRect, false);
         connect(_line, &QLineEdit::textEdited, this, [this](const QString& t) {
-            _interacted = true;
-            if (_autovalidate)
-                validate();
+            edited();
             Q_EMIT textEdited(t);
         });
         connect(_line, &QLineEdit::returnPressed, this, &TextField::submitted);
-        row->addWidget(_line, 1);
+        _row->addWidget(_line, 1);
         setFocusProxy(_line);
     } else {
-        _area = new QPlainTextEdit(text, box);
+        _area = new QPlainTextEdit(text, _box);
         _area->setProperty("plain", true);
         _area->setFrameShape(QFrame::NoFrame);
         _area->setTabChangesFocus(true);
@@ -63,24 +73,29 @@ TextField::TextField(const QString& text, int minLines, int maxLines, QWidget* p
             fitLines();
             if (!_area->hasFocus())
                 return;
-            _interacted = true;
-            if (_autovalidate)
-                validate();
+            edited();
             Q_EMIT textEdited(this->text());
         });
-        row->addWidget(_area, 1);
+        _row->addWidget(_area, 1);
         setFocusProxy(_area);
     }
     editor()->installEventFilter(this);
-    row->addWidget(_suffix, 0, Qt::AlignVCenter);
+    _row->addWidget(_suffix, 0, Qt::AlignVCenter);
     _suffix->hide();
-    column->addWidget(box);
-    _message->setContentsMargins(16, 0, 16, 0);
+    _message->setContentsMargins(16, 4, 16, 0);
     _message->setWordWrap(true);
     _message->hide();
-    column->addWidget(_message);
     connect(&theme(), &Theme::changed, this, &TextField::restyle);
     restyle();
+}
+
+void TextField::edited()
+{
+    _interacted = true;
+    if (_autovalidate)
+        validate();
+    else if (_clearsErrorOnEdit && _error)
+        clearError();
 }
 
 QWidget* TextField::editor() const
@@ -104,6 +119,7 @@ void TextField::setText(const QString& text)
 void TextField::setLabel(const QString& label)
 {
     _label = label;
+    _above->setText(label);
     nameEditor();
     update();
 }
@@ -115,6 +131,63 @@ void TextField::setHint(const QString& hint)
     else
         _area->setPlaceholderText(hint);
     nameEditor();
+}
+
+void TextField::setLabelAbove(bool above)
+{
+    _labelAbove = above;
+    _above->setText(_label);
+    _above->setVisible(above);
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    if (auto* gap = column->itemAt(1)->spacerItem())
+        gap->changeSize(0, above ? aboveGap : labelRoom, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    column->invalidate();
+    update();
+}
+
+void TextField::setLook(FieldLook look)
+{
+    _look = std::move(look);
+    _row->setContentsMargins(_look.padding);
+    _row->setSpacing(_look.spacing);
+    _box->setMinimumHeight(_look.minimumHeight);
+    update();
+}
+
+void TextField::setLeadingIcon(char32_t codePoint)
+{
+    if (_icon) {
+        _icon->setCodePoint(codePoint);
+        return;
+    }
+    _icon = new IconView(codePoint, 22, _box);
+    _row->insertWidget(0, _icon, 0, Qt::AlignVCenter);
+    restyle();
+}
+
+void TextField::setTrailing(QWidget* widget)
+{
+    if (!_trailingHolder) {
+        _trailingHolder = new QWidget(_box);
+        auto* trailing = new QHBoxLayout(_trailingHolder);
+        trailing->setContentsMargins(0, 0, 0, 0);
+        trailing->setSpacing(0);
+        _row->addWidget(_trailingHolder, 0, Qt::AlignVCenter);
+    }
+    _trailingHolder->layout()->addWidget(widget);
+}
+
+void TextField::setObscurable()
+{
+    if (_eye || !_line)
+        return;
+    _eye = new IconButton(
+        0xF4A1, QString(), [this] { setObscured(!_obscured); }, _box);
+    _eye->setFocusPolicy(Qt::TabFocus);
+    _row->insertWidget(_row->indexOf(_line) + 1, _eye, 0, Qt::AlignVCenter);
+    restyle();
+    setObscured(true);
+    onLocaleChanged(_eye, [this] { setObscured(_obscured); });
 }
 
 void TextField::nameEditor()
@@ -137,14 +210,25 @@ void TextField::setValidator(Validator validator)
 
 void TextField::setObscured(bool obscured)
 {
+    _obscured = obscured;
     if (_line)
         _line->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
+    if (_eye) {
+        _eye->setCodePoint(obscured ? 0xF4A1 : 0xF4A0);
+        // Named by what a press does.
+        _eye->setAccessibleName(obscured ? l10n().showPassword() : l10n().hidePassword());
+    }
 }
 
 bool TextField::validate()
 {
     showError(_validator ? _validator(text()) : std::nullopt);
     return !_error;
+}
+
+void TextField::clearError()
+{
+    showError(std::nullopt);
 }
 
 void TextField::showError(std::optional<QString> error)
@@ -196,15 +280,31 @@ bool TextField::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void TextField::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        update();
+}
+
 void TextField::restyle()
 {
     const ColorScheme& s = colorScheme();
     const TextTheme& t = textTheme();
+    QFont above = t.bodyLarge;
+    above.setPixelSize(16);
+    above.setWeight(QFont::Medium);
+    _above->setFont(above);
+    setTextColor(_above, s.onSurface);
     editor()->setFont(t.bodyLarge);
     _suffix->setFont(t.bodyLarge);
     _message->setFont(t.bodySmall);
     setTextColor(_suffix, s.onSurfaceVariant);
     setTextColor(_message, s.error);
+    if (_icon)
+        _icon->setColor(s.onSurfaceVariant);
+    if (_eye)
+        _eye->setColor(s.primary);
     fitLines();
     update();
 }
@@ -213,11 +313,14 @@ void TextField::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QWidget* box = editor()->parentWidget();
+    const ColorScheme& s = colorScheme();
     FieldOutline outlineLook;
-    outlineLook.frame = QRectF(box->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-    outlineLook.label = _label;
-    outlineLook.idleBorder = colorScheme().outline;
+    outlineLook.frame = QRectF(_box->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+    outlineLook.label = _labelAbove ? QString() : _label;
+    outlineLook.radius = _look.radius;
+    if (_look.fill)
+        outlineLook.fill = _look.fill(s);
+    outlineLook.idleBorder = _look.idleBorder(s);
     outlineLook.focused = editor()->hasFocus();
     outlineLook.error = _error.has_value();
     outlineLook.enabled = isEnabled();

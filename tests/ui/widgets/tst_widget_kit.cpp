@@ -1,8 +1,9 @@
-// The kit's shared pieces offscreen: text colours that survive what resets palettes, and the
-// card list view's hover and keyboard rules.
+// The kit's shared pieces offscreen: text colours that survive what resets palettes, the
+// card list view's hover and keyboard rules, and the text field's message and eye.
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPaintEvent>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -11,10 +12,13 @@
 
 #include "test_main.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/text_field.h"
 
 using namespace karvo;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -65,6 +69,10 @@ private Q_SLOTS:
     void hoverTracksThePointWhereAsked();
     void activationKeys_data();
     void activationKeys();
+
+    void fieldMessageAfterAnEdit_data();
+    void fieldMessageAfterAnEdit();
+    void fieldEyeShowsTheText();
 };
 
 void TestWidgetKit::initTestCase()
@@ -247,6 +255,55 @@ void TestWidgetKit::activationKeys()
     QCOMPARE(rows.size(), activated ? 1 : 0);
     if (activated)
         QCOMPARE(rows.first().first().toModelIndex().row(), 2);
+}
+
+// What an edit does to a shown message: kept until the next check, checked again, or taken
+// away (the sign-in forms).
+void TestWidgetKit::fieldMessageAfterAnEdit_data()
+{
+    QTest::addColumn<bool>("autovalidate");
+    QTest::addColumn<bool>("clears");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: none
+    QTest::newRow("kept") << false << false << u"ab"_s << u"too short"_s;
+    QTest::newRow("checked again, still wrong") << true << false << u"ab"_s << u"too short"_s;
+    QTest::newRow("checked again, now right") << true << false << u"abcd"_s << QString();
+    QTest::newRow("taken away, though still wrong") << false << true << u"ab"_s << QString();
+}
+
+void TestWidgetKit::fieldMessageAfterAnEdit()
+{
+    QFETCH(bool, autovalidate);
+    QFETCH(bool, clears);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    TextField field;
+    field.setValidator([](const QString& text) -> std::optional<QString> {
+        return text.size() < 3 ? std::optional<QString>(u"too short"_s) : std::nullopt;
+    });
+    field.setAutovalidate(autovalidate);
+    field.setClearsErrorOnEdit(clears);
+    QVERIFY(!field.validate());
+    QTest::keyClicks(field.lineEdit(), typed);
+    QCOMPARE(field.errorText().value_or(QString()), message);
+}
+
+// The eye shows and hides the text and is named by what a press does.
+void TestWidgetKit::fieldEyeShowsTheText()
+{
+    TextField field;
+    field.setObscurable();
+    QVERIFY(field.isObscured());
+    QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);
+    auto* eye = field.findChild<IconButton*>();
+    QVERIFY(eye);
+    const QString showName = eye->accessibleName();
+    eye->click();
+    QVERIFY(!field.isObscured());
+    QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Normal);
+    QVERIFY(eye->accessibleName() != showName);
+    eye->click();
+    QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);
 }
 
 KARVO_TEST_GUI_MAIN(TestWidgetKit)

@@ -5,14 +5,13 @@
 
 #include <QTimeZone>
 
-#include "common/json.h"
 #include "fake_vendor_server.h"
 #include "gallery_registry.h"
 #include "l10n/app_localizations.h"
 #include "ui/pages/chat/chat_pages.h"
 #include "ui/pages/chat/chat_panel.h"
 #include "ui/pages/chat/chat_retry_policy.h"
-#include "ui/pages/chat/chat_scripts.h"
+#include "ui/pages/chat/chat_texts.h"
 #include "ui/pages/chat/chat_web_view.h"
 #include "ui/pages/chat/chatwoot_chat_page.h"
 #include "ui/pages/chat/crisp_chat_page.h"
@@ -124,7 +123,7 @@ const bool chatRegistered = [] {
             vendors();
             const QUrl dead(u"http://127.0.0.1:%1/chat/embed/"_s.arg(test::deadPort()));
             setCrispEndpoints(CrispEndpoints { dead, dead });
-            return scaffold(new ChatWidget(u"User"_s, QString(), u"demo-site"_s, Json::object()));
+            return scaffold(new ChatWidget(u"User"_s, QString(), u"demo-site"_s, {}));
         },
         {}, chatFailed);
     return true;

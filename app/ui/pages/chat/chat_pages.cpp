@@ -11,7 +11,6 @@
 #include "ui/pages/chat/crisp_chat_page.h"
 #include "ui/pages/chat/salesmartly_chat_page.h"
 #include "ui/pages/kit/account_destinations.h"
-#include "ui/pages/login/login_header.h"
 #include "ui/widgets/common_scaffold.h"
 
 using namespace Qt::StringLiterals;

@@ -134,6 +134,8 @@ QCoro::Task<> ChatPanel::pageFinished()
         auto settingUp = _web->evaluate(setupScript());
         co_await settingUp;
     } catch (const std::exception&) {
+        // Not a service call: a script the page could not run becomes the chat's own error
+        // overlay, counted against its retries, which the kit's runner does not know.
         const QString text = karvo::errorText(std::current_exception());
         if (alive)
             alive->handleError(l10n().chatLoadFailed(text));

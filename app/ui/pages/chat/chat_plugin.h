@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "ui/shell/chat_module.h"
+#include "ui/pages/kit/chat_module.h"
 
 namespace karvo {
 

@@ -28,7 +28,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/links.h"
-#include "ui/pages/chat/chat_scripts.h"
+#include "service/chat_scripts.h"
 #include "ui/pages/chat/chat_web_view_p.h"
 #include "ui/theme/fixed_colors.h"
 

@@ -4,8 +4,8 @@
 #include <QTimeZone>
 #include <QVBoxLayout>
 
-#include "common/json.h"
-#include "ui/pages/chat/chat_scripts.h"
+#include "service/chat_scripts.h"
+#include "ui/pages/chat/chat_texts.h"
 #include "ui/pages/chat/chat_web_view.h"
 #include "ui/pages/kit/load_state.h"
 
@@ -62,7 +62,7 @@ QString ChatwootWebView::initializedCheck() const
 
 QString ChatwootWebView::setupScript() const
 {
-    const json::Json attributes = chat::chatwootUserAttributes(
+    const chat::ChatAttributes attributes = chat::chatwootUserAttributes(
         _user, _subscription, QDateTime::currentMSecsSinceEpoch(), QTimeZone::systemTimeZone());
     return chat::chatwootSetupScript(_baseUrl, _websiteToken, attributes);
 }

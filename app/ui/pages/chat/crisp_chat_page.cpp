@@ -5,11 +5,10 @@
 
 #include "common/error.h"
 #include "common/guard.h"
-#include "common/json.h"
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "service/config_service.h"
-#include "ui/pages/chat/chat_scripts.h"
+#include "ui/pages/chat/chat_texts.h"
 #include "ui/pages/chat/chat_web_view.h"
 #include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
@@ -45,7 +44,7 @@ void setCrispEndpoints(std::optional<CrispEndpoints> endpoints)
 // ---- the chat widget ---------------------------------------------------------------------
 
 ChatWidget::ChatWidget(
-    const QString& name, const QString& email, const QString& websiteId, const Json& sessionData, QWidget* parent)
+    const QString& name, const QString& email, const QString& websiteId, const chat::ChatAttributes& sessionData, QWidget* parent)
     : ChatPanel({}, parent)
     , _name(name)
     , _email(email)
@@ -146,7 +145,7 @@ void CustomerServicePage::buildBody()
     }
     const QString email = _user ? _user->email : QString();
     const QString name = email.isEmpty() ? l10n().user() : email;
-    const Json session = chat::crispSessionData(_subscription, QTimeZone::systemTimeZone());
+    const chat::ChatAttributes session = chat::crispSessionData(_subscription, QTimeZone::systemTimeZone());
     auto* chat = new ChatWidget(name, email, *_websiteId, session);
     chat->setProperty("websiteId", *_websiteId);
     _chat = chat;

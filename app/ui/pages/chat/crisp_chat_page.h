@@ -11,13 +11,12 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/json_fwd.h"
 #include "service/account_records.h"
+#include "service/chat_scripts.h"
 #include "ui/pages/chat/chat_panel.h"
 
 namespace karvo {
 
-using json::Json;
 class ActionRunner;
 class LoadStateView;
 
@@ -35,7 +34,7 @@ class ChatWidget : public ChatPanel
     Q_OBJECT
 
 public:
-    ChatWidget(const QString& name, const QString& email, const QString& websiteId, const Json& sessionData,
+    ChatWidget(const QString& name, const QString& email, const QString& websiteId, const chat::ChatAttributes& sessionData,
         QWidget* parent = nullptr);
     ~ChatWidget() override;
 
@@ -50,7 +49,7 @@ private:
     QString _name;
     QString _email;
     QString _websiteId;
-    json::Value _sessionData;
+    chat::ChatAttributes _sessionData;
 };
 
 class CustomerServicePage : public QWidget

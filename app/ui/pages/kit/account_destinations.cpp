@@ -1,6 +1,7 @@
 #include "ui/pages/kit/account_destinations.h"
 
 #include "l10n/app_localizations.h"
+#include "ui/common/links.h"
 #include "ui/navigation/extend.h"
 #include "ui/navigation/navigation.h"
 #include "ui/navigation/routes.h"
@@ -30,6 +31,16 @@ QCoro::Task<> PlanDetailDestination::fallback(QWidget* context, const PlanDetail
 {
     auto pushing = pushPage(context, new CommonScaffold(destination.plan.name, placeholderBody()));
     co_await std::move(pushing);
+}
+
+void CustomerServiceDestination::fallback(QWidget* context, const CustomerServiceDestination& destination)
+{
+    // No chat page to open: a chat page address still opens in the browser.
+    const auth::CustomerServiceChoice& choice = destination.choice;
+    const QString address = choice.kind == auth::CustomerServiceChoice::Kind::salesmartly ? choice.address
+        : choice.kind == auth::CustomerServiceChoice::Kind::chatwoot                      ? choice.host
+                                                                                          : QString();
+    openExternalLink(context, address);
 }
 
 QCoro::Task<> PaymentDestination::fallback(QWidget*, const PaymentDestination&)

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "controller/auth_forms.h"
 #include "service/account_records.h"
 
 class QWidget;
@@ -84,6 +85,16 @@ struct ChatPageDestination
     ChatChoice choice;
     std::optional<UserInfo> user;
     std::optional<SubscribeInfo> subscription;
+};
+
+// What the sign-in page's customer-service entry opens. The chat feature provides it; without
+// it, a chat page address opens in the browser.
+struct CustomerServiceDestination
+{
+    using Result = void;
+    auth::CustomerServiceChoice choice;
+
+    static void fallback(QWidget* context, const CustomerServiceDestination& destination);
 };
 
 // ---- leaving after sign-out ----

@@ -15,7 +15,7 @@
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/knowledge/knowledge_format.h"
-#include "ui/pages/notice/notice_html_view.h"
+#include "ui/pages/kit/notice_html_view.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"

@@ -5,8 +5,7 @@
 #include "platform/utils.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/notice/notice_list.h"
-#include "ui/pages/notice/notice_rendering.h"
+#include "ui/pages/kit/notice_text.h"
 
 using namespace Qt::StringLiterals;
 

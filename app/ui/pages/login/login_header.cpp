@@ -16,7 +16,6 @@
 #include "enum/enum_table.h"
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
-#include "ui/common/links.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
@@ -577,18 +576,6 @@ void ColorPickerItem::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(-4, -4, 4, 4));
     }
-}
-
-// ---- customer service -------------------------------------------------------------------------
-
-void CustomerServiceDestination::fallback(QWidget* context, const CustomerServiceDestination& destination)
-{
-    // No chat page to open: a chat page address still opens in the browser.
-    const auth::CustomerServiceChoice& choice = destination.choice;
-    const QString address = choice.kind == auth::CustomerServiceChoice::Kind::salesmartly ? choice.address
-        : choice.kind == auth::CustomerServiceChoice::Kind::chatwoot                      ? choice.host
-                                                                                          : QString();
-    openExternalLink(context, address);
 }
 
 } // namespace karvo

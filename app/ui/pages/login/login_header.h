@@ -49,14 +49,4 @@ private:
     bool _selected;
 };
 
-// What the sign-in page's customer-service entry opens. The chat feature provides it; without
-// it, a chat page address opens in the browser.
-struct CustomerServiceDestination
-{
-    using Result = void;
-    auth::CustomerServiceChoice choice;
-
-    static void fallback(QWidget* context, const CustomerServiceDestination& destination);
-};
-
 } // namespace karvo

@@ -16,6 +16,7 @@
 #include "ui/navigation/destinations.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/login/auth_button.h"
 #include "ui/pages/login/auth_field.h"
 #include "ui/pages/login/auth_layout.h"

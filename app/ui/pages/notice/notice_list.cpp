@@ -12,8 +12,8 @@
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/kit/page_format.h"
-#include "ui/pages/notice/notice_document.h"
-#include "ui/pages/notice/notice_html_view.h"
+#include "ui/pages/kit/notice_document.h"
+#include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
@@ -52,14 +52,6 @@ int hintHeight()
 }
 
 } // namespace
-
-std::optional<QString> noticeDateText(qint64 seconds)
-{
-    if (!formatUnixSeconds(seconds, datePattern))
-        return std::nullopt;
-    const QDateTime moment = QDateTime::fromSecsSinceEpoch(seconds);
-    return QString::number(moment.date().year()) + moment.toString(u"-MM-dd"_s);
-}
 
 // ---- model ---------------------------------------------------------------------------------
 

@@ -10,16 +10,13 @@
 #include <QStyledItemDelegate>
 
 #include "service/notice.h"
+#include "ui/pages/kit/notice_text.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_row_delegate.h"
 
 namespace karvo {
 
 class NoticeDocument;
-
-// The date of a notice's "created_at" (Unix seconds) in local time: year, two-digit month and
-// day ("2024-06-01"); none outside the calendar.
-std::optional<QString> noticeDateText(qint64 seconds);
 
 class NoticeListModel : public QAbstractListModel
 {

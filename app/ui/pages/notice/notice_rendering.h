@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "ui/pages/kit/notice_text.h"
 
 namespace karvo {
 
@@ -32,24 +33,6 @@ QString stripHtml(const QString& text);
 // as the window renders it, its signs gone and the words of headings, emphasis and links kept;
 // then, as for any body, stripped of tags to one line.
 QString tickerText(const QString& content);
-
-// The Markdown signs a body is recognised by, tried anywhere in the text, line by line. The
-// table-row sign counts only where `withTableRow` is set. Line ends of any kind (CRLF, CR)
-// count as one line break.
-bool hasMarkdownSign(const QString& text, bool withTableRow);
-
-// Line breaks turned into "\n" (CRLF, CR and the Unicode line and paragraph separators).
-QString normalizedLineEnds(QString text);
-
-// What the renderer is given for a body: Markdown as it is, HTML as it is, or plain text
-// wrapped in a paragraph.
-struct NoticeBody
-{
-    QString text;
-    bool markdown = false;
-};
-// `isMarkdown` decides the first case; the second is anything that opens like a tag.
-NoticeBody noticeBody(const QString& content, bool isMarkdown);
 
 // Duration of one marquee cycle for a text of that width: (width + 48) × 35 ms, held between
 // 45 s and 3 min.

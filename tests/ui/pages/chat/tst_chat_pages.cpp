@@ -31,7 +31,7 @@
 #include "ui/pages/chat/chat_pages.h"
 #include "ui/pages/chat/chat_panel.h"
 #include "ui/pages/chat/chat_retry_policy.h"
-#include "ui/pages/chat/chat_scripts.h"
+#include "ui/pages/chat/chat_texts.h"
 #include "ui/pages/chat/chat_web_view.h"
 #include "ui/pages/chat/chatwoot_chat_page.h"
 #include "ui/pages/chat/crisp_chat_page.h"
@@ -135,7 +135,7 @@ private Q_SLOTS:
     // ask for the upload info, and agent messages come back.
     void crispSendsUserAndSessionData()
     {
-        const Json session = chat::crispSessionData(sampleSubscription(), QTimeZone::utc());
+        const chat::ChatAttributes session = chat::crispSessionData(sampleSubscription(), QTimeZone::utc());
         const QString siteId = u"site-'id\""_s + QChar(0x2029);
         ChatWidget widget(trickyEmail, trickyEmail, siteId, session);
         show(&widget);
@@ -181,7 +181,7 @@ private Q_SLOTS:
     // Opened from the sign-in page: "User" and no e-mail; only the platform is attached.
     void crispWithoutUser()
     {
-        const Json session = chat::crispSessionData({}, QTimeZone::utc());
+        const chat::ChatAttributes session = chat::crispSessionData({}, QTimeZone::utc());
         ChatWidget widget(l10n().user(), QString(), u"site"_s, session);
         show(&widget);
         QTRY_COMPARE_WITH_TIMEOUT(widget.loadingState(), ChatLoadingState::loaded, pageWait);
@@ -413,7 +413,7 @@ private Q_SLOTS:
         ChatPanel* panel = nullptr;
         if (vendor == u"crisp"_s) {
             setCrispEndpoints(CrispEndpoints { dead, dead.resolved(QUrl(u"/l.js"_s)) });
-            auto* widget = new ChatWidget(u"User"_s, QString(), u"site"_s, Json::object());
+            auto* widget = new ChatWidget(u"User"_s, QString(), u"site"_s, {});
             page.reset(widget);
             panel = widget;
         } else {

@@ -24,7 +24,7 @@
 #include "ui/pages/knowledge/knowledge_format.h"
 #include "ui/pages/more/carousel_banner.h"
 #include "ui/pages/more/more_page.h"
-#include "ui/pages/notice/notice_html_view.h"
+#include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/notice/notice_list.h"
 #include "ui/pages/notice/notice_page.h"
 #include "ui/theme/theme.h"

@@ -8,7 +8,7 @@
 #include "paint_count.h"
 #include "test_main.h"
 #include "ui/navigation/destinations.h"
-#include "ui/pages/notice/notice_html_view.h"
+#include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/network_image.h"

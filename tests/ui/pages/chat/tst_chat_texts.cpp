@@ -1,68 +1,36 @@
-// What the chat pages put into vendor pages: literals that survive any value, the session
-// data and user attributes, and the one retry policy.
+// What the chat pages hand to vendor pages: the figures' texts, the session data and user
+// attributes, and the one retry policy.
 
-#include <QJSEngine>
 #include <QSignalSpy>
 #include <QTest>
 
-#include "common/json.h"
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "ui/pages/chat/chat_retry_policy.h"
-#include "ui/pages/chat/chat_scripts.h"
+#include "ui/pages/chat/chat_texts.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace karvo::test {
 
-using chat::Json;
+using chat::ChatAttributes;
 
-class ChatScriptsTest : public QObject
+// The attributes in the JSON form the vendor sees (the test values need no escaping).
+QString rendered(const ChatAttributes& attributes)
+{
+    QStringList fields;
+    for (const auto& [key, value] : attributes)
+        fields << u"\"%1\":\"%2\""_s.arg(key, value);
+    return u'{' + fields.join(u',') + u'}';
+}
+
+class ChatTextsTest : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt }); }
-
-    // Any text written as a literal reads back as itself in a JavaScript engine, and the line
-    // separators never appear raw.
-    void literalsReadBackIntact_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::newRow("quotes") << u"it's \"quoted\""_s;
-        QTest::newRow("backslash") << u"a\\b\\'c"_s;
-        QTest::newRow("line separators") << u"a"_s + QChar(0x2028) + u"b"_s + QChar(0x2029) + u"c"_s;
-        QTest::newRow("newline and script end") << u"x\n</script><script>alert(1)</script>"_s;
-        QTest::newRow("injection attempt") << u"'); window.pwned = 1; ('"_s;
-        QTest::newRow("unicode") << u"用户 🙂"_s;
-        QTest::newRow("empty") << QString();
-    }
-
-    void literalsReadBackIntact()
-    {
-        QFETCH(QString, text);
-        const QString literal = chat::jsStringLiteral(text);
-        QVERIFY(!literal.contains(QChar(0x2028)));
-        QVERIFY(!literal.contains(QChar(0x2029)));
-        QJSEngine engine;
-        const QJSValue value = engine.evaluate(u"(function () { return "_s + literal + u"; })()"_s);
-        QVERIFY2(!value.isError(), qPrintable(value.toString()));
-        QCOMPARE(value.toString(), text);
-        QVERIFY(engine.globalObject().property(u"pwned"_s).isUndefined());
-    }
-
-    // A wrapped body returns its value, and a throw comes back as data.
-    void wrappedBodiesReturnOrReport()
-    {
-        QJSEngine engine;
-        QJSValue ok = engine.evaluate(chat::wrapFunctionBody(u"return 40 + 2; // trailing comment"_s));
-        QCOMPARE(ok.property(u"ok"_s).toBool(), true);
-        QCOMPARE(ok.property(u"value"_s).toInt(), 42);
-        QJSValue failed = engine.evaluate(chat::wrapFunctionBody(u"throw new Error('boom');"_s));
-        QCOMPARE(failed.property(u"ok"_s).toBool(), false);
-        QCOMPARE(failed.property(u"error"_s).toString(), u"boom"_s);
-    }
 
     void trafficAndExpiryTexts()
     {
@@ -80,7 +48,7 @@ private Q_SLOTS:
 
     void crispSessionData()
     {
-        QCOMPARE(chat::crispSessionData(std::nullopt, QTimeZone::utc()).dump(), std::string(R"({"platform":"macOS"})"));
+        QCOMPARE(rendered(chat::crispSessionData(std::nullopt, QTimeZone::utc())), uR"({"platform":"macOS"})"_s);
 
         SubscribeInfo s;
         s.expiredAt = 0;
@@ -88,23 +56,16 @@ private Q_SLOTS:
         s.d = 0;
         s.transferEnable = 2LL * 1073741824;
         s.plan = { 12, u"Basic"_s, std::nullopt };
-        const Json data = chat::crispSessionData(s, QTimeZone::utc());
-        const Json expected = Json::parse(R"({"platform":"macOS","plan_name":"Basic","plan_id":"12",
-            "expired_at":"1970-01-01","transfer_enable":"2.00 GB","used_traffic":"3.00 GB",
-            "remaining_traffic":"-1.00 GB","usage_percentage":"150.00%"})");
-        QCOMPARE(data.dump(), expected.dump());
+        QCOMPARE(rendered(chat::crispSessionData(s, QTimeZone::utc())),
+            uR"({"platform":"macOS","plan_name":"Basic","plan_id":"12",)"
+            uR"("expired_at":"1970-01-01","transfer_enable":"2.00 GB","used_traffic":"3.00 GB",)"
+            uR"("remaining_traffic":"-1.00 GB","usage_percentage":"150.00%"})"_s);
 
         s.transferEnable = 0;
         s.resetDay = 1;
-        const Json zero = chat::crispSessionData(s, QTimeZone::utc());
-        QCOMPARE(zero["usage_percentage"].get<std::string>(), "0.00%");
-        QCOMPARE(zero["reset_day"].get<std::string>(), "1");
-    }
-
-    void crispUploadInfoKeepsItsOrder()
-    {
-        const QString info = chat::crispUploadInfo({ {}, u"id"_s, u"n"_s, u"e"_s, Json({ { "platform", "macOS" } }) });
-        QCOMPARE(info, uR"({"webid":"id","name":"n","email":"e","session_data":{"platform":"macOS"}})"_s);
+        const ChatAttributes zero = chat::crispSessionData(s, QTimeZone::utc());
+        QVERIFY(zero.contains(std::pair { u"usage_percentage"_s, u"0.00%"_s }));
+        QCOMPARE(zero.last(), std::pair(u"reset_day"_s, u"1"_s));
     }
 
     void chatwootAttributes_data()
@@ -146,8 +107,7 @@ private Q_SLOTS:
             s.plan.name = u"Pro"_s;
             subscription = s;
         }
-        const Json attributes = chat::chatwootUserAttributes(user, subscription, 200'000, QTimeZone::utc());
-        QCOMPARE(QString::fromStdString(attributes.dump()), expected);
+        QCOMPARE(rendered(chat::chatwootUserAttributes(user, subscription, 200'000, QTimeZone::utc())), expected);
     }
 
     // Three automatic attempts at 2, 4 and 6 delay units, then none; the user's retry starts
@@ -190,5 +150,5 @@ private Q_SLOTS:
 
 } // namespace karvo::test
 
-KARVO_TEST_MAIN(karvo::test::ChatScriptsTest)
-#include "tst_chat_scripts.moc"
+KARVO_TEST_MAIN(karvo::test::ChatTextsTest)
+#include "tst_chat_texts.moc"

@@ -1,4 +1,4 @@
-#include "ui/pages/notice/notice_document.h"
+#include "ui/pages/kit/notice_document.h"
 
 #include <cmath>
 

@@ -2,26 +2,24 @@
 
 // What the chat pages put into the vendors' pages: the bridge the pages call back through,
 // the set-up scripts and the user data they carry. Every value from outside (site id, token,
-// name, e-mail, figures) enters a script as a JSON literal, never spliced between quotes.
+// name, e-mail, figures) enters a script as a JSON literal, never spliced between quotes; the
+// pages hand over and get back plain values only.
 
-#include <optional>
+#include <utility>
 
+#include <QList>
 #include <QString>
-#include <QTimeZone>
 #include <QUrl>
-
-#include "common/json_fwd.h"
-#include "service/account_records.h"
 
 namespace karvo::chat {
 
-using json::Json;
+// Named texts about the user or the subscription, in the order the vendor shows them.
+using ChatAttributes = QList<std::pair<QString, QString>>;
 
 // ---- literals and wrappers --------------------------------------------------------------
 
-// A JSON value written as a JavaScript literal: JSON text with U+2028 and U+2029 escaped too,
+// A text written as a JavaScript string literal: JSON text with U+2028 and U+2029 escaped too,
 // which older JavaScript does not accept inside string literals.
-QString jsLiteral(const Json& value);
 QString jsStringLiteral(const QString& text);
 
 // A function body run as an immediately invoked function, so that `return` works; what it
@@ -34,19 +32,7 @@ inline constexpr char16_t bridgeName[] = u"karvoChat";
 // qwebchannel.js and the `callHandler` shim, for the main frame at document creation.
 QString bridgeScript();
 
-// ---- texts the pages send ---------------------------------------------------------------
-
-// Bytes as gigabytes with two decimals ("1.50 GB"); negative counts keep their sign.
-QString formatTraffic(qint64 bytes);
-// The expiry as a local date ("2025-03-07"); none is "Infinite". 0 is the epoch's date.
-QString formatExpiredAt(std::optional<qint64> expiredAtSeconds, const QTimeZone& zone);
-// As formatExpiredAt, but an expiry before `nowMs` reads "Expired!".
-QString formatChatwootExpiredAt(std::optional<qint64> expiredAtSeconds, qint64 nowMs, const QTimeZone& zone);
-
 // ---- Crisp ------------------------------------------------------------------------------
-
-// The session data attached to the chat: the platform, and the subscription's figures.
-Json crispSessionData(const std::optional<SubscribeInfo>& subscription, const QTimeZone& zone);
 
 struct CrispSetup
 {
@@ -54,7 +40,7 @@ struct CrispSetup
     QString websiteId;
     QString name;
     QString email;
-    json::Value sessionData = json::Value::object();
+    ChatAttributes sessionData;
 };
 
 // The answer to the page's "UploadInfo": {"webid", "name", "email", "session_data"}.
@@ -67,13 +53,9 @@ QString crispSetupScript(const CrispSetup& setup);
 
 // ---- Chatwoot ---------------------------------------------------------------------------
 
-// The user attributes: identifier, name, e-mail, platform, and the subscription's figures.
-Json chatwootUserAttributes(const std::optional<UserInfo>& user, const std::optional<SubscribeInfo>& subscription,
-    qint64 nowMs, const QTimeZone& zone);
-
 QString chatwootInitializedCheck();
 // Loads the SDK from `baseUrl`, runs it with the token, sets the user and attributes, opens the
 // chat full size and reports "onChatwootReady" or "onError" through the bridge.
-QString chatwootSetupScript(const QString& baseUrl, const QString& websiteToken, const Json& attributes);
+QString chatwootSetupScript(const QString& baseUrl, const QString& websiteToken, const ChatAttributes& attributes);
 
 } // namespace karvo::chat

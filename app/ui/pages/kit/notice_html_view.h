@@ -5,7 +5,7 @@
 
 #include <QTextBrowser>
 
-#include "ui/pages/notice/notice_document.h"
+#include "ui/pages/kit/notice_document.h"
 
 namespace karvo {
 

@@ -13,7 +13,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include "ui/pages/notice/notice_rendering.h"
+#include "ui/pages/kit/notice_text.h"
 #include "ui/theme/theme.h"
 
 class QPainter;

@@ -1,4 +1,4 @@
-#include "ui/pages/notice/notice_html_view.h"
+#include "ui/pages/kit/notice_html_view.h"
 
 #include <cmath>
 

@@ -1,24 +1,21 @@
-#include "ui/pages/chat/chat_scripts.h"
+#include "service/chat_scripts.h"
 
 #include <initializer_list>
 #include <utility>
 
-#include <QDateTime>
 #include <QFile>
 
 #include "common/json.h"
 #include "l10n/app_localizations.h"
-#include "ui/pages/kit/page_format.h"
 
 using namespace Qt::StringLiterals;
+using karvo::json::Json;
 using karvo::json::qstr;
 using karvo::json::str;
 
 namespace karvo::chat {
 
 namespace {
-
-constexpr double bytesPerGb = 1073741824.0;
 
 // Fills "{{NAME}}" markers in one pass, so a value that happens to hold a marker stays as it is.
 QString fill(const QString& text, std::initializer_list<std::pair<QString, QString>> values)
@@ -51,21 +48,21 @@ QString fill(const QString& text, std::initializer_list<std::pair<QString, QStri
     return out;
 }
 
-QString localDate(qint64 seconds, const QTimeZone& zone)
-{
-    const QDate date = QDateTime::fromSecsSinceEpoch(seconds, zone).date();
-    return u"%1-%2-%3"_s.arg(date.year()).arg(date.month(), 2, 10, QChar(u'0')).arg(date.day(), 2, 10, QChar(u'0'));
-}
-
 Json text(const QString& value)
 {
     return str(value);
 }
 
-} // namespace
+// The attributes as one JSON object, in their order.
+Json object(const ChatAttributes& attributes)
+{
+    Json out = Json::object();
+    for (const auto& [key, value] : attributes)
+        out[str(key)] = text(value);
+    return out;
+}
 
-// ---- literals and wrappers --------------------------------------------------------------
-
+// A JSON value written as a JavaScript literal.
 QString jsLiteral(const Json& value)
 {
     QString out = qstr(value.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -73,6 +70,10 @@ QString jsLiteral(const Json& value)
     out.replace(QChar(0x2029), u"\\u2029"_s);
     return out;
 }
+
+} // namespace
+
+// ---- literals and wrappers --------------------------------------------------------------
 
 QString jsStringLiteral(const QString& value)
 {
@@ -131,49 +132,7 @@ QString bridgeScript()
     return script;
 }
 
-// ---- texts the pages send ---------------------------------------------------------------
-
-QString formatTraffic(qint64 bytes)
-{
-    return QString::number(double(bytes) / bytesPerGb, 'f', 2) + u" GB"_s;
-}
-
-QString formatExpiredAt(std::optional<qint64> expiredAtSeconds, const QTimeZone& zone)
-{
-    if (!expiredAtSeconds)
-        return l10n().noExpired();
-    return localDate(*expiredAtSeconds, zone);
-}
-
-QString formatChatwootExpiredAt(std::optional<qint64> expiredAtSeconds, qint64 nowMs, const QTimeZone& zone)
-{
-    if (!expiredAtSeconds)
-        return l10n().noExpired();
-    if (*expiredAtSeconds * 1000 < nowMs)
-        return l10n().expired() + u'!';
-    return localDate(*expiredAtSeconds, zone);
-}
-
 // ---- Crisp ------------------------------------------------------------------------------
-
-Json crispSessionData(const std::optional<SubscribeInfo>& subscription, const QTimeZone& zone)
-{
-    Json data = Json::object();
-    data["platform"] = "macOS";
-    if (!subscription)
-        return data;
-    const SubscribeInfo& s = *subscription;
-    data["plan_name"] = text(s.plan.name);
-    data["plan_id"] = std::to_string(s.plan.id);
-    data["expired_at"] = text(formatExpiredAt(s.expiredAt, zone));
-    data["transfer_enable"] = text(formatTraffic(s.transferEnable));
-    data["used_traffic"] = text(formatTraffic(s.u + s.d));
-    data["remaining_traffic"] = text(formatTraffic(s.remainingTraffic()));
-    data["usage_percentage"] = text(QString::number(s.usagePercentage(), 'f', 2) + u'%');
-    if (s.resetDay)
-        data["reset_day"] = std::to_string(*s.resetDay);
-    return data;
-}
 
 QString crispUploadInfo(const CrispSetup& setup)
 {
@@ -181,7 +140,7 @@ QString crispUploadInfo(const CrispSetup& setup)
     info["webid"] = text(setup.websiteId);
     info["name"] = text(setup.name);
     info["email"] = text(setup.email);
-    info["session_data"] = *setup.sessionData;
+    info["session_data"] = object(setup.sessionData);
     return qstr(info.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
@@ -196,7 +155,7 @@ QString crispSetupScript(const CrispSetup& setup)
     data["webid"] = text(setup.websiteId);
     data["name"] = text(setup.name);
     data["email"] = text(setup.email);
-    data["session_data"] = *setup.sessionData;
+    data["session_data"] = object(setup.sessionData);
     static const QString script = uR"js(
 window.CRISP_RUNTIME_CONFIG = { lock_maximized: true, cross_origin_cookies: true };
 var bridge = window.{{BRIDGE}};
@@ -252,35 +211,12 @@ return true;
 
 // ---- Chatwoot ---------------------------------------------------------------------------
 
-Json chatwootUserAttributes(const std::optional<UserInfo>& user, const std::optional<SubscribeInfo>& subscription,
-    qint64 nowMs, const QTimeZone& zone)
-{
-    const QString email = user ? user->email : QString();
-    const qsizetype at = email.indexOf(u'@');
-    const QString name = email.isEmpty() ? l10n().user() : at >= 0 ? email.left(at) : email;
-    Json attributes = Json::object();
-    attributes["identifier"] = text(email);
-    attributes["name"] = text(name);
-    attributes["email"] = text(email);
-    attributes["platform"] = "macOS";
-    if (!subscription)
-        return attributes;
-    const SubscribeInfo& s = *subscription;
-    attributes["plan_name"] = text(s.plan.name);
-    attributes["expired_at"] = text(formatChatwootExpiredAt(s.expiredAt, nowMs, zone));
-    attributes["transfer_enable"] = text(formatTraffic(s.transferEnable));
-    attributes["used_traffic"] = text(formatTraffic(s.u + s.d));
-    attributes["balance"] = text(user ? formatMoney(user->balance) : QString());
-    attributes["commission_balance"] = text(user ? formatMoney(user->commissionBalance) : QString());
-    return attributes;
-}
-
 QString chatwootInitializedCheck()
 {
     return u"return window.chatwootInitialized === true;"_s;
 }
 
-QString chatwootSetupScript(const QString& baseUrl, const QString& websiteToken, const Json& attributes)
+QString chatwootSetupScript(const QString& baseUrl, const QString& websiteToken, const ChatAttributes& attributes)
 {
     static const QString script = uR"js(
 if (window.chatwootInitialized)
@@ -401,7 +337,7 @@ return true;
 )js"_s;
     return fill(script,
         { { u"BRIDGE"_s, QString::fromUtf16(bridgeName) }, { u"BASE_URL"_s, jsStringLiteral(baseUrl) },
-            { u"TOKEN"_s, jsStringLiteral(websiteToken) }, { u"ATTRIBUTES"_s, jsLiteral(attributes) },
+            { u"TOKEN"_s, jsStringLiteral(websiteToken) }, { u"ATTRIBUTES"_s, jsLiteral(object(attributes)) },
             { u"LOADING_TEXT"_s, jsStringLiteral(l10n().loadingCustomerService()) },
             { u"SDK_MISSING_TEXT"_s, jsStringLiteral(l10n().chatwootSdkMissing()) },
             { u"SDK_FAILED_TEXT"_s, jsStringLiteral(l10n().chatwootSdkLoadFailed()) } });
