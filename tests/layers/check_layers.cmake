@@ -8,24 +8,12 @@ cmake_policy(SET CMP0057 NEW)
 # kit or opened through a destination; the list only shrinks.
 set(known_crossings
     "ui/pages/chat/chat_plugin.h -> ui/shell/chat_module.h"
-    "ui/views/dashboard/dashboard_pages.cpp -> ui/shell/home_page.h"
     "ui/pages/chat/chat_pages.cpp -> ui/pages/login/login_header.h"
     "ui/pages/knowledge/knowledge_detail_page.cpp -> ui/pages/notice/notice_html_view.h"
     "ui/pages/knowledge/knowledge_format.cpp -> ui/pages/notice/notice_list.h"
     "ui/pages/knowledge/knowledge_format.cpp -> ui/pages/notice/notice_rendering.h"
     "ui/pages/profile/profile_fragment.cpp -> ui/pages/plans/open_plan_detail.h"
-    "ui/views/config/dns_view.cpp -> ui/views/tools/tools_sections.h"
-    "ui/views/config/network_view.cpp -> ui/views/tools/tools_sections.h"
-    "ui/views/dashboard/dashboard_pages.cpp -> ui/views/config/network_view.h"
-    "ui/views/dashboard/dashboard_state.cpp -> ui/pages/notice/notice_rendering.h"
-    "ui/views/dashboard/dashboard_view.cpp -> ui/pages/notice/notice_rendering.h"
-    "ui/views/dashboard/proxy_selector.cpp -> ui/views/proxies/proxies_tab_view.h"
     "ui/views/dashboard/user_subscription_card.cpp -> ui/pages/plans/open_plan_detail.h"
-    "ui/views/scripts/scripts_pages.cpp -> ui/views/config/advanced_config_view.h"
-    "ui/views/scripts/scripts_pages.cpp -> ui/views/rules/added_rules_view.h"
-    "ui/views/scripts/scripts_view.cpp -> ui/views/editor/editor_page.h"
-    "ui/views/tools/tools_view.cpp -> ui/views/config/advanced_config_view.h"
-    "ui/views/tools/tools_view.cpp -> ui/views/config/config_view.h"
 )
 
 set(rank_l10n 0)
@@ -50,10 +38,12 @@ set(rank_ui/navigation 21)
 set(rank_ui/widgets 21)
 set(rank_window_ext 21)
 # Above it, the kits that features share (the service pages' loader and runner, the stream
-# lists of the live views), then the features, one folder each under ui/pages/ and ui/views/,
-# then the shell that puts them together.
+# lists of the live views, the local views' shared parts and destinations), then the
+# features, one folder each under ui/pages/ and ui/views/, then the shell that puts them
+# together.
 set(rank_ui/pages/kit 22)
 set(rank_ui/views/stream 22)
+set(rank_ui/views/kit 22)
 set(feature_rank 23)
 set(rank_ui/shell 24)
 set(rank_ui 24)

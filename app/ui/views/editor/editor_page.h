@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "enum/enum.h"
+#include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/popup.h"
 
 class QLineEdit;
@@ -35,9 +36,9 @@ class EditorPage : public QWidget
 
 public:
     // `context` is the page itself.
-    using OnSave = std::function<void(QWidget* context, QString title, QString content)>;
+    using OnSave = EditorPageDestination::OnSave;
     // Whether the page may close.
-    using OnPop = std::function<QCoro::Task<bool>(QWidget* context, QString title, QString content)>;
+    using OnPop = EditorPageDestination::OnPop;
 
     EditorPage(QString title, QString content, QList<Language> languages, OnSave onSave, OnPop onPop,
         QWidget* parent = nullptr);

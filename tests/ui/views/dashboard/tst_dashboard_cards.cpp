@@ -24,10 +24,12 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/plans/open_plan_detail.h"
+#include "ui/views/config/config_pages.h"
 #include "ui/views/dashboard/proxy_selector.h"
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/views/dashboard/quick_option_cards.h"
 #include "ui/views/dashboard/user_subscription_card.h"
+#include "ui/views/proxies/proxies_pages.h"
 #include "ui/views/proxies/proxies_tab_view.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/donut_chart.h"
@@ -107,6 +109,9 @@ private Q_SLOTS:
     {
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         AnimationController::setTimeDilation(0);
+        // The proxy sheet's tabs and the switch cards' rows come from their own features.
+        registerProxiesPages();
+        registerConfigPages();
     }
 
     void init()
