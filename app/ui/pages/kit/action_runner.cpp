@@ -58,6 +58,19 @@ QCoro::Task<bool> ActionRunner::run(QCoro::Task<> request, ActionFailure failure
     co_return succeeded.value_or(false);
 }
 
+bool ActionRunner::run(const std::function<void()>& change, const ActionFailure& failure)
+{
+    begin();
+    std::optional<QString> message;
+    try {
+        change();
+    } catch (...) {
+        message = errorText(std::current_exception());
+    }
+    end(message, failure);
+    return !message;
+}
+
 void ActionRunner::begin()
 {
     if (_running++ == 0)

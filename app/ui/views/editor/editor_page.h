@@ -23,6 +23,7 @@ class QLineEdit;
 
 namespace karvo {
 
+class ActionRunner;
 class CodeEditor;
 class CommonScaffold;
 class ContextMenuControllerImpl;
@@ -96,6 +97,8 @@ private:
     FindPanel* _findPanel;
     ContextMenuControllerImpl* _selectionMenu;
     QLineEdit* _titleField;
+    // The import from a URL; its failure is reported by the page.
+    ActionRunner* _imports;
     IconButton* _back = nullptr;
     IconButton* _save = nullptr;
     CommonPopupBox* _more = nullptr;

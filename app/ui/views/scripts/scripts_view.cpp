@@ -42,7 +42,8 @@ constexpr char32_t editGlyph = 0xF00D;
 constexpr char32_t removeGlyph = 0xEF28;
 constexpr char32_t applyGlyph = 0xF055D;
 
-// A file operation's outcome, carried back from the worker thread without exceptions.
+// A file operation's outcome, carried back from the worker thread without exceptions: a
+// QFuture carries only a QException across, so the worker catches and hands over the text.
 template <typename T> struct Outcome
 {
     std::optional<T> value;
