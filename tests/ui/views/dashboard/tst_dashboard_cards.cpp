@@ -34,6 +34,7 @@
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/donut_chart.h"
 #include "ui/widgets/list_item.h"
+#include "ui/widgets/sheets.h"
 #include "ui/widgets/switch.h"
 
 using namespace karvo;
@@ -42,6 +43,7 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(SubscriptionAction)
+Q_DECLARE_METATYPE(QuickOption)
 Q_DECLARE_METATYPE(SubscriptionUsage)
 Q_DECLARE_METATYPE(ServiceError::Kind)
 
@@ -445,6 +447,34 @@ private Q_SLOTS:
         OutboundModeCard card(container(), *_rig.controller);
         QVERIFY(std::get<RadioDelegate>(card.row(Mode::direct)->delegate()).selected);
         QVERIFY(!std::get<RadioDelegate>(card.row(Mode::rule)->delegate()).selected);
+    }
+
+    // A switch card's sheet lists the network settings' rows for its option.
+    void switchCardSheetListsTheNetworkRows_data()
+    {
+        QTest::addColumn<QuickOption>("option");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("tun") << QuickOption::tun << 3;
+        QTest::newRow("system proxy") << QuickOption::systemProxy << 2;
+    }
+
+    void switchCardSheetListsTheNetworkRows()
+    {
+        QFETCH(QuickOption, option);
+        QFETCH(int, rows);
+        QWidget window;
+        window.resize(800, 600);
+        setRootWindow(&window);
+        auto* card = new SwitchCard(container(), *_rig.controller, option, &window);
+        window.show();
+        runDetached(card->showOptions(), u"options"_s);
+        QTRY_VERIFY(!openRoutes(&window).isEmpty());
+        auto* sheet = openRoutes(&window).last()->findChild<AdaptiveSheetScaffold*>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChildren<ListItem*>().size(), rows);
+        openRoutes(&window).last()->pop();
+        QTRY_VERIFY(openRoutes(&window).isEmpty());
+        setRootWindow(nullptr);
     }
 
     void quickOptionCards()
