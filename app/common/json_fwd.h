@@ -24,6 +24,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "common/ordered_map.h"
+
 class QDebug;
 
 namespace karvo::json {
@@ -38,9 +40,8 @@ template <typename M> struct IsWholeNumberField;
 // The name a declared type gives itself in its text form.
 template <typename T> struct TypeName;
 
-// Maps: QMap and std::map sort their keys; an ordered map (a list of pairs) keeps the
-// document's order, for the places where order carries meaning.
-template <typename V> using OrderedMap = QList<std::pair<QString, V>>;
+// Maps: QMap and std::map sort their keys; an ordered map keeps the document's order.
+using karvo::OrderedMap;
 
 // The text form of any JSON value, as the value types print their fields.
 QString describeJson(const Json& value);

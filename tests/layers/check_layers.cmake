@@ -4,23 +4,6 @@
 # Ranks, bottom to top (folders sharing a rank may include each other). Keep in step with the
 # layer list in app/CMakeLists.txt.
 cmake_policy(SET CMP0057 NEW)
-# Features that still reach into another feature (or into the shell), each to be moved into a
-# kit or opened through a destination; the list only shrinks.
-set(known_crossings
-    "ui/views/dashboard/dashboard_pages.cpp -> ui/shell/home_page.h"
-    "ui/views/config/dns_view.cpp -> ui/views/tools/tools_sections.h"
-    "ui/views/config/network_view.cpp -> ui/views/tools/tools_sections.h"
-    "ui/views/dashboard/dashboard_pages.cpp -> ui/views/config/network_view.h"
-    "ui/views/dashboard/dashboard_state.cpp -> ui/pages/notice/notice_rendering.h"
-    "ui/views/dashboard/dashboard_view.cpp -> ui/pages/notice/notice_rendering.h"
-    "ui/views/dashboard/proxy_selector.cpp -> ui/views/proxies/proxies_tab_view.h"
-    "ui/views/scripts/scripts_pages.cpp -> ui/views/config/advanced_config_view.h"
-    "ui/views/scripts/scripts_pages.cpp -> ui/views/rules/added_rules_view.h"
-    "ui/views/scripts/scripts_view.cpp -> ui/views/editor/editor_page.h"
-    "ui/views/tools/tools_view.cpp -> ui/views/config/advanced_config_view.h"
-    "ui/views/tools/tools_view.cpp -> ui/views/config/config_view.h"
-)
-
 set(rank_l10n 0)
 set(rank_enum 1)
 set(rank_common 1)
@@ -43,10 +26,12 @@ set(rank_ui/navigation 21)
 set(rank_ui/widgets 21)
 set(rank_window_ext 21)
 # Above it, the kits that features share (the service pages' loader and runner, the stream
-# lists of the live views), then the features, one folder each under ui/pages/ and ui/views/,
-# then the shell that puts them together.
+# lists of the live views, the local views' shared parts and destinations), then the
+# features, one folder each under ui/pages/ and ui/views/, then the shell that puts them
+# together.
 set(rank_ui/pages/kit 22)
 set(rank_ui/views/stream 22)
+set(rank_ui/views/kit 22)
 set(feature_rank 23)
 set(rank_ui/shell 24)
 set(rank_ui 24)
@@ -109,9 +94,7 @@ foreach(kind app packages)
         foreach(line ${includes})
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" target "${line}")
             layer_rank("${target}" theirs)
-            if("${rel} -> ${target}" IN_LIST known_crossings)
-                continue()
-            elseif(NOT theirs STREQUAL "" AND theirs GREATER own)
+            if(NOT theirs STREQUAL "" AND theirs GREATER own)
                 list(APPEND bad "${kind}/${rel}: includes \"${target}\", which goes up a layer")
             elseif(own EQUAL feature_rank AND theirs EQUAL feature_rank)
                 # Features share through a kit or open each other through destinations.

@@ -31,6 +31,10 @@
 #include "ui/navigation/window_metrics.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
+#include "ui/views/config/config_pages.h"
+#include "ui/views/editor/editor_pages.h"
+#include "ui/views/proxies/proxies_pages.h"
+#include "ui/views/rules/rules_pages.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/focus_ring.h"
@@ -214,6 +218,11 @@ int main(int argc, char** argv)
     installFocusRing();
     installKeyboardActivation();
     switchLocale(parser.value(locales).split(u',').value(0));
+    // The pages one view opens from another feature, as the application provides them.
+    registerConfigPages();
+    registerEditorPages();
+    registerProxiesPages();
+    registerRulesPages();
 
     if (parser.isSet(screenshot)) {
         runDetached(takeScreenshots(parser.value(screenshot), parser.value(locales).split(u','),

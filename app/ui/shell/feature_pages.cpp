@@ -9,11 +9,14 @@
 #include "ui/pages/plans/plans_pages.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/tickets/tickets_pages.h"
+#include "ui/views/config/config_pages.h"
 #include "ui/views/connections/connections_pages.h"
 #include "ui/views/dashboard/dashboard_pages.h"
+#include "ui/views/editor/editor_pages.h"
 #include "ui/views/logs/logs_pages.h"
 #include "ui/views/proxies/proxies_pages.h"
 #include "ui/views/requests/requests_pages.h"
+#include "ui/views/rules/rules_pages.h"
 #include "ui/views/scripts/scripts_pages.h"
 #include "ui/views/tools/settings_pages.h"
 
@@ -36,6 +39,9 @@ void registerFeaturePages()
     registerConnectionsPages();
     registerRequestsPages();
     registerLogsPages();
+    registerConfigPages();
+    registerRulesPages();
+    registerEditorPages();
     registerScriptsPages();
     registerSettingsPages();
     registerContentPages();

@@ -25,6 +25,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
@@ -237,14 +238,18 @@ HomePage::HomePage(AppController& controller, ProviderContainer& container, QWid
     setAutoFillBackground(false);
 
     // The overlay shows from the first frame while a subscription check is to run.
-    const bool checks = destinations().provides(SubscriptionCheckDestination { this });
+    const bool checks = destinations().provides(SubscriptionCheckDestination {});
     setLoading(checks);
     if (checks) {
         QPointer<HomePage> self(this);
         QTimer::singleShot(0, this, [self] {
-            if (self)
-                runDetached(destinations().open(self, SubscriptionCheckDestination { self }),
-                    QStringLiteral("subscription check"));
+            if (!self)
+                return;
+            const SubscriptionCheckDestination check { self, [self](bool loading) {
+                                                          if (self)
+                                                              self->setLoading(loading);
+                                                      } };
+            runDetached(destinations().open(self, check), QStringLiteral("subscription check"));
         });
     }
 }

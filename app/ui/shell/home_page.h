@@ -72,17 +72,6 @@ private:
     QWidget* _card;
 };
 
-class HomePage;
-
-// The subscription check of a home page: started after its first frame; it shows and hides the
-// loading overlay itself and completes when it is over. Provided by the subscription feature;
-// without it the home page opens without overlay.
-struct SubscriptionCheckDestination
-{
-    using Result = QCoro::Task<>;
-    HomePage* home;
-};
-
 class HomePage final : public QWidget
 {
     Q_OBJECT

@@ -22,6 +22,7 @@
 #include "ui/shell/navigation_bar.h"
 #include "ui/shell/status_manager.h"
 #include "ui/theme/theme.h"
+#include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/context_ext.h"
 
 using namespace karvo;

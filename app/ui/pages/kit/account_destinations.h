@@ -134,4 +134,29 @@ struct PaymentDestination
     static Result fallback(QWidget* context, const PaymentDestination& destination);
 };
 
+// ---- notices ----
+
+// The notice centre, opened from a context (a side sheet, or a page in the narrow layout).
+// The notice feature provides it; until then nothing opens.
+struct NoticeCenterDestination
+{
+    using Result = void;
+};
+
+// One notice in its dialog over the context, as the dashboard shows the first one; without
+// the notice feature, nothing.
+struct NoticeDialogDestination
+{
+    using Result = void;
+    QString title;
+    QString content;
+};
+
+// The scrolling bar of the current notices that the dashboard lays over its top; none without
+// the notice feature.
+struct NoticeBarDestination
+{
+    using Result = QWidget*;
+};
+
 } // namespace karvo

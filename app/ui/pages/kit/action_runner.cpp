@@ -90,6 +90,19 @@ ActionRunner::Hold ActionRunner::hold()
     return Hold(this);
 }
 
+bool ActionRunner::run(const std::function<void()>& change, const ActionFailure& failure)
+{
+    begin();
+    std::optional<QString> message;
+    try {
+        change();
+    } catch (...) {
+        message = errorText(std::current_exception());
+    }
+    end(message, failure);
+    return !message;
+}
+
 void ActionRunner::begin()
 {
     if (_running++ == 0)

@@ -105,6 +105,8 @@ public:
     template <class T> QCoro::Task<std::optional<T>> run(QCoro::Task<T> request, ActionFailure failure);
     // As above for a call without an answer: true when it succeeded.
     QCoro::Task<bool> run(QCoro::Task<> request, ActionFailure failure);
+    // As above for a change made at once (a drag's new order): true when it succeeded.
+    bool run(const std::function<void()>& change, const ActionFailure& failure);
 
 Q_SIGNALS:
     void busyChanged(bool busy);

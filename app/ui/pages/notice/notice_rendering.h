@@ -14,6 +14,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/kit/notice_text.h"
 
 namespace karvo {
@@ -142,13 +143,6 @@ private:
     QPixmap _textImage;
     QColor _textColor;
     int _paintedOffset = 1;
-};
-
-// The notice centre, opened from a context (a side sheet, or a page in the narrow layout).
-// The notice feature provides it; until then nothing opens.
-struct NoticeCenterDestination
-{
-    using Result = void;
 };
 
 } // namespace karvo

@@ -10,6 +10,7 @@
 #include "ui/navigation/destinations.h"
 #include "ui/views/config/dns_view.h"
 #include "ui/views/config/network_view.h"
+#include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/null_status.h"

@@ -13,19 +13,6 @@ namespace karvo {
 
 class AppController;
 
-// The pages of the global added rules and of the override scripts, provided by their own
-// feature; until they are, the rows open a placeholder.
-struct AddedRulesPageDestination
-{
-    using Result = QWidget*;
-    AppController* controller;
-};
-struct ScriptsPageDestination
-{
-    using Result = QWidget*;
-    AppController* controller;
-};
-
 class AdvancedConfigView : public QWidget
 {
     Q_OBJECT

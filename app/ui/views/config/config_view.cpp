@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "common/ordered_map.h"
 #include "common/string_ext.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
@@ -84,16 +85,16 @@ QWidget* uaItem(Holder<ClashConfig>& patch)
 
 QWidget* hostsItem(Holder<ClashConfig>& patch)
 {
-    OpenRowOptions<json::OrderedMap<QString>> rowDef;
+    OpenRowOptions<OrderedMap<QString>> rowDef;
     rowDef.texts = { [] { return QStringLiteral("Hosts"); },
-        [](const json::OrderedMap<QString>&) { return l10n().hostsDesc(); }, 0xF498 };
-    rowDef.build = [](const json::OrderedMap<QString>& hosts) -> QWidget* {
+        [](const OrderedMap<QString>&) { return l10n().hostsDesc(); }, 0xF498 };
+    rowDef.build = [](const OrderedMap<QString>& hosts) -> QWidget* {
         return new MapInputPage(
             QStringLiteral("Hosts"), hosts,
             [](const MapInputEntry& e) { return static_cast<QWidget*>(tileTitle(e.first)); },
             [](const MapInputEntry& e) { return static_cast<QWidget*>(tileSubtitle(e.second)); });
     };
-    rowDef.fromResult = [](const QVariant& v) -> std::optional<json::OrderedMap<QString>> {
+    rowDef.fromResult = [](const QVariant& v) -> std::optional<OrderedMap<QString>> {
         if (!v.canConvert<MapInputPage::Map>())
             return std::nullopt;
         return v.value<MapInputPage::Map>();

@@ -4,10 +4,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "common/ordered_map.h"
 #include "enum/enum_table.h"
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
-#include "ui/views/tools/tools_sections.h"
+#include "ui/views/kit/settings_sections.h"
 #include "ui/widgets/input_pages.h"
 #include "ui/widgets/setting_row.h"
 
@@ -114,16 +115,16 @@ QList<QWidget*> dnsItems(ProviderContainer& container)
     mode.options = { DnsMode::normal, DnsMode::fakeIp, DnsMode::redirHost, DnsMode::hosts };
     mode.textOf = [](const DnsMode& m) { return dnsModeName(m); };
 
-    OpenRowOptions<json::OrderedMap<QString>> policy;
+    OpenRowOptions<OrderedMap<QString>> policy;
     policy.texts = { [] { return l10n().nameserverPolicy(); },
-        [](const json::OrderedMap<QString>&) { return l10n().nameserverPolicyDesc(); } };
-    policy.build = [](const json::OrderedMap<QString>& map) -> QWidget* {
+        [](const OrderedMap<QString>&) { return l10n().nameserverPolicyDesc(); } };
+    policy.build = [](const OrderedMap<QString>& map) -> QWidget* {
         return new MapInputPage(
             l10n().nameserverPolicy(), map,
             [](const MapInputEntry& e) { return static_cast<QWidget*>(tileTitle(e.first)); },
             [](const MapInputEntry& e) { return static_cast<QWidget*>(tileSubtitle(e.second)); });
     };
-    policy.fromResult = [](const QVariant& v) -> std::optional<json::OrderedMap<QString>> {
+    policy.fromResult = [](const QVariant& v) -> std::optional<OrderedMap<QString>> {
         if (!v.canConvert<MapInputPage::Map>())
             return std::nullopt;
         return v.value<MapInputPage::Map>();

@@ -6,7 +6,7 @@
 #include "enum/enum_table.h"
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
-#include "ui/views/tools/tools_sections.h"
+#include "ui/views/kit/settings_sections.h"
 #include "ui/widgets/input_pages.h"
 #include "ui/widgets/setting_row.h"
 

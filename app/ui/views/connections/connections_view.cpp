@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 
 #include "common/guard.h"
-#include "common/print.h"
 #include "common/task.h"
 #include "core/core_controller.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/views/stream/stream_list.h"
 #include "ui/views/stream/stream_list_model.h"
 #include "ui/views/stream/tracker_info_detail_view.h"
@@ -31,6 +31,7 @@ ConnectionsView::ConnectionsView(CoreController& core, QWidget* parent)
     : QWidget(parent)
     , _core(core)
     , _timer(new QTimer(this))
+    , _poll(new ActionRunner(this))
 {
     _model = new StreamListModel<TrackerInfo>(
         StreamListModelBase::Order::asListed, [](const TrackerInfo& info) { return info.id; }, this);
@@ -115,14 +116,10 @@ void ConnectionsView::_updateConnectionsTask()
 QCoro::Task<> ConnectionsView::_pollStep()
 {
     const auto alive = guard(this);
-    try {
-        co_await _updateConnections();
-    } catch (const std::exception& error) {
-        // The core restarting, no reply, a reply that is not the expected JSON: the page keeps
-        // the last list and asks again at the next tick.
-        commonPrint().log(
-            QStringLiteral("connections poll failed: ") + QString::fromUtf8(error.what()), LogLevel::warning);
-    }
+    // The core restarting, no reply, a reply that is not the expected JSON: the page keeps the
+    // last list, logs why, and asks again at the next tick.
+    auto polling = _poll->run(_updateConnections(), ActionFailure::silent(QStringLiteral("connections poll failed: ")));
+    co_await std::move(polling);
     if (!alive)
         co_return;
     ++_polls;

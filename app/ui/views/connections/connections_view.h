@@ -15,6 +15,7 @@ class QTimer;
 
 namespace karvo {
 
+class ActionRunner;
 class CommonScaffold;
 class CoreController;
 class IconButton;
@@ -69,6 +70,7 @@ private:
     StreamList* _list;
     IconButton* _closeAll;
     QTimer* _timer;
+    ActionRunner* _poll;
     bool _loaded = false;
     // Shown, so the next poll is scheduled after each one; and a poll under way.
     bool _polling = false;

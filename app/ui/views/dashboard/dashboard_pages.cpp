@@ -1,16 +1,11 @@
 #include "ui/views/dashboard/dashboard_pages.h"
 
-#include <QPointer>
-
 #include "controller/app_controller.h"
 #include "controller/subscription_bootstrap.h"
 #include "ui/navigation/destinations.h"
 #include "ui/navigation/navigation.h"
-#include "ui/shell/home_page.h"
-#include "ui/views/config/network_view.h"
 #include "ui/views/dashboard/dashboard_view.h"
-#include "ui/views/dashboard/quick_option_cards.h"
-#include "ui/widgets/list_item.h"
+#include "ui/views/kit/view_destinations.h"
 
 namespace karvo {
 
@@ -20,24 +15,13 @@ namespace {
 // after every sign-in and after every payment, and drives the page's loading overlay.
 QCoro::Task<> checkSubscription(QWidget*, const SubscriptionCheckDestination& destination)
 {
-    HomePage& home = *destination.home;
-    auto* bootstrap = new SubscriptionBootstrap(&home);
-    const QPointer<HomePage> page(&home);
-    QObject::connect(bootstrap, &SubscriptionBootstrap::loadingChanged, &home, [page](bool loading) {
-        if (page)
-            page->setLoading(loading);
-    });
+    QWidget* home = destination.home;
+    auto* bootstrap = new SubscriptionBootstrap(home);
+    QObject::connect(bootstrap, &SubscriptionBootstrap::loadingChanged, home,
+        [setLoading = destination.setLoading](bool loading) { setLoading(loading); });
     bootstrap->attach();
     auto first = bootstrap->checkSubscriptionAndLoadConfig(true);
     co_await std::move(first);
-}
-
-QList<QWidget*> quickOptionRows(QWidget*, const QuickOptionRowsDestination& destination)
-{
-    ProviderContainer& ref = *destination.ref;
-    if (destination.option == QuickOption::tun)
-        return { tunItem(ref), autoSetSystemDnsItem(ref), tunStackItem(ref) };
-    return { systemProxyItem(ref), bypassDomainItem(ref) };
 }
 
 } // namespace
@@ -45,7 +29,6 @@ QList<QWidget*> quickOptionRows(QWidget*, const QuickOptionRowsDestination& dest
 void registerDashboardPages()
 {
     destinations().provide<SubscriptionCheckDestination>(checkSubscription);
-    destinations().provide<QuickOptionRowsDestination>(quickOptionRows);
     navigation().setPageBuilder(
         PageLabel::dashboard, [](QWidget* parent) -> QWidget* { return new DashboardView(parent); });
 }

@@ -20,8 +20,8 @@
 #include "service/config_service.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/destinations.h"
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/kit/action_runner.h"
-#include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/theme.h"
 #include "ui/views/dashboard/campus_network_widget.h"
 #include "ui/views/dashboard/dashboard_overlay.h"
@@ -84,9 +84,9 @@ DashboardView::Services DashboardView::Services::processWide()
     services.fetchConfig = []() -> QCoro::Task<RemoteConfig> { return configService().fetchConfig(); };
     services.fetchNotices = []() -> QCoro::Task<QList<Notice>> { return apiService().fetchNotices(); };
     services.showNotice = [](QWidget* context, const PopupNotice& notice) {
-        runDetached(NoticeDialog::show(context, notice.title, notice.content), u"notice"_s);
+        destinations().open(context, NoticeDialogDestination { notice.title, notice.content });
     };
-    services.noticeBar = [] { return new ScrollingNoticeBar; };
+    services.noticeBar = [] { return destinations().open(nullptr, NoticeBarDestination {}); };
     services.campusCard = [] { return new CampusNetworkWidget; };
     return services;
 }
@@ -139,7 +139,8 @@ DashboardView::DashboardView(Services services, QWidget* parent)
     connect(_featuresButton, &QAbstractButton::clicked, this, [this] { runDetached(showFeatures(), u"features"_s); });
     if (_services.noticeBar) {
         _noticeBar = _services.noticeBar();
-        _noticeBar->setParent(this);
+        if (_noticeBar)
+            _noticeBar->setParent(this);
     }
 
     onLocaleChanged(this, [this] {

@@ -22,6 +22,7 @@
 #include "providers/provider_container.h"
 #include "service/account_state.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/window_metrics.h"
@@ -29,7 +30,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
-#include "ui/views/proxies/proxies_tab_view.h"
+#include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/material_texts.h"
@@ -488,8 +489,11 @@ ProxiesSheet::ProxiesSheet(ProviderContainer& ref, AppController& controller, De
     _divider = new SurfaceBox(colorRole(&ColorScheme::onSurface, 0.1), 0);
     _divider->setFixedHeight(1);
     column->addWidget(_divider);
-    _tabs = new ProxiesTabView(_ref, _controller, _tester);
-    column->addWidget(_tabs, 1);
+    _tabs = destinations().open(this, ProxyGroupTabsDestination { &_ref, &_controller, &_tester });
+    if (_tabs)
+        column->addWidget(_tabs, 1);
+    else
+        column->addStretch(1);
 
     _statusBar = new QWidget;
     _statusBar->setObjectName(u"statusBar"_s);
@@ -716,7 +720,7 @@ void ProxiesSheet::showEvent(QShowEvent* event)
         return;
     // Once the grid is laid out: scroll it to the selected proxy.
     QTimer::singleShot(0, this, [self = QPointer<ProxiesSheet>(this)] {
-        if (!self || self->_scrolled)
+        if (!self || self->_scrolled || !self->_tabs)
             return;
         self->_scrolled = true;
         self->_tabs->scrollToGroupSelected();
@@ -725,6 +729,8 @@ void ProxiesSheet::showEvent(QShowEvent* event)
 
 QCoro::Task<> ProxiesSheet::latencyTest()
 {
+    if (!_tabs)
+        co_return;
     setMessage(MessageData { l10n().testingNodeLatency(), MessageData::progress });
     ActionFailure failure = ActionFailure::inPlace(
         [](const QString&) { return l10n().latencyTest() + u" "_s + l10n().loadingFailed(); },

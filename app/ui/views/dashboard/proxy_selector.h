@@ -33,7 +33,7 @@ class IconView;
 class ProviderContainer;
 class ActionRunner;
 class ProxiesSheet;
-class ProxiesTabView;
+class ProxyGroupTabs;
 
 // ---- what the card says ----
 
@@ -132,7 +132,7 @@ public:
     ProxiesSheet(ProviderContainer& ref, AppController& controller, DelayTester& tester, SubscriptionProfiles& profiles,
         bool narrow, QWidget* parent = nullptr);
 
-    ProxiesTabView* tabView() const { return _tabs; }
+    ProxyGroupTabs* tabView() const { return _tabs; }
     std::optional<MessageData> message() const { return _message; }
     void setMessage(std::optional<MessageData> message);
     // The share of the window's height the sheet takes: 0.5, 0.85 or 0.95 after a drag.
@@ -189,7 +189,8 @@ private:
     QList<QWidget*> _compactCircles;
     QWidget* _closeCircle = nullptr;
     QWidget* _divider;
-    ProxiesTabView* _tabs;
+    // The proxies feature's tabs; none when that feature is not there.
+    ProxyGroupTabs* _tabs;
     QWidget* _statusBar;
     QWidget* _statusIcon;
     QLabel* _statusText;

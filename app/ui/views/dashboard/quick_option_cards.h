@@ -11,6 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "enum/enum.h"
+#include "ui/views/kit/view_destinations.h"
 
 class QLabel;
 
@@ -23,20 +24,6 @@ class FadeThroughBox;
 class ProviderContainer;
 class Switch;
 class TooltipText;
-
-// The settings rows a switch card's sheet lists, in order. The network settings install the
-// full rows; until then the sheet lists the card's own switch.
-enum class QuickOption
-{
-    tun,
-    systemProxy,
-};
-struct QuickOptionRowsDestination
-{
-    using Result = QList<QWidget*>;
-    ProviderContainer* ref;
-    QuickOption option;
-};
 
 class SwitchCard : public QWidget
 {

@@ -9,7 +9,6 @@
 
 #include <qcoro/qcorofuture.h>
 
-#include "common/error.h"
 #include "common/guard.h"
 #include "common/string_ext.h"
 #include "common/task.h"
@@ -19,6 +18,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/window_metrics.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
@@ -73,6 +73,7 @@ EditorPage::EditorPage(
     , _findPanel(new FindPanel(_find, WindowMetrics::instance().isMobile()))
     , _selectionMenu(new ContextMenuControllerImpl(_editor))
     , _titleField(new QLineEdit)
+    , _imports(new ActionRunner(this))
 {
     _editor->setPlainText(_initialContent);
     _editor->setLanguages(std::move(languages)); // picks the language for the loaded text
@@ -300,24 +301,18 @@ QCoro::Task<> EditorPage::handleImportFromUrl()
 QCoro::Task<bool> EditorPage::importFromUrl(QString url)
 {
     const auto alive = guard(this);
-    HttpResponse response;
-    QString failure;
-    try {
-        auto fetching = request().getTextResponseForUrl(url);
-        response = co_await fetching;
-    } catch (...) {
-        failure = errorText(std::current_exception());
-    }
-    if (!alive)
+    auto fetching = _imports->run(request().getTextResponseForUrl(url),
+        ActionFailure::inPlace([](const QString& message) { return message; },
+            [this](const QString& reason) { reportImportFailure(reason); }));
+    const std::optional<HttpResponse> response = co_await std::move(fetching);
+    if (!alive || !response)
         co_return false;
     // An error page is no script: only a success answer may replace the text.
-    if (failure.isEmpty() && (response.statusCode < 200 || response.statusCode > 299))
-        failure = QStringLiteral("HTTP %1").arg(response.statusCode);
-    if (!failure.isEmpty()) {
-        reportImportFailure(failure);
+    if (response->statusCode < 200 || response->statusCode > 299) {
+        reportImportFailure(QStringLiteral("HTTP %1").arg(response->statusCode));
         co_return false;
     }
-    co_return replaceWith(response.body);
+    co_return replaceWith(response->body);
 }
 
 QCoro::Task<> EditorPage::handleImportFromFile()

@@ -16,12 +16,14 @@
 #include <qcoro/qcorotask.h>
 
 #include "enum/enum.h"
+#include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/popup.h"
 
 class QLineEdit;
 
 namespace karvo {
 
+class ActionRunner;
 class CodeEditor;
 class CommonScaffold;
 class ContextMenuControllerImpl;
@@ -35,9 +37,9 @@ class EditorPage : public QWidget
 
 public:
     // `context` is the page itself.
-    using OnSave = std::function<void(QWidget* context, QString title, QString content)>;
+    using OnSave = EditorPageDestination::OnSave;
     // Whether the page may close.
-    using OnPop = std::function<QCoro::Task<bool>(QWidget* context, QString title, QString content)>;
+    using OnPop = EditorPageDestination::OnPop;
 
     EditorPage(QString title, QString content, QList<Language> languages, OnSave onSave, OnPop onPop,
         QWidget* parent = nullptr);
@@ -95,6 +97,8 @@ private:
     FindPanel* _findPanel;
     ContextMenuControllerImpl* _selectionMenu;
     QLineEdit* _titleField;
+    // The import from a URL; its failure is reported by the page.
+    ActionRunner* _imports;
     IconButton* _back = nullptr;
     IconButton* _save = nullptr;
     CommonPopupBox* _more = nullptr;

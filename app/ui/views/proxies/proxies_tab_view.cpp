@@ -95,7 +95,7 @@ ProxiesTabView::ProxiesTabView(QWidget* parent)
 { }
 
 ProxiesTabView::ProxiesTabView(ProviderContainer& ref, AppController& controller, DelayTester& tester, QWidget* parent)
-    : QWidget(parent)
+    : ProxyGroupTabs(parent)
     , _ref(ref)
     , _controller(controller)
     , _tester(tester)

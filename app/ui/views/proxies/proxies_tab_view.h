@@ -17,6 +17,7 @@
 
 #include "models/core_data.h"
 #include "models/view_state.h"
+#include "ui/views/kit/view_destinations.h"
 
 class QScrollArea;
 class QStackedWidget;
@@ -31,7 +32,7 @@ class NullStatus;
 class ProviderContainer;
 class ProxyGroupView;
 
-class ProxiesTabView : public QWidget
+class ProxiesTabView : public ProxyGroupTabs
 {
     Q_OBJECT
 
@@ -42,9 +43,9 @@ public:
     ~ProxiesTabView() override;
 
     // Tests every proxy the current group's grid shows (an empty run when it has none yet).
-    QCoro::Task<> delayTestCurrentGroup();
+    QCoro::Task<> delayTestCurrentGroup() override;
     // Scrolls the current group's grid to its selected proxy.
-    void scrollToGroupSelected();
+    void scrollToGroupSelected() override;
 
     // For tests and the gallery.
     QTabBar* tabBar() const { return _tabBar; }

@@ -5,13 +5,13 @@
 #include <QVBoxLayout>
 
 #include "common/guard.h"
-#include "common/print.h"
 #include "common/task.h"
 #include "controller/global_state.h"
 #include "l10n/app_localizations.h"
 #include "providers/database_providers.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/route.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/theme/icons.h"
 #include "ui/views/rules/rule_dialog.h"
 #include "ui/views/rules/rules_list_model.h"
@@ -29,6 +29,7 @@ AddedRulesView::AddedRulesView(std::shared_ptr<GlobalRules> rules, QWidget* pare
     , _empty(new NullStatus(QString(), new IllustrationView(EmptyIllustration::rule)))
     , _list(new RulesListView)
     , _model(new RulesListModel(this))
+    , _order(new ActionRunner(this))
 {
     _list->setModel(_model);
     _stack->addWidget(_empty);
@@ -51,12 +52,10 @@ AddedRulesView::AddedRulesView(std::shared_ptr<GlobalRules> rules, QWidget* pare
     connect(_list, &RulesListView::moved, this, [this](int oldIndex, int newIndex) {
         if (!_rules)
             return;
-        try {
-            _rules->order(oldIndex, newIndex);
-        } catch (const std::exception& error) {
-            // The list shows the move until the stored order comes back with the next delivery.
-            commonPrint().log(QStringLiteral("GlobalRules.order: ") + QString::fromUtf8(error.what()));
-        }
+        // When no order key is left between two rules, the list shows the move until the stored
+        // order comes back with the next delivery; the log says why.
+        _order->run(
+            [&] { _rules->order(oldIndex, newIndex); }, ActionFailure::silent(QStringLiteral("GlobalRules.order: ")));
     });
     if (_rules)
         connect(_rules.get(), &WatchedListBase::stateChanged, this, &AddedRulesView::sync);

@@ -18,6 +18,7 @@ class QStackedWidget;
 
 namespace karvo {
 
+class ActionRunner;
 class BaseScaffold;
 class GlobalRules;
 class NullStatus;
@@ -59,6 +60,7 @@ private:
     NullStatus* _empty;
     RulesListView* _list;
     RulesListModel* _model;
+    ActionRunner* _order;
 };
 
 // The page as the advanced configuration page opens it, on the application's rules list.

@@ -2,7 +2,7 @@
 
 namespace karvo {
 
-// Plugs the added-rules page and the scripts page into the advanced configuration page.
+// Plugs the scripts page into the advanced configuration page.
 void registerScriptsPages();
 
 } // namespace karvo

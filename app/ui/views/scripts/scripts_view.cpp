@@ -20,12 +20,13 @@
 #include "providers/database_providers.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/extend.h"
-#include "ui/pages/kit/action_runner.h"
 #include "ui/navigation/route.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
-#include "ui/views/editor/editor_page.h"
+#include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/common_scaffold.h"
@@ -41,7 +42,8 @@ constexpr char32_t editGlyph = 0xF00D;
 constexpr char32_t removeGlyph = 0xEF28;
 constexpr char32_t applyGlyph = 0xF055D;
 
-// A file operation's outcome, carried back from the worker thread without exceptions.
+// A file operation's outcome, carried back from the worker thread without exceptions: a
+// QFuture carries only a QException across, so the worker catches and hands over the text.
 template <typename T> struct Outcome
 {
     std::optional<T> value;
@@ -431,13 +433,16 @@ QCoro::Task<> ScriptsView::handleToEditor(std::optional<qint64> id)
             content = **read.value;
     }
 
+    // The editor is the editor feature's; without it there is nothing to open.
+    if (!destinations().provides(EditorPageDestination {}))
+        co_return;
     const QPointer<ScriptsView> page = this;
-    EditorPage::OnSave onSave = [page, script](QWidget* editor, QString newTitle, QString text) {
+    EditorPageDestination::OnSave onSave = [page, script](QWidget* editor, QString newTitle, QString text) {
         if (page)
             runDetached(page->handleEditorSave(editor, std::move(newTitle), std::move(text), script),
                 QStringLiteral("ScriptsView.save"));
     };
-    EditorPage::OnPop onPop = [page, script, content](
+    EditorPageDestination::OnPop onPop = [page, script, content](
                                   QWidget* editor, QString newTitle, QString text) -> QCoro::Task<bool> {
         if (!page)
             return [](bool answer) -> QCoro::Task<bool> { co_return answer; }(true);
@@ -448,8 +453,10 @@ QCoro::Task<> ScriptsView::handleToEditor(std::optional<qint64> id)
     auto showing = showExtend(
         this,
         [title, content, onSave, onPop](SheetType) -> QWidget* {
-            auto* editor = new EditorPage(title, content, { Language::javaScript }, onSave, onPop);
-            editor->setObjectName(QStringLiteral("scriptEditor"));
+            QWidget* editor = destinations().open(
+                nullptr, EditorPageDestination { title, content, { Language::javaScript }, onSave, onPop });
+            if (editor)
+                editor->setObjectName(QStringLiteral("scriptEditor"));
             return editor;
         },
         props);

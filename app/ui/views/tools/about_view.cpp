@@ -361,6 +361,8 @@ QCoro::Task<> AboutView::checkUpdate()
         auto handling = controller.checkUpdateResultHandle(*outcome, true);
         co_await std::move(handling);
     } catch (...) {
+        // Not the action runner: it drops the failure of a page that has gone, and this one is
+        // told through the global notifier even then (the update dialog outlives the page).
         const QString text = l10n().checkError() + QStringLiteral(": ") + errorText(std::current_exception());
         controller.state().showNotifier(text);
     }

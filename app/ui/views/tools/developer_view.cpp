@@ -11,7 +11,7 @@
 #include "l10n/app_localizations.h"
 #include "platform/utils.h"
 #include "providers/provider_container.h"
-#include "ui/views/tools/tools_sections.h"
+#include "ui/views/kit/settings_sections.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/setting_row.h"

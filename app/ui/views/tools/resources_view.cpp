@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -204,17 +205,13 @@ QCoro::Task<> GeoDataListItem::updateGeoDateItem()
     buildSubtitle();
     const UpdateGeoDataParams params { _item.label, _item.fileName };
     CoreController& core = _controller.core();
-    std::exception_ptr failure;
-    QString message;
-    try {
-        message = co_await core.updateGeoData(params);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (alive)
-        _isUpdating = false;
-    if (failure)
-        std::rethrow_exception(failure);
+    // Failed or not, the item stops showing progress; the failure goes on to safeRun.
+    const auto done = qScopeGuard([this, alive] {
+        if (alive)
+            _isUpdating = false;
+    });
+    auto updating = core.updateGeoData(params);
+    const QString message = co_await std::move(updating);
     if (!message.isEmpty())
         throw KarvoError(message);
 }

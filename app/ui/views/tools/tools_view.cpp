@@ -10,14 +10,14 @@
 #include "l10n/app_localizations.h"
 #include "providers/provider_container.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/navigation/destinations.h"
 #include "ui/navigation/extend.h"
-#include "ui/views/config/advanced_config_view.h"
-#include "ui/views/config/config_view.h"
+#include "ui/views/kit/settings_sections.h"
+#include "ui/views/kit/view_destinations.h"
 #include "ui/views/tools/about_view.h"
 #include "ui/views/tools/application_setting_view.h"
 #include "ui/views/tools/developer_view.h"
 #include "ui/views/tools/theme_view.h"
-#include "ui/views/tools/tools_sections.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/list_item.h"
 #include "ui/widgets/setting_row.h"
@@ -123,9 +123,9 @@ ToolsView::ToolsView(AppController& controller, QWidget* parent)
         openPageRow({ [] { return l10n().theme(); }, [] { return l10n().themeDesc(); }, 0xE613,
             [c] { return static_cast<QWidget*>(new ThemeView(*c)); }, 350 }),
         openPageRow({ [] { return l10n().basicConfig(); }, [] { return l10n().basicConfigDesc(); }, 0xE21A,
-            [c] { return static_cast<QWidget*>(new ConfigView(*c)); }, 400 }),
+            [c] { return destinations().open(nullptr, ConfigPageDestination { c }); }, 400 }),
         openPageRow({ [] { return l10n().advancedConfig(); }, [] { return l10n().advancedConfigDesc(); }, 0xE116,
-            [c] { return static_cast<QWidget*>(new AdvancedConfigView(*c)); }, 400 }),
+            [c] { return destinations().open(nullptr, AdvancedConfigPageDestination { c }); }, 400 }),
         openPageRow({ [] { return l10n().application(); }, [] { return l10n().applicationDesc(); }, 0xE57F,
             [c] { return static_cast<QWidget*>(new ApplicationSettingView(*c)); }, 400 }),
     };

@@ -268,8 +268,8 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<MapInputPage*>(topRouteContent(&_window)));
         popRoute(topRouteContent(&_window),
             QVariant::fromValue(MapInputPage::Map { { u"router.lan"_s, u"192.168.1.1"_s } }));
-        QTRY_COMPARE(settings().patchClashConfig.value().hosts,
-            (json::OrderedMap<QString> { { u"router.lan"_s, u"192.168.1.1"_s } }));
+        QTRY_COMPARE(
+            settings().patchClashConfig.value().hosts, (OrderedMap<QString> { { u"router.lan"_s, u"192.168.1.1"_s } }));
     }
 
     // The port table: ranges, conflicts by number, hidden fields, reset and dismissal.

@@ -24,14 +24,17 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/open_plan_detail.h"
+#include "ui/views/config/config_pages.h"
 #include "ui/views/dashboard/proxy_selector.h"
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/views/dashboard/quick_option_cards.h"
 #include "ui/views/dashboard/user_subscription_card.h"
+#include "ui/views/proxies/proxies_pages.h"
 #include "ui/views/proxies/proxies_tab_view.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/donut_chart.h"
 #include "ui/widgets/list_item.h"
+#include "ui/widgets/sheets.h"
 #include "ui/widgets/switch.h"
 
 using namespace karvo;
@@ -40,6 +43,7 @@ using namespace Qt::StringLiterals;
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(SubscriptionAction)
+Q_DECLARE_METATYPE(QuickOption)
 Q_DECLARE_METATYPE(SubscriptionUsage)
 Q_DECLARE_METATYPE(ServiceError::Kind)
 
@@ -107,6 +111,9 @@ private Q_SLOTS:
     {
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         AnimationController::setTimeDilation(0);
+        // The proxy sheet's tabs and the switch cards' rows come from their own features.
+        registerProxiesPages();
+        registerConfigPages();
     }
 
     void init()
@@ -440,6 +447,34 @@ private Q_SLOTS:
         OutboundModeCard card(container(), *_rig.controller);
         QVERIFY(std::get<RadioDelegate>(card.row(Mode::direct)->delegate()).selected);
         QVERIFY(!std::get<RadioDelegate>(card.row(Mode::rule)->delegate()).selected);
+    }
+
+    // A switch card's sheet lists the network settings' rows for its option.
+    void switchCardSheetListsTheNetworkRows_data()
+    {
+        QTest::addColumn<QuickOption>("option");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("tun") << QuickOption::tun << 3;
+        QTest::newRow("system proxy") << QuickOption::systemProxy << 2;
+    }
+
+    void switchCardSheetListsTheNetworkRows()
+    {
+        QFETCH(QuickOption, option);
+        QFETCH(int, rows);
+        QWidget window;
+        window.resize(800, 600);
+        setRootWindow(&window);
+        auto* card = new SwitchCard(container(), *_rig.controller, option, &window);
+        window.show();
+        runDetached(card->showOptions(), u"options"_s);
+        QTRY_VERIFY(!openRoutes(&window).isEmpty());
+        auto* sheet = openRoutes(&window).last()->findChild<AdaptiveSheetScaffold*>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->findChildren<ListItem*>().size(), rows);
+        openRoutes(&window).last()->pop();
+        QTRY_VERIFY(openRoutes(&window).isEmpty());
+        setRootWindow(nullptr);
     }
 
     void quickOptionCards()

@@ -341,6 +341,30 @@ private Q_SLOTS:
         QTest::keyClick(list, Qt::Key_Space);
         QCOMPARE(page->selection(), QSet<qint64> { 2 });
     }
+
+    // Two rules stored with the same key leave no key for a rule dropped between them: the move
+    // is refused without a word, nothing escapes into the event loop, and the stored order stays.
+    void aMoveWithNoKeyLeftStoresNothing()
+    {
+        awaitTask(_db->restore({}, {},
+            { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s),
+                storedRule(3, u"DOMAIN,c,DIRECT"_s) },
+            { ProfileRuleLink { std::nullopt, 1, std::nullopt, u"a1"_s },
+                ProfileRuleLink { std::nullopt, 2, std::nullopt, u"a1"_s },
+                ProfileRuleLink { std::nullopt, 3, std::nullopt, std::nullopt } }));
+        AddedRulesView* page = openPage();
+        RulesListView* list = page->listView();
+        QTRY_COMPARE(list->model()->rowCount(), 3);
+        Q_EMIT list->moved(2, 1);
+        settle();
+        // The keyless rule got no key: it is still stored after both keyed ones.
+        const QList<Rule> after = stored();
+        QCOMPARE(after.size(), 3);
+        QCOMPARE(after.last().id, 3);
+        QCOMPARE(after.last().order, std::nullopt);
+        QCOMPARE(page->model()->rowCount(), 3);
+        QVERIFY(openRoutes(_window.get()).isEmpty());
+    }
 };
 
 KARVO_TEST_GUI_MAIN(TestAddedRules)

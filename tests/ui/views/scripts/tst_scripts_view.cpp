@@ -36,7 +36,9 @@
 #include "ui/views/config/advanced_config_view.h"
 #include "ui/views/editor/code_editor.h"
 #include "ui/views/editor/editor_page.h"
+#include "ui/views/editor/editor_pages.h"
 #include "ui/views/rules/added_rules_view.h"
+#include "ui/views/rules/rules_pages.h"
 #include "ui/views/scripts/scripts_pages.h"
 #include "ui/views/scripts/scripts_view.h"
 #include "ui/widgets/animation_controller.h"
@@ -174,6 +176,9 @@ private Q_SLOTS:
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         AnimationController::setTimeDilation(0);
         installSheetPresenter();
+        // The editor and the added rules are other features', opened through destinations.
+        registerEditorPages();
+        registerRulesPages();
         QVERIFY(test::writeCoreGeoFiles(_home.path()));
         QDir().mkpath(appPath().profilesPath());
         QFile profile(appPath().getProfilePath(subscriptionId));

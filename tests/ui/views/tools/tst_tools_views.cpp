@@ -18,6 +18,9 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
+#include "ui/views/config/advanced_config_view.h"
+#include "ui/views/config/config_pages.h"
+#include "ui/views/config/config_view.h"
 #include "ui/views/tools/about_view.h"
 #include "ui/views/tools/application_setting_view.h"
 #include "ui/views/tools/developer_view.h"
@@ -115,6 +118,8 @@ private Q_SLOTS:
         installSheetPresenter();
         appPath().setHomeDirOverride(_home.filePath(u"home"_s));
         LocaleNotifier::instance().load(Locale { u"en"_s, std::nullopt, std::nullopt });
+        // The configuration pages are the config feature's, opened through destinations.
+        registerConfigPages();
     }
 
     void init()
@@ -150,6 +155,33 @@ private Q_SLOTS:
         const QStringList after = rowTitles(hub);
         QVERIFY(after.indexOf(u"Developer mode"_s) >= 0);
         QVERIFY(after.indexOf(u"Developer mode"_s) < after.indexOf(u"About"_s));
+    }
+
+    void configurationRowsOpenTheirPages_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("basic") << u"Basic configuration"_s
+                               << QString::fromLatin1(ConfigView::staticMetaObject.className());
+        QTest::newRow("advanced") << u"Advanced configuration"_s
+                                  << QString::fromLatin1(AdvancedConfigView::staticMetaObject.className());
+    }
+
+    void configurationRowsOpenTheirPages()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, page);
+        auto* hub = show(new ToolsView(*_rig.controller));
+        ListItem* row = rowTitled(hub, title);
+        QVERIFY(row);
+        runDetached(row->handleTap(), u"tap"_s);
+        QTRY_VERIFY(topRouteContent(&_window));
+        // The route holds the page, maybe inside a sheet's frame.
+        QWidget* opened = topRouteContent(&_window);
+        bool found = opened->inherits(qPrintable(page));
+        for (QWidget* child : opened->findChildren<QWidget*>())
+            found = found || child->inherits(qPrintable(page));
+        QVERIFY2(found, qPrintable(page));
     }
 
     void languagePickerWritesTheLocaleOnlyOnAChoice()

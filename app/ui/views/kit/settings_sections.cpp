@@ -1,4 +1,4 @@
-#include "ui/views/tools/tools_sections.h"
+#include "ui/views/kit/settings_sections.h"
 
 #include <QLayoutItem>
 #include <QVBoxLayout>

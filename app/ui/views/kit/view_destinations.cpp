@@ -1,0 +1,9 @@
+#include "ui/views/kit/view_destinations.h"
+
+namespace karvo {
+
+ProxyGroupTabs::~ProxyGroupTabs() = default;
+
+} // namespace karvo
+
+#include "moc_view_destinations.cpp"
