@@ -282,7 +282,7 @@ void EntryPoint::wireServices()
     ControllerHooks hooks;
     hooks.updateAutoLaunch = [](bool isAutoLaunch) { return autoLaunch().updateStatus(isAutoLaunch); };
     // The service account: the saved token at start-up, host discovery once the core is up,
-    // and the update manifest for the update check.
+    // and the update check against its manifest.
     hooks.loadSavedToken = [] { return apiService().loadSavedToken(); };
     hooks.checkForUpdate = [] { return checkServiceForUpdate(apiService()); };
     InitService::setCheckAvailability([] { return configService().checkAvailability(); });
