@@ -6,10 +6,12 @@
 #include <QSysInfo>
 
 #include "common/clock.h"
+#include "common/error.h"
 #include "common/file_ext.h"
 #include "common/latest_queue.h"
 #include "controller/shell.h"
 #include "core/core_event_manager.h"
+#include "l10n/app_localizations.h"
 #include "platform/dns.h"
 #include "platform/request.h"
 #include "platform/system.h"
@@ -66,8 +68,8 @@ ControllerHooks ControllerHooks::withDefaults(ControllerHooks hooks)
         hooks.events = &coreEventManager();
     if (!hooks.checkForUpdate) {
         hooks.checkForUpdate = []() -> QCoro::Task<std::optional<QVariantMap>> {
-            auto result = co_await request().checkForUpdate();
-            co_return result;
+            throw KarvoError(l10n().checkError());
+            co_return std::nullopt;
         };
     }
     if (!hooks.runtimeVersion)

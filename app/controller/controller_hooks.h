@@ -19,6 +19,7 @@ namespace plugins {
 class ProxyPlatform;
 }
 
+class ApiService;
 class Clock;
 class CoreEventManager;
 class Profiles;
@@ -67,7 +68,8 @@ struct ControllerHooks
     CoreEventManager* events = nullptr;
     // The window, tray, navigation and URL handler; default: the process-wide shell.
     Shell* shell = nullptr;
-    // The update information, none when there is no newer version. Default: the HTTP layer.
+    // The update information, none when there is no newer version. Default: a check that
+    // cannot be made (it throws); start-up plugs in `checkServiceForUpdate`.
     std::function<QCoro::Task<std::optional<QVariantMap>>()> checkForUpdate;
     // Names the processor the application runs on (tells Apple silicon from Intel).
     std::function<QString()> runtimeVersion;
@@ -77,5 +79,10 @@ struct ControllerHooks
     Clock* clock = nullptr;
     static ControllerHooks withDefaults(ControllerHooks hooks);
 };
+
+// The update check against the service's manifest: the update information, none when the
+// manifest offers this platform nothing newer. Throws when the manifest cannot be had or read,
+// which must never pass for "up to date".
+QCoro::Task<std::optional<QVariantMap>> checkServiceForUpdate(ApiService& api);
 
 } // namespace karvo

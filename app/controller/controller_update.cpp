@@ -7,7 +7,9 @@
 #include "controller/shell.h"
 #include "l10n/app_localizations.h"
 #include "platform/link_policy.h"
+#include "platform/request.h"
 #include "providers/provider_container.h"
+#include "service/api_service.h"
 
 namespace karvo {
 
@@ -23,6 +25,16 @@ std::optional<QString> updateText(const QVariantMap& data, const QString& key)
     return it->toString();
 }
 } // namespace
+
+QCoro::Task<std::optional<QVariantMap>> checkServiceForUpdate(ApiService& api)
+{
+    // The service client reads the manifest for this machine; the download service weighs it
+    // against the running version.
+    const std::optional<UpdateInfo> update = co_await api.checkAppUpdate();
+    if (!update)
+        co_return std::nullopt;
+    co_return request().checkForUpdate({ update->version, update->body, update->downloadUrl, std::nullopt });
+}
 
 QCoro::Task<> AppController::autoCheckUpdate()
 {

@@ -11,7 +11,6 @@
 #include <qcoro/qcoronetworkreply.h>
 
 #include "common/error.h"
-#include "common/json.h"
 #include "common/print.h"
 #include "common/process_services.h"
 #include "common/versions.h"
@@ -72,17 +71,6 @@ FailureKind classify(QNetworkReply::NetworkError error, int statusCode)
     }
 }
 
-// The text form of a manifest value: none for a missing or null value.
-std::optional<QString> textOf(const json::Json& object, const char* key)
-{
-    if (!object.is_object() || !object.contains(key) || object[key].is_null())
-        return std::nullopt;
-    const json::Json& value = object[key];
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump());
-}
-
 QString withoutV(const QString& version)
 {
     QString stripped = version;
@@ -133,7 +121,6 @@ struct Request::Private
     std::unique_ptr<QNetworkAccessManager> manager { VeltoHttpOverrides::createHttpClient() };
     std::function<std::optional<QString>()> globalUa;
     std::function<QString()> appVersion = [] { return QStringLiteral(KARVO_VERSION); };
-    UpdateManifestSource updateManifestSource;
     std::chrono::milliseconds transferTimeout { 0 };
     qint64 maxBytes = Request::maxDownloadBytes;
     std::chrono::milliseconds deadline = Request::downloadDeadline;
@@ -223,11 +210,6 @@ void Request::setAppVersionProvider(std::function<QString()> version)
     d->appVersion = std::move(version);
 }
 
-void Request::setUpdateManifestSource(UpdateManifestSource source)
-{
-    d->updateManifestSource = std::move(source);
-}
-
 void Request::setTransferTimeout(std::chrono::milliseconds timeout)
 {
     d->transferTimeout = timeout;
@@ -268,52 +250,25 @@ QCoro::Task<HttpResponse> Request::getTextResponseForUrl(const QString& url)
     co_return co_await d->get(target, ua());
 }
 
-QCoro::Task<std::optional<QVariantMap>> Request::checkForUpdate()
+std::optional<QVariantMap> Request::checkForUpdate(const UpdateManifest& manifest) const
 {
-    // Three outcomes: the newer version's information; none when this version is the latest or
-    // the manifest has nothing for this platform; a failure (thrown) when the manifest could not
-    // be had or read, which must never pass for "up to date".
-    if (!d->updateManifestSource)
-        throw KarvoError(l10n().checkError());
-    const auto source = d->updateManifestSource;
-    const std::optional<json::Json> manifest = co_await source();
-    if (!manifest || !manifest->is_object())
-        throw KarvoError(l10n().checkError());
-
-    std::optional<QString> version, body, downloadUrl, downloadUrlAmd;
-    if (manifest->contains("platforms") && (*manifest)["platforms"].is_object()) {
-        const json::Json& platforms = (*manifest)["platforms"];
-        if (!platforms.contains("macos") || !platforms["macos"].is_object())
-            co_return std::nullopt;
-        const json::Json& macos = platforms["macos"];
-        version = textOf(macos, "version");
-        body = textOf(macos, "body");
-        downloadUrl = textOf(macos, "download_url");
-        downloadUrlAmd = textOf(macos, "download_url_amd");
-        if (!body)
-            body = textOf(*manifest, "body");
-    } else {
-        version = textOf(*manifest, "version");
-        body = textOf(*manifest, "body");
-        downloadUrl = textOf(*manifest, "download_url");
-        downloadUrlAmd = textOf(*manifest, "download_url_amd");
-    }
-    if (!version)
-        co_return std::nullopt;
+    if (!manifest.version)
+        return std::nullopt;
+    const QString& version = *manifest.version;
     // A version that is no version number fails the check.
-    if (compareVersions(withoutV(*version), withoutV(d->appVersion())) <= 0)
-        co_return std::nullopt;
+    if (compareVersions(withoutV(version), withoutV(d->appVersion())) <= 0)
+        return std::nullopt;
 
     QVariantMap information;
-    information.insert(u"tag_name"_s, *version);
-    information.insert(u"name"_s, *version);
-    information.insert(u"body"_s, body.value_or(l10n().newVersionAvailable()));
-    information.insert(u"html_url"_s, downloadUrl.value_or(QString()));
-    information.insert(u"download_url"_s, downloadUrl ? QVariant(*downloadUrl) : QVariant());
-    information.insert(u"version"_s, *version);
-    if (downloadUrlAmd)
-        information.insert(u"download_url_amd"_s, *downloadUrlAmd);
-    co_return information;
+    information.insert(u"tag_name"_s, version);
+    information.insert(u"name"_s, version);
+    information.insert(u"body"_s, manifest.body.value_or(l10n().newVersionAvailable()));
+    information.insert(u"html_url"_s, manifest.downloadUrl.value_or(QString()));
+    information.insert(u"download_url"_s, manifest.downloadUrl ? QVariant(*manifest.downloadUrl) : QVariant());
+    information.insert(u"version"_s, version);
+    if (manifest.downloadUrlAmd)
+        information.insert(u"download_url_amd"_s, *manifest.downloadUrlAmd);
+    return information;
 }
 
 } // namespace karvo

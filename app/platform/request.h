@@ -13,8 +13,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include "common/json_fwd.h"
-
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -32,15 +30,21 @@ struct HttpResponse
     QString text() const { return QString::fromUtf8(body); }
 };
 
+// What the update manifest offers this platform, as the service client reads it.
+struct UpdateManifest
+{
+    std::optional<QString> version;
+    std::optional<QString> body;
+    std::optional<QString> downloadUrl;
+    std::optional<QString> downloadUrlAmd;
+};
+
 // The download service: subscription downloads, file imports, the update check. Every request
 // carries the current subscription User-Agent and follows the application's proxy decision.
 // Certificates are verified.
 class Request
 {
 public:
-    // The update manifest as the service client fetches it; none when there is none.
-    using UpdateManifestSource = std::function<QCoro::Task<std::optional<json::Json>>()>;
-
     static Request& instance();
 
     ~Request();
@@ -56,9 +60,9 @@ public:
     // the longest either may take in all, however steadily bytes arrive.
     static constexpr qint64 maxDownloadBytes = 32 * 1024 * 1024;
     static constexpr std::chrono::milliseconds downloadDeadline = std::chrono::minutes(5);
-    // The update information map; none when this version is the latest or the manifest has no
-    // entry for this platform. Throws when the manifest cannot be had or read.
-    QCoro::Task<std::optional<QVariantMap>> checkForUpdate();
+    // The update information map for what the manifest offers: none when it names no version
+    // or this version is as new. A version that is no version number throws.
+    std::optional<QVariantMap> checkForUpdate(const UpdateManifest& manifest) const;
 
     QNetworkAccessManager& network();
 
@@ -69,7 +73,6 @@ public:
     // Wiring by the parts that own the values; each has a working default.
     void setGlobalUaProvider(std::function<std::optional<QString>()> globalUa); // default: none
     void setAppVersionProvider(std::function<QString()> version); // default: KARVO_VERSION
-    void setUpdateManifestSource(UpdateManifestSource source); // default: none
     // Abort a transfer that stalls this long; zero (the default) waits as long as it takes.
     void setTransferTimeout(std::chrono::milliseconds timeout);
     // Tests shorten the overall deadline of a download.

@@ -67,6 +67,21 @@ AppState initialAppState(int version, Brightness brightness)
     return state;
 }
 
+Config peekStoredConfig(Preferences* preferences)
+{
+    // Nothing here may stop the window from showing: start-up reads the settings again and
+    // reports what is wrong with them on its error screen.
+    try {
+        Preferences& stored = preferences ? *preferences : karvo::preferences();
+        if (const std::optional<json::Json> map = stored.peekConfigMap())
+            return Config::realFromJson(*map);
+    } catch (...) {
+        commonPrint().log(
+            QStringLiteral("window settings unreadable: ") + errorText(std::current_exception()), LogLevel::warning);
+    }
+    return {};
+}
+
 Locale startupLocale(const Config& config, const Locale& platformLocale)
 {
     // Matched to the catalogs there are: a system language without one shows English, not the

@@ -70,6 +70,11 @@ inline constexpr QRgb defaultAccentColor = 0xFF1976D2;
 // the core connecting.
 AppState initialAppState(int version, Brightness brightness);
 
+// The settings document as stored, read before anything else is opened (for the window's size
+// and whether it starts hidden): defaults when there is none or it cannot be read, which the
+// start-up that follows reports. The process-wide preferences unless a test hands its own.
+Config peekStoredConfig(Preferences* preferences = nullptr);
+
 // The locale of a stored language choice, or the platform's when there is none or it cannot
 // be read.
 Locale startupLocale(const Config& config, const Locale& platformLocale);

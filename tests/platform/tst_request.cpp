@@ -7,7 +7,6 @@
 
 #include "await_task.h"
 #include "common/error.h"
-#include "common/json.h"
 #include "common/versions.h"
 #include "hostile_server.h"
 #include "l10n/app_localizations.h"
@@ -18,6 +17,8 @@
 using namespace karvo;
 using namespace karvo::test;
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(karvo::UpdateManifest)
 
 namespace {
 
@@ -312,72 +313,46 @@ private Q_SLOTS:
 
     void checkForUpdate_data()
     {
-        QTest::addColumn<QByteArray>("manifest");
+        QTest::addColumn<UpdateManifest>("manifest");
         QTest::addColumn<QVariantMap>("expected"); // empty: none
         const QString newVersion = u"New version available"_s;
-        QTest::newRow("newer, flat") << QByteArray("{\"version\":\"v2.0.0\",\"download_url\":\"https://dl/a.dmg\"}")
-                                     << QVariantMap { { u"tag_name"_s, u"v2.0.0"_s }, { u"name"_s, u"v2.0.0"_s },
-                                            { u"body"_s, newVersion }, { u"html_url"_s, u"https://dl/a.dmg"_s },
-                                            { u"download_url"_s, u"https://dl/a.dmg"_s },
-                                            { u"version"_s, u"v2.0.0"_s } };
-        QTest::newRow("newer, macos entry")
-            << QByteArray("{\"body\":\"top notes\",\"version\":\"0.0.1\",\"platforms\":{\"macos\":{\"version\":2,"
-                          "\"download_url_amd\":\"https://dl/x86.dmg\"}}}")
-            << QVariantMap { { u"tag_name"_s, u"2"_s }, { u"name"_s, u"2"_s }, { u"body"_s, u"top notes"_s },
+        QTest::newRow("newer, leading v")
+            << UpdateManifest { u"v2.0.0"_s, std::nullopt, u"https://dl/a.dmg"_s, std::nullopt }
+            << QVariantMap { { u"tag_name"_s, u"v2.0.0"_s }, { u"name"_s, u"v2.0.0"_s }, { u"body"_s, newVersion },
+                   { u"html_url"_s, u"https://dl/a.dmg"_s }, { u"download_url"_s, u"https://dl/a.dmg"_s },
+                   { u"version"_s, u"v2.0.0"_s } };
+        QTest::newRow("newer, Intel link only")
+            << UpdateManifest { u"2"_s, u"notes"_s, std::nullopt, u"https://dl/x86.dmg"_s }
+            << QVariantMap { { u"tag_name"_s, u"2"_s }, { u"name"_s, u"2"_s }, { u"body"_s, u"notes"_s },
                    { u"html_url"_s, QString() }, { u"download_url"_s, QVariant() }, { u"version"_s, u"2"_s },
                    { u"download_url_amd"_s, u"https://dl/x86.dmg"_s } };
-        QTest::newRow("same version") << QByteArray("{\"version\":\"1.0.0\",\"body\":\"notes\"}") << QVariantMap {};
-        QTest::newRow("older version") << QByteArray("{\"version\":\"0.9.9\"}") << QVariantMap {};
-        QTest::newRow("no macos entry") << QByteArray(
-            "{\"version\":\"9.0.0\",\"platforms\":{\"windows\":{\"version\":\"9.0.0\"}}}")
-                                        << QVariantMap {};
-        QTest::newRow("no version") << QByteArray("{\"body\":\"notes\"}") << QVariantMap {};
-        // Failed checks: the map holds "failed".
-        const QVariantMap failed { { u"failed"_s, true } };
-        QTest::newRow("version not numeric") << QByteArray("{\"version\":\"latest\"}") << failed;
-        QTest::newRow("malformed json") << QByteArray("{\"version\": \"2.0.0\",") << failed;
-        QTest::newRow("not a map") << QByteArray("[\"2.0.0\"]") << failed;
-        QTest::newRow("empty reply") << QByteArray() << failed;
+        QTest::newRow("same version") << UpdateManifest { u"1.0.0"_s, u"notes"_s, std::nullopt, std::nullopt }
+                                      << QVariantMap {};
+        QTest::newRow("older version") << UpdateManifest { u"0.9.9"_s, std::nullopt, std::nullopt, std::nullopt }
+                                       << QVariantMap {};
+        QTest::newRow("no version") << UpdateManifest { std::nullopt, u"notes"_s, std::nullopt, std::nullopt }
+                                    << QVariantMap {};
+        // A failed check: the map holds "failed".
+        QTest::newRow("version not numeric")
+            << UpdateManifest { u"latest"_s, std::nullopt, std::nullopt, std::nullopt }
+            << QVariantMap { { u"failed"_s, true } };
     }
 
     void checkForUpdate()
     {
-        QFETCH(QByteArray, manifest);
+        QFETCH(UpdateManifest, manifest);
         QFETCH(QVariantMap, expected);
-        TestHttpServer server;
-        server.routes[u"/update.json"_s] = { 200, manifest };
         request().setAppVersionProvider([] { return u"1.0.0"_s; });
-        // What the service client does: a text GET decoded as JSON.
-        const QString url = server.url(u"/update.json"_s);
-        request().setUpdateManifestSource([url]() -> QCoro::Task<std::optional<json::Json>> {
-            const HttpResponse response = co_await request().getTextResponseForUrl(url);
-            if (response.body.isEmpty())
-                co_return std::nullopt;
-            co_return json::parse(response.body);
-        });
-
         if (expected.contains(u"failed"_s)) {
-            QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(request().checkForUpdate()));
+            QVERIFY_THROWS_EXCEPTION(KarvoError, request().checkForUpdate(manifest));
         } else {
-            const auto information = awaitTask(request().checkForUpdate());
+            const std::optional<QVariantMap> information = request().checkForUpdate(manifest);
             if (expected.isEmpty())
                 QVERIFY(!information);
             else
                 QCOMPARE(information, std::optional(expected));
         }
-        QCOMPARE(server.heads.size(), 1);
-        request().setUpdateManifestSource({});
-    }
-
-    void aNetworkFailureIsAFailedCheck()
-    {
-        request().setUpdateManifestSource([]() -> QCoro::Task<std::optional<json::Json>> {
-            co_await request().getTextResponseForUrl(u"http://127.0.0.1:1/update.json"_s);
-            co_return std::nullopt;
-        });
-        QVERIFY_THROWS_EXCEPTION(std::exception, awaitTask(request().checkForUpdate()));
-        request().setUpdateManifestSource({});
-        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(request().checkForUpdate()));
+        request().setAppVersionProvider([] { return QStringLiteral(KARVO_VERSION); });
     }
 };
 

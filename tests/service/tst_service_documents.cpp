@@ -2,6 +2,8 @@
 
 #include "common/json.h"
 #include "common/print.h"
+#include "controller/controller_hooks.h"
+#include "platform/request.h"
 #include "service/config_service.h"
 #include "service/service_settings.h"
 #include "service_test_rig.h"
@@ -119,6 +121,35 @@ private Q_SLOTS:
         rig.demo.addRule(standin::Rule { "GET", u"/sup.json"_s, 200,
             R"({"version":"9.0.0","platforms":{"windows":{"version":"9.0.0"}}})"_ba, "text/plain" });
         QCOMPARE(rig.run(rig.api->checkAppUpdate()), std::nullopt);
+    }
+
+    // The update check as start-up plugs it in: this machine's entry of the manifest, weighed
+    // against the running version.
+    void theUpdateCheckWeighsTheManifestAgainstThisVersion()
+    {
+        DocumentsRig rig;
+        rig.kind = u"amd"_s;
+        rig.useUpdateUrl(rig.demo.baseUrl() + u"/sup.json"_s);
+        rig.demo.addRule(standin::Rule { "GET", u"/sup.json"_s, 200,
+            R"({"body":"notes","platforms":{"macos":{"version":"v2.0.0","download_url_amd":"https://x.example/amd"}}})"_ba,
+            "text/plain" });
+        request().setAppVersionProvider([] { return u"1.0.0"_s; });
+        const std::optional<QVariantMap> information = rig.run(checkServiceForUpdate(*rig.api));
+        QVERIFY(information.has_value());
+        QCOMPARE(information->value(u"version"_s), u"v2.0.0"_s);
+        QCOMPARE(information->value(u"body"_s), u"notes"_s);
+        QCOMPARE(information->value(u"download_url"_s), u"https://x.example/amd"_s);
+        // This version is the newest: nothing to offer.
+        request().setAppVersionProvider([] { return u"2.0.0"_s; });
+        QCOMPARE(rig.run(checkServiceForUpdate(*rig.api)), std::nullopt);
+        request().setAppVersionProvider([] { return QStringLiteral(KARVO_VERSION); });
+    }
+
+    void aFailedManifestIsAFailedUpdateCheck()
+    {
+        DocumentsRig rig;
+        rig.useUpdateUrl(QString());
+        QVERIFY_THROWS_EXCEPTION(KarvoError, rig.run(checkServiceForUpdate(*rig.api)));
     }
 
     void linkDocumentFromAnAddressOrARecord()

@@ -189,6 +189,31 @@ private Q_SLOTS:
         QVERIFY(AppLocalizations::current()->byName(u"dashboard"_s) != u"dashboard"_s);
     }
 
+    // What the window needs before start-up runs: read as stored, and defaults when the file is
+    // missing or of the wrong shape, without throwing (start-up reports that afterwards).
+    void windowSettingsArePeekedBeforeStartUp_data()
+    {
+        QTest::addColumn<QByteArray>("store"); // empty: none
+        QTest::addColumn<bool>("silentLaunch");
+        QTest::addColumn<double>("width");
+        QTest::newRow("stored") << QByteArrayLiteral("{\"version\": 1, \"config\": \"{\\\"appSettingProps\\\": "
+                                                     "{\\\"silentLaunch\\\": true}, \\\"windowProps\\\": "
+                                                     "{\\\"width\\\": 900, \\\"height\\\": 700}}\"}")
+                                << true << 900.0;
+        QTest::newRow("none") << QByteArray() << false << Config().windowProps.width;
+        QTest::newRow("wrong shape") << QByteArrayLiteral("{\"version\": 1, \"config\": \"{\\\"networkProps\\\": 5}\"}")
+                                     << false << Config().windowProps.width;
+    }
+
+    void windowSettingsArePeekedBeforeStartUp()
+    {
+        QFETCH(QByteArray, store);
+        openStore(store);
+        const Config config = peekStoredConfig(_preferences.get());
+        QTEST(config.appSettingProps.silentLaunch, "silentLaunch");
+        QTEST(config.windowProps.width, "width");
+    }
+
     // A stored document of the wrong shape stops start-up with what happened: nothing is
     // migrated or recorded and the file stays as it was.
     void wrongShapeFailsStartUp()

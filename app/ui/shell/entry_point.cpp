@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -33,8 +34,6 @@
 #include "platform/app_path.h"
 #include "platform/http_overrides.h"
 #include "platform/launch.h"
-#include "platform/preferences.h"
-#include "platform/request.h"
 #include "platform/single_instance_lock.h"
 #include "platform/system.h"
 #include "providers/database_providers.h"
@@ -129,6 +128,8 @@ enum class InstanceLock
 // in may be created.
 InstanceLock takeInstanceLock()
 {
+    // A home folder that cannot even be named (no user home) is as unusable as one that cannot
+    // be created: both end on the same screen.
     try {
         const QString home = appPath().homeDirPath();
         if (!QDir().mkpath(home)) {
@@ -154,6 +155,7 @@ InstanceLock takeInstanceLock()
 int showUnusableDataFolder(QApplication& application)
 {
     QString folder;
+    // The screen still shows when the folder cannot be named: it names the reason instead.
     try {
         folder = QDir::toNativeSeparators(appPath().homeDirPath());
     } catch (...) {
@@ -218,16 +220,7 @@ private:
 // (database, migration, keychain, the core) follows while it is on screen.
 void EntryPoint::showWindowFirst()
 {
-    Config config;
-    try {
-        if (const std::optional<json::Json> stored = preferences().peekConfigMap())
-            config = Config::realFromJson(*stored);
-    } catch (...) {
-        // Unreadable settings are reported to the user by the start-up that follows; the
-        // window is plain.
-        commonPrint().log(
-            QStringLiteral("window settings unreadable: ") + errorText(std::current_exception()), LogLevel::warning);
-    }
+    const Config config = peekStoredConfig();
     if (config.appSettingProps.silentLaunch)
         return;
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -244,6 +237,7 @@ QCoro::Task<> EntryPoint::start()
     shell().setNavigation(std::shared_ptr<NavigationShell>(&navigation(), [](NavigationShell*) {}));
     showWindowFirst();
     // Where a failure happened, outermost first: the closest thing to a stack trace we have.
+    // A failed preparation becomes the start-up error screen, and nothing else starts.
     QStringList trace;
     trace << QStringLiteral("runApp") << QStringLiteral("System.version");
     try {
@@ -288,21 +282,10 @@ void EntryPoint::wireServices()
     ControllerHooks hooks;
     hooks.updateAutoLaunch = [](bool isAutoLaunch) { return autoLaunch().updateStatus(isAutoLaunch); };
     // The service account: the saved token at start-up, host discovery once the core is up,
-    // and the update manifest for the update check.
+    // and the update check against its manifest.
     hooks.loadSavedToken = [] { return apiService().loadSavedToken(); };
+    hooks.checkForUpdate = [] { return checkServiceForUpdate(apiService()); };
     InitService::setCheckAvailability([] { return configService().checkAvailability(); });
-    request().setUpdateManifestSource([]() -> QCoro::Task<std::optional<json::Json>> {
-        const std::optional<UpdateInfo> update = co_await apiService().checkAppUpdate();
-        // Nothing for this platform: a manifest without a version means no update.
-        if (!update)
-            co_return json::Json::object();
-        json::Json manifest = json::Json::object();
-        manifest["version"] = json::str(update->version);
-        manifest["body"] = json::str(update->body);
-        manifest["download_url"]
-            = update->downloadUrl ? json::Json(json::str(*update->downloadUrl)) : json::Json(nullptr);
-        co_return manifest;
-    });
     // The theme replaces the application's palette: the system's appearance is the one read
     // before that and on every platform theme change.
     hooks.platformBrightness = [] { return SystemAppearance::instance().brightness(); };
@@ -330,12 +313,9 @@ constexpr int systemRestoreGuardMs = 60'000;
 
 QCoro::Task<> awaitSystemRestore(std::shared_ptr<bool> ended)
 {
-    try {
-        co_await appController().restoreSystem();
-    } catch (...) {
-        commonPrint().log(QStringLiteral("exit: ") + errorText(std::current_exception()), LogLevel::warning);
-    }
-    *ended = true;
+    // Ended however it ends: a failure is logged by the detached run.
+    const auto end = qScopeGuard([ended] { *ended = true; });
+    co_await appController().restoreSystem();
 }
 } // namespace
 

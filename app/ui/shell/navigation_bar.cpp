@@ -18,17 +18,11 @@
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/color_ext.h"
 
 namespace karvo {
 
 namespace {
-
-QColor mix(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
-        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
 
 constexpr int railWidth = 88;
 constexpr int railCircle = 48;
@@ -149,7 +143,7 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         const double iconSize = 24 + 2 * t;
         const QRectF iconRect(
             circle.center().x() - iconSize / 2, circle.center().y() - iconSize / 2, iconSize, iconSize);
-        paintIcon(painter, iconRect, _icon, mix(unselectedIcon, selectedIcon, t), layoutDirection());
+        paintIcon(painter, iconRect, _icon, lerpColor(unselectedIcon, selectedIcon, t), layoutDirection());
 
         QFont font = theme().textTheme().labelLarge;
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
@@ -157,7 +151,7 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         painter.setFont(font);
         const QColor selectedLabel = withOpacity(scheme.primary, dark ? 0.95 : 1.0);
         const QColor unselectedLabel = withOpacity(scheme.onSurfaceVariant, dark ? 0.65 : 0.8);
-        painter.setPen(mix(unselectedLabel, selectedLabel, t));
+        painter.setPen(lerpColor(unselectedLabel, selectedLabel, t));
         const QRectF labelRect(2, circle.bottom() + 4, area.width() - 4, area.height() - circle.bottom() - 4);
         painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
         return;
@@ -186,7 +180,7 @@ void NavigationDestination::paintEvent(QPaintEvent*)
     const QColor selectedIcon = withOpacity(scheme.primary, dark ? 0.9 : 1.0);
     const QColor unselectedIcon = withOpacity(scheme.onSurfaceVariant, dark ? 0.65 : 0.75);
     const QRectF iconRect(circle.center().x() - iconSize / 2, circle.center().y() - iconSize / 2, iconSize, iconSize);
-    paintIcon(painter, iconRect, _icon, mix(unselectedIcon, selectedIcon, t), layoutDirection());
+    paintIcon(painter, iconRect, _icon, lerpColor(unselectedIcon, selectedIcon, t), layoutDirection());
 
     QFont font = theme().textTheme().labelMedium;
     font.setPixelSize(qRound((_selected ? 12 : 11) * theme().textScale()));
@@ -195,7 +189,7 @@ void NavigationDestination::paintEvent(QPaintEvent*)
     painter.setFont(font);
     const QColor selectedLabel = withOpacity(scheme.primary, dark ? 0.95 : 1.0);
     const QColor unselectedLabel = withOpacity(scheme.onSurfaceVariant, dark ? 0.7 : 0.85);
-    painter.setPen(mix(unselectedLabel, selectedLabel, t));
+    painter.setPen(lerpColor(unselectedLabel, selectedLabel, t));
     const QRectF labelRect(2, 44, area.width() - 4, area.height() - 46);
     const QString label = QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(labelRect.width()));
     painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop, label);

@@ -1,6 +1,7 @@
 #include "ui/widgets/color_ext.h"
 
 #include <algorithm>
+
 #include "ui/theme/fixed_colors.h"
 
 using namespace Qt::StringLiterals;
@@ -11,6 +12,13 @@ QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
     return color;
+}
+
+QColor lerpColor(const QColor& a, const QColor& b, double t)
+{
+    const auto mix = [t](float x, float y) { return float(x + (y - x) * t); };
+    return QColor::fromRgbF(
+        mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()), mix(a.alphaF(), b.alphaF()));
 }
 
 namespace ColorExtension {
@@ -29,10 +37,7 @@ QColor darken(const QColor& color, int amount)
 
 QColor blendDarken(const QColor& color, bool isDarkTheme, double factor)
 {
-    const QColor target = isDarkTheme ? fixedColors::white : fixedColors::black;
-    const auto lerp = [factor](int a, int b) { return int(std::lround(a + (b - a) * factor)); };
-    return QColor(lerp(color.red(), target.red()), lerp(color.green(), target.green()),
-        lerp(color.blue(), target.blue()), lerp(color.alpha(), target.alpha()));
+    return lerpColor(color, isDarkTheme ? fixedColors::white : fixedColors::black, factor);
 }
 
 QString hex(const QColor& color)

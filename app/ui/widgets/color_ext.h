@@ -15,6 +15,10 @@ namespace karvo {
 // colour translucent. Theme colours are opaque, so this is their opacity outright.
 QColor withOpacity(QColor color, double opacity);
 
+// The colour `t` of the way from `a` to `b` (0: a, 1: b), alpha included: the one blend of two
+// colours.
+QColor lerpColor(const QColor& a, const QColor& b, double t);
+
 // Opacity shortcuts and shading of colours.
 namespace ColorExtension {
 

@@ -44,13 +44,6 @@ double interval(double t, double begin, double end, const Cubic& curve)
     return curve.transform((t - begin) / (end - begin));
 }
 
-QColor lerp(const QColor& a, const QColor& b, double t)
-{
-    const auto mix = [t](float x, float y) { return x + (y - x) * float(t); };
-    return QColor::fromRgbF(
-        mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()), mix(a.alphaF(), b.alphaF()));
-}
-
 double fadeThroughOutOpacity(double t)
 {
     return 1.0 - interval(t, 0.0, 0.3, Curves::accelerate);

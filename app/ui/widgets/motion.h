@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QPointF>
 
+#include "ui/widgets/color_ext.h"
+
 namespace karvo {
 
 // A cubic Bézier easing curve through (0, 0) and (1, 1) with two control points.
@@ -56,7 +58,10 @@ inline double lerp(double a, double b, double t)
 {
     return a + (b - a) * t;
 }
-QColor lerp(const QColor& a, const QColor& b, double t);
+inline QColor lerp(const QColor& a, const QColor& b, double t)
+{
+    return lerpColor(a, b, t);
+}
 inline QPointF lerp(const QPointF& a, const QPointF& b, double t)
 {
     return a + (b - a) * t;

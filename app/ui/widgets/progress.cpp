@@ -42,11 +42,19 @@ void paintSpinnerArc(
     painter.restore();
 }
 
+void paintCircularProgress(QPainter& painter, const QRectF& ring, const QColor& color, double stroke, double phase)
+{
+    // The arc grows and shrinks while the whole ring turns.
+    const double sweep = 30 + 240 * (0.5 - 0.5 * std::cos(phase * 2 * std::numbers::pi));
+    const double start = -phase * 720 - sweep / 2;
+    paintSpinnerArc(painter, ring, color, stroke, start, sweep);
+}
+
 CircularProgressIndicator::CircularProgressIndicator(int size, double strokeWidth, QWidget* parent)
     : QWidget(parent)
     , _size(size)
     , _stroke(strokeWidth)
-    , _animation(loop(this, 1400, _phase, this))
+    , _animation(loop(this, circularProgressCycleMs, _phase, this))
 {
     setFixedSize(size, size);
 }
@@ -74,10 +82,7 @@ void CircularProgressIndicator::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(_stroke, _stroke, -_stroke, -_stroke);
-    // The arc grows and shrinks while the whole ring turns.
-    const double sweep = 30 + 240 * (0.5 - 0.5 * std::cos(_phase * 2 * std::numbers::pi));
-    const double start = -_phase * 720 - sweep / 2;
-    paintSpinnerArc(painter, box, _color.value_or(colorScheme().primary), _stroke, start, sweep);
+    paintCircularProgress(painter, box, _color.value_or(colorScheme().primary), _stroke, _phase);
 }
 
 LinearProgressIndicator::LinearProgressIndicator(QWidget* parent)

@@ -19,6 +19,12 @@ namespace karvo {
 void paintSpinnerArc(
     QPainter& painter, const QRectF& ring, const QColor& color, double stroke, double start, double sweep);
 
+// One frame of the spinner below at `phase` (0 to 1, one turn of its cycle), for rows and cards
+// that paint it inside their own painting and advance the phase while it shows.
+void paintCircularProgress(QPainter& painter, const QRectF& ring, const QColor& color, double stroke, double phase);
+// How long one cycle of the spinner lasts.
+inline constexpr int circularProgressCycleMs = 1400;
+
 // A small spinning ring in the primary colour; it runs only while shown.
 class CircularProgressIndicator : public QWidget
 {

@@ -70,8 +70,15 @@ private Q_SLOTS:
         QCOMPARE(ColorExtension::darken(QColor(10, 10, 10), 50), QColor(0, 0, 0));
         QCOMPARE(ColorExtension::hex(QColor(255, 0, 0)), u"#FF0000"_s);
         QCOMPARE(ColorExtension::hex(QColor(10, 171, 205, 3)), u"#0AABCD"_s);
-        QCOMPARE(ColorExtension::blendDarken(QColor(100, 100, 100), true, 0.5), QColor(178, 178, 178));
-        QCOMPARE(ColorExtension::blendDarken(QColor(100, 100, 100), false, 0.5), QColor(50, 50, 50));
+        // Compared as drawn: the blend keeps more precision than eight bits.
+        QCOMPARE(ColorExtension::blendDarken(QColor(100, 100, 100), true, 0.5).rgba(), QColor(178, 178, 178).rgba());
+        QCOMPARE(ColorExtension::blendDarken(QColor(100, 100, 100), false, 0.5).rgba(), QColor(50, 50, 50).rgba());
+        // The one blend of two colours: the ends are the colours themselves, alpha blends too.
+        const QColor from(10, 200, 40, 255);
+        const QColor to(250, 0, 120, 55);
+        QCOMPARE(lerpColor(from, to, 0.0).rgba(), from.rgba());
+        QCOMPARE(lerpColor(from, to, 1.0).rgba(), to.rgba());
+        QCOMPARE(lerpColor(from, to, 0.25).rgba(), QColor(70, 150, 60, 205).rgba());
 
         const Scheme scheme { QColor(240, 240, 240), QColor(200, 200, 200), QColor(1, 2, 3) };
         const Scheme same = ColorSchemeExtension::toPureBlack(scheme, false);

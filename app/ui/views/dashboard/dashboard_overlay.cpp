@@ -7,7 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimerEvent>
+#include <QResizeEvent>
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
@@ -67,9 +67,15 @@ CoreStatusButton::CoreStatusButton(CoreStatus status, QWidget* parent)
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(label().isEmpty() ? l10n().connected() : label());
-    if (_status == CoreStatus::connecting)
-        _timer = startTimer(16);
+    if (_status == CoreStatus::connecting) {
+        // Stroke 3 inside 2 pixels of padding in the 18-pixel icon box; clicks go to the button.
+        _spinner = new CircularProgressIndicator(17, 3, this);
+        _spinner->setAttribute(Qt::WA_TransparentForMouseEvents);
+        _spinner->setColor(colorScheme().onPrimary);
+    }
     connect(&theme(), &Theme::changed, this, [this] {
+        if (_spinner)
+            _spinner->setColor(colorScheme().onPrimary);
         updateGeometry();
         update();
     });
@@ -96,14 +102,11 @@ QSize CoreStatusButton::sizeHint() const
     return { 8 + 18 + 8 + metrics.horizontalAdvance(label()) + 12, 32 };
 }
 
-void CoreStatusButton::timerEvent(QTimerEvent* event)
+void CoreStatusButton::resizeEvent(QResizeEvent* event)
 {
-    if (event->timerId() != _timer) {
-        QAbstractButton::timerEvent(event);
-        return;
-    }
-    _spin = (_spin + 6) % 360;
-    update();
+    QAbstractButton::resizeEvent(event);
+    if (_spinner)
+        _spinner->move(8, height() / 2 - 9);
 }
 
 void CoreStatusButton::paintEvent(QPaintEvent*)
@@ -131,12 +134,8 @@ void CoreStatusButton::paintEvent(QPaintEvent*)
     painter.fillPath(shape, fill);
     paintStateLayer(painter, shape, on, isDown(), focus, hover);
     const QRectF iconBox(box.left() + 8, box.center().y() - 9, 18, 18);
-    if (_status == CoreStatus::connecting) {
-        // An indeterminate ring, 3 wide, inside 2 pixels of padding.
-        paintSpinnerArc(painter, iconBox.adjusted(3.5, 3.5, -3.5, -3.5), on, 3, -_spin, 100);
-    } else {
+    if (_status != CoreStatus::connecting)
         paintIcon(painter, iconBox, 0xEC27, on);
-    }
     painter.setPen(on);
     painter.setFont(textTheme().labelSmall);
     painter.drawText(QRectF(iconBox.right() + 8, box.top(), box.right() - iconBox.right() - 8, box.height()),

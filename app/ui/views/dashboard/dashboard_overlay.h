@@ -17,6 +17,8 @@ class QLabel;
 
 namespace karvo {
 
+class CircularProgressIndicator;
+
 class FadeScaleBox;
 
 // Overlay fills: the pill and the round buttons over the highest surface container, the chips
@@ -38,14 +40,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString label() const;
 
     CoreStatus _status;
-    int _spin = 0;
-    int _timer = 0;
+    // While connecting: the spinner in the icon's place.
+    CircularProgressIndicator* _spinner = nullptr;
 };
 
 // The rounded pill at the top left: the status button and the application version.

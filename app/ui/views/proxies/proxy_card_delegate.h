@@ -37,8 +37,8 @@ public:
 
     void setCardType(ProxyCardType type) { _type = type; }
     ProxyCardType cardType() const { return _type; }
-    // The spinner's turn, 0 to 359; the view advances it while a test runs.
-    void setSpinnerAngle(int degrees) { _spinnerAngle = degrees; }
+    // Where the spinner is in its cycle, 0 to 1; the view advances it while a test runs.
+    void setSpinnerPhase(double phase) { _spinnerPhase = phase; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -59,7 +59,7 @@ private:
     Layout layoutOf(const QRectF& card, const QModelIndex& index) const;
 
     ProxyCardType _type = ProxyCardType::expand;
-    int _spinnerAngle = 0;
+    double _spinnerPhase = 0;
 };
 
 } // namespace karvo

@@ -13,6 +13,7 @@
 #include "ui/theme/theme.h"
 #include "ui/views/proxies/proxy_card_delegate.h"
 #include "ui/views/proxies/proxy_list_model.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/row_hover.h"
 
 namespace karvo {
@@ -34,7 +35,7 @@ ProxyGridView::ProxyGridView(QWidget* parent)
     setAutoFillBackground(false);
     _spinner.setInterval(40);
     connect(&_spinner, &QTimer::timeout, this, [this] {
-        _spinnerAngle = (_spinnerAngle + 12) % 360;
+        _spinnerPhase = std::fmod(_spinnerPhase + double(_spinner.interval()) / circularProgressCycleMs, 1.0);
         viewport()->update();
     });
     connect(&theme(), &Theme::changed, this, [this] {
@@ -239,7 +240,7 @@ void ProxyGridView::paintEvent(QPaintEvent* event)
 
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    _delegate->setSpinnerAngle(_spinnerAngle);
+    _delegate->setSpinnerPhase(_spinnerPhase);
     bool spinning = false;
     const QModelIndex current = currentIndex();
     const bool showFocus = hasFocus() && current.isValid();

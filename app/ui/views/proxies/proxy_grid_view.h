@@ -81,7 +81,7 @@ private:
     RowHover* _hover;
     QPersistentModelIndex _pressed;
     QTimer _spinner;
-    int _spinnerAngle = 0;
+    double _spinnerPhase = 0;
 };
 
 } // namespace karvo

@@ -24,6 +24,7 @@
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/views/dashboard/quick_option_cards.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/progress.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -349,6 +350,26 @@ private Q_SLOTS:
         QCOMPARE(view->statusPill()->button()->status(), CoreStatus::disconnected);
         app.coreStatus.setValue(CoreStatus::connected);
         QCOMPARE(view->statusPill()->button()->status(), CoreStatus::connected);
+    }
+
+    // The status button shows the kit's spinner only while connecting; clicks reach the button.
+    void statusButtonSpinsOnlyWhileConnecting()
+    {
+        for (const CoreStatus status : { CoreStatus::connecting, CoreStatus::connected, CoreStatus::disconnected }) {
+            CoreStatusButton button(status);
+            button.resize(button.sizeHint());
+            button.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&button));
+            const auto* spinner = button.findChild<CircularProgressIndicator*>();
+            QCOMPARE(spinner != nullptr, status == CoreStatus::connecting);
+            if (!spinner)
+                continue;
+            QVERIFY(spinner->isVisible());
+            QVERIFY(spinner->testAttribute(Qt::WA_TransparentForMouseEvents));
+            QSignalSpy clicked(&button, &QAbstractButton::clicked);
+            QTest::mouseClick(&button, Qt::LeftButton, {}, spinner->geometry().center());
+            QCOMPARE(clicked.size(), 1);
+        }
     }
 
     void aNewTimeRepaintsOnlyTheChip()

@@ -12,6 +12,7 @@
 #include "ui/theme/theme.h"
 #include "ui/views/dashboard/map/map_marker_dot.h"
 #include "ui/views/dashboard/map/map_tile_provider.h"
+#include "ui/widgets/color_ext.h"
 
 namespace karvo {
 
@@ -21,12 +22,6 @@ namespace {
 
 // How far back the release velocity of a drag looks.
 constexpr qint64 velocityWindowMs = 80;
-
-QColor mixed(const QColor& a, const QColor& b, double t)
-{
-    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t));
-}
 
 } // namespace
 
@@ -125,13 +120,13 @@ TileColors TileMapBackground::tileColors() const
 {
     const ColorScheme& scheme = colorScheme();
     if (scheme.isDark()) {
-        return { mixed(scheme.surfaceContainerLow, scheme.primaryContainer, 0.12), scheme.surfaceContainerHighest,
-            mixed(scheme.surfaceContainerHighest, scheme.outlineVariant, 0.55),
-            mixed(scheme.surfaceContainerHighest, scheme.outline, 0.35) };
+        return { lerpColor(scheme.surfaceContainerLow, scheme.primaryContainer, 0.12), scheme.surfaceContainerHighest,
+            lerpColor(scheme.surfaceContainerHighest, scheme.outlineVariant, 0.55),
+            lerpColor(scheme.surfaceContainerHighest, scheme.outline, 0.35) };
     }
-    return { mixed(scheme.surfaceContainerHigh, scheme.primaryContainer, 0.22), scheme.surfaceContainerLowest,
-        mixed(scheme.surfaceContainerLowest, scheme.outlineVariant, 0.7),
-        mixed(scheme.surfaceContainerLowest, scheme.outline, 0.35) };
+    return { lerpColor(scheme.surfaceContainerHigh, scheme.primaryContainer, 0.22), scheme.surfaceContainerLowest,
+        lerpColor(scheme.surfaceContainerLowest, scheme.outlineVariant, 0.7),
+        lerpColor(scheme.surfaceContainerLowest, scheme.outline, 0.35) };
 }
 
 void TileMapBackground::resizeEvent(QResizeEvent* event)
