@@ -93,14 +93,14 @@ ActionRunner::Hold ActionRunner::hold()
 bool ActionRunner::run(const std::function<void()>& change, const ActionFailure& failure)
 {
     begin();
-    std::optional<QString> message;
+    std::exception_ptr error;
     try {
         change();
     } catch (...) {
-        message = errorText(std::current_exception());
+        error = std::current_exception();
     }
-    end(message, failure);
-    return !message;
+    end(error, failure);
+    return !error;
 }
 
 void ActionRunner::begin()

@@ -135,6 +135,7 @@ QWidget* makeOrdersPage()
         if (list)
             runDetached(list->handleRefresh(), u"orders refresh"_s);
     });
+    refresh->setSpinnerRole(&ColorScheme::primary);
     refresh->button()->setObjectName(u"ordersRefresh"_s);
     auto* scaffold = new CommonScaffold(QString(), fragment, { refresh });
     onLocaleChanged(scaffold, [scaffold] { scaffold->setTitle(l10n().orders()); });

@@ -23,6 +23,7 @@
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/profile/support_card.h"
 #include "ui/pages/profile/user_card.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/text_field.h"
 
@@ -321,6 +322,7 @@ private Q_SLOTS:
         QTRY_VERIFY(openRoutes(page.get()).isEmpty());
         QCOMPARE(currentSnackBarText(page.get()),
             u"Failed to get plan info: Request timeout, please check your network connection and try again"_s);
+        QCOMPARE(currentSnackBarBackground(page.get()), std::optional<QColor>(colorScheme().error));
     }
 
     void planDetailOpensThePresenter()
