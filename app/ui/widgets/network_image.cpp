@@ -105,6 +105,7 @@ QCoro::Task<> NetworkImageLoader::fetch(QUrl url)
         const QByteArray bytes = co_await std::move(task);
         image = decode(bytes);
     } catch (...) {
+        // Not an action: a failed image shows its failure box, and the cause goes to the log.
         commonPrint().log(
             QStringLiteral("image not loaded: ") + errorText(std::current_exception()), LogLevel::warning);
         image.reset();

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QScopeGuard>
 
 #include <qcoro/qcorosignal.h>
 
@@ -70,16 +71,11 @@ QCoro::Task<std::optional<QString>> Picker::saveFileWithPath(QString fileName, Q
     if (!QFile::exists(path))
         safeWriteAsBytes(path, QByteArray());
     const auto dialog = _dialog;
-    std::optional<QString> chosen;
-    try {
-        chosen = co_await dialog(Mode::save, _downloadDir(), fileName);
-        if (chosen && *chosen != path)
-            safeCopy(path, *chosen);
-    } catch (...) {
-        safeDelete(path);
-        throw;
-    }
-    safeDelete(path);
+    // The staged file goes whatever the dialog or the copy did.
+    const auto removeStaged = qScopeGuard([path] { safeDelete(path); });
+    std::optional<QString> chosen = co_await dialog(Mode::save, _downloadDir(), fileName);
+    if (chosen && *chosen != path)
+        safeCopy(path, *chosen);
     co_return chosen;
 }
 
