@@ -30,6 +30,7 @@
 #include "ui/navigation/window_metrics.h"
 #include "ui/pages/kit/open_plan_detail.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/profile/profile_style.h"
 #include "ui/pages/profile/support_card.h"
@@ -42,6 +43,7 @@
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
+using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
 namespace karvo {
@@ -60,48 +62,32 @@ QPointer<ProfileFragment>& liveProfilePage()
     return page;
 }
 
-// A page with one refresh action that spins while its refresh runs.
+// A page with one refresh action that spins while its refresh runs. The page reports its own
+// failures, so the action only waits for it; one refresh runs at a time.
 class RefreshablePage : public QWidget
 {
 public:
     RefreshablePage(const QString& title, SupportPage page)
         : _refresh(std::move(page.refresh))
+        , _loader(new PageLoader(this))
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        _actions = new QStackedWidget;
-        _button = new IconButton(refreshIcon, l10n().refresh(), [this] { runDetached(run(), u"refresh"_s); });
-        auto* spinnerBox = new QWidget;
-        auto* spinnerLayout = new QHBoxLayout(spinnerBox);
-        spinnerLayout->setContentsMargins(10, 10, 10, 10);
-        spinnerLayout->addWidget(new CircularProgressIndicator(20, 2));
-        _actions->addWidget(_button);
-        _actions->addWidget(spinnerBox);
-        _actions->setFixedSize(40, 40);
-        _actions->setToolTip(l10n().refresh());
-        layout->addWidget(new CommonScaffold(title, page.page, { _actions }));
+        auto* action = new RefreshAction(_loader, [this] {
+            if (_refresh)
+                runDetached(_loader->refresh(_refresh, 0ms), u"refresh"_s);
+        });
+        action->setSpinnerRole(&ColorScheme::primary);
+        // The spinner stands where the button was.
+        action->setFixedSize(40, 40);
+        // The spinner says what it stands for too.
+        onLocaleChanged(action, [action] { action->setToolTip(l10n().refresh()); });
+        layout->addWidget(new CommonScaffold(title, page.page, { action }));
     }
 
 private:
-    QCoro::Task<> run()
-    {
-        if (_refreshing || !_refresh)
-            co_return;
-        _refreshing = true;
-        _actions->setCurrentIndex(1);
-        const auto alive = guard(this);
-        auto refreshing = _refresh();
-        co_await std::move(refreshing);
-        if (!alive)
-            co_return;
-        _refreshing = false;
-        _actions->setCurrentIndex(0);
-    }
-
     std::function<QCoro::Task<>()> _refresh;
-    QStackedWidget* _actions;
-    IconButton* _button;
-    bool _refreshing = false;
+    PageLoader* _loader;
 };
 
 } // namespace

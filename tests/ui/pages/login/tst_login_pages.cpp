@@ -75,6 +75,21 @@ class TestLoginPages : public QObject
         return _navigator->currentPage() ? _navigator->currentPage()->objectName() : QString();
     }
 
+    // A request the service refused ("Exception: 被拒绝"): the banner shows the service's text
+    // without "Exception: ", exactly one request went out, the page stays, and the send button
+    // is free again.
+    template <class Page> void verifyRefused(Page* page, LoginRig& rig, const QString& path)
+    {
+        QVERIFY(page->errorMessage());
+        const QString said = *page->errorMessage();
+        QVERIFY2(said.endsWith(u"被拒绝"_s) && !said.contains(u"Exception: "_s), qPrintable(said));
+        QCOMPARE(page->errorBanner().message(), said);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/passport/"_s + path).size(), 1);
+        QCOMPARE(_navigator->currentPage(), static_cast<QWidget*>(page));
+        QVERIFY(!page->sendButton().isCountingDown());
+        QVERIFY(page->sendButton().isEnabled());
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -234,15 +249,10 @@ private Q_SLOTS:
         QSignalSpy pulses(&accountState(), &AccountState::loginSucceeded);
         QTest::mouseClick(send ? static_cast<QWidget*>(&page->sendButton()) : &page->registerButton(), Qt::LeftButton);
         QTRY_VERIFY(!page->isLoading());
-        QVERIFY(page->errorMessage());
-        const QString said = *page->errorMessage();
-        QVERIFY2(said.endsWith(u"被拒绝"_s) && !said.contains(u"Exception: "_s), qPrintable(said));
-        QCOMPARE(page->errorBanner().message(), said);
-        QCOMPARE(rig.demo.requestsTo(u"/api/v1/passport/"_s + path).size(), 1);
-        QCOMPARE(_navigator->currentPage(), static_cast<QWidget*>(page));
+        verifyRefused(page, rig, path);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(pulses.size(), 0);
-        QVERIFY(!page->sendButton().isCountingDown());
-        QVERIFY(page->sendButton().isEnabled());
         QVERIFY(page->registerButton().isEnabled());
         QCOMPARE(rig.stringPreference(u"email"_s), remembered ? u"newbie@gmail.com"_s : QString());
         QCOMPARE(rig.secrets->entries().contains(u"password"_s), remembered);
@@ -347,14 +357,9 @@ private Q_SLOTS:
             "POST", u"/api/v1/passport/"_s + path, 200, R"({"status":"fail","message":"Exception: 被拒绝"})"_ba });
         (send ? static_cast<QAbstractButton*>(&page->sendButton()) : &page->resetButton())->click();
         QTRY_VERIFY(!page->isLoading());
-        QVERIFY(page->errorMessage());
-        const QString said = *page->errorMessage();
-        QVERIFY2(said.endsWith(u"被拒绝"_s) && !said.contains(u"Exception: "_s), qPrintable(said));
-        QCOMPARE(page->errorBanner().message(), said);
-        QCOMPARE(rig.demo.requestsTo(u"/api/v1/passport/"_s + path).size(), 1);
-        QCOMPARE(_navigator->currentPage(), static_cast<QWidget*>(page));
-        QVERIFY(!page->sendButton().isCountingDown());
-        QVERIFY(page->sendButton().isEnabled());
+        verifyRefused(page, rig, path);
+        if (QTest::currentTestFailed())
+            return;
         clearPages();
     }
 

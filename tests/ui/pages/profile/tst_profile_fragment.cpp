@@ -6,6 +6,7 @@
 
 #include "await_task.h"
 #include "common/clock.h"
+#include "common/future_ext.h"
 #include "controller/shell.h"
 #include "demo_service.h"
 #include "l10n/app_localizations.h"
@@ -16,15 +17,20 @@
 #include "service/api_service.h"
 #include "test_main.h"
 #include "ui/navigation/destinations.h"
+#include "ui/navigation/extend.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/kit/open_plan_detail.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/profile/profile_fragment.h"
 #include "ui/pages/profile/profile_pages.h"
 #include "ui/pages/profile/support_card.h"
 #include "ui/pages/profile/user_card.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/progress.h"
+#include "ui/widgets/sheets.h"
 #include "ui/widgets/text_field.h"
 
 using namespace karvo;
@@ -190,6 +196,52 @@ private Q_SLOTS:
         QCOMPARE(page->userInfo()->email, u"demo@karvo.test"_s);
         QCOMPARE(accountState().userInfo()->email, u"demo@karvo.test"_s);
         QCOMPARE(page->pageState(), ProfileFragment::PageState::shown);
+    }
+
+    // Orders and the knowledge centre open under a refresh action that spins while the page
+    // refreshes; a press meanwhile starts nothing.
+    void supportPageRefreshesOneAtATime_data()
+    {
+        QTest::addColumn<SupportEntry>("entry");
+        QTest::newRow("orders") << SupportEntry::orders;
+        QTest::newRow("knowledge centre") << SupportEntry::knowledgeCenter;
+    }
+
+    void supportPageRefreshesOneAtATime()
+    {
+        QFETCH(SupportEntry, entry);
+        installSheetPresenter();
+        const auto sheetsAgain = qScopeGuard([] { destinations().provide<SideSheetDestination>({}); });
+        int refreshes = 0;
+        Completer<void> refreshed;
+        ProvidedDestination<SupportPageDestination> support(
+            entry, [&refreshes, &refreshed](QWidget*, const SupportPageDestination&) -> SupportPageDestination::Result {
+                return SupportPage { new QLabel(u"body"_s), [&refreshes, &refreshed]() -> QCoro::Task<> {
+                                        ++refreshes;
+                                        co_await refreshed.future();
+                                    } };
+            });
+        auto page = openPage();
+        waitShown(*page);
+        page->supportCard()->row(entry)->click();
+        QTRY_VERIFY(page->findChild<RefreshAction*>());
+        auto* action = page->findChild<RefreshAction*>();
+        IconButton* button = action->button();
+        auto* spinner = action->findChild<CircularProgressIndicator*>();
+        QTRY_VERIFY(button->isVisible());
+        QCOMPARE(button->toolTip(), u"Refresh"_s);
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(refreshes, 1);
+        QVERIFY(spinner->isVisible() && !button->isEnabled());
+        button->click();
+        QCOMPARE(refreshes, 1);
+
+        refreshed.complete();
+        QTRY_VERIFY(button->isVisible());
+        QVERIFY(button->isEnabled() && !spinner->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(refreshes, 2);
     }
 
     void toolsEntryJoinsItsWordsAsTheLanguageDoes_data()
