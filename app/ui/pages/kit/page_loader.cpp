@@ -1,5 +1,7 @@
 #include "ui/pages/kit/page_loader.h"
 
+#include <exception>
+
 #include <qcoro/qcorotimer.h>
 
 #include "common/print.h"
@@ -44,14 +46,25 @@ QCoro::Task<> PageLoader::refresh(std::function<QCoro::Task<>()> reload, std::ch
     const QPointer<PageLoader> alive(this);
     _refreshing = true;
     Q_EMIT refreshingChanged(true);
-    co_await reload();
+    // A reload that throws still ends the refresh, or the action would spin for good; the
+    // failure goes on to the caller.
+    std::exception_ptr failure;
+    try {
+        co_await reload();
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!alive)
         co_return;
-    co_await QCoro::sleepFor(hold);
-    if (!alive)
-        co_return;
+    if (!failure) {
+        co_await QCoro::sleepFor(hold);
+        if (!alive)
+            co_return;
+    }
     _refreshing = false;
     Q_EMIT refreshingChanged(false);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void PageLoader::loaded()

@@ -355,6 +355,16 @@ private Q_SLOTS:
         test::awaitTask(std::move(first), 5000);
         QVERIFY(!loader.isRefreshing());
         QCOMPARE(refreshing.size(), 2);
+
+        // A reload that throws ends the refresh too, and the next press reloads again.
+        const auto failing = []() -> QCoro::Task<> { throw KarvoError(u"gone"_qs); co_return; };
+        QVERIFY_THROWS_EXCEPTION(KarvoError, test::awaitTask(loader.refresh(failing, 0ms), 5000));
+        QVERIFY(!loader.isRefreshing());
+        QCOMPARE(refreshing.size(), 4);
+        reloaded = Completer<void>();
+        reloaded.complete();
+        test::awaitTask(loader.refresh(reload, 0ms), 5000);
+        QCOMPARE(reloads, 2);
     }
 
     // The app bar's refresh action: a press reaches the page, and while the loader's refresh
