@@ -134,14 +134,24 @@ QString bridgeScript()
 
 // ---- Crisp ------------------------------------------------------------------------------
 
+namespace {
+
+// What Crisp is told of the user, for the upload page and the set-up script alike.
+Json crispData(const CrispSetup& setup)
+{
+    Json data = Json::object();
+    data["webid"] = text(setup.websiteId);
+    data["name"] = text(setup.name);
+    data["email"] = text(setup.email);
+    data["session_data"] = object(setup.sessionData);
+    return data;
+}
+
+} // namespace
+
 QString crispUploadInfo(const CrispSetup& setup)
 {
-    Json info = Json::object();
-    info["webid"] = text(setup.websiteId);
-    info["name"] = text(setup.name);
-    info["email"] = text(setup.email);
-    info["session_data"] = object(setup.sessionData);
-    return qstr(info.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return qstr(crispData(setup).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 QString crispInitializedCheck()
@@ -151,11 +161,7 @@ QString crispInitializedCheck()
 
 QString crispSetupScript(const CrispSetup& setup)
 {
-    Json data = Json::object();
-    data["webid"] = text(setup.websiteId);
-    data["name"] = text(setup.name);
-    data["email"] = text(setup.email);
-    data["session_data"] = object(setup.sessionData);
+    const Json data = crispData(setup);
     static const QString script = uR"js(
 window.CRISP_RUNTIME_CONFIG = { lock_maximized: true, cross_origin_cookies: true };
 var bridge = window.{{BRIDGE}};
