@@ -32,6 +32,10 @@ constexpr double maxImageHeight = 480;
 // The body's line height is 1.6 × the font size; Qt's proportional height is relative to the
 // font's own line spacing (about 1.36 × the size for the interface fonts).
 constexpr double lineHeightPercent = 118;
+// Plan descriptions: 1.2 × the font's own line spacing.
+constexpr double compactLineHeightPercent = 120;
+// Qt's own list indent, which the plan descriptions' lists have always been drawn with.
+constexpr double compactIndentWidth = 40;
 constexpr double quoteBar = 4;
 constexpr double quoteIndent = 12;
 
@@ -147,6 +151,15 @@ NoticeHtmlStyle articleHtmlStyle()
     return style;
 }
 
+NoticeHtmlStyle planHtmlStyle(double fontPixelSize)
+{
+    NoticeHtmlStyle style;
+    style.compact = true;
+    style.fontPixelSize = fontPixelSize;
+    style.paragraphBottom = 2;
+    return style;
+}
+
 QString imageFailureText(const QString& alt)
 {
     return alt.isEmpty() ? l10n().imageLoadFailed() : l10n().imageLoadFailedAlt(alt);
@@ -188,8 +201,32 @@ void NoticeDocument::setImageWidth(int width)
     markContentsDirty(0, characterCount());
 }
 
+QColor NoticeDocument::textColor() const
+{
+    return _style.compact ? colorScheme().onSurfaceVariant : colorScheme().onSurface;
+}
+
+QString NoticeDocument::compactStyleSheet() const
+{
+    const ColorScheme& s = colorScheme();
+    const QString text = ColorExtension::hex(s.onSurfaceVariant);
+    const QString primary = ColorExtension::hex(s.primary);
+    return u"body { margin: 0; padding: 0; color: %1; font-family: '%2'; font-size: %3; }"
+           u"p { margin-top: 0; margin-bottom: %4; }"
+           u"ul, ol { margin-left: %5; margin-top: %6; margin-bottom: %6; -qt-list-indent: 1; }"
+           u"li { margin-bottom: %7; font-size: %3; }"
+           u"strong, b { color: %8; font-weight: bold; }"
+           u"a { color: %8; text-decoration: underline; }"
+           u"h1, h2, h3, h4, h5, h6 { margin-top: %9; margin-bottom: %10; color: %1; }"_s
+               .arg(text, textTheme().bodyMedium.family(), px(_style.fontPixelSize), px(_style.paragraphBottom),
+                   px(6), px(2), px(1), primary, px(8))
+               .arg(px(4));
+}
+
 QString NoticeDocument::htmlStyleSheet() const
 {
+    if (_style.compact)
+        return compactStyleSheet();
     const ColorScheme& s = colorScheme();
     const QString onSurface = ColorExtension::hex(s.onSurface);
     const QString primary = ColorExtension::hex(s.primary);
@@ -221,10 +258,11 @@ void NoticeDocument::render()
 {
     _images.clear();
     QFont font = textTheme().bodyMedium;
-    font.setPixelSize(std::max(1, int(std::lround(14 * theme().textScale()))));
-    font.setWeight(QFont::Normal);
+    font.setPixelSize(std::max(1, int(std::lround(_style.fontPixelSize * theme().textScale()))));
+    if (!_style.compact)
+        font.setWeight(QFont::Normal);
     setDefaultFont(font);
-    setIndentWidth(16 * theme().textScale());
+    setIndentWidth(_style.compact ? compactIndentWidth : 16 * theme().textScale());
     setDocumentMargin(0);
     setDefaultStyleSheet(htmlStyleSheet());
     if (_body.markdown) {
@@ -235,7 +273,8 @@ void NoticeDocument::render()
     } else {
         setHtml(preparedHtml(_body.text, _images));
     }
-    styleTables();
+    if (!_style.compact)
+        styleTables();
     styleBlocks();
     capImageSizes();
     applyPadding();
@@ -418,9 +457,13 @@ void NoticeDocument::styleBlocks()
     cursor.beginEditBlock();
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
-        if (isCodeBlock(format))
+        if (_style.compact) {
+            format.setLineHeight(compactLineHeightPercent, QTextBlockFormat::ProportionalHeight);
+        } else if (isCodeBlock(format)) {
             continue;
-        format.setLineHeight(lineHeightPercent, QTextBlockFormat::ProportionalHeight);
+        } else {
+            format.setLineHeight(lineHeightPercent, QTextBlockFormat::ProportionalHeight);
+        }
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
@@ -451,8 +494,9 @@ QVariant NoticeDocument::loadResource(int type, const QUrl& name)
 QImage NoticeDocument::imageFor(const QUrl& url) const
 {
     const QString alt = _images.value(url);
+    // The compact table draws a picture only once it has arrived (Qt's small mark until then).
     if (!allowedLink(url.toString()).isValid())
-        return failureImage(alt);
+        return _style.compact ? QImage() : failureImage(alt);
     if (const auto image = networkImages().cached(url)) {
         QSizeF size = image->size();
         const QSizeF limit(_imageWidth, maxImageHeight * theme().textScale());
@@ -463,8 +507,10 @@ QImage NoticeDocument::imageFor(const QUrl& url) const
         return image->scaled(size.toSize().expandedTo(QSize(1, 1)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (networkImages().status(url) == NetworkImageLoader::Status::failed)
-        return failureImage(alt);
+        return _style.compact ? QImage() : failureImage(alt);
     networkImages().request(url);
+    if (_style.compact)
+        return QImage();
     if (networkImages().status(url) == NetworkImageLoader::Status::failed)
         return failureImage(alt);
     return placeholderImage();
@@ -526,6 +572,8 @@ void NoticeDocument::imageFinished(const QUrl& url)
 void NoticeDocument::paintDecorations(QPainter& painter) const
 {
     // Quotations carry a bar along their left edge, which rich text cannot draw by itself.
+    if (_style.compact)
+        return;
     const QColor bar = withOpacity(colorScheme().primary, 0.5);
     const double scale = theme().textScale();
     QAbstractTextDocumentLayout* layout = documentLayout();

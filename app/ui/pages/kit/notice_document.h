@@ -1,7 +1,8 @@
 #pragma once
 
-// Notice and article bodies from the service as a rich-text document with one of two style
-// tables (notices and help articles differ in paragraph and heading spacing). Pictures come
+// Notice and article bodies and plan descriptions from the service as a rich-text document with
+// one of three style tables (notices and help articles differ in paragraph and heading spacing;
+// plan descriptions are short HTML with a small table of their own). Pictures come
 // through the shared network image loader: a placeholder while they load, a box that names the
 // picture when they fail, and never anything but a web address. The document draws in a text
 // view or straight into a list's cards.
@@ -36,10 +37,16 @@ struct NoticeHtmlStyle
     // Padding of a failure box and the opacity of its error-container fill.
     double failurePadding = 8;
     double failureFillOpacity = 1.0;
+    // The plan descriptions' small table: text in on-surface-variant at `fontPixelSize`, line
+    // height 1.2, tight paragraphs and lists, and none of the bodies' extras (no heading sizes,
+    // table frames, quotation bars, or placeholder and failure boxes for pictures).
+    bool compact = false;
+    double fontPixelSize = 14;
 };
 
 NoticeHtmlStyle noticeHtmlStyle();
 NoticeHtmlStyle articleHtmlStyle();
+NoticeHtmlStyle planHtmlStyle(double fontPixelSize);
 
 // The text of a picture's failure box: "Image failed to load", and ": alt" when there is an alt
 // text.
@@ -53,6 +60,7 @@ public:
     explicit NoticeDocument(NoticeHtmlStyle style = noticeHtmlStyle(), QObject* parent = nullptr);
 
     void setBody(const NoticeBody& body);
+    const NoticeHtmlStyle& style() const { return _style; }
     const NoticeBody& body() const { return _body; }
     // Space around the text inside the document.
     void setPadding(QMarginsF padding);
@@ -62,6 +70,8 @@ public:
 
     // The style sheet HTML bodies are read with (for tests).
     QString htmlStyleSheet() const;
+    // The colour of text the body does not colour itself.
+    QColor textColor() const;
     // The pictures of the body by address, with their alternative text.
     const QHash<QUrl, QString>& images() const { return _images; }
 
@@ -78,6 +88,7 @@ protected:
 
 private:
     void render();
+    QString compactStyleSheet() const;
     void styleMarkdown();
     void styleTables();
     void styleBlocks();

@@ -53,7 +53,7 @@ NoticeHtmlView::NoticeHtmlView(NoticeHtmlStyle style, QWidget* parent)
         [this] { fitHeight(); });
     const auto recolor = [this] {
         QPalette palette = this->palette();
-        palette.setColor(QPalette::Text, colorScheme().onSurface);
+        palette.setColor(QPalette::Text, _document->textColor());
         palette.setColor(QPalette::Link, colorScheme().primary);
         setPalette(palette);
     };

@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/page_widgets.h"
-#include "ui/widgets/rich_text_view.h"
 
 namespace karvo {
 
@@ -156,15 +156,15 @@ QWidget* PlanCard::buildContent(const Plan& plan, bool narrow)
         }
         return list;
     }
-    auto* html = new RichTextView;
+    auto* html = new NoticeHtmlView(planHtmlStyle(fontSize));
     html->setObjectName(QStringLiteral("planHtml"));
     // The description is read out as the plan's own.
     html->setAccessibleName(_plan.name);
-    RichTextStyle style;
-    style.fontPixelSize = fontSize;
-    html->setRichTextStyle(style);
     html->setFitContentHeight(true);
-    html->setHtmlContent(content);
+    // The space the description has always had around it in its box: 12 at the sides, 8 above
+    // and 16 below.
+    html->setPadding(QMarginsF(12, 8, 12, 16));
+    html->setBody(NoticeBody { content, false });
     return html;
 }
 

@@ -19,6 +19,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/kit/open_plan_detail.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/page_loader.h"
@@ -26,10 +27,10 @@
 #include "ui/pages/profile/account_page_model.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
-#include "ui/widgets/rich_text_view.h"
 
 using namespace karvo;
 using namespace std::chrono_literals;
@@ -692,14 +693,30 @@ private Q_SLOTS:
         QCOMPARE(NetworkImageLoader::decode(banner)->size(), QSize(640, 240));
     }
 
-    void markdownGetsTheStyleTable()
+    // A plan description: HTML read with the plan table (text in on-surface-variant at the
+    // card's size, bold and links in primary, line height 1.2 on every block).
+    void planDescriptionGetsItsStyleTable_data()
     {
-        RichTextView view;
+        QTest::addColumn<double>("size");
+        QTest::newRow("wide") << 14.0;
+        QTest::newRow("narrow") << 13.0;
+    }
+    void planDescriptionGetsItsStyleTable()
+    {
+        QFETCH(double, size);
+        NoticeHtmlView view(planHtmlStyle(size));
         view.resize(300, 200);
-        view.setMarkdownContent(u"Plain **bold** and [a link](https://example.com)\n\n- one\n- two"_qs);
+        view.setBody({ u"<p>Plain <strong>bold</strong> and <a href=\"https://example.com\">a link</a></p>"
+                       u"<ul><li>one</li><li>two</li></ul>"_qs,
+            false });
         const ColorScheme& scheme = colorScheme();
+        const QString sheet = view.noticeDocument()->htmlStyleSheet();
+        QVERIFY(sheet.contains(ColorExtension::hex(scheme.onSurfaceVariant)));
+        QVERIFY(sheet.contains(u"font-size: %1px"_qs.arg(QString::number(size * theme().textScale(), 'f', 1))));
+        QCOMPARE(view.noticeDocument()->defaultFont().pixelSize(), qRound(size * theme().textScale()));
         bool sawBold = false, sawLink = false, sawPlain = false;
         for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            QCOMPARE(block.blockFormat().lineHeight(), 120.0);
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextCharFormat format = it.fragment().charFormat();
                 const QString text = it.fragment().text();
@@ -712,39 +729,53 @@ private Q_SLOTS:
                     QCOMPARE(format.foreground().color(), scheme.primary);
                 } else if (text.startsWith(u"Plain"_qs)) {
                     sawPlain = true;
-                    QCOMPARE(format.foreground().color(), scheme.onSurfaceVariant);
+                    // Uncoloured text is drawn in the view's text colour.
+                    const QColor drawn = format.hasProperty(QTextFormat::ForegroundBrush)
+                        ? format.foreground().color()
+                        : view.palette().color(QPalette::Text);
+                    QCOMPARE(drawn, scheme.onSurfaceVariant);
                 }
             }
         }
         QVERIFY(sawBold && sawLink && sawPlain);
         QCOMPARE(view.document()->blockCount(), 3);
+        QCOMPARE(view.toPlainText().trimmed().left(8), u"Plain bo"_qs);
     }
 
-    void htmlIsReadWithTheStyleSheet()
+    void planDescriptionFitsItsContentHeight()
     {
-        RichTextView view;
-        view.setHtmlContent(u"<p>Hi <strong>there</strong></p><ul><li>x</li></ul>"_qs);
-        QVERIFY(view.styleSheet().contains(ColorExtension::hex(colorScheme().primary)));
-        QCOMPARE(view.toPlainText().trimmed().left(8), u"Hi there"_qs);
-    }
-
-    void fitsItsContentHeight()
-    {
-        RichTextView view;
+        NoticeHtmlView view(planHtmlStyle(14));
         view.setFitContentHeight(true);
         view.resize(200, 10);
-        view.setHtmlContent(u"<p>one</p>"_qs);
+        view.setBody({ u"<p>one</p>"_qs, false });
         const int oneLine = view.height();
-        view.setHtmlContent(u"<p>one</p><p>two</p><p>three</p><p>four</p>"_qs);
+        QVERIFY(oneLine > 0);
+        view.setBody({ u"<p>one</p><p>two</p><p>three</p><p>four</p>"_qs, false });
         QVERIFY(view.height() > oneLine * 2);
+        QCOMPARE(view.sizeHint().height(), view.height());
     }
 
-    void linksGoThroughTheAllowList()
+    // A picture the plan table cannot show yet (or ever) leaves Qt's small mark, not the
+    // notices' placeholder or failure box; the notices still get theirs.
+    void planDescriptionHasNoPictureBoxes()
+    {
+        const QUrl local(u"file:///etc/passwd"_qs);
+        const QString html = u"<p><img src=\"file:///etc/passwd\" alt=\"x\"></p>"_qs;
+        NoticeHtmlView plan(planHtmlStyle(14));
+        plan.setBody({ html, false });
+        QVERIFY(plan.images().contains(local));
+        QVERIFY(plan.document()->resource(QTextDocument::ImageResource, local).value<QImage>().isNull());
+        NoticeHtmlView notice;
+        notice.setBody({ html, false });
+        QVERIFY(!notice.document()->resource(QTextDocument::ImageResource, local).value<QImage>().isNull());
+    }
+
+    void planDescriptionLinksGoThroughTheAllowList()
     {
         auto launcher = std::make_shared<RecordingLauncher>();
         shell().setUrlLauncher(launcher);
-        RichTextView view;
-        QSignalSpy opened(&view, &RichTextView::linkOpened);
+        NoticeHtmlView view(planHtmlStyle(14));
+        QSignalSpy opened(&view, &NoticeHtmlView::linkPressed);
         Q_EMIT view.anchorClicked(QUrl(u"https://example.com/x"_qs));
         Q_EMIT view.anchorClicked(QUrl(u"javascript:alert(1)"_qs));
         Q_EMIT view.anchorClicked(QUrl(u"file:///etc/passwd"_qs));
@@ -752,6 +783,7 @@ private Q_SLOTS:
         QCOMPARE(opened.size(), 3);
         QCOMPARE(opened.at(0).at(1).toBool(), true);
         QCOMPARE(opened.at(1).at(1).toBool(), false);
+        QCOMPARE(opened.at(2).at(1).toBool(), false);
     }
 
     void paymentPulseFiresEveryTime()
