@@ -60,7 +60,6 @@ public:
     explicit NoticeDocument(NoticeHtmlStyle style = noticeHtmlStyle(), QObject* parent = nullptr);
 
     void setBody(const NoticeBody& body);
-    const NoticeHtmlStyle& style() const { return _style; }
     const NoticeBody& body() const { return _body; }
     // Space around the text inside the document.
     void setPadding(QMarginsF padding);
