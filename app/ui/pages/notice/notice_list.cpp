@@ -18,8 +18,8 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/network_image.h"
-#include "ui/widgets/progress.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 

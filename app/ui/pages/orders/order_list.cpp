@@ -346,8 +346,8 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         drawButton(*painter, l.cancel, l10n().cancel(), 0xEF28, false, !cancelling,
             hovered && l.cancel.contains(row.pointer), cancelling, cancelling ? spinnerPhase() : 0);
         // Paying an order that is being cancelled waits for the cancel to end.
-        drawButton(*painter, l.pay, l10n().pay(), 0xE481, true, !cancelling,
-            hovered && l.pay.contains(row.pointer), false, 0);
+        drawButton(
+            *painter, l.pay, l10n().pay(), 0xE481, true, !cancelling, hovered && l.pay.contains(row.pointer), false, 0);
     }
     painter->restore();
 }

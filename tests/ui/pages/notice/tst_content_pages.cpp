@@ -29,8 +29,8 @@
 #include "ui/pages/notice/notice_page.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/network_image.h"
-#include "ui/widgets/progress.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/sheets.h"
 
 using namespace karvo;
@@ -429,7 +429,8 @@ private Q_SLOTS:
         rig.hold("GET", u"/static/slow-picture.png"_s);
         NoticeHtmlView view;
         view.resize(400, 300);
-        view.setBody(noticeBody(u"<p>Map</p><img src=\"%1/static/slow-picture.png\">"_s.arg(rig.demo.baseUrl()), false));
+        const QString picture = rig.demo.baseUrl() + u"/static/slow-picture.png"_s;
+        view.setBody(noticeBody(u"<p>Map</p><img src=\"%1\">"_s.arg(picture), false));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         auto* ticker = view.viewport()->findChild<SpinnerTicker*>();
