@@ -64,14 +64,14 @@ SpinnerTicker::SpinnerTicker(QWidget* target)
 double SpinnerTicker::phase()
 {
     _painted = true;
-    if (!_timer.isActive() && _target && _target->isVisible())
+    if (!_timer.isActive() && _target->isVisible())
         _timer.start();
     return _phase;
 }
 
 void SpinnerTicker::tick()
 {
-    if (!_painted || !_target || !_target->isVisible()) {
+    if (!_painted || !_target->isVisible()) {
         _timer.stop();
         return;
     }

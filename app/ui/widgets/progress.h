@@ -7,7 +7,6 @@
 #include <QColor>
 #include <QWidget>
 
-#include <QPointer>
 #include <QTimer>
 
 class QPainter;
@@ -31,6 +30,7 @@ class SpinnerTicker : public QObject
     Q_OBJECT
 
 public:
+    // The ticker is a child of `target`.
     explicit SpinnerTicker(QWidget* target);
     // Where the spinners are in their cycle, 0 to 1; call it for each spinner painted.
     double phase();
@@ -39,7 +39,7 @@ public:
 private:
     void tick();
 
-    QPointer<QWidget> _target;
+    QWidget* _target; // the parent: it outlives the ticker
     QTimer _timer;
     double _phase = 0;
     bool _painted = false;
