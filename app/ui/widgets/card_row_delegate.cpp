@@ -6,9 +6,15 @@
 
 #include "ui/theme/theme.h"
 
+#include "ui/widgets/progress.h"
 #include "ui/widgets/row_hover.h"
 
 namespace karvo {
+
+double CardRowDelegate::spinnerPhase() const
+{
+    return _spinnerTicker ? _spinnerTicker->phase() : 0;
+}
 
 CardRowDelegate::RowState CardRowDelegate::rowState(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {

@@ -12,6 +12,8 @@
 
 namespace karvo {
 
+class SpinnerTicker;
+
 class CardRowDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -40,6 +42,9 @@ public:
     // The part of the card of `index` (drawn in option.rect) under `point`.
     virtual int hitZone(const QStyleOptionViewItem& option, const QModelIndex& index, QPoint point) const;
 
+    // The clock of the spinners the rows paint: the view's ticker on its viewport.
+    void setSpinnerTicker(SpinnerTicker* ticker) { _spinnerTicker = ticker; }
+
     // The state layer of a flat row (logs, connections): a light one under the pointer, a
     // stronger one on the row that holds the keyboard focus.
     static void paintRowLayer(QPainter& painter, const QRect& rect, const RowState& state);
@@ -64,9 +69,12 @@ public:
 protected:
     // A left click released at `point`, over part `zone`: whether the delegate took it.
     virtual bool zoneClicked(const QStyleOptionViewItem& option, const QModelIndex& index, int zone, QPoint point);
+    // The phase of a spinner a row paints now (it keeps the ticker running while one shows).
+    double spinnerPhase() const;
 
 private:
     QPersistentModelIndex _pressed;
+    SpinnerTicker* _spinnerTicker = nullptr;
 };
 
 } // namespace karvo

@@ -28,8 +28,8 @@ QVariantAnimation* loop(QObject* owner, int durationMs, double& phase, QWidget* 
     return animation;
 }
 
-} // namespace
-
+// A round-capped arc of `sweep` degrees from `start` (Qt's angles, counter-clockwise from three
+// o'clock; a negative sweep runs clockwise).
 void paintSpinnerArc(
     QPainter& painter, const QRectF& ring, const QColor& color, double stroke, double start, double sweep)
 {
@@ -42,12 +42,42 @@ void paintSpinnerArc(
     painter.restore();
 }
 
+} // namespace
+
 void paintCircularProgress(QPainter& painter, const QRectF& ring, const QColor& color, double stroke, double phase)
 {
     // The arc grows and shrinks while the whole ring turns.
     const double sweep = 30 + 240 * (0.5 - 0.5 * std::cos(phase * 2 * std::numbers::pi));
     const double start = -phase * 720 - sweep / 2;
     paintSpinnerArc(painter, ring, color, stroke, start, sweep);
+}
+
+SpinnerTicker::SpinnerTicker(QWidget* target)
+    : QObject(target)
+    , _target(target)
+{
+    // 25 frames a second, as the proxy cards' spinner.
+    _timer.setInterval(40);
+    connect(&_timer, &QTimer::timeout, this, &SpinnerTicker::tick);
+}
+
+double SpinnerTicker::phase()
+{
+    _painted = true;
+    if (!_timer.isActive() && _target->isVisible())
+        _timer.start();
+    return _phase;
+}
+
+void SpinnerTicker::tick()
+{
+    if (!_painted || !_target->isVisible()) {
+        _timer.stop();
+        return;
+    }
+    _painted = false;
+    _phase = std::fmod(_phase + double(_timer.interval()) / circularProgressCycleMs, 1.0);
+    _target->update();
 }
 
 CircularProgressIndicator::CircularProgressIndicator(int size, double strokeWidth, QWidget* parent)

@@ -7,23 +7,43 @@
 #include <QColor>
 #include <QWidget>
 
+#include <QTimer>
+
 class QPainter;
 class QRectF;
 class QVariantAnimation;
 
 namespace karvo {
 
-// The spinner's ring, for the indicator below and for rows, cards and images that paint one
-// inside their own painting: a round-capped arc of `sweep` degrees from `start` (Qt's angles,
-// counter-clockwise from three o'clock; a negative sweep runs clockwise).
-void paintSpinnerArc(
-    QPainter& painter, const QRectF& ring, const QColor& color, double stroke, double start, double sweep);
-
 // One frame of the spinner below at `phase` (0 to 1, one turn of its cycle), for rows and cards
 // that paint it inside their own painting and advance the phase while it shows.
 void paintCircularProgress(QPainter& painter, const QRectF& ring, const QColor& color, double stroke, double phase);
 // How long one cycle of the spinner lasts.
 inline constexpr int circularProgressCycleMs = 1400;
+
+// The clock of the spinners a widget or a delegate paints itself. Painting a spinner asks for
+// `phase()`, which starts the ticker; each tick advances the phase and repaints `target`. A tick
+// that finds no spinner painted since the one before, or the target hidden, stops it, so no timer
+// runs while no spinner shows; the next painted spinner starts it again.
+class SpinnerTicker : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The ticker is a child of `target`.
+    explicit SpinnerTicker(QWidget* target);
+    // Where the spinners are in their cycle, 0 to 1; call it for each spinner painted.
+    double phase();
+    bool isActive() const { return _timer.isActive(); }
+
+private:
+    void tick();
+
+    QWidget* _target; // the parent: it outlives the ticker
+    QTimer _timer;
+    double _phase = 0;
+    bool _painted = false;
+};
 
 // A small spinning ring in the primary colour; it runs only while shown.
 class CircularProgressIndicator : public QWidget

@@ -526,8 +526,30 @@ QImage NoticeDocument::placeholderImage() const
     const QRectF ring(image.width() / 2.0 - 14, image.height() / 2.0 - 14, 28, 28);
     painter.setPen(QPen(withOpacity(scheme.primary, 0.2), 3));
     painter.drawEllipse(ring);
-    paintSpinnerArc(painter, ring, scheme.primary, 3, 90, -100);
+    paintCircularProgress(painter, ring, scheme.primary, 3, _spinnerPhase);
     return image;
+}
+
+bool NoticeDocument::hasLoadingImages() const
+{
+    for (auto it = _images.cbegin(); it != _images.cend(); ++it) {
+        if (networkImages().status(it.key()) == NetworkImageLoader::Status::loading)
+            return true;
+    }
+    return false;
+}
+
+void NoticeDocument::setSpinnerPhase(double phase)
+{
+    if (phase == _spinnerPhase)
+        return;
+    _spinnerPhase = phase;
+    // A placeholder keeps its size, so the new frame needs no new layout, only a repaint.
+    const QImage placeholder = placeholderImage();
+    for (auto it = _images.cbegin(); it != _images.cend(); ++it) {
+        if (networkImages().status(it.key()) == NetworkImageLoader::Status::loading)
+            addResource(QTextDocument::ImageResource, it.key(), placeholder);
+    }
 }
 
 QImage NoticeDocument::failureImage(const QString& alt) const

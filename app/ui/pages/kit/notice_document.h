@@ -78,6 +78,12 @@ public:
     // coordinates.
     void paintDecorations(QPainter& painter) const;
 
+    // Whether a picture is still on its way (its placeholder shows a spinner).
+    bool hasLoadingImages() const;
+    // Turns the placeholders' spinners to `phase` (0 to 1); the view showing the document calls
+    // it as it paints, with its ticker's phase, while pictures load.
+    void setSpinnerPhase(double phase);
+
 Q_SIGNALS:
     // A picture arrived or failed: the layout has changed.
     void imagesChanged();
@@ -103,6 +109,7 @@ private:
     QMarginsF _padding;
     int _imageWidth = 320;
     QHash<QUrl, QString> _images;
+    double _spinnerPhase = 0;
 };
 
 } // namespace karvo

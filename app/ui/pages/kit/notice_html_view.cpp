@@ -9,6 +9,7 @@
 #include "common/print.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/links.h"
+#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +32,7 @@ NoticeHtmlView::NoticeHtmlView(NoticeHtmlStyle style, QWidget* parent)
     , _document(new NoticeDocument(std::move(style), this))
 {
     setDocument(_document);
+    _spinnerTicker = new SpinnerTicker(viewport());
     setOpenLinks(false);
     setOpenExternalLinks(false);
     setFrameShape(QFrame::NoFrame);
@@ -91,6 +93,8 @@ void NoticeHtmlView::resizeEvent(QResizeEvent* event)
 
 void NoticeHtmlView::paintEvent(QPaintEvent* event)
 {
+    if (_document->hasLoadingImages())
+        _document->setSpinnerPhase(_spinnerTicker->phase());
     QTextBrowser::paintEvent(event);
     QPainter painter(viewport());
     painter.translate(-horizontalScrollBar()->value(), -verticalScrollBar()->value());

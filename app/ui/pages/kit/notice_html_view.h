@@ -9,6 +9,8 @@
 
 namespace karvo {
 
+class SpinnerTicker;
+
 // Hands a pressed link to the system when it is a web or mail address; anything else is only
 // logged. True when the link was handed on.
 bool openNoticeLink(const QUrl& url);
@@ -45,6 +47,7 @@ private:
     void updateImageWidth();
 
     NoticeDocument* _document;
+    SpinnerTicker* _spinnerTicker;
     bool _fit = false;
 };
 

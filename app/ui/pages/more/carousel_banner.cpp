@@ -50,6 +50,7 @@ CarouselBanner::CarouselBanner(QList<Carousel> banners, QWidget* parent)
     , _banners(std::move(banners))
     , _slide(new AnimationController(slideMs, this))
     , _timer(new QTimer(this))
+    , _spinnerTicker(new SpinnerTicker(this))
 {
     setObjectName(u"carouselBanner"_s);
     setFocusPolicy(Qt::StrongFocus);
@@ -179,7 +180,7 @@ void CarouselBanner::paintBanner(QPainter& painter, const QRectF& rect, const Ca
     } else {
         painter.fillRect(box, withOpacity(scheme.surfaceContainer, 0.3));
         const QRectF ring(box.center().x() - 12, box.center().y() - 12, 24, 24);
-        paintSpinnerArc(painter, ring, scheme.primary, 2, 90, -100);
+        paintCircularProgress(painter, ring, scheme.primary, 2, _spinnerTicker->phase());
     }
     painter.restore();
 }

@@ -14,6 +14,7 @@ class QTimer;
 namespace karvo {
 
 class AnimationController;
+class SpinnerTicker;
 
 // The carousel's height for a screen width: 130 below 400 pixels, else 180.
 int carouselHeight(int screenWidth);
@@ -60,6 +61,7 @@ private:
     bool _forward = true;
     AnimationController* _slide;
     QTimer* _timer;
+    SpinnerTicker* _spinnerTicker;
     std::optional<QPointF> _pressAt;
     double _drag = 0;
 };

@@ -91,6 +91,8 @@ public:
     }
 
     const MoreLink& link() const { return _link; }
+    // The clock of the spinner shown while the icon loads (the grid's, shared by its tiles).
+    void setSpinnerTicker(SpinnerTicker* ticker) { _spinnerTicker = ticker; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -137,7 +139,8 @@ protected:
         } else {
             painter.fillPath(iconShape, withOpacity(scheme.surfaceContainerHighest, dark ? 0.3 : 0.4));
             const QRectF ring(icon.center().x() - 10, icon.center().y() - 10, 20, 20);
-            paintSpinnerArc(painter, ring, withOpacity(scheme.primary, 0.6), 2, 90, -100);
+            paintCircularProgress(
+                painter, ring, withOpacity(scheme.primary, 0.6), 2, _spinnerTicker ? _spinnerTicker->phase() : 0);
         }
 
         // The label: centred, two lines at most, the second one elided.
@@ -173,6 +176,7 @@ protected:
 
 private:
     MoreLink _link;
+    SpinnerTicker* _spinnerTicker = nullptr;
 };
 
 // Tiles in rows of equal width, as many per row as the width allows.
@@ -181,6 +185,7 @@ class LinkGrid : public QWidget
 public:
     explicit LinkGrid(QWidget* parent = nullptr)
         : QWidget(parent)
+        , _spinnerTicker(new SpinnerTicker(this))
     {
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
@@ -190,6 +195,8 @@ public:
     void addTile(LinkTile* tile)
     {
         tile->setParent(this);
+        // Repainting the grid repaints the tiles in it.
+        tile->setSpinnerTicker(_spinnerTicker);
         _tiles.append(tile);
         updateGeometry();
     }
@@ -225,6 +232,7 @@ protected:
     }
 
 private:
+    SpinnerTicker* _spinnerTicker;
     QList<LinkTile*> _tiles;
 };
 

@@ -19,6 +19,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/progress.h"
 
 using namespace Qt::StringLiterals;
 
@@ -281,6 +282,8 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->fillRect(layout.body, withOpacity(scheme.surfaceContainerHighest, 0.3));
         const auto* model = static_cast<const NoticeListModel*>(index.model());
         NoticeDocument* document = model->body(index.row());
+        if (document->hasLoadingImages())
+            document->setSpinnerPhase(spinnerPhase());
         painter->translate(layout.text.topLeft());
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette.setColor(QPalette::Text, scheme.onSurface);
@@ -329,6 +332,7 @@ NoticeListView::NoticeListView(QWidget* parent)
 {
     setObjectName(u"noticeList"_s);
     setItemDelegate(_delegate);
+    _delegate->setSpinnerTicker(new SpinnerTicker(viewport()));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setUniformItemSizes(false);
     setStyleSheet(u"QListView::item:selected, QListView::item:hover { background: transparent; }"_s);

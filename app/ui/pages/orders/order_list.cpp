@@ -133,7 +133,7 @@ CardLayout layoutCard(const Order& order, const QRect& rect, bool first)
 }
 
 void drawButton(QPainter& painter, const QRect& rect, const QString& label, char32_t icon, bool filled, bool enabled,
-    bool hovered, bool busy)
+    bool hovered, bool busy, double spinnerPhase)
 {
     const ColorScheme& s = colorScheme();
     QPainterPath path;
@@ -157,7 +157,7 @@ void drawButton(QPainter& painter, const QRect& rect, const QString& label, char
     const int left = rect.left() + (rect.width() - contentWidth) / 2;
     const QRectF iconRect(left, rect.center().y() - 9 + 1, 18, 18);
     if (busy) {
-        paintSpinnerArc(painter, iconRect.adjusted(1, 1, -1, -1), s.primary, 2, 90, -270);
+        paintCircularProgress(painter, iconRect.adjusted(1, 1, -1, -1), s.primary, 2, spinnerPhase);
     } else {
         paintIcon(painter, iconRect, icon, foreground);
     }
@@ -344,10 +344,10 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     if (order.status == 0) {
         drawButton(*painter, l.cancel, l10n().cancel(), 0xEF28, false, !cancelling,
-            hovered && l.cancel.contains(row.pointer), cancelling);
+            hovered && l.cancel.contains(row.pointer), cancelling, cancelling ? spinnerPhase() : 0);
         // Paying an order that is being cancelled waits for the cancel to end.
-        drawButton(*painter, l.pay, l10n().pay(), 0xE481, true, !cancelling,
-            hovered && l.pay.contains(row.pointer), false);
+        drawButton(
+            *painter, l.pay, l10n().pay(), 0xE481, true, !cancelling, hovered && l.pay.contains(row.pointer), false, 0);
     }
     painter->restore();
 }
@@ -414,6 +414,7 @@ OrderListView::OrderListView(QWidget* parent)
     , _delegate(new OrderCardDelegate(this))
 {
     setItemDelegate(_delegate);
+    _delegate->setSpinnerTicker(new SpinnerTicker(viewport()));
     setUniformItemSizes(false);
     setAttribute(Qt::WA_Hover);
     setHoverTracksPoint(true);

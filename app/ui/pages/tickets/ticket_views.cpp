@@ -199,8 +199,8 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QFontMetrics(subjectFont).elidedText(ticket.subject, Qt::ElideRight, l.subject.width()));
     if (ticket.status == 0) {
         if (closing) {
-            paintSpinnerArc(*painter, QRectF(l.trailing.right() - 20, l.trailing.center().y() - 10, 20, 20), s.primary,
-                2, 90, -270);
+            paintCircularProgress(*painter, QRectF(l.trailing.right() - 20, l.trailing.center().y() - 10, 20, 20),
+                s.primary, 2, spinnerPhase());
         } else {
             QPainterPath button;
             button.addRoundedRect(QRectF(l.trailing), 18, 18);
@@ -259,6 +259,7 @@ TicketListView::TicketListView(QWidget* parent)
     , _delegate(new TicketCardDelegate(this))
 {
     setItemDelegate(_delegate);
+    _delegate->setSpinnerTicker(new SpinnerTicker(viewport()));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setStyleSheet(u"QListView::item:selected { background: transparent; }"_s);
     setHoverTracksPoint(true);

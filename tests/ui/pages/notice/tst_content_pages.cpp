@@ -30,6 +30,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/sheets.h"
 
 using namespace karvo;
@@ -398,6 +399,48 @@ private Q_SLOTS:
         _now += 1ms;
         awaitTask(page->refreshWithDebounce());
         QCOMPARE(links(), before + 2);
+    }
+
+    // A banner whose picture is still on its way shows a turning spinner, and only while seen.
+    void carouselSpinnerTurnsWhileThePictureLoads()
+    {
+        PageRig& rig = *_rig;
+        rig.hold("GET", u"/static/slow-banner.png"_s);
+        Carousel banner;
+        banner.carouselimages = rig.demo.baseUrl() + u"/static/slow-banner.png"_s;
+        CarouselBanner carousel({ banner });
+        carousel.resize(600, carousel.height());
+        carousel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&carousel));
+        auto* ticker = carousel.findChild<SpinnerTicker*>();
+        QVERIFY(ticker);
+        QTRY_VERIFY(ticker->isActive());
+        const double phase = ticker->phase();
+        QTRY_VERIFY(ticker->phase() != phase);
+        carousel.hide();
+        QTRY_VERIFY(!ticker->isActive());
+    }
+
+    // A picture on its way inside a body shows a turning spinner in its place; the frames
+    // differ, and the ticker stops once the view is hidden.
+    void bodyPictureSpinnerTurnsWhileItLoads()
+    {
+        PageRig& rig = *_rig;
+        rig.hold("GET", u"/static/slow-picture.png"_s);
+        NoticeHtmlView view;
+        view.resize(400, 300);
+        const QString picture = rig.demo.baseUrl() + u"/static/slow-picture.png"_s;
+        view.setBody(noticeBody(u"<p>Map</p><img src=\"%1\">"_s.arg(picture), false));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* ticker = view.viewport()->findChild<SpinnerTicker*>();
+        QVERIFY(ticker);
+        QTRY_VERIFY(ticker->isActive());
+        QVERIFY(view.noticeDocument()->hasLoadingImages());
+        const QImage before = view.viewport()->grab().toImage();
+        QTRY_VERIFY(view.viewport()->grab().toImage() != before);
+        view.hide();
+        QTRY_VERIFY(!ticker->isActive());
     }
 
     void morePageLinksFailureShowsTheErrorAndRetries()

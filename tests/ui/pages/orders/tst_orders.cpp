@@ -9,6 +9,7 @@
 #include "ui/pages/orders/orders_fragment.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plans_pages.h"
+#include "ui/widgets/progress.h"
 
 using namespace karvo;
 using namespace karvo::test;
@@ -61,6 +62,35 @@ private Q_SLOTS:
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/order/cancel"_qs).size(), 1);
         QTRY_VERIFY(!orders->isLoading());
         QVERIFY(!orders->isCancelling(waiting));
+    }
+
+    // The Cancel button of an order being cancelled shows a turning spinner; its ticker runs only
+    // while that spinner is on screen.
+    void cancelSpinnerTurnsOnlyWhileShown()
+    {
+        Order order;
+        order.tradeNo = u"T1"_qs;
+        OrderListModel model;
+        model.setOrders({ order });
+        OrderListView list;
+        list.setModel(&model);
+        list.resize(600, 600);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto* ticker = list.viewport()->findChild<SpinnerTicker*>();
+        QVERIFY(ticker);
+        QVERIFY(!ticker->isActive());
+
+        model.setCancelling({ order.tradeNo });
+        QTRY_VERIFY(ticker->isActive());
+        const double phase = ticker->phase();
+        QTRY_VERIFY(ticker->phase() != phase);
+        list.hide();
+        QTRY_VERIFY(!ticker->isActive());
+        list.show();
+        QTRY_VERIFY(ticker->isActive());
+        model.setCancelling({});
+        QTRY_VERIFY(!ticker->isActive());
     }
 
     // A refused or failed cancel says so and leaves the list as it was.

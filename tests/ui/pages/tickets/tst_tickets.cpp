@@ -11,6 +11,7 @@
 #include "ui/pages/tickets/traffic_detail_page.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/progress.h"
 #include "ui/widgets/text_field.h"
 
 using namespace karvo;
@@ -109,6 +110,32 @@ private Q_SLOTS:
         QTest::mouseClick(rig.inDialog(u"confirmCloseTicket"_qs), Qt::LeftButton);
         QTRY_COMPARE(rig.snackText(), u"Ticket closed"_qs);
         QCOMPARE(page->tickets().first().status, 1);
+    }
+
+    // While a ticket closes, the close buttons show a turning spinner; its ticker runs only while
+    // one is on screen.
+    void closeSpinnerTurnsOnlyWhileClosing()
+    {
+        Ticket ticket;
+        ticket.id = 1;
+        ticket.subject = u"Slow nodes"_qs;
+        TicketListModel model;
+        model.setTickets({ ticket });
+        TicketListView list;
+        list.setModel(&model);
+        list.resize(600, 600);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        auto* ticker = list.viewport()->findChild<SpinnerTicker*>();
+        QVERIFY(ticker);
+        QVERIFY(!ticker->isActive());
+
+        model.setClosing(true);
+        QTRY_VERIFY(ticker->isActive());
+        const double phase = ticker->phase();
+        QTRY_VERIFY(ticker->phase() != phase);
+        model.setClosing(false);
+        QTRY_VERIFY(!ticker->isActive());
     }
 
     // A press on a card's close button asks to close that ticket, a press anywhere else on the
