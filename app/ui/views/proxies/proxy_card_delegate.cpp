@@ -180,7 +180,7 @@ void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     } else if (delay.toInt() == 0) {
         const double side = layout.delay.height() - 2;
         const QRectF ring(layout.delay.right() - side - 1, layout.delay.top() + 1, side, side);
-        paintCircularProgress(*painter, ring, scheme.primary, 2, _spinnerPhase);
+        paintCircularProgress(*painter, ring, scheme.primary, 2, spinnerPhase());
     } else {
         painter->setPen(delayColor(delay.toInt()));
         painter->setFont(text.labelSmall);

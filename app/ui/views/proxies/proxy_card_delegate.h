@@ -38,7 +38,6 @@ public:
     void setCardType(ProxyCardType type) { _type = type; }
     ProxyCardType cardType() const { return _type; }
     // Where the spinner is in its cycle, 0 to 1; the view advances it while a test runs.
-    void setSpinnerPhase(double phase) { _spinnerPhase = phase; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
@@ -59,7 +58,6 @@ private:
     Layout layoutOf(const QRectF& card, const QModelIndex& index) const;
 
     ProxyCardType _type = ProxyCardType::expand;
-    double _spinnerPhase = 0;
 };
 
 } // namespace karvo

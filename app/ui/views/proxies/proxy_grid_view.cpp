@@ -24,6 +24,8 @@ ProxyGridView::ProxyGridView(QWidget* parent)
     , _hover(new RowHover(this))
 {
     setItemDelegate(_delegate);
+    // A card under test turns its spinner only while one is painted and the grid is shown.
+    _delegate->setSpinnerTicker(new SpinnerTicker(viewport()));
     setSelectionMode(NoSelection);
     setEditTriggers(NoEditTriggers);
     setVerticalScrollMode(ScrollPerPixel);
@@ -33,11 +35,6 @@ ProxyGridView::ProxyGridView(QWidget* parent)
     setAttribute(Qt::WA_Hover);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    _spinner.setInterval(40);
-    connect(&_spinner, &QTimer::timeout, this, [this] {
-        _spinnerPhase = std::fmod(_spinnerPhase + double(_spinner.interval()) / circularProgressCycleMs, 1.0);
-        viewport()->update();
-    });
     connect(&theme(), &Theme::changed, this, [this] {
         refreshItemHeight();
         viewport()->update();
@@ -240,8 +237,6 @@ void ProxyGridView::paintEvent(QPaintEvent* event)
 
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    _delegate->setSpinnerPhase(_spinnerPhase);
-    bool spinning = false;
     const QModelIndex current = currentIndex();
     const bool showFocus = hasFocus() && current.isValid();
     for (qsizetype row = firstRow; row <= lastRow; ++row) {
@@ -255,15 +250,8 @@ void ProxyGridView::paintEvent(QPaintEvent* event)
             if (showFocus && index == current)
                 option.state |= QStyle::State_HasFocus;
             _delegate->paint(&painter, option, index);
-            const QVariant delay = index.data(ProxyListModel::DelayRole);
-            spinning = spinning || (delay.isValid() && delay.toInt() == 0);
         }
     }
-    // The spinner turns only while a card on screen shows it.
-    if (spinning && !_spinner.isActive())
-        _spinner.start();
-    else if (!spinning && _spinner.isActive())
-        _spinner.stop();
 }
 
 void ProxyGridView::resizeEvent(QResizeEvent* event)

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include <QAbstractItemView>
-#include <QTimer>
 
 #include "enum/enum.h"
 #include "ui/views/proxies/proxies_layout.h"
@@ -80,8 +79,6 @@ private:
     double _itemHeight = 0;
     RowHover* _hover;
     QPersistentModelIndex _pressed;
-    QTimer _spinner;
-    double _spinnerPhase = 0;
 };
 
 } // namespace karvo

@@ -18,6 +18,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/null_status.h"
+#include "ui/widgets/progress.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -56,6 +57,7 @@ private:
     ControllerRig _rig;
     QList<std::pair<QString, QString>> _tested; // (url, name)
     std::unique_ptr<DelayTester> _tester;
+    std::optional<Completer<void>> _held; // when set, a latency test waits for it
     std::unique_ptr<ProxiesTabView> _view;
 
     ProviderContainer& container() { return *_rig.container; }
@@ -94,6 +96,10 @@ private Q_SLOTS:
         _tester
             = std::make_unique<DelayTester>(*_rig.controller, [this](QString url, QString name) -> QCoro::Task<Delay> {
                   _tested << std::make_pair(url, name);
+                  if (_held) {
+                      const Completer<void> held = *_held;
+                      co_await held.future();
+                  }
                   co_return Delay { name, url, 120 };
               });
         useProfile(1);
@@ -101,6 +107,7 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        _held.reset();
         _view.reset();
         _tester.reset();
         _rig.reset();
@@ -318,6 +325,29 @@ private Q_SLOTS:
         QCOMPARE(_tested.first().second, u"p2"_s);
         QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(36)); // 120 ms stored scaled
         QVERIFY(_rig.controller->currentProfile()->selectedMap.isEmpty());
+    }
+
+    // The spinner of a card under test turns only while the test runs and the grid shows.
+    void aCardUnderTestTurnsItsSpinnerOnlyWhileTesting()
+    {
+        _held = Completer<void>();
+        container().app().groups.setValue({ group(u"G"_s, numbered(u"p"_s, 4)) });
+        ProxyGridView* grid = view().groupView(0)->grid();
+        auto* ticker = grid->viewport()->findChild<SpinnerTicker*>();
+        QVERIFY(ticker);
+        QVERIFY(!ticker->isActive());
+        const QModelIndex index = grid->model()->index(2, 0);
+        const QRectF button = grid->cardDelegate()->delayRect(grid->visualRect(index), index);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center().toPoint());
+        QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(0));
+        QTRY_VERIFY(ticker->isActive());
+        _view->hide();
+        QTRY_VERIFY(!ticker->isActive());
+        _view->show();
+        QTRY_VERIFY(ticker->isActive());
+        _held->complete();
+        QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(36));
+        QTRY_VERIFY(!ticker->isActive());
     }
 };
 
