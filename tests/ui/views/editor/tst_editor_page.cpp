@@ -225,6 +225,14 @@ private Q_SLOTS:
         QTRY_VERIFY(page->findPanel()->isVisible());
         QCOMPARE(page->findPanel()->height(), FindPanel::desktopHeight);
         QCOMPARE(page->findPanel()->resultLabel()->text(), u"none"_s);
+        // Compact buttons round 16-pixel glyphs; the close button filled (tonal).
+        for (IconButton* button : { page->findPanel()->nextButton(), page->findPanel()->previousButton(),
+                 page->findPanel()->closeButton() }) {
+            QCOMPARE(button->iconSize(), QSize(16, 16));
+            QCOMPARE(button->size(), QSize(24, 24));
+        }
+        QVERIFY(page->findPanel()->closeButton()->isChecked());
+        QVERIFY(!page->findPanel()->nextButton()->isChecked());
         // Enter without a result does nothing.
         QTest::keyClick(page->findPanel()->input(), Qt::Key_Return);
         QCOMPARE(page->findPanel()->resultLabel()->text(), u"none"_s);
