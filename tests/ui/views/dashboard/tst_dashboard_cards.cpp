@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -216,6 +217,8 @@ private Q_SLOTS:
         AnimationController::setTimeDilation(1);
         SubscriptionActionButton button;
         button.resize(200, 40);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
         QTest::mousePress(&button, Qt::LeftButton);
         button.pressAnimation()->setElapsed(75);
         // Half the time, half the way on the symmetric ease-in-out curve.
@@ -361,8 +364,9 @@ private Q_SLOTS:
 
         // Icon circle, padding and border make the card's height; the badge keeps 6 pixels
         // before the trailing circle, and the texts run up to the badge.
-        selector->layout()->activate();
         QCOMPARE(selector->sizeHint().height(), 40 + 2 * 5 + 2);
+        selector->resize(400, selector->sizeHint().height());
+        selector->layout()->activate();
         const auto* badge = selector->findChild<QLabel*>(u"delayBadge"_s);
         const auto* trailing = selector->findChild<QWidget*>(u"trailingCircle"_s);
         const auto* icon = selector->findChild<QWidget*>(u"iconCircle"_s);
@@ -418,9 +422,8 @@ private Q_SLOTS:
         // 200 ms, clipped rather than squeezed.
         auto* bar = sheet->findChild<QWidget*>(u"statusBar"_s);
         auto* box = sheet->findChild<AnimatedHeightBox*>(u"statusBox"_s);
+        QTRY_VERIFY(bar->height() > 0 && box->sizeHint().height() == bar->height());
         const int full = box->sizeHint().height();
-        QVERIFY(full > 0);
-        QCOMPARE(full, bar->sizeHint().height());
         AnimationController::setTimeDilation(1);
         sheet->setMessage(std::nullopt);
         box->controller()->setElapsed(100);
