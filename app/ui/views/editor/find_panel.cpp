@@ -85,9 +85,12 @@ FindPanel::FindPanel(FindController* controller, bool isMobile, QWidget* parent)
     buttonRow->addWidget(_close);
     applyMinIconButtonTheme(_buttons);
     // The compact theme gives the padding; the glyphs keep their own 16 pixels.
+    // The theme's 8 of tool-button padding would squeeze the glyph in so small a button: the
+    // 4 around it come from the fixed size, and the round shape from the radius.
     for (IconButton* button : { _next, _previous, _close }) {
         button->setGlyphSize(16);
         button->setFixedSize(16 + 8, 16 + 8);
+        button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border-radius: 12px; }"));
     }
 
     connect(_input, &QLineEdit::textEdited, controller, &FindController::setPattern);
