@@ -29,6 +29,7 @@
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
+using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
 namespace karvo {
