@@ -31,6 +31,7 @@
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace karvo {
 
