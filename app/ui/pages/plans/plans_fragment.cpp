@@ -29,7 +29,6 @@
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
-using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
