@@ -215,7 +215,7 @@ QToolButton:disabled { color: %6; }
 QToolButton[variant="tonal"] { background: %12; }
 QToolButton[variant="tonal"]:hover { background: %13; }
 QToolButton[variant="tonal"]:pressed { background: %14; }
-QToolButton[compact="true"] { padding: 4px; border-radius: 14px; }
+QToolButton[compact="true"] { padding: 4px; }
 QToolButton::menu-indicator { image: none; width: 0; }
 QMenu { background: %7; color: %8; border: none; border-radius: 4px; padding: 8px 0; font-size: %9; }
 QMenu::item { padding: 10px 24px 10px 16px; min-height: 28px; }

@@ -173,8 +173,11 @@ void applyMinIconButtonTheme(QWidget* subtree)
     const int themed = int(std::lround(theme().ap(20)));
     for (IconButton* button : selfAndChildren<IconButton>(subtree)) {
         button->setThemeGlyphSize(themed);
-        button->setFixedSize(button->glyphSize() + 8, button->glyphSize() + 8);
+        const int side = button->glyphSize() + 8;
+        button->setFixedSize(side, side);
         button->setProperty("compact", true);
+        // Round at any glyph size: a radius beyond half the side would square the corners.
+        button->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(side / 2));
         repolish(button);
     }
 }
