@@ -12,6 +12,7 @@
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/transitions.h"
@@ -36,6 +37,7 @@ StatusManager::StatusManager(StatusQueue& queue, QWidget* window)
     _card->setObjectName(QStringLiteral("statusCard"));
     _card->setMinimumHeight(54);
     _card->installEventFilter(this);
+    setOwnsDrag(_card);
     auto* row = new QHBoxLayout(_card);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(16);
