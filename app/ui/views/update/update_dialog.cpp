@@ -78,7 +78,6 @@ UpdateDialog::UpdateDialog(const QString& body, const QString& platform, const Q
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->setSizeConstraint(QLayout::SetMinimumSize);
 
     auto* header = new RoundedBox(radius, true);
     _header = header;
@@ -176,8 +175,10 @@ void UpdateDialog::restyle()
 
 QSize UpdateDialog::sizeHint() const
 {
-    // As wide as the notes need up to 500, never wider than the window leaves room for.
-    const int width = std::clamp(windowMetrics().size().width() - 40, 0, maxWidth);
+    // 500 wide, never wider than the window it is shown in leaves room for.
+    const QWidget* view = overlayWindow(parentWidget() ? this : nullptr);
+    const QSize viewSize = view ? view->size() : windowMetrics().size();
+    const int width = std::clamp(viewSize.width() - 40, 0, maxWidth);
     const int height
         = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : layout()->totalSizeHint().height();
     return { width, std::clamp(height, minHeight, maxHeight) };
