@@ -16,6 +16,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/accessible_names.h"
+#include "ui/widgets/color_ext.h"
 
 namespace karvo {
 
@@ -25,11 +26,6 @@ constexpr int maxWidth = 500;
 constexpr int minHeight = 200;
 constexpr int maxHeight = 400;
 constexpr int maxBodyHeight = 200;
-
-QString css(const QColor& color)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
-}
 
 // A box of one colour with rounded corners, around its layout.
 class RoundedBox final : public QWidget
@@ -156,20 +152,20 @@ void UpdateDialog::restyle()
     QFont titleFont = text.headlineSmall;
     titleFont.setWeight(QFont::Bold);
     _title->setFont(titleFont);
-    _title->setStyleSheet(QStringLiteral("color: %1;").arg(css(s.onPrimaryContainer)));
+    _title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.onPrimaryContainer)));
     QColor faded = s.onPrimaryContainer;
     faded.setAlphaF(0.8F);
     _subtitle->setFont(text.bodyMedium);
-    _subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(css(faded)));
+    _subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(faded)));
     _body->setFont(text.bodyMedium);
-    _body->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(css(s.onSurface)));
+    _body->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cssColor(s.onSurface)));
     _cancel->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 10px 12px; }")
-            .arg(css(s.onSurfaceVariant)));
+        QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 12px; }")
+            .arg(cssColor(s.onSurfaceVariant)));
     _download->setIcon(makeIcon(0xE201, s.onPrimary, 18));
     _download->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: "
-                                            "20px; padding: 12px 20px; }")
-                                 .arg(css(s.onPrimary), css(s.primary)));
+                                            "20px; padding: 0 20px; min-height: 42px; }")
+                                 .arg(cssColor(s.onPrimary), cssColor(s.primary)));
     update();
 }
 
