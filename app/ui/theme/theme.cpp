@@ -10,6 +10,7 @@
 #include "models/num_ext.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/fonts.h"
+#include "ui/widgets/color_ext.h"
 
 namespace karvo {
 
@@ -29,7 +30,7 @@ QFont typeFont(const QStringList& families, double size, int weight, double lett
 
 QString rgba(const QColor& c)
 {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return cssColor(c);
 }
 
 } // namespace
