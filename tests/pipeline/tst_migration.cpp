@@ -320,7 +320,7 @@ private Q_SLOTS:
         QList<qint64> storedFirst;
         if (cutAfter == u"conversion"_s) {
             // What the conversion writes, and nothing else.
-            oldToNow(OldToNowInput { legacyDocument(), home.path(), home.path(), &sequentialIds });
+            oldToNow(OldToNowInput { legacyDocument(), home.dir.path(), home.dir.path(), &sequentialIds });
         } else {
             Database& database = *home.database;
             Preferences& preferences = *home.preferences;

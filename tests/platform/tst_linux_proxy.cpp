@@ -269,8 +269,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("content"); // empty: a folder where the file should be
         QTest::addColumn<bool>("kept");
-        QTest::newRow("cut short") << QByteArray(R"({"gnome": [{"group": "org.gnome.system.pro)") << true;
-        QTest::newRow("not a backup") << QByteArray(R"({"gnome": [{"key": 7}]})") << true;
+        QTest::newRow("cut short") << QByteArray("{\"gnome\": [{\"group\": \"org.gnome.system.pro") << true;
+        QTest::newRow("not a backup") << QByteArray("{\"gnome\": [{\"key\": 7}]}") << true;
         QTest::newRow("random bytes") << QByteArray("\x8f\x00\xd3{\xff", 5) << true;
         QTest::newRow("cannot be read") << QByteArray() << false;
     }

@@ -1,4 +1,4 @@
-#include <QSignalSpy>
+#include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -10,25 +10,30 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The whole answer to a GET of `path`, read up to the end its length says.
+// Whether `answer` holds a whole answer: its head and as much body as its length says.
+bool isWhole(const QByteArray& answer)
+{
+    const qsizetype headEnd = answer.indexOf("\r\n\r\n");
+    const qsizetype lengthAt = answer.indexOf("Content-Length: ");
+    if (headEnd < 0 || lengthAt < 0)
+        return false;
+    const qsizetype lengthEnd = answer.indexOf("\r\n", lengthAt);
+    const qsizetype length = answer.mid(lengthAt + 16, lengthEnd - lengthAt - 16).toLongLong();
+    return answer.size() >= headEnd + 4 + length;
+}
+
+// The answer to a GET of `path`, read while the service (in this thread) runs.
 QByteArray fetch(quint16 port, const QByteArray& path)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected())
-        return "not connected";
     socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QByteArray answer;
-    while (socket.waitForReadyRead(10'000)) {
+    // Only keeps a service that never answers from holding the test for ever.
+    const QDeadlineTimer guard(60'000);
+    while (!isWhole(answer) && !guard.hasExpired()) {
+        QTest::qWait(10);
         answer += socket.readAll();
-        const qsizetype headEnd = answer.indexOf("\r\n\r\n");
-        const qsizetype lengthAt = answer.indexOf("Content-Length: ");
-        if (headEnd < 0 || lengthAt < 0)
-            continue;
-        const qsizetype lengthEnd = answer.indexOf("\r\n", lengthAt);
-        const qsizetype length = answer.mid(lengthAt + 16, lengthEnd - lengthAt - 16).toLongLong();
-        if (answer.size() >= headEnd + 4 + length)
-            break;
     }
     return answer;
 }
