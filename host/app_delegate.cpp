@@ -19,6 +19,7 @@ void AppDelegate::applicationStarted(QApplication& application)
 {
     application.setQuitOnLastWindowClosed(false);
     application.installEventFilter(this);
+    _loginItems->removeUnfinishedWrites();
     serveLaunchAtStartup(MethodChannels::instance(), _loginItems);
     registerPlatformFacilities();
 }

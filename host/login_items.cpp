@@ -59,6 +59,11 @@ QString LaunchAgentLoginItems::filePath() const
     return _dir + u'/' + QLatin1StringView(label) + QStringLiteral(".plist");
 }
 
+void LaunchAgentLoginItems::removeUnfinishedWrites() const
+{
+    karvo::removeUnfinishedWrites(_dir, { QFileInfo(filePath()).fileName() });
+}
+
 bool LaunchAgentLoginItems::isEnabled() const
 {
     return QFile::exists(filePath());
@@ -86,6 +91,11 @@ DesktopAutostartLoginItems::DesktopAutostartLoginItems(QString autostartDir, QSt
     : _dir(std::move(autostartDir))
     , _executable(std::move(executablePath))
 {
+}
+
+void DesktopAutostartLoginItems::removeUnfinishedWrites() const
+{
+    karvo::removeUnfinishedWrites(_dir, { QFileInfo(filePath()).fileName() });
 }
 
 QString DesktopAutostartLoginItems::filePath() const

@@ -14,6 +14,9 @@ public:
     virtual ~LoginItems() = default;
     virtual bool isEnabled() const = 0;
     virtual bool setEnabled(bool enabled) = 0;
+    // Removes what a write of our entry cut short left beside it (the folder is shared with
+    // other programs: only ours go). At start, before anything writes the entry.
+    virtual void removeUnfinishedWrites() const = 0;
 
     // The facility of the platform this runs on, for the given executable.
     static std::unique_ptr<LoginItems> forPlatform(const QString& executablePath);
@@ -31,6 +34,7 @@ public:
     LaunchAgentLoginItems(QString agentsDir, QString executablePath);
     bool isEnabled() const override;
     bool setEnabled(bool enabled) override;
+    void removeUnfinishedWrites() const override;
     QString filePath() const;
 
     static constexpr auto label = "com.karvo.Karvo";
@@ -47,6 +51,7 @@ public:
     DesktopAutostartLoginItems(QString autostartDir, QString executablePath);
     bool isEnabled() const override;
     bool setEnabled(bool enabled) override;
+    void removeUnfinishedWrites() const override;
     QString filePath() const;
 
     // The executable as one quoted argument of an Exec line; none when it cannot be written.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -71,11 +72,15 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// What the new file's name adds to the target's: the marker and a random number in base 36.
+constexpr char siblingMarker[] = ".tmp-";
+constexpr auto siblingSuffix = "\\.tmp-[0-9a-z]{1,13}";
+
 // The new file beside the target, created exclusively under a fresh name; -1 with errno set.
 int createSibling(const QByteArray& target, mode_t mode, QByteArray& name)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".tmp-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        name = target + siblingMarker + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -167,6 +172,59 @@ void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAcces
         fail(error);
     }
     syncFolder(folder);
+}
+
+namespace {
+// Removes the plain files of this user in `folder` whose name `matches` (and, with
+// `privateOnly`, that nobody else may read); symbolic links and folders stay.
+int removeOwnFiles(const QString& folder, const std::function<bool(const QString&)>& matches, bool privateOnly)
+{
+    int removed = 0;
+    const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : entries) {
+        if (!matches(name))
+            continue;
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
+        struct stat info
+        {
+        };
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (privateOnly && (info.st_mode & 077) != 0)
+            continue;
+        if (::unlink(path.constData()) == 0)
+            ++removed;
+        else
+            commonPrint().log(QStringLiteral("cannot remove %1: %2")
+                                  .arg(QFile::decodeName(path), QString::fromLocal8Bit(std::strerror(errno))),
+                LogLevel::warning);
+    }
+    return removed;
+}
+} // namespace
+
+int removeUnfinishedWrites(const QString& folder, const QStringList& names)
+{
+    static const QRegularExpression anyName(
+        QRegularExpression::anchoredPattern(QStringLiteral(".+") + QLatin1String(siblingSuffix)));
+    return removeOwnFiles(
+        folder,
+        [&names](const QString& name) {
+            if (names.isEmpty())
+                return anyName.match(name).hasMatch();
+            const qsizetype marker = name.lastIndexOf(QLatin1String(siblingMarker));
+            if (marker <= 0 || !names.contains(name.left(marker)))
+                return false;
+            return anyName.match(name).hasMatch();
+        },
+        false);
+}
+
+int removePrivateFiles(const QString& folder, const QRegularExpression& pattern)
+{
+    const QRegularExpression whole(QRegularExpression::anchoredPattern(pattern.pattern()), pattern.patternOptions());
+    return removeOwnFiles(
+        folder, [&whole](const QString& name) { return whole.match(name).hasMatch(); }, true);
 }
 
 QString safeWriteAsString(const QString& path, const QString& text)

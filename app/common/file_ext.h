@@ -3,7 +3,9 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include "common/error.h"
 
@@ -47,6 +49,15 @@ enum class FileAccess
 // folder synced). On any failure the new file is removed, the old one is left as it was, and
 // FileWriteError says why. Missing parent folders are created.
 void writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::keep);
+
+// Removes from `folder` (not below it) the new files that writes cut short left behind: those
+// named as writeFileAtomically names them, "<name>.tmp-<its suffix>", of the given file names
+// (of any name when none are given), plain files of this user only. For start-up, before
+// anything writes there. Gives how many went.
+int removeUnfinishedWrites(const QString& folder, const QStringList& names = {});
+// Removes from `folder` the plain files of this user, readable by nobody else, whose whole
+// name matches `pattern`. Gives how many went.
+int removePrivateFiles(const QString& folder, const QRegularExpression& pattern);
 
 // Writes the whole content through writeFileAtomically. Returns the path; a failure throws
 // FileWriteError.

@@ -195,12 +195,23 @@ QCoro::Task<QString> CoreHandlerInterface::updateGeoData(UpdateGeoDataParams par
 
 void CoreHandlerInterface::startLog()
 {
-    fireAndForget(ActionMethod::startLog);
+    _logWanted = true;
+    if (isCompleted())
+        fireAndForget(ActionMethod::startLog);
 }
 
 void CoreHandlerInterface::stopLog()
 {
-    fireAndForget(ActionMethod::stopLog);
+    _logWanted = false;
+    // A core that connects later starts with its stream off.
+    if (isCompleted())
+        fireAndForget(ActionMethod::stopLog);
+}
+
+void CoreHandlerInterface::connectionEstablished()
+{
+    if (_logWanted)
+        fireAndForget(ActionMethod::startLog);
 }
 
 QCoro::Task<bool> CoreHandlerInterface::startListener()

@@ -92,6 +92,8 @@ public:
     QCoro::Task<QString> getExternalProviders();
     QCoro::Task<QString> getExternalProvider(QString name);
     QCoro::Task<QString> updateGeoData(UpdateGeoDataParams params);
+    // The log stream is a state of the connection: asked for while no core is connected, it
+    // is sent once one connects, and every later connection (a restarted core) gets it too.
     void startLog();
     void stopLog();
     QCoro::Task<bool> startListener();
@@ -100,6 +102,8 @@ public:
     QCoro::Task<QString> deleteFile(QString path);
 
 protected:
+    // Called by the connection's owner each time a core has connected.
+    void connectionEstablished();
     // Waits for the connection (at most the connect time-out), then sends the command.
     QCoro::Task<std::optional<ActionResult>> _invoke(
         ActionMethod method, Json data, std::optional<std::chrono::milliseconds> timeout = std::nullopt);
@@ -113,6 +117,7 @@ private:
     void fireAndForget(ActionMethod method);
 
     CoreTimeouts _timeouts;
+    bool _logWanted = false;
 };
 
 } // namespace karvo

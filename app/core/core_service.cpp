@@ -313,9 +313,12 @@ void CoreService::attachSocket(QLocalSocket* socket)
         safeCompleter(waiter, true);
     if (_socket != socket)
         return;
-    if (socket->state() != QLocalSocket::ConnectedState)
+    if (socket->state() != QLocalSocket::ConnectedState) {
         socketEnded(socket, false);
-    else if (socket->bytesAvailable() > 0)
+        return;
+    }
+    connectionEstablished();
+    if (socket->bytesAvailable() > 0)
         readSocket(socket);
 }
 

@@ -16,6 +16,7 @@
 #include "common/snowflake.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
+#include "database/scripts_dao.h"
 #include "l10n/app_localizations.h"
 #include "models/common.h"
 #include "models/profile.h"
@@ -80,9 +81,10 @@ public:
     explicit Converter(OldToNowInput& input)
         : _input(input)
         , _m(*input.configMap)
+        , _ids(std::move(input.ids))
     { }
 
-    MigrationData convert()
+    ConvertedOld convert()
     {
         if (!_m.is_object())
             throw ReadError(u"config"_s, u"expected an object, got "_s + json::typeName(_m));
@@ -91,12 +93,14 @@ public:
         convertRules();
         convertProfiles();
         convertCurrentProfile();
-        return MigrationData { std::move(_m), std::move(_rules), std::move(_scripts), std::move(_profiles),
-            std::move(_links) };
+        return ConvertedOld { MigrationData { std::move(_m), std::move(_rules), std::move(_scripts),
+                                  std::move(_profiles), std::move(_links) },
+            std::move(_ids) };
     }
 
 private:
-    // One id map for every kind: the same old text id gets the same new id.
+    // One id map for every kind: the same old text id gets the same new id, in this attempt
+    // and in every later one.
     qint64 newId(const std::string& oldId)
     {
         const auto it = _ids.find(oldId);
@@ -274,7 +278,7 @@ private:
 
     OldToNowInput& _input;
     Json& _m;
-    std::map<std::string, qint64> _ids;
+    MigrationIds _ids;
     std::set<std::string> _scriptIds;
     std::set<std::string> _ruleIds;
     std::set<std::string> _profileIds;
@@ -284,20 +288,43 @@ private:
     QList<ProfileRuleLink> _links;
 };
 
+// Says why the store refused a write, as the user is told.
+[[noreturn]] void throwWriteFailure(const Preferences& preferences)
+{
+    if (preferences.lastWriteError())
+        throw *preferences.lastWriteError();
+    throw KarvoError(l10n().settingsNotSaved());
+}
+
+// Removes the files of `folder` matching `pattern` that `kept` does not name.
+void removeFilesNotIn(const QString& folder, const QString& pattern, const QSet<QString>& kept)
+{
+    for (const QString& name : QDir(folder).entryList({ pattern }, QDir::Files)) {
+        if (!kept.contains(name) && !QFile::remove(folder + u'/' + name))
+            commonPrint().log(u"migration: cannot remove the unused file "_s + name, LogLevel::warning);
+    }
+}
+
 } // namespace
 
-MigrationData oldToNow(OldToNowInput input)
+ConvertedOld convertOld(OldToNowInput input)
 {
     return Converter(input).convert();
 }
 
-QCoro::Task<MigrationData> oldToNowTask(json::Json configMap)
+MigrationData oldToNow(OldToNowInput input)
+{
+    return convertOld(std::move(input)).data;
+}
+
+QCoro::Task<ConvertedOld> oldToNowTask(json::Json configMap, MigrationIds ids)
 {
     const QString home = appPath().homeDirPath();
     // The generator is thread-safe and shared, so migrated ids never collide with ids the
     // rest of the application hands out.
-    Snowflake* ids = &snowflake();
-    return runInWorker(&oldToNow, OldToNowInput { std::move(configMap), home, home, [ids] { return ids->id(); } });
+    Snowflake* generator = &snowflake();
+    return runInWorker(&convertOld,
+        OldToNowInput { std::move(configMap), home, home, [generator] { return generator->id(); }, std::move(ids) });
 }
 
 Migration& Migration::instance()
@@ -310,9 +337,22 @@ Migration::Migration(Preferences& preferences)
     : _preferences(preferences)
 { }
 
-QCoro::Task<MigrationData> Migration::_oldToNow(json::Json configMap)
+QCoro::Task<ConvertedOld> Migration::_oldToNow(json::Json configMap, MigrationIds ids)
 {
-    return oldToNowTask(std::move(configMap));
+    return oldToNowTask(std::move(configMap), std::move(ids));
+}
+
+QCoro::Task<MigrationIds> Migration::recordedIds()
+{
+    MigrationIds ids;
+    const std::optional<json::Json> recorded = co_await _preferences.getMigrationIds();
+    if (!recorded)
+        co_return ids;
+    for (const auto& [oldId, id] : recorded->items()) {
+        if (id.is_number_integer())
+            ids.emplace(oldId, id.get<qint64>());
+    }
+    co_return ids;
 }
 
 QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> configMap, Sync sync)
@@ -332,23 +372,32 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> confi
 
     MigrationData data;
     data.configMap = configMap;
-    bool hadLegacyPatch = false;
     if (_oldVersion == 0 && configMap) {
         std::optional<json::Json> patch = co_await _preferences.getClashConfigMap();
         if (patch) {
-            if (configMap->is_object()) {
+            if (configMap->is_object())
                 (*configMap)["patchClashConfig"] = std::move(*patch);
-                hadLegacyPatch = true;
-            }
         }
-        data = co_await _oldToNow(std::move(*configMap));
+        MigrationIds recorded = co_await recordedIds();
+        ConvertedOld converted = co_await _oldToNow(std::move(*configMap), recorded);
+        // Recorded before anything is stored under them: a start cut short from here on is
+        // continued by the next one under the same ids.
+        if (converted.ids != recorded) {
+            json::Json ids = json::Json::object();
+            for (const auto& [oldId, id] : converted.ids)
+                ids[oldId] = id;
+            if (!co_await _preferences.setMigrationIds(std::move(ids)))
+                throwWriteFailure(_preferences);
+        }
+        data = std::move(converted.data);
     }
 
     const Config config = co_await sync(std::move(data));
-    co_await _preferences.setVersion(currentVersion);
-    // The legacy patch now lives in the stored document.
-    if (hadLegacyPatch)
-        co_await _preferences.clearClashConfig();
+    // The version, with the legacy patch (it lives in the stored document now) and the
+    // recorded ids gone, in one write: nothing in between can be cut short.
+    if (!co_await _preferences.finishMigration(currentVersion))
+        commonPrint().log(
+            u"migration: the data version could not be written; the next start migrates again"_s, LogLevel::warning);
     co_return config;
 }
 
@@ -363,13 +412,8 @@ QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferenc
         std::move(data.profiles), std::move(data.scripts), std::move(data.rules), std::move(data.links));
     const bool saved = co_await preferences.saveConfig(config);
     // An unloaded store refuses every write; start-up reports that store on its own.
-    if (!saved) {
-        const bool loaded = co_await preferences.isInit();
-        if (loaded && preferences.lastWriteError())
-            throw *preferences.lastWriteError();
-        if (loaded)
-            throw KarvoError(l10n().settingsNotSaved());
-    }
+    if (!saved && co_await preferences.isInit())
+        throwWriteFailure(preferences);
     if (!converted)
         co_return config;
     // The stored profiles now name every profile file still needed; the others are the old
@@ -378,11 +422,14 @@ QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferenc
     QSet<QString> kept;
     for (const Profile& profile : stored)
         kept.insert(QString::number(profile.id) + u".yaml"_s);
-    const QString folder = appPath().profilesPath();
-    for (const QString& name : QDir(folder).entryList({ u"*.yaml"_s }, QDir::Files)) {
-        if (!kept.contains(name) && !QFile::remove(folder + u'/' + name))
-            commonPrint().log(u"migration: cannot remove the unused profile file "_s + name, LogLevel::warning);
-    }
+    removeFilesNotIn(appPath().profilesPath(), u"*.yaml"_s, kept);
+    // Likewise the script files: an attempt cut short before it recorded its ids wrote its
+    // scripts under ids nothing refers to.
+    const QList<Script> storedScripts = co_await database.get(database.scriptsDao().all());
+    QSet<QString> scripts;
+    for (const Script& script : storedScripts)
+        scripts.insert(QString::number(script.id) + u".js"_s);
+    removeFilesNotIn(appPath().scriptsDirPath(), u"*.js"_s, scripts);
     co_return config;
 }
 

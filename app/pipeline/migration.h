@@ -6,12 +6,17 @@
 // in the database with integer ids.
 //
 // Nothing old is given up before the new data are stored: the old document and the legacy
-// patch stay where they are until the converted data have been written, and converting a
-// document that was already converted changes nothing, so an interrupted start simply
-// migrates again on the next one.
+// patch stay where they are until the converted data have been written. A start cut short at
+// any step ends, on the next one, as if it had not been: the ids the old entries get are
+// recorded before anything is stored under them and given again by every later attempt (so
+// storing again replaces rows instead of adding them), a document that was already converted
+// converts to nothing new, and the version, the legacy patch and the recorded ids change in
+// one last write.
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <string>
 
 #include <QString>
 
@@ -26,21 +31,34 @@ namespace karvo {
 class Database;
 class Preferences;
 
+// The new id of each old text id.
+using MigrationIds = std::map<std::string, qint64>;
+
 // The conversion job's input: the old settings object, where the old files are and where the
-// new ones go, and the source of new ids.
+// new ones go, the source of new ids, and the ids an earlier attempt gave.
 struct OldToNowInput
 {
     json::Value configMap;
     QString sourceHome;
     QString targetHome;
     std::function<qint64()> nextId;
+    MigrationIds ids = {};
+};
+
+// What the conversion gives: the data, and every id it gave (those it was handed included).
+struct ConvertedOld
+{
+    MigrationData data;
+    MigrationIds ids;
 };
 
 // Converts the old document (in the job's own copy) and writes the new script and profile
 // files under the target home; the old files are left alone.
+ConvertedOld convertOld(OldToNowInput input);
 MigrationData oldToNow(OldToNowInput input);
-// The conversion in a background job, from and to the home directory, with Snowflake ids.
-QCoro::Task<MigrationData> oldToNowTask(json::Json configMap);
+// The conversion in a background job, from and to the home directory, with Snowflake ids for
+// the old ids that `ids` does not know.
+QCoro::Task<ConvertedOld> oldToNowTask(json::Json configMap, MigrationIds ids = {});
 
 class Migration
 {
@@ -63,7 +81,10 @@ public:
     int oldVersion() const { return _oldVersion; }
 
 private:
-    QCoro::Task<MigrationData> _oldToNow(json::Json configMap);
+    QCoro::Task<ConvertedOld> _oldToNow(json::Json configMap, MigrationIds ids);
+    // The ids an earlier attempt recorded; none when it recorded none (or they are unreadable,
+    // which only costs the files of that attempt).
+    QCoro::Task<MigrationIds> recordedIds();
 
     Preferences& _preferences;
     int _oldVersion = 0;

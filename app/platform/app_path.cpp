@@ -13,11 +13,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 
 #include "common/error.h"
+#include "common/file_ext.h"
 #include "common/print.h"
 #include "platform/service_host.h"
 #include "platform/utils.h"
@@ -123,7 +125,12 @@ QString AppPath::lockFilePath() const
 
 QString AppPath::tempFilePath() const
 {
-    return join(standardDir(QStandardPaths::TempLocation, u"temporary"_s), u"temp"_s + karvo::id());
+    return join(tempDirPath(), u"temp"_s + karvo::id());
+}
+
+QString AppPath::tempDirPath() const
+{
+    return join(homeDirPath(), u"temporary"_s);
 }
 
 QString AppPath::downloadDirPath() const
@@ -234,6 +241,23 @@ void releaseUnixSocketDir()
 {
     if (socketDirMade && socketDir().fresh)
         ::rmdir(QFile::encodeName(socketDir().path).constData());
+}
+
+int removeLeftoverFiles()
+{
+    const AppPath& paths = appPath();
+    int removed = 0;
+    for (const QString& folder : { paths.homeDirPath(), paths.profilesPath(), paths.scriptsDirPath() })
+        removed += removeUnfinishedWrites(folder);
+    // "temp" with a `karvo::id` (microseconds and eight letters), and what its write left.
+    static const QRegularExpression temporary(u"temp[0-9]{13,20}[a-z]{8}(\\.tmp-[0-9a-z]{1,13})?"_s);
+    removed += removePrivateFiles(paths.tempDirPath(), temporary);
+    const QString systemTemporary = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    if (!systemTemporary.isEmpty())
+        removed += removePrivateFiles(systemTemporary, temporary);
+    if (removed > 0)
+        commonPrint().log(u"removed %1 files left by a run cut short"_s.arg(removed));
+    return removed;
 }
 
 namespace {

@@ -25,8 +25,11 @@ public:
     QString getScriptPath(qint64 id) const;
     QString sharedPreferencesPath() const;
     QString lockFilePath() const;
-    // A fresh name on every call.
+    // A fresh name on every call, in a folder of the home directory that start-up empties
+    // (removeLeftoverFiles): what is written there for a moment may hold credentials, and a
+    // run cut short must not leave it lying about.
     QString tempFilePath() const;
+    QString tempDirPath() const;
     QString downloadDirPath() const;
 
     QString executableDirPath() const;
@@ -65,6 +68,12 @@ QString unixSocketPath();
 QString nextUnixSocketPath(const QString& path);
 // Removes the socket folder when it was made fresh for this process and is empty again.
 void releaseUnixSocketDir();
+
+// Removes what runs cut short left in our folders: the new files of writes never finished
+// beside the settings, profiles and scripts, and the files of the temporary folder (with those
+// that older releases left in the system's temporary directory). Run once the instance lock is
+// held and before anything writes. Gives how many went.
+int removeLeftoverFiles();
 
 // The subscription URL moved onto the service host that discovery selected; the input
 // unchanged when nothing is selected or the URL cannot be parsed. Never throws.

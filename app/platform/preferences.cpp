@@ -24,6 +24,7 @@ constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 const std::string configKey = "config";
 const std::string versionKey = "version";
 const std::string clashConfigKey = "clash_config";
+const std::string migrationIdsKey = "migration_ids";
 // The backup (WebDAV) password of the settings document lives in the keychain under this key;
 // the document on disk keeps the field, empty.
 const QString davPasswordKey = u"dav_password"_s;
@@ -174,7 +175,7 @@ void Preferences::load()
             _loadError = l10n().settingsFileDamaged(_filePath);
             return;
         }
-        for (const std::string& key : { configKey, versionKey, clashConfigKey })
+        for (const std::string& key : { configKey, versionKey, clashConfigKey, migrationIdsKey })
             document.erase(key);
         _damagedCopy = copy;
         commonPrint().log(u"The settings file %1 is damaged; a copy was kept at %2 and the settings start from "
@@ -338,6 +339,34 @@ QCoro::Task<std::optional<bool>> Preferences::clearClashConfig()
     document.erase(clashConfigKey);
     if (!writeDocument(document))
         co_return std::nullopt;
+    _store = std::move(document);
+    co_return true;
+}
+
+QCoro::Task<std::optional<json::Json>> Preferences::getMigrationIds()
+{
+    if (!isLoaded())
+        co_return std::nullopt;
+    co_return decodedObject(migrationIdsKey);
+}
+
+QCoro::Task<bool> Preferences::setMigrationIds(json::Json ids)
+{
+    if (!isLoaded())
+        co_return false;
+    co_return setValue(migrationIdsKey, json::dump(ids).toStdString());
+}
+
+QCoro::Task<bool> Preferences::finishMigration(int version)
+{
+    if (!isLoaded())
+        co_return false;
+    json::Json document = *_store;
+    document[versionKey] = version;
+    document.erase(clashConfigKey);
+    document.erase(migrationIdsKey);
+    if (!writeDocument(document))
+        co_return false;
     _store = std::move(document);
     co_return true;
 }

@@ -60,6 +60,14 @@ public:
     QCoro::Task<std::optional<json::Json>> getClashConfigMap();
     QCoro::Task<std::optional<bool>> clearClashConfig();
 
+    // The ids a migration gave the old entries (an object of old id to new id), kept from
+    // before its data are stored until it has finished; none when absent.
+    QCoro::Task<std::optional<json::Json>> getMigrationIds();
+    QCoro::Task<bool> setMigrationIds(json::Json ids);
+    // Ends a migration in one write: the version set, the legacy patch and the migration's
+    // ids removed. False when the store refused it (or is not loaded).
+    QCoro::Task<bool> finishMigration(int version);
+
     QCoro::Task<std::optional<QString>> getString(QString key);
     QCoro::Task<bool> setString(QString key, QString value);
     QCoro::Task<std::optional<bool>> getBool(QString key);

@@ -1,9 +1,12 @@
 #include "proxy/linux_proxy.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include <QFile>
+#include <QFileInfo>
 
+#include "common/damaged_file.h"
 #include "common/file_ext.h"
 #include "common/json.h"
 #include "common/print.h"
@@ -300,15 +303,52 @@ void LinuxProxy::loadSnapshot()
 {
     if (_snapshotLoaded)
         return;
-    _snapshotLoaded = true;
-    if (!_snapshotPath)
+    if (!_snapshotPath) {
+        _snapshotLoaded = true;
         return;
-    QFile file(_snapshotPath());
-    if (!file.open(QIODevice::ReadOnly))
+    }
+    const QString path = _snapshotPath();
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        _snapshotBlocked.reset();
+        _snapshotLoaded = true;
         return;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        if (std::optional<QMap<QString, QList<Setting>>> saved = parseSnapshot(file.readAll())) {
+            _saved = std::move(*saved);
+            _snapshotBlocked.reset();
+            _snapshotLoaded = true;
+            return;
+        }
+    }
+    const int cause = file.error() == QFileDevice::OpenError ? EACCES : EIO;
+    file.close();
+    commonPrint().log(u"system proxy: unreadable "_s + path, LogLevel::warning);
+    // The user's own values may still be read out of it by hand: it is kept, beside, before
+    // a new backup takes its name.
+    if (const std::optional<QString> copy = moveDamagedAside(path)) {
+        commonPrint().log(u"system proxy: the unreadable backup was kept at "_s + *copy, LogLevel::warning);
+        _damagedCopy = copy;
+        _snapshotBlocked.reset();
+        _snapshotLoaded = true;
+        return;
+    }
+    // Neither read nor kept: it stays as it is, and is tried again by the next change.
+    _snapshotBlocked = FileWriteError(path, cause);
+}
+
+std::optional<QMap<QString, QList<LinuxProxy::Setting>>> LinuxProxy::parseSnapshot(const QByteArray& bytes)
+{
+    const json::Json document = json::Json::parse(bytes.toStdString(), nullptr, false);
+    if (!document.is_object())
+        return std::nullopt;
+    QMap<QString, QList<Setting>> saved;
     try {
-        const json::Json document = json::parse(file.readAll());
         for (const auto& [desktop, settings] : document.items()) {
+            if (!settings.is_array())
+                return std::nullopt;
             QList<Setting> list;
             for (const json::Json& entry : settings) {
                 Setting setting { json::qstr(entry.at("group").get<std::string>()),
@@ -317,18 +357,21 @@ void LinuxProxy::loadSnapshot()
                     setting.value = json::qstr(entry.at("value").get<std::string>());
                 list.append(setting);
             }
-            _saved.insert(json::qstr(desktop), list);
+            saved.insert(json::qstr(desktop), list);
         }
-    } catch (...) {
-        commonPrint().log(u"system proxy: unreadable "_s + file.fileName(), LogLevel::warning);
-        _saved.clear();
+    } catch (const json::Json::exception&) {
+        return std::nullopt;
     }
+    return saved;
 }
 
 std::optional<FileWriteError> LinuxProxy::storeSnapshot() const
 {
     if (!_snapshotPath)
         return std::nullopt;
+    // A backup that could not be read is never written over nor removed.
+    if (_snapshotBlocked)
+        return _snapshotBlocked;
     const QString path = _snapshotPath();
     if (_saved.isEmpty()) {
         QFile::remove(path);

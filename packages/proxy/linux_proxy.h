@@ -43,6 +43,7 @@ public:
     QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) override;
     QCoro::Task<bool> stopProxy() override;
     std::optional<QString> lastFailure() const override { return _lastFailure; }
+    std::optional<QString> takeDamagedBackup() override { return std::exchange(_damagedCopy, std::nullopt); }
 
     // The GNOME settings that point every protocol at 127.0.0.1 and the port, in GVariant text.
     static QList<Setting> gnomeSettings(int port, const QStringList& bypassDomain);
@@ -66,13 +67,20 @@ private:
     // Keeps the user's settings of a desktop, in memory and in the file, before ours replace
     // them; false (and nothing kept) when the file cannot be written.
     bool keep(const QString& desktop, const QList<Setting>& current);
+    // Reads the file once. One that cannot be read is moved aside as a damaged copy, so that
+    // nothing replaces it; one that can neither be read nor moved stays where it is, untouched,
+    // and no change of the desktop is made until it can (`_snapshotBlocked`).
     void loadSnapshot();
+    static std::optional<QMap<QString, QList<Setting>>> parseSnapshot(const QByteArray& bytes);
     std::optional<FileWriteError> storeSnapshot() const;
 
     CommandRunner& _runner;
     std::function<QString()> _snapshotPath;
     QMap<QString, QList<Setting>> _saved;
     bool _snapshotLoaded = false;
+    // The file is there, unreadable, and could not be set aside.
+    std::optional<FileWriteError> _snapshotBlocked;
+    std::optional<QString> _damagedCopy;
     std::optional<QString> _lastFailure;
 };
 

@@ -28,6 +28,9 @@ public:
     // Why the latest start left the system's proxy as it was, in the user's words (the backup
     // of their own settings could not be stored); none otherwise.
     virtual std::optional<QString> lastFailure() const { return std::nullopt; }
+    // Where a backup of the user's own settings that could not be read was kept, when one was
+    // set aside since the last call: their values cannot be put back, and the user should know.
+    virtual std::optional<QString> takeDamagedBackup() { return std::nullopt; }
 };
 
 // Named as the plug-in is; the proxy model of the core's data is karvo::Proxy.
@@ -68,6 +71,7 @@ public:
     QCoro::Task<bool> startProxy(int port, QStringList bypassDomain) override;
     QCoro::Task<bool> stopProxy() override;
     std::optional<QString> lastFailure() const override { return _inner.lastFailure(); }
+    std::optional<QString> takeDamagedBackup() override { return _inner.takeDamagedBackup(); }
 
 private:
     ProxyPlatform& _inner;

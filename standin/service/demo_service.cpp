@@ -266,7 +266,7 @@ void DemoService::Private::handle(const QHttpServerRequest& request, QHttpServer
         return;
     }
     if (rule && rule->silent) {
-        held.push_back(std::make_shared<QHttpServerResponder>(std::move(responder)));
+        hold(std::move(responder));
         return;
     }
     // A scripted body stands in for the route, which then neither runs nor changes anything.
@@ -277,15 +277,26 @@ void DemoService::Private::handle(const QHttpServerRequest& request, QHttpServer
     if (rule)
         answer.status = rule->status;
     if (rule && rule->delayMs > 0) {
-        auto kept = std::make_shared<QHttpServerResponder>(std::move(responder));
-        held.push_back(kept);
+        auto kept = hold(std::move(responder));
         QTimer::singleShot(rule->delayMs, q, [this, kept, answer] {
-            write(*kept, answer);
+            // The client may have hung up meanwhile: its socket is gone, and so is the answer.
+            if (kept->socket && kept->socket->state() == QAbstractSocket::ConnectedState)
+                write(kept->responder, answer);
             std::erase(held, kept);
         });
         return;
     }
     write(responder, answer);
+}
+
+std::shared_ptr<DemoService::Private::Held> DemoService::Private::hold(QHttpServerResponder&& responder)
+{
+    // The server deletes a socket once its client hangs up; the responder would still point at
+    // it, so the socket is watched beside it.
+    QPointer<QTcpSocket> socket = responder.socket();
+    auto kept = std::make_shared<Held>(Held { std::move(responder), socket });
+    held.push_back(kept);
+    return kept;
 }
 
 void DemoService::Private::write(QHttpServerResponder& responder, const Answer& answer)

@@ -10,7 +10,9 @@
 #include <QDateTime>
 #include <QHttpServer>
 #include <QHttpServerResponder>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include "demo_service.h"
 
@@ -83,7 +85,12 @@ struct DemoService::Private
     QList<Rule> rules;
     QList<LoggedRequest> requests;
     // Answers held back: by a delay, or for ever (silence).
-    std::vector<std::shared_ptr<QHttpServerResponder>> held;
+    struct Held
+    {
+        QHttpServerResponder responder;
+        QPointer<QTcpSocket> socket;
+    };
+    std::vector<std::shared_ptr<Held>> held;
     // Local ports the subscription's proxies point at, so latency tests answer.
     std::vector<std::unique_ptr<QTcpServer>> proxyPorts;
 
@@ -94,6 +101,7 @@ struct DemoService::Private
     void addRoutes();
     void handle(const QHttpServerRequest& request, QHttpServerResponder&& responder);
     void write(QHttpServerResponder& responder, const Answer& answer);
+    std::shared_ptr<Held> hold(QHttpServerResponder&& responder);
     Answer dispatch(const LoggedRequest& request);
 
     Json& user() { return fixtures[u"user"_s]; }

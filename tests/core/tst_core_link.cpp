@@ -369,6 +369,56 @@ private Q_SLOTS:
         QCOMPARE(_listener.crashes.size(), 1);
     }
 
+    // The log stream belongs to every connection: a core that replaces another (after a crash,
+    // a restart asked for, or a switch asked for before any core was there) gets the state the
+    // application asked for last, once.
+    void everyNewCoreGetsTheLogState_data()
+    {
+        QTest::addColumn<QString>("restart");
+        QTest::addColumn<bool>("logsOn");
+        QTest::newRow("crash, logs on") << u"crash"_s << true;
+        QTest::newRow("restart, logs on") << u"restart"_s << true;
+        QTest::newRow("restart, logs turned off meanwhile") << u"restart"_s << false;
+        QTest::newRow("asked before the first core, logs on") << u"none"_s << true;
+    }
+
+    void everyNewCoreGetsTheLogState()
+    {
+        QFETCH(QString, restart);
+        QFETCH(bool, logsOn);
+        useFaults(R"({"crash":{"crash":true}})");
+        if (restart == u"none"_s) {
+            _controller->startLog();
+        } else {
+            QCOMPARE(test::awaitTask(_controller->preload()), QString());
+            _controller->startLog();
+            QTRY_COMPARE(_listener.logs.size(), 1);
+            if (restart == u"crash"_s) {
+                test::awaitTask(_controller->crash());
+                QTRY_COMPARE(_listener.crashes.size(), 1);
+            }
+            test::awaitTask(_controller->shutdown(false));
+            if (!logsOn)
+                _controller->stopLog();
+        }
+        const qsizetype before = _listener.logs.size();
+
+        QCOMPARE(test::awaitTask(_controller->preload()), QString());
+        QVERIFY(test::awaitTask(_controller->init(14)));
+        // Asked after the lines it sends: the stream, if on, has delivered them by then.
+        QVERIFY(test::awaitTask(_controller->isInit()));
+        if (logsOn) {
+            QTRY_VERIFY(std::any_of(_listener.logs.begin() + before, _listener.logs.end(),
+                [](const Log& log) { return log.payload == u"handled initClash"_s; }));
+            const auto started = std::count_if(_listener.logs.begin() + before, _listener.logs.end(),
+                [](const Log& log) { return log.payload == u"log stream started"_s; });
+            QCOMPARE(started, 1);
+        } else {
+            QCoreApplication::processEvents();
+            QCOMPARE(_listener.logs.size(), before);
+        }
+    }
+
     void aDroppedConnectionEndsInOneCrashEvent()
     {
         useFaults(R"({"getIsInit":{"drop":true}})");

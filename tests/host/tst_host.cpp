@@ -38,6 +38,7 @@ public:
             enabled = value;
         return accept;
     }
+    void removeUnfinishedWrites() const override { }
 };
 
 QVariantMap setEnabledArgs(const QVariant& value)
@@ -211,6 +212,23 @@ private Q_SLOTS:
         DesktopAutostartLoginItems broken(dir.path(), u"/bin/a\nExec=evil"_s);
         QVERIFY(!broken.setEnabled(true));
         QVERIFY(!broken.isEnabled());
+    }
+
+    // The autostart folder is shared: a write of our entry cut short leaves its new file there,
+    // and start-up removes that one only.
+    void unfinishedEntryWritesGo()
+    {
+        QTemporaryDir dir;
+        DesktopAutostartLoginItems items(dir.path(), u"/usr/bin/karvo"_s);
+        QVERIFY(items.setEnabled(true));
+        const QStringList names { u"karvo.desktop.tmp-5x0q2"_s, u"other.desktop.tmp-5x0q2"_s, u"karvo.desktop.bak"_s };
+        for (const QString& name : names)
+            QVERIFY(QFile(dir.filePath(name)).open(QIODevice::WriteOnly));
+        items.removeUnfinishedWrites();
+        QStringList left = QDir(dir.path()).entryList(QDir::Files);
+        left.sort();
+        QCOMPARE(left, (QStringList { u"karvo.desktop"_s, u"karvo.desktop.bak"_s, u"other.desktop.tmp-5x0q2"_s }));
+        QVERIFY(items.isEnabled());
     }
 
     void executableIsFoundAsTheShellFoundIt()

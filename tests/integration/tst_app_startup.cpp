@@ -705,6 +705,72 @@ private Q_SLOTS:
         QCOMPARE(QDir(appHome() + u"/profiles"_s).entryList({ u"*.yaml"_s }), profileFiles);
     }
 
+    // A run killed between writing a new file and renaming it over the old one, or while a
+    // copy of a profile was being checked, leaves files behind: the next start removes them
+    // (older releases' copies in the system's temporary folder too), and the files they were
+    // to replace are whole.
+    void leftoversOfAKilledRunGoAtTheNextStart()
+    {
+        const QString systemTemporary = _root->filePath(u"tmp"_s);
+        QVERIFY(QDir().mkpath(systemTemporary));
+        QVERIFY(QDir().mkpath(appHome() + u"/temporary"_s));
+        const QStringList leftovers { preferencesPath() + u".tmp-2n8yq0vj3kfa"_s,
+            appHome() + u"/profiles/old-1.yaml.tmp-z"_s, appHome() + u"/temporary/temp1765800000123456qwertyui"_s,
+            systemTemporary + u"/temp1765800000123456asdfghjk"_s };
+        for (const QString& path : leftovers) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("proxies: [{name: a, password: secret}]\n");
+            file.close();
+            QVERIFY(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        }
+        // Not ours, though in the same folder.
+        const QString foreign = systemTemporary + u"/temp-of-another-program"_s;
+        QFile(foreign).open(QIODevice::WriteOnly);
+
+        QMap<QString, QString> env = withoutDesktopProxy();
+        env.insert(u"TMPDIR"_s, systemTemporary);
+        Instance& app = start(env);
+        QVERIFY(app.process->waitForStarted());
+        QVERIFY2(waitForOutput(app, "init status"), app.output.constData());
+        for (const QString& path : leftovers)
+            QVERIFY2(!QFileInfo::exists(path), qPrintable(path));
+        QVERIFY(QFileInfo::exists(foreign));
+        QCOMPARE(::kill(pid_t(app.process->processId()), SIGTERM), 0);
+        QVERIFY(waitForExit(app));
+        verifyMigrated();
+    }
+
+    // A backup of the user's own proxy that cannot be read is kept beside and said; the
+    // desktop's values as found become the backup and come back at the exit.
+    void unreadableProxyBackupIsKeptAndSaid()
+    {
+        const QString backup = appHome() + u"/system_proxy_backup.json"_s;
+        const QByteArray damaged = "{\"gnome\": [{\"group\": \"org.gno";
+        {
+            QFile file(backup);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        setUsersOwnProxy();
+        Instance& app = start();
+        QVERIFY(app.process->waitForStarted());
+        QVERIFY2(waitForDesktopProxy(app, u"'manual'"_s), app.output.constData());
+        const QStringList copies = QDir(appHome()).entryList({ u"system_proxy_backup.json.damaged-*"_s }, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QFile copy(appHome() + u'/' + copies.first());
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), damaged);
+        QVERIFY2(waitForOutput(app,
+                     "could not be read, so Karvo cannot put them back. It was kept at "
+                         + QFile::encodeName(copy.fileName())),
+            app.output.constData());
+        QCOMPARE(::kill(pid_t(app.process->processId()), SIGTERM), 0);
+        QVERIFY2(waitForExit(app), app.output.constData());
+        verifyUsersOwnProxy(app);
+        QVERIFY(QFileInfo::exists(copy.fileName()));
+    }
+
     // A second launch while the first runs ends at once with exit code 0 and changes nothing:
     // no file of the first is touched and no second core is started.
     void secondInstanceChangesNothing()

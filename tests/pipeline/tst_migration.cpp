@@ -296,6 +296,96 @@ private Q_SLOTS:
         QCOMPARE(files, expected);
     }
 
+    // A start cut short at any step (killed, or a store that refused a write) leaves what it
+    // left; the next start ends where an uninterrupted one ends: every entry once, each file of
+    // a stored profile or script and no other, the settings, the version, nothing of the
+    // attempt left in the store.
+    void interruptedMigrationEndsAsAnUninterruptedOne_data()
+    {
+        QTest::addColumn<QString>("cutAfter");
+        QTest::newRow("conversion, before its ids are recorded") << u"conversion"_s;
+        QTest::newRow("ids recorded, before the database") << u"ids"_s;
+        QTest::newRow("database written, before the settings") << u"database"_s;
+        QTest::newRow("settings saved, before the version") << u"settings"_s;
+    }
+
+    void interruptedMigrationEndsAsAnUninterruptedOne()
+    {
+        QFETCH(QString, cutAfter);
+        Home home;
+        home.seedLegacy();
+        struct CutShort
+        {
+        };
+        QList<qint64> storedFirst;
+        if (cutAfter == u"conversion"_s) {
+            // What the conversion writes, and nothing else.
+            oldToNow(OldToNowInput { legacyDocument(), home.dir.path(), home.dir.path(), &sequentialIds });
+        } else {
+            Database& database = *home.database;
+            Preferences& preferences = *home.preferences;
+            Migration migration(preferences);
+            Migration::Sync cut = [&](MigrationData data) -> QCoro::Task<Config> {
+                if (cutAfter == u"database"_s)
+                    co_await database.restore(data.profiles, data.scripts, data.rules, data.links);
+                if (cutAfter == u"settings"_s)
+                    co_await syncMigrationData(database, preferences, data);
+                throw CutShort {};
+            };
+            const std::optional<Json> stored = awaitTask(preferences.getConfigMap());
+            QVERIFY_THROWS_EXCEPTION(CutShort, awaitTask(migration.migrationIfNeeded(stored, cut)));
+            for (const Profile& profile : awaitTask(database.get(database.profilesDao().all())))
+                storedFirst << profile.id;
+        }
+
+        home.reopenPreferences();
+        const Config config = home.migrate();
+        const QList<Profile> profiles = awaitTask(home.database->get(home.database->profilesDao().all()));
+        QCOMPARE(profiles.size(), 2);
+        QList<qint64> ids;
+        for (const Profile& profile : profiles)
+            ids << profile.id;
+        // What was stored before the cut is what stays.
+        if (!storedFirst.isEmpty())
+            QCOMPARE(ids, storedFirst);
+        const Profile p1 = profiles[0].label == u"Subscription"_s ? profiles[0] : profiles[1];
+        QCOMPARE(config.currentProfileId, std::optional<qint64>(p1.id));
+        QCOMPARE(awaitTask(home.database->get(home.database->rulesDao().allAddedRules(p1.id))).size(), 1);
+        QCOMPARE(awaitTask(home.database->get(home.database->rulesDao().allGlobalAddedRules())).size(), 1);
+        const QList<Script> scripts = awaitTask(home.database->get(home.database->scriptsDao().all()));
+        QCOMPARE(scripts.size(), 2);
+
+        const auto filesOf = [&home](const QString& folder, const QString& pattern) {
+            QStringList files = QDir(home.path(folder)).entryList({ pattern }, QDir::Files);
+            files.sort();
+            return files;
+        };
+        QStringList expected;
+        for (const Profile& profile : profiles)
+            expected << u"%1.yaml"_s.arg(profile.id);
+        expected.sort();
+        QCOMPARE(filesOf(u"profiles"_s, u"*.yaml"_s), expected);
+        expected.clear();
+        for (const Script& script : scripts)
+            expected << u"%1.js"_s.arg(script.id);
+        expected.sort();
+        QCOMPARE(filesOf(u"scripts"_s, u"*.js"_s), expected);
+        QCOMPARE(readFile(home.path(u"profiles/%1.yaml"_s.arg(p1.id))), QByteArray("proxies: []\n"));
+
+        home.reopenPreferences();
+        QCOMPARE(awaitTask(home.preferences->getVersion()), 1);
+        QVERIFY(!awaitTask(home.preferences->getClashConfigMap()).has_value());
+        QVERIFY(!awaitTask(home.preferences->getMigrationIds()).has_value());
+        const Config stored = Config::realFromJson(*awaitTask(home.preferences->getConfigMap()));
+        QCOMPARE(json::dump(json::toJson(stored)), json::dump(json::toJson(config)));
+        QCOMPARE(config.patchClashConfig.mixedPort, 7000);
+        QCOMPARE(config.appSettingProps.locale, std::optional<QString>(u"zh_CN"_s));
+
+        // And a start after that has nothing left to do.
+        QVERIFY(home.migrate() == config);
+        QCOMPARE(awaitTask(home.database->get(home.database->profilesDao().all())).size(), 2);
+    }
+
     // Stored settings whose version write was lost are migrated again without harm.
     void repeatedMigrationChangesNothing()
     {

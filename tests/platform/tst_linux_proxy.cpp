@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -259,6 +260,63 @@ private Q_SLOTS:
         QCOMPARE(desktop.values.value(u"org.gnome.system.proxy mode"_s), u"'manual'"_s);
         QCOMPARE(proxy.lastFailure(), std::nullopt);
         QVERIFY(QFileInfo::exists(snapshot));
+    }
+
+    // A backup that cannot be read is kept beside, named by its content as the other damaged
+    // files are, before a new one takes its name, and said once. One that can be neither read
+    // nor kept is left as it is, and the desktop is not changed.
+    void unreadableBackupIsKeptBeside_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: a folder where the file should be
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("cut short") << QByteArray("{\"gnome\": [{\"group\": \"org.gnome.system.pro") << true;
+        QTest::newRow("not a backup") << QByteArray("{\"gnome\": [{\"key\": 7}]}") << true;
+        QTest::newRow("random bytes") << QByteArray("\x8f\x00\xd3{\xff", 5) << true;
+        QTest::newRow("cannot be read") << QByteArray() << false;
+    }
+
+    void unreadableBackupIsKeptBeside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, kept);
+        FakeGsettings desktop;
+        desktop.values[u"org.gnome.system.proxy mode"_s] = u"'auto'"_s;
+        QTemporaryDir home;
+        const QString snapshot = home.filePath(u"backup.json"_s);
+        if (content.isEmpty()) {
+            QVERIFY(QDir().mkpath(snapshot + u"/inside"_s));
+        } else {
+            QFile file(snapshot);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        LinuxProxy proxy(desktop, [snapshot] { return snapshot; });
+
+        QCOMPARE(awaitTask(proxy.startProxy(7892, {})), kept);
+        const QStringList copies = QDir(home.path()).entryList({ u"backup.json.damaged-*"_s }, QDir::Files);
+        if (!kept) {
+            QCOMPARE(desktop.writes, 0);
+            QVERIFY(proxy.lastFailure().has_value());
+            QVERIFY(QFileInfo(snapshot + u"/inside"_s).isDir());
+            QVERIFY(copies.isEmpty());
+            QCOMPARE(proxy.takeDamagedBackup(), std::nullopt);
+            // Stopping neither removes nor replaces it.
+            QVERIFY(awaitTask(proxy.stopProxy()));
+            QVERIFY(QFileInfo(snapshot + u"/inside"_s).isDir());
+            return;
+        }
+        QCOMPARE(copies.size(), 1);
+        QFile copy(home.filePath(copies.first()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), content);
+        QCOMPARE(proxy.takeDamagedBackup(), std::optional(copy.fileName()));
+        QCOMPARE(proxy.takeDamagedBackup(), std::nullopt);
+        // The desktop's values as they were found are the backup now, and come back.
+        QCOMPARE(desktop.values.value(u"org.gnome.system.proxy mode"_s), u"'manual'"_s);
+        QVERIFY(awaitTask(proxy.stopProxy()));
+        QCOMPARE(desktop.values.value(u"org.gnome.system.proxy mode"_s), u"'auto'"_s);
+        QVERIFY(!QFileInfo::exists(snapshot));
+        QVERIFY(QFileInfo::exists(copy.fileName()));
     }
 
     // The restore reads the desktop's values back: a write the tool reported done but lost is

@@ -1,8 +1,11 @@
 #include <unistd.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,7 +79,7 @@ private Q_SLOTS:
 
     void tempFilePathIsFreshOnEveryRead()
     {
-        const QString tempDir = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+        const QString tempDir = _home.path() + u"/temporary"_s;
         const QString first = appPath().tempFilePath();
         const QString second = appPath().tempFilePath();
         QVERIFY(first != second);
@@ -85,6 +88,63 @@ private Q_SLOTS:
                          .match(path)
                          .hasMatch(),
                 qPrintable(path));
+    }
+
+    // A run cut short between writing a new file and renaming it over the old one leaves the
+    // new file beside; the next start removes those of ours, and the copies of the temporary
+    // folder, and nothing else.
+    void leftoversOfARunCutShortGo_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("ownerOnly");
+        QTest::addColumn<bool>("removed");
+        const QString legacy = u"<legacy>/"_s;
+        QTest::newRow("settings being replaced") << u"shared_preferences.json.tmp-3kq9z0f1lm2"_s << false << true;
+        QTest::newRow("profile being replaced") << u"profiles/5.yaml.tmp-x"_s << true << true;
+        QTest::newRow("script being replaced") << u"scripts/9.js.tmp-0a1b2c"_s << false << true;
+        QTest::newRow("profile copy being checked") << u"temporary/temp1765800000123456abcdefgh"_s << true << true;
+        QTest::newRow("its unfinished write") << u"temporary/temp1765800000123456abcdefgh.tmp-q1"_s << true << true;
+        QTest::newRow("copy an older release left") << legacy + u"temp1765800000123456abcdefgh"_s << true << true;
+        QTest::newRow("the settings") << u"shared_preferences.json"_s << false << false;
+        QTest::newRow("a damaged copy") << u"shared_preferences.json.damaged-0123456789abcdef"_s << true << false;
+        QTest::newRow("not our suffix") << u"profiles/5.yaml.tmp-X!"_s << false << false;
+        QTest::newRow("a folder further down") << u"profiles/providers/5/a.yaml.tmp-x"_s << false << false;
+        QTest::newRow("someone else's temporary file") << legacy + u"temp1765800000123456abc"_s << true << false;
+        QTest::newRow("readable by others") << legacy + u"temp1765800000123456abcdefgh"_s << false << false;
+    }
+
+    void leftoversOfARunCutShortGo()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, ownerOnly);
+        QFETCH(bool, removed);
+        QTemporaryDir systemTemporary;
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(systemTemporary.path()));
+        const auto restore = qScopeGuard([&savedTmp] { qputenv("TMPDIR", savedTmp); });
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::TempLocation), systemTemporary.path());
+
+        const QString path
+            = file.startsWith(u"<legacy>/"_s) ? systemTemporary.filePath(file.mid(9)) : _home.filePath(file);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile leftover(path);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("password: secret\n");
+        leftover.close();
+        QVERIFY(leftover.setPermissions(ownerOnly
+                ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        // What the unfinished write was replacing stays as it was.
+        QFile settings(appPath().sharedPreferencesPath());
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("{}");
+        settings.close();
+
+        QCOMPARE(removeLeftoverFiles(), removed ? 1 : 0);
+        QCOMPARE(QFileInfo::exists(path), !removed);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QCOMPARE(settings.readAll(), QByteArray("{}"));
+        QFile::remove(path);
     }
 
     void coreSitsNextToTheExecutable()

@@ -106,6 +106,7 @@ const std::map<std::string, std::vector<Argument>> kParametric = {
     { "settingsFileDamaged", { { "path", false } } },
     { "settingsFileUnreadable", { { "path", false }, { "error", false } } },
     { "subscriptionAndLocalUpdateFailed", { { "error", false }, { "local", false } } },
+    { "systemProxyBackupDamaged", { { "copy", false } } },
     { "systemProxyNotSet", { { "error", false } } },
     { "trafficResetDate", { { "days", true } } },
     { "updateApiNoDownloadLink", { { "platform", false } } },

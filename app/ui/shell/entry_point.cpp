@@ -430,6 +430,13 @@ int runEntryPoint(int argc, char** argv, HostDelegate* host)
     case InstanceLock::folderUnusable:
         return showUnusableDataFolder(application);
     }
+    // What a run cut short left (the new files of unfinished writes, copies taken for a
+    // moment) goes before anything here writes: the lock says no other run is writing.
+    try {
+        removeLeftoverFiles();
+    } catch (...) {
+        commonPrint().log(errorText(std::current_exception()), LogLevel::warning);
+    }
     // Files left by older releases may still be open to others.
     runDetached(restrictHomeToOwner(appPath().homeDirPath()), QStringLiteral("restrictToOwner"));
     if (host)

@@ -122,14 +122,31 @@ void ProxyManager::_updateProxy(const ProxyState& state)
         runDetached(_startProxy(state.port, state.bassDomain), QStringLiteral("startProxy"));
         return;
     }
-    runDetached(_proxy.stopProxy(), QStringLiteral("stopProxy"));
+    runDetached(_stopProxy(), QStringLiteral("stopProxy"));
+}
+
+void ProxyManager::_tellDamagedBackup()
+{
+    if (const std::optional<QString> copy = _proxy.takeDamagedBackup())
+        _controller.tellUser(l10n().systemProxyBackupDamaged(*copy));
+}
+
+QCoro::Task<> ProxyManager::_stopProxy()
+{
+    const auto alive = guard(this);
+    co_await _proxy.stopProxy();
+    if (alive)
+        _tellDamagedBackup();
 }
 
 QCoro::Task<> ProxyManager::_startProxy(int port, QStringList bypassDomain)
 {
     const auto alive = guard(this);
     const bool started = co_await _proxy.startProxy(port, std::move(bypassDomain));
-    if (started || !alive)
+    if (!alive)
+        co_return;
+    _tellDamagedBackup();
+    if (started)
         co_return;
     // Left as it was because the user's own settings could not be kept first: say so, since
     // the switch on screen reads on.

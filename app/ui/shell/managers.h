@@ -59,6 +59,9 @@ public:
 private:
     void _updateProxy(const ProxyState& state);
     QCoro::Task<> _startProxy(int port, QStringList bypassDomain);
+    QCoro::Task<> _stopProxy();
+    // Says where an unreadable backup of the user's own proxy settings was kept, once.
+    void _tellDamagedBackup();
 
     AppController& _controller;
     plugins::ProxyPlatform& _proxy;
