@@ -36,7 +36,7 @@ QString writeFailureText(const QString& path, int code, const QString& cause)
     case sqliteAuth:
         return l10n().saveFailedNotWritable(name);
     case sqliteIoError:
-        return l10n().saveFailedDiskError(name);
+        return l10n().fileSaveFailed(name, l10n().diskWriteFailed());
     default:
         return l10n().fileSaveFailed(name, cause);
     }

@@ -238,11 +238,14 @@ private Q_SLOTS:
         QVERIFY(scripts->value().isEmpty());
         QTRY_COMPARE(scripts->state().status, AsyncList<Script>::Status::data);
 
-        awaitTask(scripts->put(makeScript(1, u"home"_s)));
-        awaitTask(scripts->put(makeScript(2, u"work"_s)));
-        awaitTask(scripts->put(makeScript(1, u"home 2"_s)));
+        auto first = scripts->put(makeScript(1, u"home"_s));
+        auto second = scripts->put(makeScript(2, u"work"_s));
+        auto third = scripts->put(makeScript(1, u"home 2"_s));
         QCOMPARE(idsOf(scripts->value()), (QList<qint64> { 1, 2 }));
         QCOMPARE(scripts->value()[0].label, u"home 2"_s);
+        awaitTask(std::move(first));
+        awaitTask(std::move(second));
+        awaitTask(std::move(third));
         QVERIFY(scripts->isExits(u"work"_s));
         QVERIFY(!scripts->isExits(u"Work"_s));
 
@@ -362,9 +365,11 @@ private Q_SLOTS:
         QFETCH(QString, write);
         QFETCH(bool, diskFull);
         QFETCH(QString, message);
+        QList<ProfileRuleLink> links;
+        for (const Rule& rule : { makeRule(1, u"a1"_s), makeRule(2, u"a0"_s), makeRule(3) })
+            links << ProfileRuleLink { std::nullopt, rule.id, std::nullopt, rule.order };
         awaitTask(_db->restore({ makeProfile(1, u"a"_s, 0), makeProfile(2, u"b"_s, 1) },
-            { makeScript(1, u"home"_s), makeScript(2, u"work"_s) }, {}, {}));
-        storeGlobalRules({ makeRule(1, u"a1"_s), makeRule(2, u"a0"_s), makeRule(3) });
+            { makeScript(1, u"home"_s), makeScript(2, u"work"_s) }, { makeRule(1), makeRule(2), makeRule(3) }, links));
         using Lists = QList<QList<qint64>>;
         const auto shown = [](DatabaseProviders& providers) {
             return Lists { idsOf(providers.profilesProvider().value()), idsOf(providers.scriptsProvider()->value()),
@@ -377,6 +382,14 @@ private Q_SLOTS:
         const Lists stored { { 1, 2 }, { 1, 2 }, { 1, 2, 3 } };
         QTRY_COMPARE(shown(*_providers), stored);
 
+        // The change shows at once; it may be undone before the write's task is even handed
+        // back (a worker quicker than the caller), so every list shown is kept.
+        QList<Lists> seen;
+        QObject scope;
+        const auto keep = [&] { seen << shown(*_providers); };
+        connect(&profiles, &Profiles::changed, &scope, keep);
+        connect(scripts.get(), &WatchedListBase::changed, &scope, keep);
+        connect(rules.get(), &WatchedListBase::changed, &scope, keep);
         std::optional<test::FileSizeLimit> full;
         if (diskFull)
             full.emplace(1);
@@ -399,7 +412,7 @@ private Q_SLOTS:
                 return rules->delAll({ 1, 3 });
             return rules->order(2, 0);
         }();
-        QVERIFY(shown(*_providers) != stored); // the change shows at once
+        QVERIFY(!seen.isEmpty() && seen.first() != stored);
         try {
             awaitTask(std::move(writing));
             QFAIL("the write was stored");

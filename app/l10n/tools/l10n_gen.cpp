@@ -94,7 +94,6 @@ const std::map<std::string, std::vector<Argument>> kParametric = {
     { "retryCountdown", { { "seconds", true }, { "attempt", true }, { "limit", true } } },
     { "retryWithCount", { { "attempt", true }, { "limit", true } } },
     { "rightsReserved", { { "year", true } } },
-    { "saveFailedDiskError", { { "file", false } } },
     { "saveFailedDiskFull", { { "file", false } } },
     { "saveFailedNotWritable", { { "file", false } } },
     { "saveFailedWithError", { { "error", false } } },

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,7 +380,8 @@ private Q_SLOTS:
         QTRY_VERIFY(page->cardOf(kept.id));
         const QStringList files = scriptFiles();
         awaitTask(test::setWritesRefused(*_database, true));
-        const QString refused = u"Could not save database.sqlite: the folder is not writable"_s;
+        const QString refused
+            = u"Could not save %1: the folder is not writable"_s.arg(QFileInfo(_database->path()).fileName());
         const auto shownIds = [page] {
             QList<qint64> ids;
             for (const Script& script : page->currentScripts())
