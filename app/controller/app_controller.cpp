@@ -194,7 +194,7 @@ void AppController::tellUser(const QString& text)
     // What was going on goes on meanwhile: the message only informs.
     runDetached(
         [](GlobalState* state, QString message) -> QCoro::Task<> {
-            co_await state->showMessage(std::nullopt, std::move(message));
+            co_await state->showDataMessage(std::move(message));
         }(&_state, text),
         QStringLiteral("message"));
 }

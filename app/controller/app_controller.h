@@ -115,6 +115,9 @@ public:
     // True when the proxy was started (or stopped) as asked; false when the start failed. The
     // proxy starts only on a core that is running (connected and initialised).
     QCoro::Task<bool> updateStatus(bool isStart, bool isInit = false);
+    // A started proxy whose start could not set what it says (its configuration, the desktop
+    // proxy) stops again: it must not read as connected. Whoever saw the failure has said it.
+    void stopUnsetStart(const QString& what);
     // True when the configuration is in force (applied now, or nothing needed applying);
     // false when applying it failed (the failure has been shown).
     QCoro::Task<bool> applyProfile(bool force = false, std::function<void()> preloadInvoke = {}, bool silence = false);
@@ -206,8 +209,12 @@ public:
     // One pending change for all groups: the last pair wins; the groups are read again after.
     void changeProxyDebounce(const QString& groupName, const QString& proxyName);
     QCoro::Task<> updateProviders();
-    void updateCurrentGroupName(const QString& groupName);
-    void updateCurrentSelectedMap(const QString& groupName, const QString& proxyName);
+    // Both store the choice in the current profile; a refused write throws, the profile as stored.
+    [[nodiscard]] QCoro::Task<> updateCurrentGroupName(QString groupName);
+    [[nodiscard]] QCoro::Task<> updateCurrentSelectedMap(QString groupName, QString proxyName);
+    // The user's choice of a proxy: stored in the profile, and only then sent to the core (after
+    // the debounce), so the core never runs a choice the profile does not hold.
+    [[nodiscard]] QCoro::Task<> selectProxy(QString groupName, QString proxyName);
     void setDelay(const Delay& delay);
     void addSortNum();
     // In the group "GLOBAL", DIRECT and REJECT give way to the group's first other member,
@@ -223,11 +230,15 @@ public:
     QCoro::Task<> clearEffect(qint64 id);
     // Never fails.
     QCoro::Task<> _cleanupDuplicateSubscriptionProfiles();
-    void setProfileAndAutoApply(const Profile& profile);
+    // These store through the profile list and throw when the database refuses the write
+    // (its text says why); the list then shows what is stored, and nothing follows the write.
+    [[nodiscard]] QCoro::Task<> setProfileAndAutoApply(Profile profile);
     // Stores the profile and makes it current when there is no current profile.
-    void putProfile(const Profile& profile);
-    // Stores a profile through the profile list.
-    void putProfileValue(const Profile& profile);
+    [[nodiscard]] QCoro::Task<> putProfile(Profile profile);
+    [[nodiscard]] QCoro::Task<> putProfileValue(Profile profile);
+    // Runs a write of the user's data that no action awaits (an automatic step); a failure is
+    // logged after `what` and told by a notification.
+    void storeInBackground(QCoro::Task<> writing, QString what);
     // The reserved id of the signed-in user's subscription profile.
     static constexpr qint64 subscriptionProfileId = 999999;
 
@@ -267,7 +278,7 @@ private:
     // a core being started is configured by its start, and a lost one answers nothing.
     bool coreTakesCommands() const;
     void writeConfigFile(const QString& path, const QByteArray& bytes);
-    void removeProfileValue(qint64 id);
+    [[nodiscard]] QCoro::Task<> removeProfileValue(qint64 id);
     // The exit's last steps, once: the core and its socket go, the window closes, the process ends.
     void finishExit();
     void endCore();
@@ -288,6 +299,8 @@ private:
     bool _cleared = false;
     // The settings document as the file holds it (as loaded, then as last saved).
     std::optional<Config> _storedConfig;
+    // The core run of a start by the user whose configuration is still to be applied.
+    std::optional<quint64> _unconfiguredStart;
 };
 
 inline AppController& appController()

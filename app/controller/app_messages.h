@@ -32,6 +32,12 @@ public:
     virtual void showNotifier(const QString& text, std::shared_ptr<const CommonMessage::Action> actionState) = 0;
     // The message dialog: true on confirm, false on cancel, none when dismissed otherwise.
     virtual QCoro::Task<std::optional<bool>> showMessage(QString title, QString message) = 0;
+    // The same for a message about the user's data (a file kept aside, a write refused): it stays
+    // above what opens after it until it is closed.
+    virtual QCoro::Task<std::optional<bool>> showDataMessage(QString title, QString message)
+    {
+        return showMessage(std::move(title), std::move(message));
+    }
     // A modal dialog around the widget `child` builds (owned by the dialog); the value it
     // closes with.
     virtual QCoro::Task<QVariant> showCommonDialog(ChildBuilder child, bool dismissible, bool filter) = 0;

@@ -37,30 +37,48 @@ bool isDue(const Profile& profile, qint64 nowMs)
 }
 } // namespace
 
-void AppController::putProfileValue(const Profile& profile)
+QCoro::Task<> AppController::putProfileValue(Profile profile)
 {
     if (_hooks.putProfile) {
         _hooks.putProfile(profile);
-        return;
+        co_return;
     }
     if (_hooks.profiles) {
-        _hooks.profiles->put(profile);
-        return;
+        auto storing = _hooks.profiles->put(std::move(profile));
+        co_await std::move(storing);
+        co_return;
     }
     Holder<QList<Profile>>& profiles = ref().database().profiles();
     profiles.setValue(copyAndAddProfile(profiles.value(), profile).first);
 }
 
-void AppController::removeProfileValue(qint64 id)
+QCoro::Task<> AppController::removeProfileValue(qint64 id)
 {
     if (_hooks.profiles) {
-        _hooks.profiles->del(id);
-        return;
+        auto removing = _hooks.profiles->del(id);
+        co_await std::move(removing);
+        co_return;
     }
     Holder<QList<Profile>>& profiles = ref().database().profiles();
     QList<Profile> next = profiles.value();
     next.removeIf([id](const Profile& profile) { return profile.id == id; });
     profiles.setValue(std::move(next));
+}
+
+void AppController::storeInBackground(QCoro::Task<> writing, QString what)
+{
+    auto telling = [](Guard<AppController> self, QCoro::Task<> inner, QString what) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (...) {
+            // Logged by the list already when it was the database; said here in any case.
+            const QString text = errorText(std::current_exception());
+            commonPrint().log(what + QStringLiteral(" ===> ") + text, LogLevel::warning);
+            if (self)
+                self->_state.showNotifier(text);
+        }
+    };
+    runDetached(telling(guard(this), std::move(writing), what), std::move(what));
 }
 
 QCoro::Task<> AppController::autoUpdateProfiles()
@@ -98,7 +116,10 @@ QCoro::Task<> AppController::updateProfile(Profile profile)
             = co_await karvo::updateProfile(std::move(profile), std::move(validate), std::move(download));
         if (!alive)
             co_return;
-        putProfileValue(updated);
+        auto storing = putProfileValue(updated);
+        co_await std::move(storing);
+        if (!alive)
+            co_return;
         if (updated.id == ref().settings().currentProfileId.value())
             applyProfileDebounce(false, true);
     } catch (...) {
@@ -112,7 +133,13 @@ QCoro::Task<> AppController::updateProfile(Profile profile)
 
 QCoro::Task<> AppController::deleteProfile(qint64 id)
 {
-    removeProfileValue(id);
+    const auto alive = guard(this);
+    // The files go only once the profile is gone from the database: a profile still stored
+    // keeps what it needs.
+    auto removing = removeProfileValue(id);
+    co_await std::move(removing);
+    if (!alive)
+        co_return;
     runDetached(clearEffect(id), QStringLiteral("clearEffect"));
     Holder<std::optional<qint64>>& currentProfileId = ref().settings().currentProfileId;
     if (currentProfileId.value() != id)
@@ -154,25 +181,31 @@ QCoro::Task<> AppController::_cleanupDuplicateSubscriptionProfiles()
                 continue;
             commonPrint().log(
                 QStringLiteral("清理重复的订阅配置: id=%1, url=%2").arg(QString::number(profile.id), profile.url));
-            runDetached(deleteProfile(profile.id), QStringLiteral("deleteProfile"));
+            storeInBackground(deleteProfile(profile.id), QStringLiteral("deleteProfile"));
         }
     } catch (...) {
         commonPrint().log(QStringLiteral("清理重复订阅配置失败: ") + errorText(std::current_exception()));
     }
 }
 
-void AppController::setProfileAndAutoApply(const Profile& profile)
+QCoro::Task<> AppController::setProfileAndAutoApply(Profile profile)
 {
-    putProfileValue(profile);
-    if (profile.id == ref().settings().currentProfileId.value())
+    const auto alive = guard(this);
+    const qint64 id = profile.id;
+    auto storing = putProfileValue(std::move(profile));
+    co_await std::move(storing);
+    if (alive && id == ref().settings().currentProfileId.value())
         applyProfileDebounce();
 }
 
-void AppController::putProfile(const Profile& profile)
+QCoro::Task<> AppController::putProfile(Profile profile)
 {
-    putProfileValue(profile);
-    if (!ref().settings().currentProfileId.value())
-        ref().settings().currentProfileId.setValue(profile.id);
+    const auto alive = guard(this);
+    const qint64 id = profile.id;
+    auto storing = putProfileValue(std::move(profile));
+    co_await std::move(storing);
+    if (alive && !ref().settings().currentProfileId.value())
+        ref().settings().currentProfileId.setValue(id);
 }
 
 } // namespace karvo

@@ -105,28 +105,39 @@ QCoro::Task<> AppController::updateProviders()
     ref().app().providers.setValue(providers);
 }
 
-void AppController::updateCurrentGroupName(const QString& groupName)
+QCoro::Task<> AppController::updateCurrentGroupName(QString groupName)
 {
     const std::optional<Profile> profile = currentProfile();
     if (!profile || profile->currentGroupName == groupName)
-        return;
+        co_return;
     Profile next = *profile;
-    next.currentGroupName = groupName;
-    putProfileValue(next);
+    next.currentGroupName = std::move(groupName);
+    auto storing = putProfileValue(std::move(next));
+    co_await std::move(storing);
 }
 
-void AppController::updateCurrentSelectedMap(const QString& groupName, const QString& proxyName)
+QCoro::Task<> AppController::updateCurrentSelectedMap(QString groupName, QString proxyName)
 {
     const QString effective = _handleGlobalGroupSpecialProxy(groupName, proxyName);
     const std::optional<Profile> profile = currentProfile();
     if (!profile)
-        return;
+        co_return;
     const auto stored = profile->selectedMap.constFind(groupName);
     if (stored != profile->selectedMap.cend() && *stored == effective)
-        return;
+        co_return;
     Profile next = *profile;
     next.selectedMap.insert(groupName, effective);
-    putProfileValue(next);
+    auto storing = putProfileValue(std::move(next));
+    co_await std::move(storing);
+}
+
+QCoro::Task<> AppController::selectProxy(QString groupName, QString proxyName)
+{
+    const auto alive = guard(this);
+    auto storing = updateCurrentSelectedMap(groupName, proxyName);
+    co_await std::move(storing);
+    if (alive)
+        changeProxyDebounce(groupName, proxyName);
 }
 
 QString AppController::_handleGlobalGroupSpecialProxy(const QString& groupName, const QString& proxyName)

@@ -118,6 +118,8 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
                 markCoreLost();
             co_return false;
         }
+        // The configuration follows after the debounce; a start it cannot reach stops again.
+        _unconfiguredStart = run;
         applyProfileDebounce(true, true);
         co_return true;
     }
@@ -144,6 +146,7 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
         co_return started;
     }
     _life.setStartWanted(false);
+    _unconfiguredStart.reset();
     // A core being started is told nothing: its start reads this wish.
     co_await _state.handleStop(coreTakesCommands());
     if (!alive)
@@ -156,6 +159,14 @@ QCoro::Task<bool> AppController::updateStatus(bool isStart, bool isInit)
     app.runTime.setValue(std::nullopt);
     addCheckIp();
     co_return true;
+}
+
+void AppController::stopUnsetStart(const QString& what)
+{
+    if (!isStart())
+        return;
+    commonPrint().log(QStringLiteral("the proxy is stopped again: ") + what, LogLevel::warning);
+    runDetached(updateStatus(false), QStringLiteral("updateStatus"));
 }
 
 QCoro::Task<> AppController::startOn(quint64 run)
@@ -211,6 +222,11 @@ QCoro::Task<bool> AppController::applyProfile(bool force, std::function<void()> 
     const bool applied = co_await loadingRun(std::move(work), tag, true, std::move(title));
     if (!alive)
         co_return false;
+    if (_unconfiguredStart == run) {
+        _unconfiguredStart.reset();
+        if (!applied)
+            stopUnsetStart(QStringLiteral("its configuration could not be applied"));
+    }
     // The core still runs what it ran before: say so, so the next apply does not think the
     // failed setup is in force.
     if (!applied && _state.lastSetupState != previous)
@@ -254,7 +270,10 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
         if (!alive)
             co_return;
         if (updated) {
-            putProfileValue(*updated);
+            auto storing = putProfileValue(*updated);
+            co_await std::move(storing);
+            if (!alive)
+                co_return;
             profile = updated;
         }
     }
@@ -296,7 +315,10 @@ QCoro::Task<> AppController::_setupConfig(std::function<void()> preloadInvoke)
             co_return;
         if (!replaced)
             std::rethrow_exception(failure);
-        putProfileValue(*replaced);
+        auto storing = putProfileValue(*replaced);
+        co_await std::move(storing);
+        if (!alive)
+            co_return;
         profile = replaced;
         setupState = co_await ref().derived().setupState(profile->id).future();
         if (!alive)
@@ -420,7 +442,7 @@ void AppController::changeMode(Mode mode)
         return next;
     });
     if (mode == Mode::global) {
-        updateCurrentGroupName(QStringLiteral("GLOBAL"));
+        storeInBackground(updateCurrentGroupName(QStringLiteral("GLOBAL")), QStringLiteral("updateCurrentGroupName"));
         _fixGlobalGroupProxySelection();
     }
     addCheckIp();
@@ -436,7 +458,8 @@ void AppController::_fixGlobalGroupProxySelection()
             continue;
         const std::optional<QString> selected = getSelectedProxyName(group.name);
         if (selected && (*selected == QStringLiteral("DIRECT") || *selected == QStringLiteral("REJECT")))
-            updateCurrentSelectedMap(group.name, *selected);
+            storeInBackground(
+                updateCurrentSelectedMap(group.name, *selected), QStringLiteral("updateCurrentSelectedMap"));
     }
 }
 

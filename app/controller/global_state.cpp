@@ -197,6 +197,12 @@ QCoro::Task<std::optional<bool>> GlobalState::showMessage(std::optional<QString>
     co_return co_await messages->showMessage(realTitle, std::move(message));
 }
 
+QCoro::Task<std::optional<bool>> GlobalState::showDataMessage(QString message)
+{
+    std::shared_ptr<AppMessages> messages = _messages; // the layer may be replaced meanwhile
+    co_return co_await messages->showDataMessage(l10n().tip(), std::move(message));
+}
+
 QCoro::Task<QVariant> GlobalState::showCommonDialog(
     AppMessages::ChildBuilder child, std::optional<bool> dismissible, bool filter)
 {

@@ -105,6 +105,8 @@ public:
     // ---- talking to the user ----
     void showNotifier(const QString& text, std::shared_ptr<const CommonMessage::Action> actionState = {});
     QCoro::Task<std::optional<bool>> showMessage(std::optional<QString> title, QString message);
+    // A message about the user's data: it stays above whatever opens after it until closed.
+    QCoro::Task<std::optional<bool>> showDataMessage(QString message);
     // Fails when there is no interface to show it in.
     QCoro::Task<QVariant> showCommonDialog(
         AppMessages::ChildBuilder child, std::optional<bool> dismissible = std::nullopt, bool filter = true);

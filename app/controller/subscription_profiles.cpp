@@ -126,7 +126,8 @@ QCoro::Task<> SubscriptionProfiles::loadSubscriptionProfile(QString url)
     auto loading = downloadWithFallback(newSubscriptionProfile(url), url, u"加载"_s);
     const Profile loaded = co_await std::move(loading);
     _controller.ref().settings().currentProfileId.setValue(profileId);
-    _controller.putProfile(loaded);
+    auto storing = _controller.putProfile(loaded);
+    co_await std::move(storing);
     _controller.applyProfileDebounce(false, true);
     co_await wait(50);
 }
@@ -136,7 +137,8 @@ QCoro::Task<> SubscriptionProfiles::updateSubscriptionProfile(Profile profile, Q
     auto updating = downloadWithFallback(std::move(profile), url, u"更新"_s);
     const Profile updated = co_await std::move(updating);
     _controller.ref().settings().currentProfileId.setValue(profileId);
-    _controller.setProfileAndAutoApply(updated);
+    auto storing = _controller.setProfileAndAutoApply(updated);
+    co_await std::move(storing);
     co_await wait(50);
 }
 
@@ -174,7 +176,8 @@ QCoro::Task<> SubscriptionProfiles::applyProfileAndShowSuccess(
     Profile profile, const std::function<void(MessageData)>& report, const std::function<bool()>& isValid)
 {
     _controller.ref().settings().currentProfileId.setValue(profileId);
-    _controller.setProfileAndAutoApply(profile);
+    auto storing = _controller.setProfileAndAutoApply(std::move(profile));
+    co_await std::move(storing);
     co_await wait(50);
     if (isValid())
         report({ l10n().updateNodeSubscriptionSuccess(), MessageData::success });
@@ -237,7 +240,8 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
                 imported = co_await tryUpdateProfileWithUrl(fresh, moved);
             if (!imported)
                 throw KarvoError(l10n().cannotGetConfig());
-            _controller.putProfile(*imported);
+            auto storing = _controller.putProfile(*imported);
+            co_await std::move(storing);
             co_await applyProfileAndShowSuccess(*imported, report, isValid);
         } catch (...) {
             fail(l10n().importConfigFailed(failureText(std::current_exception())));

@@ -1,5 +1,7 @@
 #include "database/database.h"
 
+#include <QFileInfo>
+
 #include "common/process_services.h"
 #include "database/profiles_dao.h"
 #include "database/raw_records.h"
@@ -7,9 +9,65 @@
 #include "database/schema.h"
 #include "database/scripts_dao.h"
 #include "database/sql.h"
+#include "l10n/app_localizations.h"
 #include "platform/app_path.h"
 
 namespace karvo {
+
+namespace {
+
+// SQLite's primary result codes that say why a write was refused.
+constexpr int sqlitePerm = 3;
+constexpr int sqliteReadOnly = 8;
+constexpr int sqliteIoError = 10;
+constexpr int sqliteFull = 13;
+constexpr int sqliteCantOpen = 14;
+constexpr int sqliteAuth = 23;
+
+QString writeFailureText(const QString& path, int code, const QString& cause)
+{
+    const QString name = QFileInfo(path).fileName();
+    switch (code < 0 ? code : code & 0xFF) {
+    case sqliteFull:
+        return l10n().saveFailedDiskFull(name);
+    case sqlitePerm:
+    case sqliteReadOnly:
+    case sqliteCantOpen:
+    case sqliteAuth:
+        return l10n().saveFailedNotWritable(name);
+    case sqliteIoError:
+        return l10n().fileSaveFailed(name, l10n().diskWriteFailed());
+    default:
+        return l10n().fileSaveFailed(name, cause);
+    }
+}
+
+} // namespace
+
+DatabaseWriteError::DatabaseWriteError(const QString& path, int code, QString cause)
+    : KarvoError(writeFailureText(path, code, cause))
+    , _path(path)
+    , _code(code)
+    , _cause(std::move(cause))
+{ }
+
+QString DatabaseWriteError::worded() const
+{
+    return writeFailureText(_path, _code, _cause);
+}
+
+void Database::throwWriteError(const QString& path, const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseWriteError&) {
+        throw;
+    } catch (const sql::SqlError& error) {
+        throw DatabaseWriteError(path, error.code(), error.message());
+    } catch (...) {
+        throw DatabaseWriteError(path, -1, errorText(failure));
+    }
+}
 
 Database::Database(QString path, QObject* parent)
     : QObject(parent)

@@ -12,9 +12,30 @@
 
 #include "database/database_types.h"
 #include "database/database_worker.h"
+#include "common/error.h"
 #include "database/table_info.h"
 
 namespace karvo {
+
+// A write the database did not store. The message is the text shown to the user (the file and
+// the cause in their language); `cause` is SQLite's own account, for the log. Nothing of the
+// write was kept: every write runs in one statement or one transaction.
+class DatabaseWriteError : public KarvoError
+{
+public:
+    DatabaseWriteError(const QString& path, int code, QString cause);
+
+    // SQLite's result code, -1 when the failure was not SQLite's.
+    int code() const noexcept { return _code; }
+    const QString& cause() const noexcept { return _cause; }
+    // The message in the language shown now (for a failure said later than it happened).
+    QString worded() const;
+
+private:
+    QString _path;
+    int _code;
+    QString _cause;
+};
 
 struct Profile;
 struct ProfileRuleLink;
@@ -54,7 +75,7 @@ public:
     }
 
     // Queues one write step now; `touched` names the tables it may change, announced once
-    // the step has succeeded.
+    // the step has succeeded. A step that fails throws a DatabaseWriteError.
     template <typename R = void> QCoro::Task<R> write(Tables touched, std::function<R(QSqlDatabase&)> step)
     {
         return announceWhenDone<R>(touched, _worker.submit<R>(std::move(step)));
@@ -88,17 +109,27 @@ private:
     template <typename R> QCoro::Task<R> announceWhenDone(Tables touched, QFuture<R> future)
     {
         QPointer<Database> self(this);
-        if constexpr (std::is_void_v<R>) {
-            co_await future;
-            if (self)
-                Q_EMIT self->tablesChanged(touched);
-        } else {
-            R result = co_await future;
-            if (self)
-                Q_EMIT self->tablesChanged(touched);
-            co_return result;
+        const QString path = _path;
+        std::exception_ptr failure;
+        try {
+            if constexpr (std::is_void_v<R>) {
+                co_await future;
+                if (self)
+                    Q_EMIT self->tablesChanged(touched);
+                co_return;
+            } else {
+                R result = co_await future;
+                if (self)
+                    Q_EMIT self->tablesChanged(touched);
+                co_return result;
+            }
+        } catch (...) {
+            failure = std::current_exception();
         }
+        // Worded here, on the interface thread, in the language shown now.
+        throwWriteError(path, failure);
     }
+    [[noreturn]] static void throwWriteError(const QString& path, const std::exception_ptr& failure);
 
     QString _path;
     DatabaseWorker _worker;

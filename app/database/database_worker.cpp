@@ -89,8 +89,11 @@ void DatabaseWorker::openConnection()
     if (!_db.isValid())
         _db = QSqlDatabase::addDatabase(u"QSQLITE"_s, _connectionName);
     _db.setDatabaseName(_path);
-    if (!_db.isOpen() && !_db.open())
-        throw KarvoError(u"Cannot open the database %1: %2"_s.arg(_path, _db.lastError().text()));
+    if (!_db.isOpen() && !_db.open()) {
+        bool known = false;
+        const int code = _db.lastError().nativeErrorCode().toInt(&known);
+        throw sql::SqlError(u"Cannot open the database %1: %2"_s.arg(_path, _db.lastError().text()), known ? code : -1);
+    }
     try {
         _open(_db);
     } catch (...) {

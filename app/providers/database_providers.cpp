@@ -1,7 +1,7 @@
 #include "providers/database_providers.h"
 
 #include "common/indexing.h"
-#include "common/task.h"
+#include "common/print.h"
 #include "database/profiles_dao.h"
 #include "database/raw_records.h"
 #include "database/rules_dao.h"
@@ -11,6 +11,35 @@
 using namespace Qt::StringLiterals;
 
 namespace karvo {
+
+QCoro::Task<> awaitWrite(QCoro::Task<> writing, QString what, std::function<QCoro::Task<>()> showStored)
+{
+    std::exception_ptr failure;
+    try {
+        co_await std::move(writing);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const auto cause = [](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const DatabaseWriteError& written) {
+            return written.cause();
+        } catch (...) {
+            return errorText(error);
+        }
+    };
+    commonPrint().log(what + u" ===> "_s + cause(failure), LogLevel::warning);
+    try {
+        auto showing = showStored();
+        co_await std::move(showing);
+    } catch (...) {
+        commonPrint().log(what + u": the stored list could not be read ===> "_s + errorText(std::current_exception()),
+            LogLevel::warning);
+    }
+    std::rethrow_exception(failure);
+}
 
 // ---- Profiles ----------------------------------------------------------------------------
 
@@ -38,37 +67,45 @@ void Profiles::setValue(QList<Profile> profiles)
     Q_EMIT changed();
 }
 
-void Profiles::put(const Profile& profile)
+template <typename R> QCoro::Task<> Profiles::stored(QCoro::Task<R> writing, QString what)
+{
+    std::function<QCoro::Task<>()> showStored = [self = QPointer<Profiles>(this), database = &_database] {
+        return [](QPointer<Profiles> self, Database* database) -> QCoro::Task<> {
+            auto reading = database->get(database->profilesDao().all());
+            QList<Profile> list = co_await std::move(reading);
+            if (self)
+                self->setValue(std::move(list));
+        }(self, database);
+    };
+    auto awaiting = awaitWrite(std::move(writing), std::move(what), std::move(showStored));
+    co_await std::move(awaiting);
+}
+
+QCoro::Task<> Profiles::put(Profile profile)
 {
     wrote();
     auto [profiles, stored] = copyAndAddProfile(_value, profile);
     setValue(std::move(profiles));
-    runDetached(_database.put(tables::profiles(), toCompanion(stored).toRow()), u"Profiles.put"_s);
+    auto writing = this->stored(_database.put(tables::profiles(), toCompanion(stored).toRow()), u"Profiles.put"_s);
+    co_await std::move(writing);
 }
 
-QCoro::Task<> Profiles::store(Profile profile)
-{
-    wrote();
-    auto [profiles, stored] = copyAndAddProfile(_value, profile);
-    setValue(std::move(profiles));
-    auto writing = _database.put(tables::profiles(), toCompanion(stored).toRow());
-    co_await writing;
-}
-
-void Profiles::del(qint64 id)
+QCoro::Task<> Profiles::del(qint64 id)
 {
     wrote();
     QList<Profile> profiles = _value;
     profiles.removeIf([id](const Profile& profile) { return profile.id == id; });
     setValue(std::move(profiles));
-    runDetached(_database.remove(tables::profiles(), columnEquals(u"id"_s, id)), u"Profiles.del"_s);
+    auto writing = stored(_database.remove(tables::profiles(), columnEquals(u"id"_s, id)), u"Profiles.del"_s);
+    co_await std::move(writing);
 }
 
-void Profiles::setAndReorder(QList<Profile> profiles)
+QCoro::Task<> Profiles::setAndReorder(QList<Profile> profiles)
 {
     wrote();
     setValue(profiles);
-    runDetached(_database.profilesDao().setAll(std::move(profiles)), u"Profiles.setAndReorder"_s);
+    auto writing = stored(_database.profilesDao().setAll(std::move(profiles)), u"Profiles.setAndReorder"_s);
+    co_await std::move(writing);
 }
 
 // ---- Scripts -----------------------------------------------------------------------------
@@ -77,7 +114,7 @@ Scripts::Scripts(Database& database, QObject* parent)
     : WatchedList<Script>(database, database.scriptsDao().all(), QString::fromLatin1(providerName), parent)
 { }
 
-void Scripts::put(const Script& script)
+QCoro::Task<> Scripts::put(Script script)
 {
     QList<Script> scripts = value();
     auto it = std::find_if(scripts.begin(), scripts.end(), [&](const Script& s) { return s.id == script.id; });
@@ -86,7 +123,8 @@ void Scripts::put(const Script& script)
     else
         scripts.append(script);
     setValue(std::move(scripts));
-    runDetached(_database.put(tables::scripts(), toCompanion(script).toRow()), u"Scripts.put"_s);
+    auto writing = stored(_database.put(tables::scripts(), toCompanion(script).toRow()), u"Scripts.put"_s);
+    co_await std::move(writing);
 }
 
 bool Scripts::isExits(const QString& label) const
@@ -95,13 +133,14 @@ bool Scripts::isExits(const QString& label) const
     return std::any_of(scripts.begin(), scripts.end(), [&](const Script& s) { return s.label == label; });
 }
 
-void Scripts::del(qint64 id)
+QCoro::Task<> Scripts::del(qint64 id)
 {
     QList<Script> scripts = value();
     if (scripts.removeIf([id](const Script& s) { return s.id == id; }) == 0)
-        return;
+        co_return;
     setValue(std::move(scripts));
-    runDetached(_database.remove(tables::scripts(), columnEquals(u"id"_s, id)), u"Scripts.del"_s);
+    auto writing = stored(_database.remove(tables::scripts(), columnEquals(u"id"_s, id)), u"Scripts.del"_s);
+    co_await std::move(writing);
 }
 
 // ---- GlobalRules -------------------------------------------------------------------------
@@ -110,25 +149,28 @@ GlobalRules::GlobalRules(Database& database, QObject* parent)
     : WatchedList<Rule>(database, database.rulesDao().allGlobalAddedRules(), QString::fromLatin1(providerName), parent)
 { }
 
-void GlobalRules::put(const Rule& rule)
+QCoro::Task<> GlobalRules::put(Rule rule)
 {
     setValue(copyAndPut(value(), rule));
-    runDetached(_database.rulesDao().putGlobalRule(rule), u"GlobalRules.put"_s);
+    auto writing = stored(_database.rulesDao().putGlobalRule(rule), u"GlobalRules.put"_s);
+    co_await std::move(writing);
 }
 
-void GlobalRules::delAll(const QSet<qint64>& ids)
+QCoro::Task<> GlobalRules::delAll(QSet<qint64> ids)
 {
     QList<Rule> rules = value();
     rules.removeIf([&](const Rule& rule) { return ids.contains(rule.id); });
     setValue(std::move(rules));
-    runDetached(_database.rulesDao().delRules(QList<qint64>(ids.begin(), ids.end())), u"GlobalRules.delAll"_s);
+    auto writing
+        = stored(_database.rulesDao().delRules(QList<qint64>(ids.begin(), ids.end())), u"GlobalRules.delAll"_s);
+    co_await std::move(writing);
 }
 
-void GlobalRules::order(int oldIndex, int newIndex)
+QCoro::Task<> GlobalRules::order(int oldIndex, int newIndex)
 {
     QList<Rule> rules = value();
     if (oldIndex < 0 || oldIndex >= rules.size() || newIndex < 0 || newIndex > rules.size())
-        return;
+        co_return;
     const int target = oldIndex < newIndex ? newIndex - 1 : newIndex;
     const Rule moved = rules.takeAt(oldIndex);
     rules.insert(target, moved);
@@ -158,7 +200,8 @@ void GlobalRules::order(int oldIndex, int newIndex)
         above = key;
     }
     setValue(rules);
-    runDetached(_database.rulesDao().orderGlobalRules(std::move(orders)), u"GlobalRules.order"_s);
+    auto writing = stored(_database.rulesDao().orderGlobalRules(std::move(orders)), u"GlobalRules.order"_s);
+    co_await std::move(writing);
 }
 
 // ---- AddedRuleStream ---------------------------------------------------------------------

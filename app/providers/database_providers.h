@@ -2,10 +2,13 @@
 
 // The lists of profiles, override scripts and rules that the rest of the application reads
 // and writes. Each list follows a watched query of the database; a write changes the list at
-// once and then the database, without waiting, and the stored list replaces the value when
-// the query delivers it after the commit.
+// once and then the database, and the stored list replaces the value when the query delivers
+// it after the commit. Every write is a task its caller awaits: when the database refuses it,
+// the list shows what is stored again and the task throws the DatabaseWriteError, whose text
+// says why in the user's words.
 
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +17,7 @@
 #include <QFuture>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QPromise>
 #include <QSet>
 #include <QString>
@@ -29,6 +33,17 @@
 #include "models/rule.h"
 
 namespace karvo {
+
+// Awaits a database write. A failure is logged as "<what> ===> <cause>", then `showStored`
+// puts the stored list back on screen (its own failure only logged), and the write's failure
+// is thrown on.
+QCoro::Task<> awaitWrite(QCoro::Task<> writing, QString what, std::function<QCoro::Task<>()> showStored);
+template <typename R>
+QCoro::Task<> awaitWrite(QCoro::Task<R> writing, QString what, std::function<QCoro::Task<>()> showStored)
+{
+    auto plain = [](QCoro::Task<R> inner) -> QCoro::Task<> { co_await std::move(inner); }(std::move(writing));
+    return awaitWrite(std::move(plain), std::move(what), std::move(showStored));
+}
 
 // The state of a list fed by a query: loading, data or error. A loading or error state that
 // follows data still carries the last list.
@@ -68,6 +83,7 @@ public:
         : WatchedListBase(parent)
         , _database(database)
         , _name(std::move(name))
+        , _read(query)
         , _query(
               database, std::move(query), [this](const QList<T>& list) { deliver(list); },
               [this](std::exception_ptr error) { fail(error); })
@@ -84,8 +100,8 @@ public:
     }
 
     const QString& name() const { return _name; }
-    const AsyncList<T>& state() const { return _state; }
     const WatchedQueryBase& query() const { return _query; }
+    const AsyncList<T>& state() const { return _state; }
 
     // The list the state carries; empty before the first delivery.
     QList<T> value() const { return _state.list.value_or(QList<T> {}); }
@@ -113,9 +129,28 @@ public:
     }
 
 protected:
+    // Awaits a write of this list; when it fails, the stored list is read and shown again
+    // before the failure goes on to the caller.
+    template <typename R> QCoro::Task<> stored(QCoro::Task<R> writing, QString what)
+    {
+        std::function<QCoro::Task<>()> showStored
+            = [self = QPointer<WatchedList>(this), database = &_database, read = _read] {
+                  return showStoredOf(self, database, read);
+              };
+        auto awaiting = awaitWrite(std::move(writing), std::move(what), std::move(showStored));
+        co_await std::move(awaiting);
+    }
+
     Database& _database;
 
 private:
+    static QCoro::Task<> showStoredOf(QPointer<WatchedList> self, Database* database, Query<T> read)
+    {
+        auto reading = database->get(std::move(read));
+        QList<T> list = co_await std::move(reading);
+        if (self)
+            self->setValue(std::move(list));
+    }
     static QCoro::Task<QList<T>> ready(QList<T> list) { co_return list; }
     static QCoro::Task<QList<T>> failed(std::exception_ptr error)
     {
@@ -158,6 +193,7 @@ private:
     }
 
     QString _name;
+    Query<T> _read;
     AsyncList<T> _state;
     WatchedQuery<T> _query;
     std::vector<std::shared_ptr<QPromise<QList<T>>>> _waiting;
@@ -185,14 +221,12 @@ public:
 
     // Replaces the profile with the same id in place or appends it, its label first made
     // unique; the database keeps the profile's own order.
-    void put(const Profile& profile);
-    // The same, resolved once the database has stored it; a failed write throws.
-    QCoro::Task<> store(Profile profile);
+    [[nodiscard]] QCoro::Task<> put(Profile profile);
     // Removes the profiles with that id (the database drops their links too); their files stay.
-    void del(qint64 id);
+    [[nodiscard]] QCoro::Task<> del(qint64 id);
     // The list becomes `profiles`; stored orders become 0, 1, 2, ... and profiles missing
     // from the list are deleted.
-    void setAndReorder(QList<Profile> profiles);
+    [[nodiscard]] QCoro::Task<> setAndReorder(QList<Profile> profiles);
 
 Q_SIGNALS:
     void changed();
@@ -200,6 +234,7 @@ Q_SIGNALS:
 private:
     // Marks what the query has issued so far as older than the list shown now.
     void wrote() { _runsBeforeWrite = _stream->query().issued(); }
+    template <typename R> QCoro::Task<> stored(QCoro::Task<R> writing, QString what);
 
     Database& _database;
     QList<Profile> _value;
@@ -216,11 +251,11 @@ public:
     explicit Scripts(Database& database, QObject* parent = nullptr);
 
     // Replaces the script with the same id in place, or appends it.
-    void put(const Script& script);
+    [[nodiscard]] QCoro::Task<> put(Script script);
     // Whether a script carries exactly this label (case-sensitive).
     bool isExits(const QString& label) const;
     // Removes the script; an unknown id changes nothing and touches no table. Its file stays.
-    void del(qint64 id);
+    [[nodiscard]] QCoro::Task<> del(qint64 id);
 };
 
 // globalRulesProvider
@@ -232,15 +267,15 @@ public:
     explicit GlobalRules(Database& database, QObject* parent = nullptr);
 
     // Replaces the rule with the same id in place or puts a new one first; stored as global.
-    void put(const Rule& rule);
-    void delAll(const QSet<qint64>& ids);
+    [[nodiscard]] QCoro::Task<> put(Rule rule);
+    [[nodiscard]] QCoro::Task<> delAll(QSet<qint64> ids);
     // Moves the rule at `oldIndex` to the drop position `newIndex` (a position in the list
     // before the rule is taken out) and stores a key between its new neighbours' (rules
     // without a key between the top keyed ones and the drop place get keys too, so the rule
     // stays where it was dropped). Throws a
     // KarvoError when no such key exists; the list then shows the move, nothing is stored,
     // and the stored order returns with the next delivery.
-    void order(int oldIndex, int newIndex);
+    [[nodiscard]] QCoro::Task<> order(int oldIndex, int newIndex);
 };
 
 // addedRuleStreamProvider(profileId): the rules in force for one profile.

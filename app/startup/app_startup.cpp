@@ -156,7 +156,15 @@ QCoro::Task<std::unique_ptr<AppRuntime>> initData(GlobalState& state, int versio
 
     // Every run starts with the stored orders renumbered 0, 1, 2, ... in the order read.
     QList<Profile> profiles = co_await database.get(database.profilesDao().all());
-    runtime->databaseProviders->profilesProvider().setAndReorder(std::move(profiles));
+    auto reordering = runtime->databaseProviders->profilesProvider().setAndReorder(std::move(profiles));
+    std::optional<DatabaseWriteError> notReordered;
+    try {
+        co_await std::move(reordering);
+    } catch (const DatabaseWriteError& error) {
+        // The profiles are all there, in the order read; only their numbers stay as they were.
+        // Said once the window is up: the disk is full or not writable.
+        notReordered = error;
+    }
 
     AppLocalizations::load(startupLocale(config, services.platformLocale()));
     // Said in the language just loaded. A damaged database was replaced by a fresh one when
@@ -165,6 +173,8 @@ QCoro::Task<std::unique_ptr<AppRuntime>> initData(GlobalState& state, int versio
         state.startupNotices << l10n().settingsDamaged(preferences.filePath(), *copy);
     if (const std::optional<DatabaseWorker::Damage> damage = database.takeDamage())
         state.startupNotices << l10n().databaseDamaged(damage->path, damage->copy);
+    if (notReordered)
+        state.startupNotices << notReordered->worded();
     co_return runtime;
 }
 

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QScopeGuard>
 #include <QTcpServer>
@@ -201,6 +202,37 @@ private Q_SLOTS:
         QCOMPARE(app.checkIpNum.value(), checks + 1);
         QTest::qWait(1200); // no run comes after the stop
         QCOMPARE(app.traffics.value().size(), 0);
+    }
+
+    // A start by the user whose configuration cannot be written stops again once that apply has
+    // failed: it does not stay started as if connected, and the failure is said. Once the file
+    // can be written, the next start stays.
+    void aStartWhoseConfigurationIsNotWrittenStopsAgain()
+    {
+        useProfile(std::nullopt);
+        awaitTask(_stack.controller->attach(*_stack.container));
+        AppProviders& app = _stack.container->app();
+        // A folder in its place: the file cannot be replaced.
+        QVERIFY(QFile::remove(appPath().configFilePath()));
+        QVERIFY(QDir().mkpath(appPath().configFilePath()));
+        auto unblock = qScopeGuard([] { QDir(appPath().configFilePath()).removeRecursively(); });
+        _messages->notifiers.clear();
+
+        QVERIFY(awaitTask(_stack.controller->updateStatus(true)));
+        QVERIFY(app.runTime.value());
+        QTRY_VERIFY_WITH_TIMEOUT(!app.runTime.value(), 5000);
+        QVERIFY(!_stack.state->isStart());
+        QCOMPARE(_messages->notifiers.size(), 1);
+        QVERIFY2(_messages->notifiers.first().contains(u"Could not save config.yaml"_s),
+            qPrintable(_messages->notifiers.first()));
+
+        unblock.dismiss();
+        QVERIFY(QDir(appPath().configFilePath()).removeRecursively());
+        QVERIFY(awaitTask(_stack.controller->updateStatus(true)));
+        // The first apply to end on this core decides, whichever asked for it.
+        QVERIFY(awaitTask(_stack.controller->applyProfile(true)));
+        QVERIFY(app.runTime.value());
+        QCOMPARE(_messages->notifiers.size(), 1);
     }
 
     // With the window hidden in the tray, or on a page that shows no speeds, the one-second

@@ -13,6 +13,7 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_messages.h"
+#include "database_faults.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
 #include "fake_core.h"
@@ -283,7 +284,7 @@ private Q_SLOTS:
         _rig.fake->answer(ActionMethod::getProxies, proxiesSnapshot());
         awaitTask(_rig.controller->updateGroups());
         useProfiles({ profileOf(1) }, 1);
-        _rig.controller->updateCurrentSelectedMap(group, proxy);
+        awaitTask(_rig.controller->updateCurrentSelectedMap(group, proxy));
         QCOMPARE(profiles().first().selectedMap.value(group), stored);
 
         QTest::qWait(0); // the substitution reaches the core after the current frame
@@ -297,15 +298,15 @@ private Q_SLOTS:
         profile.selectedMap.insert(u"Proxy"_s, u"jp-01"_s);
         useProfiles({ profile }, 1);
         QSignalSpy writes(&_rig.container->database().profiles(), &HolderBase::changed);
-        _rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"jp-01"_s);
+        awaitTask(_rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"jp-01"_s));
         QCOMPARE(writes.count(), 0);
-        _rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"hk-01"_s);
+        awaitTask(_rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"hk-01"_s));
         QCOMPARE(writes.count(), 1);
 
         // No current profile: nothing to store.
         _rig.container->settings().currentProfileId.setValue(std::nullopt);
-        _rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"DIRECT"_s);
-        _rig.controller->updateCurrentGroupName(u"Proxy"_s);
+        awaitTask(_rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"DIRECT"_s));
+        awaitTask(_rig.controller->updateCurrentGroupName(u"Proxy"_s));
         QCOMPARE(writes.count(), 1);
     }
 
@@ -495,15 +496,15 @@ private Q_SLOTS:
 
     void putProfileMakesTheFirstCurrent()
     {
-        _rig.controller->putProfile(profileOf(5));
+        awaitTask(_rig.controller->putProfile(profileOf(5)));
         QVERIFY(_rig.container->settings().currentProfileId.value() == std::optional<qint64>(5));
-        _rig.controller->putProfile(profileOf(6));
+        awaitTask(_rig.controller->putProfile(profileOf(6)));
         QVERIFY(_rig.container->settings().currentProfileId.value() == std::optional<qint64>(5));
         QCOMPARE(idsOf(profiles()), (QList<qint64> { 5, 6 }));
 
-        _rig.controller->setProfileAndAutoApply(profileOf(6));
+        awaitTask(_rig.controller->setProfileAndAutoApply(profileOf(6)));
         QVERIFY(!_rig.debouncer->isPending(FunctionTag::applyProfile));
-        _rig.controller->setProfileAndAutoApply(profileOf(5));
+        awaitTask(_rig.controller->setProfileAndAutoApply(profileOf(5)));
         QVERIFY(_rig.debouncer->isPending(FunctionTag::applyProfile));
     }
 
@@ -521,8 +522,8 @@ private Q_SLOTS:
         controller.setHooks(wired);
         controller.bind(container);
 
-        controller.putProfile(profileOf(1));
-        controller.putProfile(profileOf(2));
+        awaitTask(controller.putProfile(profileOf(1)));
+        awaitTask(controller.putProfile(profileOf(2)));
         QCOMPARE(idsOf(container.database().profiles().value()), (QList<qint64> { 1, 2 }));
         const auto storedIds = [&database] { return idsOf(awaitTask(database.get(database.profilesDao().all()))); };
         QTRY_COMPARE(storedIds(), (QList<qint64> { 1, 2 }));
@@ -534,6 +535,65 @@ private Q_SLOTS:
         awaitTask(controller.deleteProfile(1));
         QVERIFY(container.settings().currentProfileId.value() == std::optional<qint64>(2));
         QTRY_COMPARE(storedIds(), QList<qint64> { 2 });
+    }
+
+    // On a database that refuses writes, the profile operations throw its words and change
+    // nothing: a new profile is not made current, a deleted one keeps its place and its file,
+    // a chosen node is neither stored nor sent to the core, and a write nobody awaits is said.
+    void refusedProfileWritesAreSaidAndChangeNothing()
+    {
+        QTemporaryDir dir;
+        Database database(dir.filePath(u"database.sqlite"_s));
+        DatabaseProviders providers(database);
+        DatabaseProvidersSource source(providers);
+        ProviderContainer container({}, &source);
+        AppController controller(*_rig.core, *_rig.state, *_rig.debouncer);
+        ControllerHooks wired = hooks();
+        wired.profiles = &providers.profilesProvider();
+        controller.setHooks(wired);
+        controller.bind(container);
+        Profile chosen = profileOf(1);
+        chosen.selectedMap.insert(u"Proxy"_s, u"jp-01"_s);
+        chosen.currentGroupName = u"Proxy"_s;
+        awaitTask(controller.putProfile(chosen));
+        QTRY_COMPARE(idsOf(providers.profilesProvider().stream().value()), QList<qint64> { 1 });
+        QDir().mkpath(appPath().profilesPath());
+        QFile file(appPath().getProfilePath(1));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        awaitTask(test::setWritesRefused(database, true));
+        const QString refused = u"Could not save database.sqlite: the folder is not writable"_s;
+        const auto said = [&](QCoro::Task<> task) {
+            try {
+                awaitTask(std::move(task));
+            } catch (const DatabaseWriteError& error) {
+                return error.message();
+            }
+            return QString();
+        };
+        const auto shown = [&] { return container.database().profiles().value(); };
+
+        container.settings().currentProfileId.setValue(std::nullopt);
+        QCOMPARE(said(controller.putProfile(profileOf(2))), refused);
+        QCOMPARE(idsOf(shown()), QList<qint64> { 1 });
+        QVERIFY(!container.settings().currentProfileId.value());
+
+        container.settings().currentProfileId.setValue(1);
+        QCOMPARE(said(controller.deleteProfile(1)), refused);
+        QCOMPARE(idsOf(shown()), QList<qint64> { 1 });
+        QVERIFY(container.settings().currentProfileId.value() == std::optional<qint64>(1));
+        QVERIFY(QFile::exists(appPath().getProfilePath(1)));
+
+        QCOMPARE(said(controller.selectProxy(u"Proxy"_s, u"hk-01"_s)), refused);
+        QCOMPARE(shown().first().selectedMap.value(u"Proxy"_s), u"jp-01"_s);
+        _rig.clock.advance(600);
+        QCOMPARE(changeProxyCalls(), QStringList());
+
+        _rig.messages->notifiers.clear();
+        controller.storeInBackground(controller.updateCurrentGroupName(u"Other"_s), u"updateCurrentGroupName"_s);
+        QTRY_COMPARE(_rig.messages->notifiers, QStringList { refused });
+        QCOMPARE(shown().first().currentGroupName, std::optional(u"Proxy"_s));
+        QFile::remove(appPath().getProfilePath(1));
     }
 
     // ---- system switches ----

@@ -16,6 +16,7 @@
 #include "database/scripts_dao.h"
 #include "database/table_info.h"
 #include "database/watched_query.h"
+#include "l10n/app_localizations.h"
 #include "test_main.h"
 
 using namespace Qt::StringLiterals;
@@ -451,6 +452,32 @@ private Q_SLOTS:
         // The connection is still usable afterwards.
         await(_db->restore({}, {}, { makeRule(3) }, { makeLink(std::nullopt, 3, std::nullopt) }));
         QCOMPARE(column(u"SELECT id FROM rules"_s), QVariantList { 3 });
+    }
+
+    // A refused write is worded by its cause (extended result codes too), in the user's words;
+    // SQLite's own account stays for the log.
+    void refusedWriteIsWordedByItsCause_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        const QString file = u"Could not save database.sqlite: "_s;
+        QTest::newRow("full") << 13 << file + u"the disk is full"_s;
+        QTest::newRow("read-only") << 8 << file + u"the folder is not writable"_s;
+        QTest::newRow("cannot open") << 14 << file + u"the folder is not writable"_s;
+        QTest::newRow("write failed (extended)") << 778 << file + u"writing to the disk failed"_s;
+        QTest::newRow("constraint") << 19 << file + u"what SQLite said"_s;
+        QTest::newRow("not from SQLite") << -1 << file + u"what SQLite said"_s;
+    }
+
+    void refusedWriteIsWordedByItsCause()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
+        const DatabaseWriteError error(path(), code, u"what SQLite said"_s);
+        QCOMPARE(error.message(), text);
+        QCOMPARE(error.cause(), u"what SQLite said"_s);
+        QCOMPARE(error.code(), code);
     }
 
     void statementsRunInIssueOrder()

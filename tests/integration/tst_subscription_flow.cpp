@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY2(names.contains(u"Proxy"_s) && names.contains(u"Auto"_s), qPrintable(names.join(u',')));
 
         // Choose a proxy: the core switches, the profile remembers.
-        _stack.controller->updateCurrentSelectedMap(u"Proxy"_s, u"日本 01"_s);
+        awaitTask(_stack.controller->updateCurrentSelectedMap(u"Proxy"_s, u"日本 01"_s));
         awaitTask(_stack.controller->changeProxy(u"Proxy"_s, u"日本 01"_s));
         awaitTask(_stack.controller->updateGroups());
         QCOMPARE(_stack.controller->getSelectedProxyName(u"Proxy"_s), u"日本 01"_s);

@@ -6,12 +6,15 @@
 
 #include "await_task.h"
 #include "common/error.h"
+#include "common/task.h"
+#include "database_faults.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
 #include "database/rules_dao.h"
 #include "database/scripts_dao.h"
 #include "providers/database_providers.h"
 #include "test_main.h"
+#include "write_faults.h"
 
 using namespace Qt::StringLiterals;
 using namespace karvo;
@@ -120,9 +123,11 @@ private Q_SLOTS:
             return list;
         };
 
-        profiles.setAndReorder({ makeProfile(3, u"c"_s, 5), makeProfile(1, u"a"_s), makeProfile(2, u"b"_s, 2) });
+        auto reordering
+            = profiles.setAndReorder({ makeProfile(3, u"c"_s, 5), makeProfile(1, u"a"_s), makeProfile(2, u"b"_s, 2) });
         QCOMPARE(changed.count(), 1); // at once, orders as given
         QCOMPARE(orders(), (QList<std::optional<int>> { 5, std::nullopt, 2 }));
+        awaitTask(std::move(reordering));
 
         // The stored list replaces it once committed.
         QTRY_COMPARE(orders(), (QList<std::optional<int>> { 0, 1, 2 }));
@@ -133,11 +138,12 @@ private Q_SLOTS:
     void profilePutMakesTheLabelUniqueEverywhere()
     {
         Profiles& profiles = _providers->profilesProvider();
-        profiles.setAndReorder({ makeProfile(1, u"Work"_s), makeProfile(2, u"Work(1)"_s) });
+        awaitTask(profiles.setAndReorder({ makeProfile(1, u"Work"_s), makeProfile(2, u"Work(1)"_s) }));
         settle();
 
-        profiles.put(makeProfile(9, u"Work"_s));
+        auto putting = profiles.put(makeProfile(9, u"Work"_s));
         QCOMPARE(labelsOf(profiles.value()), (QStringList { u"Work"_s, u"Work(1)"_s, u"Work(2)"_s }));
+        awaitTask(std::move(putting));
         settle();
         const QList<Profile> stored = awaitTask(_db->get(_db->profilesDao().all()));
         QCOMPARE(labelsOf(stored), (QStringList { u"Work"_s, u"Work(1)"_s, u"Work(2)"_s }));
@@ -146,7 +152,7 @@ private Q_SLOTS:
         // Replacing in place keeps position and label.
         Profile renamed = makeProfile(1, u"Work"_s, 0);
         renamed.url = u"https://example.com/1"_s;
-        profiles.put(renamed);
+        awaitTask(profiles.put(renamed));
         QCOMPARE(profiles.value().first().url, u"https://example.com/1"_s);
         QTRY_COMPARE(awaitTask(_db->get(_db->profilesDao().all())).first().url, u"https://example.com/1"_s);
     }
@@ -160,8 +166,9 @@ private Q_SLOTS:
         auto added = _providers->addedRuleStreamProvider(2);
         QTRY_COMPARE(idsOf(added->value()), QList<qint64> { 7 });
 
-        profiles.del(2);
+        auto deleting = profiles.del(2);
         QCOMPARE(idsOf(profiles.value()), QList<qint64> { 1 });
+        awaitTask(std::move(deleting));
         QTRY_VERIFY(added->value().isEmpty()); // the link went with the profile
         QCOMPARE(idsOf(awaitTask(_db->get(_db->profilesDao().all()))), QList<qint64> { 1 });
     }
@@ -169,7 +176,7 @@ private Q_SLOTS:
     void failedQueryKeepsTheLastList()
     {
         Profiles& profiles = _providers->profilesProvider();
-        profiles.setAndReorder({ makeProfile(1, u"a"_s), makeProfile(2, u"b"_s) });
+        awaitTask(profiles.setAndReorder({ makeProfile(1, u"a"_s), makeProfile(2, u"b"_s) }));
         settle();
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"inspect"_s);
@@ -179,7 +186,7 @@ private Q_SLOTS:
             QVERIFY(query.exec(u"UPDATE profiles SET selected_map = 'x' WHERE id = 2"_s));
         }
         // Any write to the table runs the query again; this one cannot read row 2.
-        profiles.put(makeProfile(3, u"c"_s));
+        awaitTask(profiles.put(makeProfile(3, u"c"_s)));
         QTRY_COMPARE(profiles.stream().state().status, AsyncList<Profile>::Status::error);
         QCOMPARE(idsOf(profiles.value()), (QList<qint64> { 1, 2, 3 }));
         QCOMPARE(idsOf(profiles.stream().value()), (QList<qint64> { 1, 2 })); // the last delivered
@@ -213,10 +220,7 @@ private Q_SLOTS:
         connect(
             _db.get(), &Database::tablesChanged, &scope,
             [&] {
-                if (put)
-                    profiles.put(makeProfile(3, u"c"_s));
-                else
-                    profiles.del(1);
+                runDetached(put ? profiles.put(makeProfile(3, u"c"_s)) : profiles.del(1), u"write"_s);
             },
             Qt::SingleShotConnection);
         awaitTask(_db->restore({ makeProfile(2, u"b"_s, 1) }, {}, {}, {}));
@@ -234,22 +238,26 @@ private Q_SLOTS:
         QVERIFY(scripts->value().isEmpty());
         QTRY_COMPARE(scripts->state().status, AsyncList<Script>::Status::data);
 
-        scripts->put(makeScript(1, u"home"_s));
-        scripts->put(makeScript(2, u"work"_s));
-        scripts->put(makeScript(1, u"home 2"_s));
+        auto first = scripts->put(makeScript(1, u"home"_s));
+        auto second = scripts->put(makeScript(2, u"work"_s));
+        auto third = scripts->put(makeScript(1, u"home 2"_s));
         QCOMPARE(idsOf(scripts->value()), (QList<qint64> { 1, 2 }));
         QCOMPARE(scripts->value()[0].label, u"home 2"_s);
+        awaitTask(std::move(first));
+        awaitTask(std::move(second));
+        awaitTask(std::move(third));
         QVERIFY(scripts->isExits(u"work"_s));
         QVERIFY(!scripts->isExits(u"Work"_s));
 
         settle();
         QSignalSpy writes(_db.get(), &Database::tablesChanged);
-        scripts->del(42);
+        awaitTask(scripts->del(42));
         settle();
         QCOMPARE(writes.count(), 0); // an unknown id issues nothing
 
-        scripts->del(1);
+        auto deleting = scripts->del(1);
         QCOMPARE(idsOf(scripts->value()), QList<qint64> { 2 });
+        awaitTask(std::move(deleting));
         settle();
         QCOMPARE(idsOf(awaitTask(_db->get(_db->scriptsDao().all()))), QList<qint64> { 2 });
     }
@@ -260,12 +268,14 @@ private Q_SLOTS:
         auto rules = _providers->globalRulesProvider();
         QTRY_COMPARE(idsOf(rules->value()), (QList<qint64> { 1, 2 }));
 
-        rules->put(makeRule(3));
+        auto putting = rules->put(makeRule(3));
         QCOMPARE(idsOf(rules->value()), (QList<qint64> { 3, 1, 2 }));
+        awaitTask(std::move(putting));
         QTRY_COMPARE(idsOf(rules->value()), (QList<qint64> { 1, 2, 3 }));
 
-        rules->delAll({ 1, 3 });
+        auto deleting = rules->delAll({ 1, 3 });
         QCOMPARE(idsOf(rules->value()), QList<qint64> { 2 });
+        awaitTask(std::move(deleting));
         settle();
         QCOMPARE(idsOf(storedGlobalRules()), QList<qint64> { 2 });
     }
@@ -310,8 +320,9 @@ private Q_SLOTS:
         auto rules = _providers->globalRulesProvider();
         QTRY_COMPARE(rules->value().size(), stored.size());
 
-        rules->order(from, to);
+        auto moving = rules->order(from, to);
         QCOMPARE(idsOf(rules->value()), shown);
+        awaitTask(std::move(moving));
         QTRY_COMPARE(idsOf(rules->value()), storedAfter);
         QCOMPARE(idsOf(storedGlobalRules()), storedAfter);
     }
@@ -325,11 +336,101 @@ private Q_SLOTS:
         rules->setValue({ makeRule(1, u"a0"_s), makeRule(2, u"a1"_s), makeRule(3, u"a2"_s) });
         QSignalSpy writes(_db.get(), &Database::tablesChanged);
 
-        QVERIFY_THROWS_EXCEPTION(KarvoError, rules->order(2, 1));
+        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(rules->order(2, 1)));
         QCOMPARE(idsOf(rules->value()), (QList<qint64> { 1, 3, 2 }));
         settle();
         QCOMPARE(writes.count(), 0);
         QCOMPARE(idsOf(storedGlobalRules()), (QList<qint64> { 3, 2, 1 }));
+    }
+
+    // A write the database refuses, whichever it is: the caller hears why in the user's words,
+    // the lists show what is stored at once, and a new run on the same file shows the same.
+    void refusedWriteShowsWhatIsStored_data()
+    {
+        QTest::addColumn<QString>("write");
+        QTest::addColumn<bool>("diskFull"); // else a read-only database
+        QTest::addColumn<QString>("message");
+        const QString readOnly = u"Could not save database.sqlite: the folder is not writable"_s;
+        for (const char* write : { "Profiles.put", "Profiles.del", "Profiles.setAndReorder", "Scripts.put",
+                 "Scripts.del", "GlobalRules.put", "GlobalRules.delAll", "GlobalRules.order" })
+            QTest::newRow(write) << QString::fromLatin1(write) << false << readOnly;
+        // The journal cannot grow: the write fails at the system call, as on a full disk.
+        QTest::newRow("GlobalRules.put on a full disk")
+            << u"GlobalRules.put"_s << true << u"Could not save database.sqlite: "_s;
+        QTest::newRow("Profiles.del on a full disk") << u"Profiles.del"_s << true << u"Could not save database.sqlite: "_s;
+    }
+
+    void refusedWriteShowsWhatIsStored()
+    {
+        QFETCH(QString, write);
+        QFETCH(bool, diskFull);
+        QFETCH(QString, message);
+        QList<ProfileRuleLink> links;
+        for (const Rule& rule : { makeRule(1, u"a1"_s), makeRule(2, u"a0"_s), makeRule(3) })
+            links << ProfileRuleLink { std::nullopt, rule.id, std::nullopt, rule.order };
+        awaitTask(_db->restore({ makeProfile(1, u"a"_s, 0), makeProfile(2, u"b"_s, 1) },
+            { makeScript(1, u"home"_s), makeScript(2, u"work"_s) }, { makeRule(1), makeRule(2), makeRule(3) }, links));
+        using Lists = QList<QList<qint64>>;
+        const auto shown = [](DatabaseProviders& providers) {
+            return Lists { idsOf(providers.profilesProvider().value()), idsOf(providers.scriptsProvider()->value()),
+                idsOf(providers.globalRulesProvider()->value()) };
+        };
+        // Held for the whole test, as the pages hold them.
+        Profiles& profiles = _providers->profilesProvider();
+        auto scripts = _providers->scriptsProvider();
+        auto rules = _providers->globalRulesProvider();
+        const Lists stored { { 1, 2 }, { 1, 2 }, { 1, 2, 3 } };
+        QTRY_COMPARE(shown(*_providers), stored);
+
+        // The change shows at once; it may be undone before the write's task is even handed
+        // back (a worker quicker than the caller), so every list shown is kept.
+        QList<Lists> seen;
+        QObject scope;
+        const auto keep = [&] { seen << shown(*_providers); };
+        connect(&profiles, &Profiles::changed, &scope, keep);
+        connect(scripts.get(), &WatchedListBase::changed, &scope, keep);
+        connect(rules.get(), &WatchedListBase::changed, &scope, keep);
+        std::optional<test::FileSizeLimit> full;
+        if (diskFull)
+            full.emplace(1);
+        else
+            awaitTask(test::setWritesRefused(*_db, true));
+        QCoro::Task<> writing = [&]() -> QCoro::Task<> {
+            if (write == u"Profiles.put")
+                return profiles.put(makeProfile(3, u"c"_s));
+            if (write == u"Profiles.del")
+                return profiles.del(1);
+            if (write == u"Profiles.setAndReorder")
+                return profiles.setAndReorder({ makeProfile(2, u"b"_s), makeProfile(1, u"a"_s) });
+            if (write == u"Scripts.put")
+                return scripts->put(makeScript(3, u"new"_s));
+            if (write == u"Scripts.del")
+                return scripts->del(1);
+            if (write == u"GlobalRules.put")
+                return rules->put(makeRule(4));
+            if (write == u"GlobalRules.delAll")
+                return rules->delAll({ 1, 3 });
+            return rules->order(2, 0);
+        }();
+        QVERIFY(!seen.isEmpty() && seen.first() != stored);
+        try {
+            awaitTask(std::move(writing));
+            QFAIL("the write was stored");
+        } catch (const DatabaseWriteError& error) {
+            // How SQLite meets a file that cannot grow depends on where it was writing.
+            QVERIFY2(error.message().startsWith(message), qPrintable(error.message()));
+        }
+        full.reset();
+        QCOMPARE(shown(*_providers), stored);
+        settle();
+        QCOMPARE(shown(*_providers), stored);
+
+        // Once writes go through again, a new run reads the same lists.
+        awaitTask(test::setWritesRefused(*_db, false));
+        DatabaseProviders again(*_db);
+        auto scriptsAgain = again.scriptsProvider();
+        auto rulesAgain = again.globalRulesProvider();
+        QTRY_COMPARE(shown(again), stored);
     }
 
     void addedRuleStreamsAreSharedWhileHeld()

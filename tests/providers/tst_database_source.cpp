@@ -34,7 +34,7 @@ private Q_SLOTS:
         Profile profile;
         profile.id = 3;
         profile.label = u"mine"_s;
-        profiles(providers).put(profile);
+        awaitTask(profiles(providers).put(profile));
         container.settings().currentProfileId.setValue(3);
         QTRY_VERIFY(derived.currentProfile().value().has_value());
 
@@ -44,10 +44,10 @@ private Q_SLOTS:
         QVERIFY(current.value()->addedRules.isEmpty());
 
         Script script = Script::create(u"override"_s);
-        providers.scriptsProvider()->put(script);
+        awaitTask(providers.scriptsProvider()->put(script));
         profile.scriptId = script.id;
         profile.overwriteType = OverwriteType::script;
-        profiles(providers).put(profile);
+        awaitTask(profiles(providers).put(profile));
         QTRY_COMPARE(current.value()->script.has_value(), true);
         QCOMPARE(current.value()->script->id, script.id);
         QCOMPARE(current.value()->overwriteType, OverwriteType::script);

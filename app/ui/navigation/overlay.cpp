@@ -103,6 +103,13 @@ void ModalRoute::open()
         setGeometry(_window->rect());
     show();
     raise();
+    if (_window) {
+        for (QObject* child : _window->children()) {
+            auto* layer = qobject_cast<QWidget*>(child);
+            if (layer && layer->isVisible() && layer->property("messageLayer").toBool())
+                layer->raise();
+        }
+    }
     layoutContent();
     // Focus goes to the first control of the content, or the route itself (for Escape).
     if (!focusNextPrevChild(true))
@@ -291,6 +298,22 @@ QCoro::Task<QVariant> showDialog(const QWidget* context, QWidget* content, Modal
     if (!window) {
         delete content;
         co_return QVariant();
+    }
+    if (!options.keepAbove) {
+        const QPointer<QWidget> alive(window);
+        while (true) {
+            const QList<ModalRoute*> open = openRoutes(window);
+            const auto above = std::find_if(
+                open.cbegin(), open.cend(), [](const ModalRoute* route) { return route->options().keepAbove; });
+            if (above == open.cend())
+                break;
+            auto closing = (*above)->result();
+            co_await std::move(closing);
+            if (!alive) {
+                delete content;
+                co_return QVariant();
+            }
+        }
     }
     // Slowed or stopped with every other animation (a screenshot shows a dialog at rest).
     options.enterMs = int(options.enterMs * AnimationController::timeDilation());

@@ -36,6 +36,10 @@ public:
         QColor barrier = fixedColors::blackAt(97);
         int enterMs = 150;
         int exitMs = 75;
+        // Stays above what opens after it: a dialog shown while this one is open waits until it
+        // has closed (a message about the user's data is read before a notice covers it). A
+        // dialog opened from inside this one would wait for ever, so it opens none.
+        bool keepAbove = false;
     };
 
     // Covers `window` (a top-level widget) and holds `content`, which it takes ownership of.
@@ -101,7 +105,11 @@ void setRootWindow(QWidget* window);
 QWidget* rootWindow();
 
 // Shows `content` as a modal dialog over the window of `context` and resolves to the value
-// it is closed with (invalid when dismissed). Takes ownership of `content`.
+// it is closed with (invalid when dismissed). Takes ownership of `content`. Opens once no route
+// that keeps above is open in that window.
+//
+// Messages (snack bars, status cards) stay above every route: a widget of the window whose
+// property "messageLayer" is true is raised again whenever a route opens.
 QCoro::Task<QVariant> showDialog(const QWidget* context, QWidget* content, ModalRoute::Options options = {});
 
 // The open modal routes of a window, bottom first.

@@ -39,6 +39,8 @@ public:
         , _button(new QPushButton(this))
     {
         setObjectName(QStringLiteral("karvoSnackBar"));
+        // Above every dialog and sheet, including those that open after it.
+        setProperty("messageLayer", true);
         setAttribute(Qt::WA_StyledBackground, false);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(16, 6, 8, 6);

@@ -40,12 +40,28 @@ QWidget* buildMessageDialog(const QString& title, const QString& message)
     return dialog;
 }
 
-QCoro::Task<std::optional<bool>> UiAppMessages::showMessage(QString title, QString message)
+namespace {
+
+QCoro::Task<std::optional<bool>> showMessageDialog(QString title, QString message, ModalRoute::Options options)
 {
-    const QVariant answer = co_await showDialog(nullptr, buildMessageDialog(title, message));
+    const QVariant answer = co_await showDialog(nullptr, buildMessageDialog(title, message), options);
     if (!answer.isValid())
         co_return std::nullopt;
     co_return answer.toBool();
+}
+
+} // namespace
+
+QCoro::Task<std::optional<bool>> UiAppMessages::showMessage(QString title, QString message)
+{
+    return showMessageDialog(std::move(title), std::move(message), {});
+}
+
+QCoro::Task<std::optional<bool>> UiAppMessages::showDataMessage(QString title, QString message)
+{
+    ModalRoute::Options options;
+    options.keepAbove = true;
+    return showMessageDialog(std::move(title), std::move(message), options);
 }
 
 QCoro::Task<QVariant> UiAppMessages::showCommonDialog(ChildBuilder child, bool dismissible, bool filter)

@@ -13,6 +13,7 @@ public:
     bool hasContext() const override;
     void showNotifier(const QString& text, std::shared_ptr<const CommonMessage::Action> actionState) override;
     QCoro::Task<std::optional<bool>> showMessage(QString title, QString message) override;
+    QCoro::Task<std::optional<bool>> showDataMessage(QString title, QString message) override;
     QCoro::Task<QVariant> showCommonDialog(ChildBuilder child, bool dismissible, bool filter) override;
 };
 

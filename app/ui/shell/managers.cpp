@@ -149,9 +149,11 @@ QCoro::Task<> ProxyManager::_startProxy(int port, QStringList bypassDomain)
     if (started)
         co_return;
     // Left as it was because the user's own settings could not be kept first: say so, since
-    // the switch on screen reads on.
-    if (const std::optional<QString> failure = _proxy.lastFailure())
+    // the switch on screen reads on, and do not stay connected as if it were set.
+    if (const std::optional<QString> failure = _proxy.lastFailure()) {
         _controller.state().showNotifier(l10n().systemProxyNotSet(*failure));
+        _controller.stopUnsetStart(QStringLiteral("the system proxy was not set"));
+    }
 }
 
 PreReleaseBanner* PreReleaseBanner::install(QWidget& window, bool preRelease)

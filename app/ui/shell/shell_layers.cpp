@@ -42,6 +42,10 @@ public:
     {
         return _ui.showMessage(std::move(title), std::move(message));
     }
+    QCoro::Task<std::optional<bool>> showDataMessage(QString title, QString message) override
+    {
+        return _ui.showDataMessage(std::move(title), std::move(message));
+    }
     QCoro::Task<QVariant> showCommonDialog(ChildBuilder child, bool dismissible, bool filter) override
     {
         return _ui.showCommonDialog(std::move(child), dismissible, filter);

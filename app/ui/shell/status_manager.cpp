@@ -31,6 +31,8 @@ StatusManager::StatusManager(StatusQueue& queue, QWidget* window)
     , _entrance(new AnimationController(300, this))
 {
     setObjectName(QStringLiteral("statusManager"));
+    // Above every dialog and sheet, including those that open after it.
+    setProperty("messageLayer", true);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TranslucentBackground);
     _card = new QWidget(this);

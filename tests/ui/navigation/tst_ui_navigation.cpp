@@ -219,6 +219,41 @@ private Q_SLOTS:
         QVERIFY(!dismissed->value.isValid());
     }
 
+    // A message about the user's data stays readable above what opens after it: a later dialog
+    // (a notice popping up) waits until the message has closed, and a snack bar stays above
+    // every route, those opened after it too.
+    void messagesStayAboveLaterRoutes()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        const auto isAbove = [&window](const QWidget* upper, const QWidget* lower) {
+            // A window's children are listed bottom first.
+            return window.children().indexOf(upper) > window.children().indexOf(lower);
+        };
+        ModalRoute::Options keepAbove;
+        keepAbove.keepAbove = true;
+        auto* data = new CommonDialog(u"Data"_s, new QLabel);
+        auto message = startTask(showDialog(&window, data, keepAbove));
+        showSnackBar(&window, u"not saved"_s, std::nullopt, std::chrono::hours(1));
+        auto* notice = new CommonDialog(u"Notice"_s, new QLabel);
+        auto noticed = startTask(showDialog(&window, notice));
+        QCOMPARE(openRoutes(&window).size(), 1);
+        QCOMPARE(openRoutes(&window).first()->content(), data);
+        const auto* snack = window.findChild<QWidget*>(u"karvoSnackBar"_s, Qt::FindDirectChildrenOnly);
+        QVERIFY(snack && snack->isVisible());
+        QVERIFY(isAbove(snack, openRoutes(&window).first()));
+
+        openRoutes(&window).first()->pop(true);
+        QTRY_VERIFY(message->done);
+        QTRY_COMPARE(openRoutes(&window).size(), 1);
+        QCOMPARE(openRoutes(&window).first()->content(), notice);
+        QVERIFY(isAbove(snack, openRoutes(&window).first()));
+        openRoutes(&window).first()->pop();
+        QTRY_VERIFY(noticed->done);
+        clearSnackBars(&window);
+    }
+
     void openDialogGrowsWithItsContent()
     {
         // A message appearing under a field after the dialog opened: the dialog grows with it

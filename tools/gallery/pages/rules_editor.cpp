@@ -50,7 +50,7 @@ QWidget* rulesPage()
         for (const QString& line : { u"DOMAIN-SUFFIX,example.com,DIRECT"_s, u"IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"_s,
                  u"DOMAIN-KEYWORD,tracker,REJECT"_s, u"GEOIP,CN,DIRECT"_s,
                  u"PROCESS-NAME,very-long-process-name-that-does-not-fit-on-one-narrow-line.exe,Proxy"_s })
-            rules->put(karvo::Rule::create(line));
+            karvo::runDetached(rules->put(karvo::Rule::create(line)), u"gallery rule"_s);
     }
     return new karvo::AddedRulesView(rules);
 }
@@ -107,7 +107,7 @@ QWidget* scriptsPage()
     if (scripts->value().isEmpty()) {
         for (const QString& label : { u"Prefer direct for example.com"_s, u"Block trackers"_s,
                  u"A script with a rather long name that takes more than one line on a narrow window"_s })
-            scripts->put(karvo::Script::create(label));
+            karvo::runDetached(scripts->put(karvo::Script::create(label)), u"gallery script"_s);
     }
     karvo::Profile subscription;
     subscription.id = karvo::AppController::subscriptionProfileId;

@@ -274,7 +274,8 @@ void ProxiesTabView::onTabChanged(int index)
     QTimer::singleShot(0, this, [this, alive, index] {
         if (!alive || index >= _names.size() || _tabBar->currentIndex() != index)
             return;
-        _controller.updateCurrentGroupName(_names[index]);
+        _controller.storeInBackground(
+            _controller.updateCurrentGroupName(_names[index]), QStringLiteral("updateCurrentGroupName"));
     });
 }
 
@@ -333,7 +334,8 @@ QCoro::Task<QVariant> ProxiesTabView::showMoreMenu()
             card->setOnPressed([self, card, i, name] {
                 if (self && i < self->_names.size() && self->_names[i] == name) {
                     self->_tabBar->setCurrentIndex(i);
-                    self->_controller.updateCurrentGroupName(name);
+                    self->_controller.storeInBackground(
+                        self->_controller.updateCurrentGroupName(name), QStringLiteral("updateCurrentGroupName"));
                 }
                 // Not from inside the card's own press: closing the sheet deletes the card.
                 QTimer::singleShot(0, card, [card] { popRoute(card); });

@@ -126,8 +126,8 @@ void ProxyGroupView::changeProxy(const QModelIndex& index)
     const std::optional<QString> current = _ref.derived().getProxyName(group.name).value();
     // Pressing the pinned proxy of a group the core chooses for lets the core choose again.
     const QString next = computed && current == proxyName ? QString() : proxyName;
-    _controller.updateCurrentSelectedMap(group.name, next);
-    _controller.changeProxyDebounce(group.name, next);
+    // Told by a notification when not stored: the sheet may have closed by then.
+    _controller.storeInBackground(_controller.selectProxy(group.name, next), QStringLiteral("selectProxy"));
 }
 
 } // namespace karvo

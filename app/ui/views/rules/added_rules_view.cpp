@@ -7,6 +7,7 @@
 #include "common/guard.h"
 #include "common/task.h"
 #include "controller/global_state.h"
+#include "database/database.h"
 #include "l10n/app_localizations.h"
 #include "providers/database_providers.h"
 #include "ui/common/locale_notifier.h"
@@ -22,6 +23,18 @@
 
 namespace karvo {
 
+namespace {
+
+QSet<qint64> idsOf(const QList<Rule>& rules)
+{
+    QSet<qint64> ids;
+    for (const Rule& rule : rules)
+        ids.insert(rule.id);
+    return ids;
+}
+
+} // namespace
+
 AddedRulesView::AddedRulesView(std::shared_ptr<GlobalRules> rules, QWidget* parent)
     : QWidget(parent)
     , _rules(std::move(rules))
@@ -29,7 +42,7 @@ AddedRulesView::AddedRulesView(std::shared_ptr<GlobalRules> rules, QWidget* pare
     , _empty(new NullStatus(QString(), new IllustrationView(EmptyIllustration::rule)))
     , _list(new RulesListView)
     , _model(new RulesListModel(this))
-    , _order(new ActionRunner(this))
+    , _actions(new ActionRunner(this))
 {
     _list->setModel(_model);
     _stack->addWidget(_empty);
@@ -50,12 +63,7 @@ AddedRulesView::AddedRulesView(std::shared_ptr<GlobalRules> rules, QWidget* pare
         runDetached(handleAddOrUpdate(_model->rules()[row]), QStringLiteral("AddedRulesView.edit"));
     });
     connect(_list, &RulesListView::moved, this, [this](int oldIndex, int newIndex) {
-        if (!_rules)
-            return;
-        // When no order key is left between two rules, the list shows the move until the stored
-        // order comes back with the next delivery; the log says why.
-        _order->run(
-            [&] { _rules->order(oldIndex, newIndex); }, ActionFailure::silent(QStringLiteral("GlobalRules.order: ")));
+        runDetached(handleMove(oldIndex, newIndex), QStringLiteral("AddedRulesView.move"));
     });
     if (_rules)
         connect(_rules.get(), &WatchedListBase::stateChanged, this, &AddedRulesView::sync);
@@ -88,10 +96,7 @@ void AddedRulesView::sync()
     const QList<Rule> rules = currentRules();
     _model->setRules(rules);
     // Rules that are gone cannot stay selected.
-    QSet<qint64> ids;
-    for (const Rule& rule : rules)
-        ids.insert(rule.id);
-    setSelection(_selection & ids);
+    setSelection(_selection & idsOf(rules));
     _stack->setCurrentWidget(rules.isEmpty() ? static_cast<QWidget*>(_empty) : _list);
 }
 
@@ -132,7 +137,36 @@ QCoro::Task<> AddedRulesView::handleAddOrUpdate(std::optional<Rule> rule)
     const std::optional<Rule> result = co_await std::move(task);
     if (!alive || !result || !_rules)
         co_return;
-    _rules->put(*result);
+    auto storing = _actions->run(_rules->put(*result), storeFailure());
+    co_await std::move(storing);
+}
+
+QCoro::Task<> AddedRulesView::handleMove(int oldIndex, int newIndex)
+{
+    if (!_rules)
+        co_return;
+    // When no order key is left between two rules, the list shows the move until the stored
+    // order comes back with the next delivery, and only the log says why; a move the database
+    // refused is said, and the list is back in its stored order.
+    ActionFailure failure = storeFailure();
+    failure.log = QStringLiteral("GlobalRules.order: ");
+    auto moving = _actions->run(_rules->order(oldIndex, newIndex), std::move(failure));
+    co_await std::move(moving);
+}
+
+ActionFailure AddedRulesView::storeFailure()
+{
+    ActionFailure failure = ActionFailure::message();
+    failure.reason = [](const std::exception_ptr& error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const DatabaseWriteError& refused) {
+            return refused.message();
+        } catch (...) {
+            return QString();
+        }
+    };
+    return failure;
 }
 
 void AddedRulesView::handleSelected(qint64 id)
@@ -161,8 +195,13 @@ QCoro::Task<> AddedRulesView::handleDelete()
     // A copy: the list tells the page of the removal while it still reads the ids.
     const QSet<qint64> ids = _selection;
     setSelection({});
-    if (_rules)
-        _rules->delAll(ids);
+    if (!_rules)
+        co_return;
+    auto deleting = _actions->run(_rules->delAll(ids), storeFailure());
+    const bool deleted = co_await std::move(deleting);
+    // Not deleted: the rules are back, and so is their selection.
+    if (alive && !deleted)
+        setSelection(ids & idsOf(currentRules()));
 }
 
 bool AddedRulesView::handleBack()

@@ -19,6 +19,7 @@ class QStackedWidget;
 namespace karvo {
 
 class ActionRunner;
+struct ActionFailure;
 class BaseScaffold;
 class GlobalRules;
 class NullStatus;
@@ -44,6 +45,8 @@ public:
     void handleSelected(qint64 id);
     void handleSelectAll();
     QCoro::Task<> handleDelete();
+    // A finished drag: the rule at `oldIndex` dropped at `newIndex`, as the list reports them.
+    QCoro::Task<> handleMove(int oldIndex, int newIndex);
     // The back action: clears a selection and stays (false), or lets the page go (true).
     bool handleBack();
 
@@ -52,6 +55,8 @@ private:
     void setSelection(QSet<qint64> selection);
     void rebuildActions();
     QList<Rule> currentRules() const;
+    // A write the database refused is said in its words; other failures only go to the log.
+    static ActionFailure storeFailure();
 
     std::shared_ptr<GlobalRules> _rules;
     QSet<qint64> _selection;
@@ -60,7 +65,7 @@ private:
     NullStatus* _empty;
     RulesListView* _list;
     RulesListModel* _model;
-    ActionRunner* _order;
+    ActionRunner* _actions;
 };
 
 // The page as the advanced configuration page opens it, on the application's rules list.

@@ -68,6 +68,13 @@ Outcome<Script> writeScript(const Script& script, const QString& content)
     }
 }
 
+// Sets `done` once `task` has succeeded: known even when the page that awaited it has gone.
+QCoro::Task<> noting(QCoro::Task<> task, std::shared_ptr<bool> done)
+{
+    co_await std::move(task);
+    *done = true;
+}
+
 QCoro::Task<> removeFile(QString path)
 {
     QFuture<bool> removing = QtConcurrent::run([path] { return QFile::remove(path); });
@@ -506,8 +513,17 @@ QCoro::Task<> ScriptsView::handleEditorSave(
         _controller.state().showNotifier(written.error);
         co_return;
     }
-    if (_scripts)
-        _scripts->put(*written.value);
+    if (_scripts) {
+        // Not stored: the editor stays open with the text, and the list shows what is stored. A
+        // new script's file belongs to no stored script; the next save writes another.
+        auto stored = std::make_shared<bool>(false);
+        auto storing = _actions->run(noting(_scripts->put(*written.value), stored), storeFailure());
+        co_await std::move(storing);
+        if (!*stored && !script)
+            runDetached(removeFile(scriptPath(*written.value)), QStringLiteral("ScriptsView.unstored"));
+        if (!alive || !*stored)
+            co_return;
+    }
     if (editor)
         popRoute(editor);
 }
@@ -533,12 +549,18 @@ QCoro::Task<bool> ScriptsView::handleEditorPop(
 
 QCoro::Task<> ScriptsView::storeProfile(Profile profile)
 {
-    if (Profiles* profiles = _controller.hooks().profiles) {
-        auto storing = profiles->store(std::move(profile));
-        co_await storing;
-        co_return;
-    }
-    _controller.putProfileValue(profile);
+    auto storing = _controller.putProfileValue(std::move(profile));
+    co_await std::move(storing);
+}
+
+ActionFailure ScriptsView::storeFailure()
+{
+    const QPointer<ScriptsView> page = this;
+    return ActionFailure::inPlace([](const QString& message) { return message; },
+        [page](const QString& text) {
+            if (page)
+                page->_controller.state().showNotifier(text);
+        });
 }
 
 void ScriptsView::reapplyIfCurrent()
@@ -598,11 +620,21 @@ QCoro::Task<> ScriptsView::handleDelScript(qint64 id)
     if (!alive || confirmed != true)
         co_return;
     const std::optional<Script> script = getScript(currentScripts(), id);
-    if (_scripts)
-        _scripts->del(id);
-    setSelected(std::nullopt);
+    if (_scripts) {
+        // Not deleted: the script stays, with its file and its selection.
+        auto deleted = std::make_shared<bool>(false);
+        auto deleting = _actions->run(noting(_scripts->del(id), deleted), storeFailure());
+        co_await std::move(deleting);
+        if (!*deleted) {
+            if (alive && getScript(currentScripts(), id))
+                setSelected(id);
+            co_return;
+        }
+    }
     if (script)
         runDetached(removeFile(scriptPath(*script)), QStringLiteral("ScriptsView.clearEffect"));
+    if (alive)
+        setSelected(std::nullopt);
 }
 
 QWidget* buildScriptsPage(AppController& controller)

@@ -23,6 +23,7 @@ class QVBoxLayout;
 namespace karvo {
 
 class ActionRunner;
+struct ActionFailure;
 class AppController;
 class CommonCard;
 class CommonScaffold;
@@ -76,6 +77,8 @@ private:
     QWidget* buildCard(const Script& script, bool applied);
     // Stores the profile and resolves once it is stored; a failed write throws.
     QCoro::Task<> storeProfile(Profile profile);
+    // A write of the scripts the database refused, said by a notification in its own words.
+    ActionFailure storeFailure();
     QCoro::Task<> applyToSubscription(qint64 id);
     // False when the subscription used no script.
     QCoro::Task<bool> removeFromSubscription();

@@ -42,6 +42,7 @@
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
+using karvo::test::awaitTask;
 
 Q_DECLARE_METATYPE(std::optional<qint64>)
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -394,16 +395,16 @@ private Q_SLOTS:
         QVERIFY(sheet->tabView());
 
         // Switching tabs is not a choice.
-        _rig.controller->updateCurrentGroupName(u"Other"_s);
+        awaitTask(_rig.controller->updateCurrentGroupName(u"Other"_s));
         QTest::qWait(300);
         QVERIFY(selector->sheet());
-        _rig.controller->updateCurrentGroupName(u"Proxy"_s);
+        awaitTask(_rig.controller->updateCurrentGroupName(u"Proxy"_s));
         // The proxy already chosen again: nothing.
-        _rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"a"_s);
+        awaitTask(_rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"a"_s));
         QTest::qWait(300);
         QVERIFY(selector->sheet());
         // Another proxy: closed a moment later.
-        _rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"b"_s);
+        awaitTask(_rig.controller->updateCurrentSelectedMap(u"Proxy"_s, u"b"_s));
         QTRY_VERIFY(!selector->sheet());
         setRootWindow(nullptr);
     }

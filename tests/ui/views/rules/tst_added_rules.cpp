@@ -9,10 +9,12 @@
 #include "controller/global_state.h"
 #include "database/database.h"
 #include "database/rules_dao.h"
+#include "database_faults.h"
 #include "enum/enum_table.h"
 #include "providers/database_providers.h"
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
+#include "ui/navigation/snack_bar.h"
 #include "ui/navigation/ui_messages.h"
 #include "ui/views/rules/added_rules_view.h"
 #include "ui/views/rules/rule_dialog.h"
@@ -340,6 +342,49 @@ private Q_SLOTS:
         QTRY_COMPARE(page->model()->rules().size(), 2);
         QTest::keyClick(list, Qt::Key_Space);
         QCOMPARE(page->selection(), QSet<qint64> { 2 });
+    }
+
+    // On a database that refuses writes, adding, deleting and moving a rule each say why, and
+    // the list shows the stored rules in their stored order again (a delete: their selection too).
+    void refusedChangeIsSaidAndUndone_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add") << u"add"_s;
+        QTest::newRow("delete") << u"delete"_s;
+        QTest::newRow("move") << u"move"_s;
+    }
+
+    void refusedChangeIsSaidAndUndone()
+    {
+        QFETCH(QString, change);
+        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
+            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
+                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
+        AddedRulesView* page = openPage();
+        QTRY_COMPARE(page->model()->rowCount(), 2);
+        const QStringList before = valuesOf(page->model()->rules());
+        awaitTask(test::setWritesRefused(*_db, true));
+
+        if (change == u"add") {
+            runDetached(page->handleAddOrUpdate(), u"add"_s);
+            auto* dialog = topDialog<AddOrEditRuleDialog>();
+            QVERIFY(dialog);
+            dialog->contentField()->setText(u"c"_s);
+            dialog->handleSubmit();
+        } else if (change == u"delete") {
+            page->handleSelected(1);
+            runDetached(page->handleDelete(), u"delete"_s);
+            answerTop(true);
+        } else {
+            Q_EMIT page->listView()->moved(0, 2);
+        }
+        QTRY_COMPARE(
+            currentSnackBarText(_window.get()), u"Could not save database.sqlite: the folder is not writable"_s);
+        QCOMPARE(valuesOf(page->model()->rules()), before);
+        QCOMPARE(page->selection(), change == u"delete" ? QSet<qint64> { 1 } : QSet<qint64> {});
+        settle();
+        QCOMPARE(valuesOf(page->model()->rules()), before);
+        QCOMPARE(valuesOf(stored()), before);
     }
 
     // Two rules stored with the same key leave no key for a rule dropped between them: the move

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "core_home.h"
 #include "core_stack.h"
 #include "database/database.h"
+#include "database_faults.h"
 #include "database/scripts_dao.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_path.h"
@@ -206,7 +208,7 @@ private Q_SLOTS:
         Profile profile;
         profile.id = subscriptionId;
         profile.label = u"Subscription"_s;
-        awaitTask(_providers->profilesProvider().store(profile));
+        awaitTask(_providers->profilesProvider().put(profile));
         _stack.container->settings().currentProfileId.setValue(subscriptionId);
         awaitTask(_stack.controller->_connectCore());
         awaitTask(_stack.controller->_initCore());
@@ -316,7 +318,7 @@ private Q_SLOTS:
     void applyRemoveAndDelete()
     {
         const Script script = saveScript(Script::create(u"Adds a group"_s), addsGroup);
-        _providers->scriptsProvider()->put(script);
+        awaitTask(_providers->scriptsProvider()->put(script));
         ScriptsView* page = openPage();
         QTRY_VERIFY(page->cardOf(script.id));
         QCOMPARE(page->appliedScriptId(), std::nullopt);
@@ -368,12 +370,57 @@ private Q_SLOTS:
         QVERIFY(groupNames().contains(u"Proxy"_s));
     }
 
+    // On a database that refuses writes, saving and deleting a script each say why: the list
+    // shows the stored scripts, the editor stays open with its text and leaves no file behind,
+    // and the script not deleted keeps its file and its selection.
+    void refusedWritesAreSaidAndChangeNothing()
+    {
+        const Script kept = saveScript(Script::create(u"Kept"_s), addsGroup);
+        awaitTask(_providers->scriptsProvider()->put(kept));
+        ScriptsView* page = openPage();
+        QTRY_VERIFY(page->cardOf(kept.id));
+        const QStringList files = scriptFiles();
+        awaitTask(test::setWritesRefused(*_database, true));
+        const QString refused
+            = u"Could not save %1: the folder is not writable"_s.arg(QFileInfo(_database->path()).fileName());
+        const auto shownIds = [page] {
+            QList<qint64> ids;
+            for (const Script& script : page->currentScripts())
+                ids << script.id;
+            return ids;
+        };
+
+        runDetached(page->handleToEditor(), u"add"_s);
+        QTRY_VERIFY(editor());
+        editor()->titleField()->setText(u"New"_s);
+        editor()->editor()->replaceAll(u"// mine"_s);
+        saveEditor();
+        QTRY_COMPARE(snack(), refused);
+        QVERIFY(editor());
+        QCOMPARE(editor()->text(), u"// mine"_s);
+        QCOMPARE(shownIds(), QList<qint64> { kept.id });
+        QTRY_COMPARE(scriptFiles(), files);
+        topRoute()->pop();
+        QTRY_VERIFY(!editor());
+
+        clearSnackBars(_window.get());
+        page->handleSelected(kept.id);
+        runDetached(page->handleDelScript(kept.id), u"delete"_s);
+        QTRY_VERIFY(topRoute());
+        topRoute()->pop(true);
+        QTRY_COMPARE(snack(), refused);
+        QCOMPARE(shownIds(), QList<qint64> { kept.id });
+        QCOMPARE(page->selected(), std::optional(kept.id));
+        QCOMPARE(scriptContent(kept), std::optional(addsGroup));
+        QCOMPARE(storedScripts().size(), 1);
+    }
+
     void selectionAndBack()
     {
         const Script a = Script::create(u"a"_s);
         const Script b = Script::create(u"b"_s);
-        _providers->scriptsProvider()->put(a);
-        _providers->scriptsProvider()->put(b);
+        awaitTask(_providers->scriptsProvider()->put(a));
+        awaitTask(_providers->scriptsProvider()->put(b));
         ScriptsView* page = openPage();
         QTRY_VERIFY(page->cardOf(b.id));
         auto visibleButtons = [page] {
@@ -452,7 +499,7 @@ private Q_SLOTS:
             AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         });
         const Script script = Script::create(u"a"_s);
-        _providers->scriptsProvider()->put(script);
+        awaitTask(_providers->scriptsProvider()->put(script));
         ScriptsView* page = openPage();
         page->resize(400, 800);
         QTRY_VERIFY(page->cardOf(script.id));
