@@ -1,8 +1,10 @@
 #include "ui/views/connections/connections_view.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/allocator.h"
 #include "common/guard.h"
 #include "common/task.h"
 #include "core/core_controller.h"
@@ -85,6 +87,8 @@ ConnectionsView::~ConnectionsView()
     // No poll after the page: the pending one goes with the timer, one in flight finds the
     // page gone when its reply comes.
     _timer->stop();
+    // What the list held goes back to the system once the page is gone.
+    QTimer::singleShot(0, qApp, [] { releaseFreeMemory(); });
 }
 
 void ConnectionsView::showEvent(QShowEvent* event)
@@ -101,9 +105,16 @@ void ConnectionsView::showEvent(QShowEvent* event)
 void ConnectionsView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // A page kept while another is shown does not ask the core every second.
+    // A page kept while another is shown does not ask the core every second, and gives back
+    // what it held (thousands of connections on a busy core): shown again, it asks at once.
     _polling = false;
     _timer->stop();
+    _loaded = false;
+    _scaffold->setLoading(true);
+    TrackerInfosState next = _state;
+    next.trackerInfos = {};
+    setState(std::move(next));
+    releaseFreeMemory();
 }
 
 void ConnectionsView::_updateConnectionsTask()
@@ -133,7 +144,8 @@ QCoro::Task<> ConnectionsView::_updateConnections()
     const auto alive = guard(this);
     auto task = _core.getConnections();
     QList<TrackerInfo> connections = co_await std::move(task);
-    if (!alive)
+    // A reply that comes after the page was left is not kept.
+    if (!alive || !_polling)
         co_return;
     if (!_loaded) {
         _loaded = true;
