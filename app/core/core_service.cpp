@@ -33,9 +33,10 @@ constexpr qsizetype dropProbeBytes = 512;
 // The read buffer's room kept between lines; more is given back.
 constexpr qsizetype keptBufferBytes = 256 * 1024;
 
+// The pending request's only waiter: the reply is moved here, not copied.
 QCoro::Task<std::optional<ActionResult>> replyOf(Completer<std::optional<ActionResult>> call)
 {
-    auto result = co_await call.future();
+    auto result = co_await call.take();
     co_return result;
 }
 

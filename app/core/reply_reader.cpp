@@ -63,8 +63,11 @@ public:
             if (list.is_null())
                 continue;
             expect(list, json_type::array, "connections");
+            simdjson::ondemand::array entries = list.get_array();
+            // Counted first, so the list is made once at its size, not grown step by step.
+            out.reserve(qsizetype(entries.count_elements().value()));
             qsizetype index = 0;
-            for (auto element : list.get_array()) {
+            for (auto element : entries) {
                 value entry = element.value();
                 _index = index++;
                 TrackerInfo info;

@@ -1,6 +1,6 @@
 #include "ui/views/connections/connections_view.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -87,8 +87,9 @@ ConnectionsView::~ConnectionsView()
     // No poll after the page: the pending one goes with the timer, one in flight finds the
     // page gone when its reply comes.
     _timer->stop();
-    // What the list held goes back to the system once the page is gone.
-    QTimer::singleShot(0, qApp, [] { releaseFreeMemory(); });
+    // Once the list has gone with the page.
+    if (_polling)
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { holdLargeBlocks(false); });
 }
 
 void ConnectionsView::showEvent(QShowEvent* event)
@@ -97,6 +98,8 @@ void ConnectionsView::showEvent(QShowEvent* event)
     if (_polling)
         return;
     _polling = true;
+    // A reply of megabytes a second: its blocks are reused from one poll to the next.
+    holdLargeBlocks(true);
     // One poll at a time: a poll still under way from before re-arms the timer itself.
     if (!_inFlight && !_timer->isActive())
         _updateConnectionsTask();
@@ -107,14 +110,15 @@ void ConnectionsView::hideEvent(QHideEvent* event)
     QWidget::hideEvent(event);
     // A page kept while another is shown does not ask the core every second, and gives back
     // what it held (thousands of connections on a busy core): shown again, it asks at once.
-    _polling = false;
+    const bool polling = std::exchange(_polling, false);
     _timer->stop();
     _loaded = false;
     _scaffold->setLoading(true);
     TrackerInfosState next = _state;
     next.trackerInfos = {};
     setState(std::move(next));
-    releaseFreeMemory();
+    if (polling)
+        holdLargeBlocks(false);
 }
 
 void ConnectionsView::_updateConnectionsTask()
