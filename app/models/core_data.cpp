@@ -1,7 +1,5 @@
 #include "models/core_data.h"
 
-#include <QRegularExpression>
-
 #include "common/date_time_ext.h"
 #include "common/json.h"
 #include "models/num_ext.h"
@@ -117,16 +115,6 @@ KARVO_JSON_TYPE_CODEC(karvo, DelayState, FieldTableCodec<karvo::DelayState>)
 
 namespace karvo {
 
-namespace {
-
-bool isLogDateTime(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$)"));
-    return pattern.match(text).hasMatch();
-}
-
-} // namespace
-
 QString logDateTime()
 {
     return showFull(QDateTime::currentDateTime());
@@ -221,10 +209,8 @@ namespace karvo::json {
 void Codec<karvo::Log>::read(const Json& j, karvo::Log& out, ReadContext& c)
 {
     WholeNumberCodec<karvo::Log>::read(j, out, c);
-    // A line is stamped when it is read: the core's own time texts are not used. A stamp of
-    // this form is one this type wrote itself and is kept, so a written line reads back unchanged.
-    if (!isLogDateTime(out.dateTime))
-        out.dateTime = logDateTime();
+    // A line is stamped when it is read: whatever time text came with it is not used.
+    out.dateTime = logDateTime();
 }
 
 Json Codec<karvo::Log>::write(const karvo::Log& v)

@@ -237,7 +237,7 @@ private:
         const bool profileDnsEnabled = enable != dns.end() && enable->is_boolean() && enable->get<bool>();
         if (_state.overrideDns || !profileDnsEnabled) {
             Dns section = _patch.dns;
-            if (!profileDnsEnabled && !section.nameserver.contains(u"system://"_s))
+            if (!profileDnsEnabled)
                 section.nameserver.append(u"system://"_s);
             dns = json::toJson(section);
             Json policy = Json::object();

@@ -65,9 +65,9 @@ void scanDirectory(const QString& path, const QList<qint64>& ids, QStringList& f
     const QFileInfoList entries
         = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        // Plain files and links (the link itself, whatever it points at); folders such as
-        // "providers" are never collected.
-        if (!entry.isSymLink() && !entry.isFile())
+        // Plain files only: folders such as "providers" and links (whatever they point at)
+        // are never collected.
+        if (entry.isSymLink() || !entry.isFile())
             continue;
         bool isNumber = false;
         const qint64 id = baseNameWithoutExtension(entry.fileName()).toLongLong(&isNumber, 10);

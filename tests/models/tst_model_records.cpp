@@ -98,7 +98,6 @@ private Q_SLOTS:
         QTest::newRow("group") << u"Group"_s << u"group.json"_s;
         QTest::newRow("connection") << u"TrackerInfo"_s << u"tracker_info.json"_s;
         QTest::newRow("traffic, integer and fraction") << u"Traffic"_s << u"traffic.json"_s;
-        QTest::newRow("log line") << u"Log"_s << u"log.json"_s;
         QTest::newRow("backup settings") << u"DAVProps"_s << u"dav_props.json"_s;
     }
     void roundTrip()
@@ -116,8 +115,6 @@ private Q_SLOTS:
             checkRoundTrip<TrackerInfo>(document);
         else if (type == u"Traffic")
             checkRoundTrip<Traffic>(document);
-        else if (type == u"Log")
-            checkRoundTrip<Log>(document);
         else if (type == u"DAVProps")
             checkRoundTrip<DAVProps>(document);
         else
@@ -262,6 +259,9 @@ private Q_SLOTS:
         QCOMPARE(log.payload, u"x"_s);
         QVERIFY(log.dateTime >= before && log.dateTime <= logDateTime());
         QCOMPARE(fromJson<Log>(parse(R"({"Payload":"y","dateTime":5})"_ba)).logLevel, LogLevel::info);
+        // Not even a time text of the very form a line is stamped with.
+        const Log stamped = fromJson<Log>(parse(R"({"Payload":"z","dateTime":"2020-01-01 00:00:00"})"_ba));
+        QVERIFY(stamped.dateTime >= before && stamped.dateTime <= logDateTime());
     }
 
     void textForms()
@@ -269,6 +269,9 @@ private Q_SLOTS:
         const Log log { LogLevel::info, u"started"_s, u"2025-01-31 08:15:02"_s };
         QCOMPARE(logText(log), u"Log(logLevel: LogLevel.info, payload: started, dateTime: 2025-01-31 08:15:02)"_s);
         QCOMPARE(printed(log), logText(log));
+        // The writer keeps the line's own stamp, under the core's keys.
+        const Log written { LogLevel::warning, u"[TCP] dial Proxy failed"_s, u"2025-01-31 08:15:02"_s };
+        QCOMPARE(QString::fromUtf8(dump(toJson(written), 2)), QString::fromUtf8(dump(recordFixture(u"log.json"_s), 2)));
         QCOMPARE(printed(SubscriptionInfo { 1, 2, 30, 99 }),
             u"SubscriptionInfo(upload: 1, download: 2, total: 30, expire: 99)"_s);
         QCOMPARE(printed(DAVProps { u"https://dav"_s, u"alice"_s, u"s3cret"_s }),

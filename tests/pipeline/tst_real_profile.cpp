@@ -150,6 +150,9 @@ private Q_SLOTS:
             << QByteArray(R"({"enable":"true"})") << false << false << u"patch+system"_s;
         QTest::newRow("disabled, appended once")
             << QByteArray(R"({"enable":false})") << false << true << u"patch+system"_s;
+        // The patch's own list gets the system resolver added whatever it holds already.
+        QTest::newRow("patch listing the system resolver")
+            << QByteArray() << false << false << u"patch+system, listed"_s;
     }
 
     void decidesDns()
@@ -164,6 +167,10 @@ private Q_SLOTS:
         state.overrideDns = overrideDns;
         state.appendSystemDns = appendSystemDns;
         state.realPatchConfig.dns.nameserverPolicy.append({ u"geosite:private"_s, u"10.0.0.1, 10.0.0.2"_s });
+        if (expected.endsWith(u", listed"_s)) {
+            state.realPatchConfig.dns.nameserver.append(u"system://"_s);
+            expected.chop(8);
+        }
         const Json dns = makeRealProfile(state).config["dns"];
         Json want;
         if (expected.startsWith(u"patch"_s)) {

@@ -214,9 +214,9 @@ private Q_SLOTS:
         touch(u"profiles/providers/11/proxies/abc"_s); // inside a folder: never collected
         touch(u"profiles/providers/12.yaml"_s);
         QVERIFY(QDir().mkpath(home.filePath(u"profiles/providers/99"_s)));
-        // A link is collected as itself (it is removed, not what it points at).
-        QVERIFY(QFile::link(home.filePath(u"profiles/13.yaml"_s), home.filePath(u"profiles/14.yaml"_s)));
-        QVERIFY(QFile::link(home.path(), home.filePath(u"profiles/11.d"_s)));
+        // Links are not plain files: never collected, whether they point at a file or a folder.
+        QVERIFY(QFile::link(home.filePath(u"profiles/12.yaml"_s), home.filePath(u"profiles/14.yaml"_s)));
+        QVERIFY(QFile::link(home.path(), home.filePath(u"profiles/15.d"_s)));
         // No scripts folder at all: nothing from there, and no error.
         const QStringList found = shakingProfile(dirs, { 11 }, { 5 });
         QStringList relative;
@@ -224,8 +224,8 @@ private Q_SLOTS:
             relative.append(QDir(home.path()).relativeFilePath(path));
         relative.sort();
         QCOMPARE(relative,
-            (QStringList { u"profiles/.DS_Store"_s, u"profiles/12.yaml"_s, u"profiles/14.yaml"_s,
-                u"profiles/providers/12.yaml"_s, u"profiles/readme.txt"_s }));
+            (QStringList { u"profiles/.DS_Store"_s, u"profiles/12.yaml"_s, u"profiles/providers/12.yaml"_s,
+                u"profiles/readme.txt"_s }));
     }
 };
 

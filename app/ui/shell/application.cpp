@@ -24,6 +24,7 @@
 #include "ui/shell/shell_layers.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme_binding.h"
+#include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/keyboard_activation.h"
 #include "ui/widgets/render.h"
@@ -123,6 +124,7 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
     installSheetPresenter();
     installFocusRing();
     installKeyboardActivation();
+    installDragScroll();
     globalState().setMessages(std::make_shared<UiAppMessages>());
     SystemBackBlock::setHooks([&controller] { controller.backBlock(); }, [&controller] { controller.unBackBlock(); });
     // Last: the layers replace the messages above with the status messages and open the first page.

@@ -12,6 +12,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/page_widgets.h"
 
 namespace karvo {
@@ -34,6 +35,7 @@ StatusManager::StatusManager(StatusQueue& queue, QWidget* window)
     _card->setObjectName(QStringLiteral("statusCard"));
     _card->setMinimumHeight(54);
     _card->installEventFilter(this);
+    setOwnsDrag(_card);
     auto* row = new QHBoxLayout(_card);
     row->setContentsMargins(16, 8, 16, 8);
     row->setSpacing(16);

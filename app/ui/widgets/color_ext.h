@@ -22,37 +22,38 @@ QColor lerpColor(const QColor& a, const QColor& b, double t);
 // Opacity shortcuts and shading of colours.
 namespace ColorExtension {
 
+// Each sets the alpha to a fixed value out of 255, whatever alpha the colour had.
 inline QColor opacity0(const QColor& c)
 {
-    return withOpacity(c, 0.0);
+    return fixedColors::withAlpha(c, 0);
 }
 inline QColor opacity10(const QColor& c)
 {
-    return withOpacity(c, 0.06);
+    return fixedColors::withAlpha(c, 15);
 }
 inline QColor opacity15(const QColor& c)
 {
-    return withOpacity(c, 0.15);
+    return fixedColors::withAlpha(c, 38);
 }
 inline QColor opacity30(const QColor& c)
 {
-    return withOpacity(c, 0.3);
+    return fixedColors::withAlpha(c, 77);
 }
 inline QColor opacity38(const QColor& c)
 {
-    return withOpacity(c, 0.38);
+    return fixedColors::withAlpha(c, 97);
 }
 inline QColor opacity50(const QColor& c)
 {
-    return withOpacity(c, 0.5);
+    return fixedColors::withAlpha(c, 128);
 }
 inline QColor opacity60(const QColor& c)
 {
-    return withOpacity(c, 0.6);
+    return fixedColors::withAlpha(c, 153);
 }
 inline QColor opacity80(const QColor& c)
 {
-    return withOpacity(c, 0.8);
+    return fixedColors::withAlpha(c, 204);
 }
 
 // Lowers the HSL lightness by amount / 100; 0 or less keeps the colour, above 100 is black.

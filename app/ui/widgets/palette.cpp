@@ -13,6 +13,7 @@
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/fixed_colors.h"
+#include "ui/widgets/drag_scroll.h"
 
 namespace karvo {
 
@@ -60,6 +61,7 @@ Palette::Palette(Holder<QColor>* controller, QWidget* parent)
     , _controller(controller)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setOwnsDrag(this);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     onLocaleChanged(this, [this] { setAccessibleName(l10n().palette()); });

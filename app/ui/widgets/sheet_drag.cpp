@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "ui/widgets/drag_scroll.h"
+
 namespace karvo {
 
 VerticalDrag::VerticalDrag(QWidget* handle, double slop)
@@ -12,6 +14,7 @@ VerticalDrag::VerticalDrag(QWidget* handle, double slop)
     , _slop(slop)
 {
     handle->installEventFilter(this);
+    setOwnsDrag(handle);
 }
 
 bool VerticalDrag::eventFilter(QObject* watched, QEvent* event)

@@ -23,6 +23,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/color_ext.h"
+#include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/grid_placement.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/super_grid_model.h"
@@ -55,6 +56,7 @@ public:
         content->show();
         setGraphicsEffect(_effect);
         setCursor(Qt::OpenHandCursor);
+        setOwnsDrag(this);
     }
 
     int index() const { return _index; }

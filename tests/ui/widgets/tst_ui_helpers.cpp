@@ -52,6 +52,10 @@ private Q_SLOTS:
         QTest::newRow("50") << ColorExtension::opacity50(c).alpha() << 128;
         QTest::newRow("60") << ColorExtension::opacity60(c).alpha() << 153;
         QTest::newRow("80") << ColorExtension::opacity80(c).alpha() << 204;
+        // The shortcuts set the alpha; they do not scale a translucent colour's.
+        const QColor translucent(10, 20, 30, 100);
+        QTest::newRow("50 of translucent") << ColorExtension::opacity50(translucent).alpha() << 128;
+        QTest::newRow("80 of translucent") << ColorExtension::opacity80(translucent).alpha() << 204;
     }
 
     void opacities()

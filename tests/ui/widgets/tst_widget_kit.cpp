@@ -4,16 +4,24 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "test_main.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/text_field.h"
 
@@ -73,11 +81,16 @@ private Q_SLOTS:
     void fieldMessageAfterAnEdit_data();
     void fieldMessageAfterAnEdit();
     void fieldEyeShowsTheText();
+
+    void dragScrolls_data();
+    void dragScrolls();
+    void dragScrollKeepsClicksAndFlings();
 };
 
 void TestWidgetKit::initTestCase()
 {
     theme().setApplyToApplication(true);
+    installDragScroll();
 }
 
 void TestWidgetKit::init()
@@ -304,6 +317,168 @@ void TestWidgetKit::fieldEyeShowsTheText()
     QVERIFY(eye->accessibleName() != showName);
     eye->click();
     QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+namespace {
+
+// What a drag starts on, inside a scroll area 300 px high.
+enum class DragOn
+{
+    listRow,
+    button,
+    innerAreaWithoutRange,
+    textEditor,
+    selectableLabel,
+    markedOwner,
+};
+
+struct DragFixture
+{
+    std::unique_ptr<QWidget> window;
+    QAbstractScrollArea* area = nullptr;
+    QWidget* target = nullptr;
+    QPoint pressAt { 20, 250 }; // in the target
+};
+
+// A scroll area whose content is a tall column with `top` first.
+DragFixture columnArea(QWidget* top)
+{
+    DragFixture f;
+    auto* area = new QScrollArea;
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->addWidget(top);
+    layout->addStretch();
+    column->setMinimumHeight(2000);
+    area->setWidget(column);
+    area->setWidgetResizable(true);
+    f.window.reset(area);
+    f.area = area;
+    f.target = top;
+    f.pressAt = QPoint(10, 10);
+    return f;
+}
+
+DragFixture dragFixture(DragOn on)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i)
+        lines << u"line %1"_s.arg(i);
+    switch (on) {
+    case DragOn::listRow: {
+        DragFixture f;
+        auto* list = new QListView;
+        list->setModel(new QStringListModel(lines, list));
+        list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+        f.window.reset(list);
+        f.area = list;
+        f.target = list->viewport();
+        return f;
+    }
+    case DragOn::button:
+        return columnArea(new QPushButton(u"Press"_s));
+    case DragOn::innerAreaWithoutRange: {
+        auto* inner = new QScrollArea;
+        inner->setFixedHeight(80);
+        inner->setWidget(new QLabel(u"wide "_s.repeated(100)));
+        DragFixture f = columnArea(inner);
+        f.target = inner->viewport();
+        f.pressAt = QPoint(20, 40);
+        return f;
+    }
+    case DragOn::textEditor: {
+        DragFixture f;
+        auto* editor = new QPlainTextEdit(lines.join(u'\n'));
+        f.window.reset(editor);
+        f.area = editor;
+        f.target = editor->viewport();
+        return f;
+    }
+    case DragOn::selectableLabel: {
+        auto* label = new QLabel(u"Select me"_s);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setMinimumHeight(250);
+        DragFixture f = columnArea(label);
+        f.pressAt = QPoint(20, 220);
+        return f;
+    }
+    case DragOn::markedOwner: {
+        auto* owner = new QWidget;
+        owner->setMinimumHeight(250);
+        setOwnsDrag(owner);
+        DragFixture f = columnArea(owner);
+        f.pressAt = QPoint(20, 220);
+        return f;
+    }
+    }
+    return {};
+}
+
+// Presses at `from`, moves the pointer by `by` on the screen in ten steps a millisecond apart,
+// and lets go after `holdMs` more. The target moves with the content it scrolls, so each point
+// is mapped from the screen when it is sent.
+void drag(QWidget* target, QPoint from, QPoint by, int holdMs)
+{
+    const QPoint start = target->mapToGlobal(from);
+    QTest::mousePress(target, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(target, target->mapFromGlobal(start + by * step / 10));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(start + by), holdMs);
+}
+
+DragFixture shownFixture(DragOn on)
+{
+    DragFixture f = dragFixture(on);
+    f.window->resize(300, 300);
+    f.window->show();
+    (void)QTest::qWaitForWindowExposed(f.window.get());
+    return f;
+}
+
+} // namespace
+
+// A drag moves the content with the hand, unless what was pressed drags on its own.
+void TestWidgetKit::dragScrolls_data()
+{
+    QTest::addColumn<DragOn>("on");
+    QTest::addColumn<int>("scrolled");
+    QTest::newRow("list row") << DragOn::listRow << 200;
+    QTest::newRow("button") << DragOn::button << 200;
+    QTest::newRow("inner area that cannot move that way") << DragOn::innerAreaWithoutRange << 200;
+    QTest::newRow("text editor selects") << DragOn::textEditor << 0;
+    QTest::newRow("selectable text selects") << DragOn::selectableLabel << 0;
+    QTest::newRow("widget with its own drag") << DragOn::markedOwner << 0;
+}
+
+void TestWidgetKit::dragScrolls()
+{
+    QFETCH(DragOn, on);
+    QFETCH(int, scrolled);
+    DragFixture f = shownFixture(on);
+    QVERIFY(f.area->verticalScrollBar()->maximum() > 0);
+    drag(f.target, f.pressAt, QPoint(0, -200), 500);
+    QCOMPARE(f.area->verticalScrollBar()->value(), scrolled);
+}
+
+// A press without a move is still a click, a drag is not, and a quick flick carries on.
+void TestWidgetKit::dragScrollKeepsClicksAndFlings()
+{
+    DragFixture f = shownFixture(DragOn::button);
+    auto* button = static_cast<QPushButton*>(f.target);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(10, 10), 500);
+    QCOMPARE(clicked.size(), 1);
+    drag(button, QPoint(10, 10), QPoint(0, -50), 500);
+    QCOMPARE(f.area->verticalScrollBar()->value(), 50);
+    QCOMPARE(clicked.size(), 1);
+
+    f.area->verticalScrollBar()->setValue(0);
+    const double dilation = AnimationController::timeDilation();
+    AnimationController::setTimeDilation(0);
+    drag(button, QPoint(10, 10), QPoint(0, -100), 1);
+    AnimationController::setTimeDilation(dilation);
+    QVERIFY(f.area->verticalScrollBar()->value() > 100);
+    QCOMPARE(clicked.size(), 1);
 }
 
 KARVO_TEST_GUI_MAIN(TestWidgetKit)

@@ -17,6 +17,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/progress.h"
 
@@ -53,6 +54,7 @@ CarouselBanner::CarouselBanner(QList<Carousel> banners, QWidget* parent)
     , _spinnerTicker(new SpinnerTicker(this))
 {
     setObjectName(u"carouselBanner"_s);
+    setOwnsDrag(this);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(carouselHeight(screenWidth()));

@@ -30,6 +30,7 @@
 #include "ui/widgets/progress.h"
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace karvo {
 

@@ -10,6 +10,7 @@
 #include "ui/theme/theme.h"
 #include "ui/views/rules/rule_item_delegate.h"
 #include "ui/views/rules/rules_list_model.h"
+#include "ui/widgets/drag_scroll.h"
 
 namespace karvo {
 
@@ -24,6 +25,8 @@ RulesListView::RulesListView(QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAttribute(Qt::WA_Hover);
+    // A press and a move on a rule reorders it.
+    setOwnsDrag(this);
     setItemDelegate(new RuleItemDelegate(this));
     // With the cards' own 4, 16 above and below the list.
     setViewportMargins(0, 12, 0, 12);

@@ -30,6 +30,7 @@
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/input_dialogs.h"
 #include "ui/widgets/palette.h"
 #include "ui/widgets/setting_row.h"
@@ -557,6 +558,7 @@ ScaleSlider::ScaleSlider(QWidget* parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
+    setOwnsDrag(this);
 }
 
 void ScaleSlider::setValue(double value)

@@ -7,6 +7,7 @@
 #include <QRadialGradient>
 
 #include "ui/theme/fixed_colors.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/color_ext.h"
 
 namespace karvo::map {

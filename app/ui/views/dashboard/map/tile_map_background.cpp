@@ -13,6 +13,7 @@
 #include "ui/views/dashboard/map/map_marker_dot.h"
 #include "ui/views/dashboard/map/map_tile_provider.h"
 #include "ui/widgets/color_ext.h"
+#include "ui/widgets/drag_scroll.h"
 
 namespace karvo {
 
@@ -31,6 +32,7 @@ TileMapBackground::TileMapBackground(QWidget* parent, MapTileProvider* tiles)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
+    setOwnsDrag(this);
     _clock.start();
     connect(&_tiles, &MapTileProvider::tileReady, this, &TileMapBackground::invalidate);
     connect(&theme(), &Theme::changed, this, &TileMapBackground::invalidate);
