@@ -13,7 +13,8 @@ constexpr int mmapThreshold = 64 * 1024;
 constexpr int trimThreshold = 128 * 1024;
 // The largest the allocator takes: blocks of a reply of tens of megabytes still come from the heap.
 constexpr int heldMmapThreshold = 32 * 1024 * 1024;
-constexpr int heldTrimThreshold = 64 * 1024 * 1024;
+// What the heap keeps free at its top: about what one poll of a busy core needs again.
+constexpr int heldTrimThreshold = 24 * 1024 * 1024;
 int holds = 0;
 } // namespace
 

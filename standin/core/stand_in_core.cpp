@@ -216,9 +216,14 @@ Json StandInCore::dispatch(const std::string& method, const Json& data, const st
     }
     if (method == "getConnections") {
         ++_reportsSent;
-        return "{\"connections\":" + _connections.dump() + "}";
+        // A busy core's report is made once a second (see churnTick), as a real core answers
+        // at once.
+        if (_report.empty())
+            return "{\"connections\":" + _connections.dump() + "}";
+        return _report;
     }
     if (method == "closeConnections") {
+        _report.clear();
         _connections = Json::array();
         return true;
     }
@@ -226,6 +231,7 @@ Json StandInCore::dispatch(const std::string& method, const Json& data, const st
         const std::string id = data.is_string() ? data.get<std::string>() : std::string();
         for (auto it = _connections.begin(); it != _connections.end(); ++it) {
             if (it->value("id", std::string()) == id) {
+                _report.clear();
                 _connections.erase(it);
                 break;
             }
@@ -396,6 +402,7 @@ void StandInCore::churnTick()
         connection["upload"] = connection["upload"].get<quint64>() + (serial % 97) * 64;
         connection["download"] = connection["download"].get<quint64>() + (serial % 89) * 1024;
     }
+    _report = "{\"connections\":" + _connections.dump() + "}";
     if (!_statusFile.isEmpty()) {
         QFile file(_statusFile + QStringLiteral(".part"));
         if (file.open(QIODevice::WriteOnly)) {

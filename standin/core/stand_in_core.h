@@ -87,6 +87,8 @@ private:
     quint64 _nextConnection = 0;
     quint64 _reportsSent = 0;
     QString _statusFile;
+    // The churn mode's report of its connections, made once a second; empty when it must be made anew.
+    std::string _report;
 };
 
 } // namespace karvo::standin

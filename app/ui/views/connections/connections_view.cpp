@@ -1,6 +1,7 @@
 #include "ui/views/connections/connections_view.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -131,6 +132,8 @@ void ConnectionsView::_updateConnectionsTask()
 QCoro::Task<> ConnectionsView::_pollStep()
 {
     const auto alive = guard(this);
+    QElapsedTimer took;
+    took.start();
     // The core restarting, no reply, a reply that is not the expected JSON: the page keeps the
     // last list, logs why, and asks again at the next tick.
     auto polling = _poll->run(_updateConnections(), ActionFailure::silent(QStringLiteral("connections poll failed: ")));
@@ -139,8 +142,11 @@ QCoro::Task<> ConnectionsView::_pollStep()
         co_return;
     ++_polls;
     _inFlight = false;
+    // The next poll a second after this one started, so a busy core's report (megabytes, read
+    // in a good part of a second) keeps the page at one poll a second; never two at once, and
+    // never back to back.
     if (_polling)
-        _timer->start();
+        _timer->start(int(std::max<qint64>(pollIntervalMs / 5, pollIntervalMs - took.elapsed())));
 }
 
 QCoro::Task<> ConnectionsView::_updateConnections()
