@@ -118,8 +118,11 @@ void ConnectionsView::hideEvent(QHideEvent* event)
     TrackerInfosState next = _state;
     next.trackerInfos = {};
     setState(std::move(next));
-    if (polling)
+    if (polling) {
         holdLargeBlocks(false);
+        // Again once a reply still on its way has been read and dropped.
+        QTimer::singleShot(3000, QCoreApplication::instance(), [] { releaseFreeMemory(); });
+    }
 }
 
 void ConnectionsView::_updateConnectionsTask()
