@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "common/debouncer.h"
+#include "common/framework_errors.h"
 #include "common/guard.h"
 #include "common/print.h"
 #include "common/process_services.h"
@@ -120,6 +121,7 @@ QCoro::Task<> AppController::attach(ProviderContainer& ref)
 
 QCoro::Task<> AppController::_init()
 {
+    logFrameworkErrors();
     // Neither step may keep the application from starting; a failure is only logged.
     try {
         _hooks.clearAccountInfo();
@@ -144,15 +146,16 @@ QCoro::Task<> AppController::_init()
         runDetached(_hooks.updateAutoLaunch(appSetting.autoLaunch), QStringLiteral("autoLaunch"));
     if (_hooks.showWindow && _hooks.hideWindow)
         runDetached(appSetting.silentLaunch ? _hooks.hideWindow() : _hooks.showWindow(), QStringLiteral("window"));
+    // A quit meanwhile ends the start-up where it is: nothing more is written or sent.
     co_await _handleFailedPreference();
-    if (!alive)
+    if (!alive || isExiting())
         co_return;
     tellStartupNotices();
     co_await _connectCore();
-    if (!alive)
+    if (!alive || isExiting())
         co_return;
     co_await _initCore();
-    if (!alive)
+    if (!alive || isExiting())
         co_return;
     co_await _initStatus();
     if (!alive)

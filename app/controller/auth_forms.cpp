@@ -193,27 +193,28 @@ CustomerServiceChoice chooseCustomerService(bool configLoaded, const std::option
     static const QString chatwoot = u"chatwoot://"_s;
     static const QString salesmartly = u"salesmartly://"_s;
     if (lower.startsWith(chatwoot)) {
-        const QString rest = crisp->mid(chatwoot.size());
-        const QString restLower = rest.toLower();
-        if (restLower.startsWith(u"http://"_s) || restLower.startsWith(u"https://"_s)) {
-            // A server written with its own scheme: read it as an address rather than cutting
-            // it at the scheme's "//".
-            const QUrl url(rest, QUrl::StrictMode);
-            QString token = url.path(QUrl::FullyEncoded);
-            while (token.startsWith(u'/'))
-                token.remove(0, 1);
-            if (!url.isValid() || url.host().isEmpty() || token.isEmpty())
-                return { Kind::chatwootFormatError, {}, {}, {} };
-            const QString host = url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
-                                     .toString(QUrl::FullyEncoded);
-            return { Kind::chatwoot, host, token, {} };
+        // "<server>/<token>", the server with or without its scheme (https when it has none);
+        // the token is the rest and may hold "/" of its own.
+        QString rest = crisp->mid(chatwoot.size());
+        QString scheme = u"https"_s;
+        for (const QString& candidate : { u"https"_s, u"http"_s }) {
+            const QString marker = candidate + u"://"_s;
+            if (rest.startsWith(marker, Qt::CaseInsensitive)) {
+                scheme = candidate;
+                rest = rest.mid(marker.size());
+                break;
+            }
         }
-        const QStringList parts = rest.split(u'/');
-        if (parts.size() < 2)
+        const qsizetype slash = rest.indexOf(u'/');
+        if (slash < 0)
             return { Kind::chatwootFormatError, {}, {}, {} };
-        const QString& first = parts.first();
-        const QString host = first.startsWith(u"http"_s) ? first : u"https://"_s + first;
-        return { Kind::chatwoot, host, parts.mid(1).join(u'/'), {} };
+        const QString host = scheme + u"://"_s + rest.left(slash);
+        const QString token = rest.mid(slash + 1);
+        // An address that is no server, or no token, would open a chat that never loads.
+        const QUrl server(host, QUrl::StrictMode);
+        if (!server.isValid() || server.host().isEmpty() || !server.path().isEmpty() || token.isEmpty())
+            return { Kind::chatwootFormatError, {}, {}, {} };
+        return { Kind::chatwoot, host, token, {} };
     }
     if (lower.startsWith(salesmartly)) {
         const QString address = crisp->mid(salesmartly.size());

@@ -104,10 +104,10 @@ QCoro::Task<> AppController::restartCore(bool start)
     if (!alive || !_life.isLive(run))
         co_return;
     co_await _connectCore();
-    if (!alive || !_life.isLive(run))
+    if (!alive || !_life.isLive(run) || isExiting())
         co_return;
     co_await _initCore();
-    if (!alive || !_life.isRunning(run))
+    if (!alive || !_life.isRunning(run) || isExiting())
         co_return;
     // The user's wish as it is now: a stop or a start pressed during the restart wins. A
     // restart after a loss keeps the wish of the proxy that ran on the lost core.

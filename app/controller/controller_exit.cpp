@@ -119,6 +119,8 @@ QCoro::Task<> AppController::handleExit()
             co_return;
         if (stepFailure)
             std::rethrow_exception(stepFailure);
+        // Ended by the application, not lost: a start still under way stops where it is.
+        _life.stop();
         _hooks.events->dispose();
         co_await _core.destroy();
         commonPrint().log(QStringLiteral("exit"));

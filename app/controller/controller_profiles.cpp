@@ -130,8 +130,13 @@ QCoro::Task<> AppController::clearEffect(qint64 id)
 {
     const QString profilePath = appPath().getProfilePath(id);
     const QString providersPath = appPath().getProvidersDirPath(id);
-    if (QFileInfo::exists(profilePath))
-        safeDelete(profilePath, true);
+    // A file that will not go must not keep the core from removing the provider files.
+    try {
+        if (QFileInfo::exists(profilePath))
+            safeDelete(profilePath, true);
+    } catch (...) {
+        commonPrint().log(errorText(std::current_exception()), LogLevel::warning);
+    }
     co_await _core.deleteFile(providersPath);
 }
 

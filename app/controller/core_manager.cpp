@@ -59,6 +59,7 @@ CoreManager::CoreManager(
 
     // Every loss, however it was found: restarted, a few times in a row at most.
     connect(&_controller.life(), &CoreLife::lost, this, &CoreManager::coreLost);
+    connect(&_controller.life(), &CoreLife::stateChanged, this, &CoreManager::lifeChanged);
 }
 
 CoreManager::~CoreManager()
@@ -151,15 +152,25 @@ QString CoreManager::coreNotice(const QString& notice, const QString& cause)
     return notice + u'\n' + l10n().coreLostCause(cause);
 }
 
-void CoreManager::coreLost(CoreLifeState, const QString& cause)
+void CoreManager::lifeChanged(CoreLifeState state)
+{
+    if (state == CoreLifeState::running)
+        _runningSinceMs = _controller.clock().steadyMs();
+    else if (state == CoreLifeState::starting && !_restarting)
+        _restartsInARow = 0;
+}
+
+void CoreManager::coreLost(CoreLifeState moment, const QString& cause)
 {
     if (_controller.isExiting() || !_controller.isBound())
         return;
     const qint64 now = _controller.clock().steadyMs();
-    if (_lastRestartMs && now - *_lastRestartMs >= stableRun.count())
+    if (moment == CoreLifeState::running && _runningSinceMs && now - *_runningSinceMs >= stableRun.count())
         _restartsInARow = 0;
     if (_restartsInARow >= maxRestartsInARow) {
         _controller.life().giveUp();
+        // Off, as the screen shows it from here on: only a start by the user turns it on again.
+        _controller.life().setStartWanted(false);
         commonPrint().log(
             QStringLiteral("KarvoCore stopped %1 times in a row and is not started again").arg(_restartsInARow + 1),
             LogLevel::error);
@@ -174,7 +185,6 @@ void CoreManager::coreLost(CoreLifeState, const QString& cause)
         return;
     }
     ++_restartsInARow;
-    _lastRestartMs = now;
     commonPrint().log(
         QStringLiteral("starting KarvoCore again (%1 of %2)").arg(_restartsInARow).arg(maxRestartsInARow));
     if (_isForeground())
@@ -188,8 +198,12 @@ QCoro::Task<> CoreManager::restart()
     const auto self = guard(this);
     if (_controller.isExiting() || !_controller.isBound())
         co_return;
-    // The proxy comes back with the core when it ran before the loss.
-    co_await _controller.restartCore();
+    // The proxy comes back with the core when it ran before the loss. The restart's first step,
+    // a new run, is taken before the task first waits: only that start continues the row.
+    _restarting = true;
+    QCoro::Task<> restarting = _controller.restartCore();
+    _restarting = false;
+    co_await std::move(restarting);
     if (self)
         commonPrint().log(QStringLiteral("KarvoCore restart finished: ") + lifeStateName(_controller.life().state()));
 }

@@ -28,8 +28,9 @@ class CoreManager final : public QObject, public CoreEventListener
 
 public:
     static constexpr std::chrono::milliseconds eventDebounce { 5000 };
-    // A lost core is started again, at most this many times in a row: a core that stays up
-    // for `stableRun` starts a new row. The user is told in either case.
+    // A lost core is started again, at most this many times in a row: a core that ran for
+    // `stableRun` before it was lost, and any start that is not such a restart (start-up, Quick
+    // connect, the status button), starts a new row. The user is told in either case.
     static constexpr int maxRestartsInARow = 3;
     static constexpr std::chrono::milliseconds stableRun { 60'000 };
 
@@ -61,6 +62,7 @@ private:
     // Starts a lost core again, or gives up after too many losses in a row (and ends what is
     // left of the core); the user is told either way, with the cause.
     void coreLost(CoreLifeState moment, const QString& cause);
+    void lifeChanged(CoreLifeState state);
     QCoro::Task<> restart();
 
     AppController& _controller;
@@ -70,7 +72,9 @@ private:
     std::optional<qint64> _profileId;
     std::unique_ptr<Derived<bool>> _openLogs;
     int _restartsInARow = 0;
-    std::optional<qint64> _lastRestartMs;
+    // While this manager itself starts the core again: that start continues the row.
+    bool _restarting = false;
+    std::optional<qint64> _runningSinceMs;
 };
 
 } // namespace karvo

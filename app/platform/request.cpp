@@ -16,6 +16,7 @@
 #include "common/versions.h"
 #include "l10n/app_localizations.h"
 #include "platform/http_overrides.h"
+#include "platform/network_error_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -151,8 +152,8 @@ QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
     if (capped->tooLarge)
         throw NetworkFailure(FailureKind::tooLarge, l10n().responseDataTooLarge());
     if (pastDeadline)
-        throw NetworkFailure(FailureKind::timeout,
-            l10n().downloadTimedOut(QString::number(double(deadline.count()) / 1000.0)));
+        throw NetworkFailure(
+            FailureKind::timeout, l10n().downloadTimedOut(QString::number(double(deadline.count()) / 1000.0)));
 
     HttpResponse response;
     response.statusCode = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -161,7 +162,7 @@ QCoro::Task<HttpResponse> Request::Private::get(QString url, QString userAgent)
     response.headers = reply->rawHeaderPairs();
     const FailureKind kind = classify(reply->error(), response.statusCode);
     if (reply->error() != QNetworkReply::NoError || kind == FailureKind::badResponse) {
-        QString message = reply->errorString();
+        QString message = networkErrorText(reply->error(), reply->url().host(), reply->errorString());
         if (kind == FailureKind::timeout && reply->error() == QNetworkReply::OperationCanceledError)
             message = l10n().requestTimedOutMs(int(transferTimeout.count()));
         if (reply->error() == QNetworkReply::NoError)

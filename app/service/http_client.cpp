@@ -1,6 +1,5 @@
 #include "service/http_client.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QHostInfo>
@@ -17,6 +16,7 @@
 #include "common/json.h"
 #include "l10n/app_localizations.h"
 #include "platform/http_overrides.h"
+#include "platform/network_error_text.h"
 #include "platform/request.h"
 
 using namespace Qt::StringLiterals;
@@ -190,8 +190,8 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
         && VeltoHttpOverrides::connectsDirectly(*d->network, request.url)) {
         const int generation = d->closeGeneration;
         // The first limit the transfer would apply to these steps: connecting, or the deadline.
-        const bool deadlineFirst = deadline.count() > 0
-            && (_options.connectTimeout.count() <= 0 || deadline < _options.connectTimeout);
+        const bool deadlineFirst
+            = deadline.count() > 0 && (_options.connectTimeout.count() <= 0 || deadline < _options.connectTimeout);
         const std::chrono::milliseconds limit = deadlineFirst ? deadline : _options.connectTimeout;
         const auto lookup = std::make_shared<Completer<std::optional<QHostInfo>>>();
         d->lookups.append(lookup);
@@ -200,7 +200,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
         clock.start();
         const std::optional<QHostInfo> info = co_await lookUpHost(host, lookup, limit);
         if (generation != d->closeGeneration)
-            throw HttpFailure(HttpFailureKind::cancel, u"The request was cancelled"_s);
+            throw HttpFailure(HttpFailureKind::cancel, l10n().requestCancelled());
         if (!info) {
             HttpFailure failure(HttpFailureKind::connectionTimeout,
                 deadlineFirst ? deadlineMessage(limit) : timeoutMessage(HttpFailureKind::connectionTimeout, limit));
@@ -209,9 +209,8 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
             throw failure;
         }
         if (info->addresses().isEmpty()) {
-            // Worded as the transfer words it.
-            HttpFailure failure(
-                HttpFailureKind::connectionError, QCoreApplication::translate("QHttp", "Host %1 not found").arg(host));
+            // Worded as a failed transfer is.
+            HttpFailure failure(HttpFailureKind::connectionError, l10n().hostNotFound(host));
             failure.socketError = true;
             failure.mayHaveArrived = false;
             throw failure;
@@ -326,7 +325,7 @@ QCoro::Task<HttpReply> HttpClient::send(HttpRequest request)
     const bool redirectRefused
         = error == QNetworkReply::TooManyRedirectsError || error == QNetworkReply::InsecureRedirectError;
     if (statusCode == 0 || redirectRefused) {
-        HttpFailure failure(HttpFailureKind::unknown, reply->errorString());
+        HttpFailure failure(HttpFailureKind::unknown, networkErrorText(error, host, reply->errorString()));
         switch (error) {
         case QNetworkReply::ConnectionRefusedError:
         case QNetworkReply::HostNotFoundError:

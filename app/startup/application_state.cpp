@@ -15,9 +15,14 @@ ApplicationState::Hooks ApplicationState::forController(AppController& controlle
     hooks.attach = [&controller, &container]() { return controller.attach(container); };
     hooks.autoUpdateProfiles = [&controller]() { return controller.autoUpdateProfiles(); };
     hooks.initApp = [] { return InitService::initApp(); };
-    hooks.destroyCore = [&controller]() -> QCoro::Task<> { co_await controller.core().destroy(); };
+    hooks.destroyCore = [&controller]() -> QCoro::Task<> {
+        // Ended by the application, not lost: a start still under way stops where it is.
+        controller.life().stop();
+        co_await controller.core().destroy();
+    };
     hooks.handleExit = [&controller]() { return controller.handleExit(); };
     hooks.restoreSystem = [&controller]() { return controller.restoreSystem(); };
+    hooks.updateLocalIp = [&controller]() { return controller.updateLocalIp(); };
     hooks.addCheckIp = [&controller] { controller.addCheckIp(); };
     return hooks;
 }

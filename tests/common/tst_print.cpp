@@ -1,5 +1,7 @@
 #include <QTest>
+#include <QThread>
 
+#include "common/framework_errors.h"
 #include "common/print.h"
 #include "common/sensitive_filter.h"
 #include "test_main.h"
@@ -64,6 +66,32 @@ private Q_SLOTS:
         QCOMPARE(_lines.size(), 1);
         QCOMPARE(_lines.first().first, u"[APP] one"_s);
         QCOMPARE(_lines.first().second, LogLevel::info);
+    }
+
+    // What the framework reports at warning level and above reaches the log, once, with where it
+    // came from; its debug and info lines do not.
+    void frameworkErrorsAreLogged()
+    {
+        logFrameworkErrors();
+        logFrameworkErrors();
+        qDebug("framework debug line");
+        qInfo("framework info line");
+        qWarning("framework warning line");
+        qCritical("framework critical line");
+        QCOMPARE(_lines.size(), 2);
+        QVERIFY2(_lines.at(0).first.startsWith(u"[APP] exception: framework warning line stack: "_s),
+            qPrintable(_lines.at(0).first));
+        QVERIFY(_lines.at(1).first.startsWith(u"[APP] exception: framework critical line stack: "_s));
+        QCOMPARE(_lines.at(0).second, LogLevel::warning);
+        QCOMPARE(_lines.at(1).second, LogLevel::warning);
+
+        // From another thread it is logged on the interface's.
+        QThread* thread = QThread::create([] { qWarning("framework warning from a worker"); });
+        thread->start();
+        thread->wait();
+        delete thread;
+        QTRY_COMPARE(_lines.size(), 3);
+        QVERIFY(_lines.at(2).first.startsWith(u"[APP] exception: framework warning from a worker stack: "_s));
     }
 
     void filterSensitiveDomains_data()

@@ -25,6 +25,7 @@
 #include "providers/database_providers_source.h"
 #include "providers/provider_container.h"
 #include "proxy/proxy.h"
+#include "startup/application_state.h"
 #include "test_main.h"
 #include "write_faults.h"
 
@@ -628,6 +629,13 @@ private Q_SLOTS:
         _rig.clock.advance(1);
         QVERIFY(done);
         QVERIFY(_rig.container->app().localIp.value().has_value());
+
+        // A change of the network, as the application root hears of it, reads the address again.
+        ApplicationState root(ApplicationState::forController(*_rig.controller, *_rig.container), _rig.clock);
+        root.onConnectivityChanged({ u"wifi"_s });
+        QVERIFY(!_rig.container->app().localIp.value());
+        _rig.clock.advance(300);
+        QVERIFY(_rig.container->app().localIp.value().has_value());
     }
 
     void postFrameWrites()
@@ -814,7 +822,8 @@ private Q_SLOTS:
         QVERIFY(_rig.messages->messages.isEmpty());
         awaitTask(_rig.controller->checkUpdateResultHandle(data, true));
         QCOMPARE(_rig.messages->messages.size(), 1);
-        QVERIFY2(_rig.messages->messages.first().startsWith(u"Check for updates: Failed to process the update information: "_s),
+        QVERIFY2(_rig.messages->messages.first().startsWith(
+                     u"Check for updates: Failed to process the update information: "_s),
             qPrintable(_rig.messages->messages.first()));
     }
 };

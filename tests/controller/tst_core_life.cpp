@@ -20,6 +20,7 @@
 #include "platform/app_path.h"
 #include "providers/provider_container.h"
 #include "recording_proxy.h"
+#include "startup/application_state.h"
 #include "test_main.h"
 #include "ui/shell/managers.h"
 
@@ -252,9 +253,12 @@ private Q_SLOTS:
         QVERIFY2(noticesWith(l.coreNotStartedAgain(), cause) == 1, qPrintable(notices));
         QVERIFY2(_messages->notifiers.filter(u"socket"_s).isEmpty(), qPrintable(notices));
 
-        // Quick connect while the cores still fail: no proxy claimed, the user told again.
+        // Quick connect while the cores still fail: a new row of restarts, no proxy claimed, the
+        // user told again.
         QVERIFY(!awaitTask(_stack.controller->updateStatus(true), 30'000));
-        QTRY_COMPARE(linesWith(u"is not started again"_s), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(linesWith(u"is not started again"_s), 2, 60'000);
+        QTRY_COMPARE_WITH_TIMEOUT(linesWith(u"KarvoCore restart finished"_s), 2 * restarts, 60'000);
+        QCOMPARE(linesWith(u"starting KarvoCore again"_s), 2 * restarts);
         QVERIFY(!proxyClaimed());
         QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::disconnected);
 
@@ -266,6 +270,101 @@ private Q_SLOTS:
         QCOMPARE(_stack.controller->life().state(), CoreLifeState::running);
         QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
         QTRY_VERIFY2(groupNames().contains(u"Proxy"_s), qPrintable(groupNames().join(u',')));
+    }
+
+    // Given up, the core is off as the screen shows it: the status button starts the core
+    // without the proxy; Quick connect starts both, and a single loss after it is restarted like
+    // the first one, the proxy with it.
+    void aStartAfterGivingUpBeginsANewRow()
+    {
+        const QByteArray crashOnRequest = R"({"crash":{"crash":true}})";
+        faultsForNextCores(crashOnRequest);
+        startProxy();
+        faultsForNextCores(R"({"initClash":{"crash":true}})");
+        runDetached(_stack.core->crash(), u"crash"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(_stack.controller->life().state(), CoreLifeState::givenUp, 60'000);
+        constexpr int restarts = CoreManager::maxRestartsInARow;
+        QTRY_COMPARE_WITH_TIMEOUT(linesWith(u"KarvoCore restart finished"_s), restarts, 60'000);
+        QCOMPARE(linesWith(u"KarvoCore stopped %1 times in a row"_s.arg(restarts + 1)), 1);
+        QVERIFY(!proxyClaimed());
+
+        faultsForNextCores(crashOnRequest);
+        awaitTask(_stack.controller->restartCore(), 30'000);
+        QCOMPARE(_stack.controller->life().state(), CoreLifeState::running);
+        QCOMPARE(_stack.container->app().coreStatus.value(), CoreStatus::connected);
+        QVERIFY(!proxyClaimed());
+
+        QVERIFY(awaitTask(_stack.controller->updateStatus(true), 30'000));
+        QTRY_VERIFY(_desktop.port.has_value());
+        runDetached(_stack.core->crash(), u"crash"_s);
+        QTRY_COMPARE_WITH_TIMEOUT(linesWith(u"KarvoCore restart finished"_s), restarts + 1, 30'000);
+        QCOMPARE(linesWith(u"starting KarvoCore again (1 of %1)"_s.arg(restarts)), 2);
+        QCOMPARE(linesWith(u"is not started again"_s), 1);
+        QCOMPARE(_stack.controller->life().state(), CoreLifeState::running);
+        QTRY_VERIFY(proxyClaimed());
+        QTRY_VERIFY(_desktop.port.has_value());
+    }
+
+    void quittingWhileTheCoreStartsEndsTheStartUp_data()
+    {
+        QTest::addColumn<QByteArray>("faults");
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<bool>("autoRun");
+        QTest::addColumn<bool>("throughRoot");
+
+        QTest::newRow("connecting") << QByteArray(R"({"start":{"delayMs":1500}})") << u"starting"_s << false << false;
+        QTest::newRow("initialising, auto-run")
+            << QByteArray(R"({"getIsInit":{"delayMs":1500}})") << u"setting up"_s << true << false;
+        // The system's quit request reaches the root, which tears down in its own order.
+        QTest::newRow("connecting, the system's quit")
+            << QByteArray(R"({"start":{"delayMs":1500}})") << u"starting"_s << true << true;
+        QTest::newRow("initialising, the system's quit")
+            << QByteArray(R"({"getIsInit":{"delayMs":1500}})") << u"setting up"_s << false << true;
+    }
+
+    // A quit while start-up waits for the core ends the core: that is no loss, and nothing of the
+    // start-up (the configuration file, its setup, the proxy) follows on the way out.
+    void quittingWhileTheCoreStartsEndsTheStartUp()
+    {
+        QFETCH(QByteArray, faults);
+        QFETCH(QString, moment);
+        QFETCH(bool, autoRun);
+        QFETCH(bool, throughRoot);
+        faultsForNextCores(faults);
+        _stack.container->settings().appSetting.update([autoRun](AppSettingProps props) {
+            props.autoRun = autoRun;
+            return props;
+        });
+        ControllerHooks hooks = _stack.quietHooks();
+        hooks.systemProxy = &_desktop;
+        hooks.updateDns = [](bool) -> QCoro::Task<> { co_return; };
+        bool ended = false;
+        hooks.endProcess = [&ended] { ended = true; };
+        _stack.controller->setHooks(hooks);
+        _manager = std::make_unique<CoreManager>(*_stack.controller, *_stack.container, *_stack.events);
+        const QString configFile = appPath().configFilePath();
+        QFile::remove(configFile);
+
+        auto attached = std::make_shared<bool>(false);
+        runDetached(finishInto(_stack.controller->attach(*_stack.container), attached), u"attach"_s);
+        QTRY_COMPARE(lifeStateName(_stack.controller->life().state()), moment);
+        if (throughRoot) {
+            ApplicationState root(ApplicationState::forController(*_stack.controller, *_stack.container));
+            awaitTask(root.dispose(), 30'000);
+        } else {
+            awaitTask(_stack.controller->handleExit(), 30'000);
+        }
+        QVERIFY(ended);
+        QTRY_VERIFY_WITH_TIMEOUT(*attached, 30'000);
+
+        const QStringList logs = appLogLines();
+        QVERIFY2(logs.filter(u"KarvoCore was lost"_s).isEmpty(), qPrintable(logs.join(u'\n')));
+        QVERIFY2(logs.filter(u"setup ===>"_s).isEmpty(), qPrintable(logs.join(u'\n')));
+        QVERIFY(!QFile::exists(configFile));
+        QVERIFY(_desktop.calls.filter(QRegularExpression(u"^start "_s)).isEmpty());
+        QVERIFY(!proxyClaimed());
+        QCOMPARE(_stack.controller->life().state(), CoreLifeState::stopped);
+        QTRY_COMPARE(liveCores(), 0);
     }
 
     void aFailedStartIsEndedAndTold_data()

@@ -467,6 +467,11 @@ private Q_SLOTS:
         QTest::newRow("chatwoot without token")
             << true << u"chatwoot://chat.example.com"_s << int(Kind::chatwootFormatError) << QString() << QString()
             << QString();
+        QTest::newRow("chatwoot empty token") << true << u"chatwoot://chat.example.com/"_s
+                                              << int(Kind::chatwootFormatError) << QString() << QString() << QString();
+        QTest::newRow("chatwoot host starting with http")
+            << true << u"chatwoot://httpchat.example.com/t"_s << int(Kind::chatwoot)
+            << u"https://httpchat.example.com"_s << u"t"_s << QString();
         QTest::newRow("chatwoot scheme without token")
             << true << u"chatwoot://https://chat.example.com/"_s << int(Kind::chatwootFormatError) << QString()
             << QString() << QString();

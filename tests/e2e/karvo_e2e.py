@@ -293,6 +293,13 @@ class Stack:
             data = json.load(reply)
         return data if isinstance(data, list) else data.get("requests", [])
 
+    def admin(self, action, body):
+        """Scripts the demo service: "rules" adds an answer rule, "reset" drops them all."""
+        request = urllib.request.Request(self.service_url + "/__admin/" + action, method="POST",
+                                         data=json.dumps(body).encode(), headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=10) as reply:
+            return json.load(reply)
+
     def requests_to(self, path_suffix, method=None):
         return [r for r in self.service_requests()
                 if str(r.get("path", "")).endswith(path_suffix) and (method is None or r.get("method") == method)]

@@ -1,6 +1,7 @@
 """What a window's texts say about its language: Chinese, Japanese or Korean script on an
-English window that neither the service's data nor the catalog itself put there, and count
-texts whose form disagrees with their number ("1 minutes ago", "2 минут назад").
+English window that neither the service's data nor the catalog itself put there, count
+texts whose form disagrees with their number ("1 minutes ago", "2 минут назад"), and English
+words in a message of a window in another script ("Ошибка входа: Connection closed").
 
 Run as a script it checks itself on a small table of cases.
 """
@@ -12,6 +13,7 @@ import re
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # Han, kana, Hangul and the CJK punctuation and full-width forms.
+LATIN_WORD = re.compile(r"[A-Za-z]{2,}")
 CJK_RUN = re.compile("[\u1100-\u11ff\u2e80-\u2fdf\u3000-\u30ff\u3100-\u31ff\u3400-\u4dbf"
                      "\u4e00-\u9fff\uac00-\ud7af\uf900-\ufaff\uff00-\uffef]+")
 
@@ -67,6 +69,9 @@ class LanguageCheck:
         if allowed_script is None:
             allowed_script = service_strings() + "\n".join(texts.values())
         self.allowed_script = allowed_script
+        self.own_latin = set()
+        for text in texts.values():
+            self.own_latin.update(LATIN_WORD.findall(re.sub(r"\{[A-Za-z]+\}", "", text)))
         # Count texts: the keys English writes a "one" form for.
         self.counts = {}
         for key in english:
@@ -88,6 +93,13 @@ class LanguageCheck:
     @staticmethod
     def _filled(text, number):
         return re.sub(r"\{[A-Za-z]+\}", str(number), text)
+
+    def english_words(self, text):
+        """Latin words in a text of a language written in another script, other than those its
+        own catalog writes so (names such as "DNS" or "URL")."""
+        if self.locale.split("_")[0] == "en":
+            return []
+        return [word for word in LATIN_WORD.findall(text) if word not in self.own_latin]
 
     def faults(self, text):
         found = []
@@ -123,6 +135,12 @@ def self_test():
         (ru, "5 минуты назад", 1), (ru, "4秒后重试", 1), (en, "1Seconds", 0),
     ]
     wrong = [(c.locale, text, c.faults(text)) for c, text, count in cases if len(c.faults(text)) != count]
+    russian_words = LanguageCheck("ru", {"loginFailed": "Ошибка входа", "testUrl": "Тестовый URL"}, {}, "")
+    for text, words in [("Ошибка входа: Сервер закрыл соединение", []),
+                        ("Ошибка входа: Connection closed", ["Connection", "closed"]),
+                        ("Тестовый URL", [])]:
+        if russian_words.english_words(text) != words:
+            wrong.append(("ru", text, russian_words.english_words(text)))
     for case in wrong:
         print("unexpected:", case)
     return 1 if wrong else 0

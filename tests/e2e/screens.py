@@ -25,7 +25,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from karvo_e2e import (SCREEN_LOCALES, SCREEN_THEMES, SCREEN_WIDTHS, StepFailed, log, main_guard,  # noqa: E402
                        read_text, wait_until, write_screens_index)
-from language_check import LanguageCheck  # noqa: E402
 from walkthrough import SOURCE, Walk, unnamed_controls  # noqa: E402
 
 SIZES = tuple((width, 800) for width in SCREEN_WIDTHS)
@@ -49,9 +48,6 @@ class Screens(Walk):
         self.pictures = 0
         self.unnamed = []
         self.english = catalog("en")
-        # Chinese script on an English or Russian window, and count texts in the wrong form.
-        self.language_checks = {locale: LanguageCheck(locale) for locale in ("en", "ru")}
-        self.misworded = []
 
     def set_look(self, locale, theme):
         """Quits Karvo and stores the language and theme as the user's choices."""
@@ -59,7 +55,7 @@ class Screens(Walk):
         path = self.stack.app_file("shared_preferences.json")
         with open(path, encoding="utf-8") as f:
             store = json.load(f)
-        config = json.loads(store["config"])
+        config = json.loads(store.get("config") or "{}")
         config.setdefault("appSettingProps", {})["locale"] = locale
         config.setdefault("themeProps", {})["themeMode"] = theme
         store["config"] = json.dumps(config, ensure_ascii=False)
@@ -75,22 +71,45 @@ class Screens(Walk):
         path = os.path.join(self.screens, folder, f"{page}.png")
         self.ui.screenshot(path, still=True)
         self.pictures += 1
-        if theme == SCREEN_THEMES[0] and locale in self.language_checks:
-            self.check_language(f"{folder} {page}", self.language_checks[locale])
+        self.check_language(f"{folder} {page}", locale)
 
-    def check_language(self, where, check):
-        """What a screen reader would read out on this screen, in the interface language."""
-        top = self.ui.overlay() or self.ui.frame()
-        seen = set()
-        for node in self.ui.walk(top):
-            try:
-                texts = (node.name or "", node.description or "")
-            except Exception:
-                continue
-            for text in texts:
-                if text and text not in seen:
-                    seen.add(text)
-                    self.misworded += [f"{where}: {fault}" for fault in check.faults(text)]
+    def sign_in_pictures(self):
+        """The sign-in page in this run's languages, light and dark; in Russian also a sign-in
+        that fails on the network, whose message must be Russian through and through. Ends on
+        the English sign-in page, where the signing in starts."""
+        for locale in self.locales:
+            texts = catalog(locale)
+            for theme in SCREEN_THEMES:
+                self.set_look(locale, theme)
+                self.stack.start_karvo({"KARVO_CORE_FAULTS": self.core_seed})
+                wait_until(self.ui.app, "Karvo in the accessibility tree")
+                self.ui.find("text", texts["email"], what=f"the sign-in page in {locale}", timeout=60)
+                self.ui.resize(*SIZES[0])
+                self.settle()
+                self.capture(locale, theme, SIZES[0][0], "00-sign-in")
+            if locale == "ru":
+                self.failed_sign_in(locale, texts)
+        self.set_look("en", SCREEN_THEMES[0])
+        self.stack.start_karvo({"KARVO_CORE_FAULTS": self.core_seed})
+        wait_until(self.ui.app, "Karvo in the accessibility tree")
+        self.ui.find("text", "Email", what="the sign-in page in English", timeout=60)
+        self.ui.resize(*SIZES[0])
+
+    def failed_sign_in(self, locale, texts):
+        # The service hangs up on the sign-in request, as a broken network does.
+        self.stack.admin("rules", {"method": "POST", "path": "/api/v1/passport/auth/login", "drop": True})
+        self.ui.type_into(self.ui.find("text", texts["email"]), self.stack.demo_email)
+        self.ui.type_into(self.ui.find("password text", texts["password"]), self.stack.demo_password)
+        self.ui.press(self.ui.find("push button", texts["login"]))
+        closed = re.compile(".*" + re.escape(texts["connectionClosedByServer"]))
+        message = self.ui.find(name=closed, what="the sign-in's network failure in the user's words", timeout=60)
+        words = self.language_check(locale).english_words(message.name)
+        if words:
+            self.misworded.append(f"{locale} failed sign-in: {words} in '{message.name}'")
+        self.capture(locale, SCREEN_THEMES[-1], SIZES[0][0], "00-sign-in-failed")
+        # Gone before the service answers again, so that no retry signs this run in.
+        self.stack.stop_karvo()
+        self.stack.admin("reset", {})
 
     def check_names(self, where, texts):
         """Every control on screen has a name, and in the interface language: an English text
@@ -157,7 +176,7 @@ class Screens(Walk):
                 for width, _ in SIZES:
                     shutil.rmtree(os.path.join(self.screens, f"{locale}-{theme}-{width}"), ignore_errors=True)
         try:
-            for step in (self.start, self.sign_in, self.subscription_applied):
+            for step in (self.start, self.sign_in_pictures, self.sign_in, self.subscription_applied):
                 self.step_name = step.__name__
                 step()
             for theme in SCREEN_THEMES:
@@ -191,9 +210,7 @@ class Screens(Walk):
             self.ui.pictures_written()
             write_screens_index(self.screens, self.args.walk)
             log(f"{self.pictures} pictures in {self.screens}/index.html")
-            if self.misworded:
-                raise StepFailed("texts in another script or with a count in the wrong form:\n  "
-                                 + "\n  ".join(dict.fromkeys(self.misworded)))
+            self.report_misworded()
             if self.unnamed:
                 raise StepFailed("controls a screen reader cannot name in the interface language:\n  "
                                  + "\n  ".join(dict.fromkeys(self.unnamed)))

@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from karvo_e2e import (Stack, StepFailed, Ui, descramble, log, main_guard, read_text, wait_until,  # noqa: E402
                        write_screens_index)
+from language_check import LanguageCheck  # noqa: E402
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
@@ -188,12 +189,41 @@ class Walk:
         self.shots = os.path.join(self.stack.out_dir, "walk")
         self.step_name = "start"
         self.core_seed = os.path.join(self.stack.root, "core-seed.json")
+        # Every picture's texts are read for another script and counts in the wrong form.
+        self.language_checks = {}
+        self.misworded = []
 
     # ---- helpers ----
 
-    def shot(self, name):
+    def shot(self, name, locale="en"):
         path = self.ui.screenshot(os.path.join(self.shots, f"{name}.png"))
         log(f"screenshot {os.path.relpath(path, self.stack.out_dir)}")
+        self.check_language(name, locale)
+
+    def language_check(self, locale):
+        if locale not in self.language_checks:
+            self.language_checks[locale] = LanguageCheck(locale)
+        return self.language_checks[locale]
+
+    def check_language(self, where, locale):
+        """What a screen reader would read out on this screen, in the interface language."""
+        check = self.language_check(locale)
+        top = self.ui.overlay() or self.ui.frame()
+        seen = set()
+        for node in self.ui.walk(top):
+            try:
+                texts = (node.name or "", node.description or "")
+            except Exception:
+                continue
+            for text in texts:
+                if text and text not in seen:
+                    seen.add(text)
+                    self.misworded += [f"{where}: {fault}" for fault in check.faults(text)]
+
+    def report_misworded(self):
+        if self.misworded:
+            raise StepFailed("texts in another script or with a count in the wrong form:\n  "
+                             + "\n  ".join(dict.fromkeys(self.misworded)))
 
     def requests(self, suffix, method=None):
         return self.stack.requests_to(suffix, method)
@@ -636,7 +666,7 @@ class Walk:
                    "Chinese stored")
         self.ui.find("label", "工具", what="the tools in Chinese")
         self.ui.find("push button", "主页", what="the navigation in Chinese")
-        self.shot("24-chinese")
+        self.shot("24-chinese", "zh_CN")
         self.ui.click(self.ui.top("label", "语言"))
         self.ui.click(self.ui.top("label", "English", what="the language choices in Chinese"))
         wait_until(lambda: self.stack.config().get("appSettingProps", {}).get("locale") in ("en", None),
@@ -703,6 +733,7 @@ class Walk:
                 log(f"step {self.step_name}")
                 step()
             self.ui.pictures_written()
+            self.report_misworded()
             log("walkthrough passed")
             if self.args.screens:
                 # The screenshot runs may have ended first: their index gets the step pictures.

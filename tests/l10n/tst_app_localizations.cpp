@@ -1,3 +1,5 @@
+#include <QCoreApplication>
+
 #include "l10n/app_localization_delegate.h"
 #include "l10n/app_localizations.h"
 #include "l10n/intl.h"
@@ -193,8 +195,8 @@ private Q_SLOTS:
         QTest::addColumn<Text>("text");
         QTest::addColumn<QStringList>("expected");
         const auto add = [](const char* name, const char* locale, Text text, const QStringList& expected) {
-            QTest::newRow((QByteArray(name) + ' ' + locale).constData()) << QString::fromLatin1(locale) << text
-                                                                      << expected;
+            QTest::newRow((QByteArray(name) + ' ' + locale).constData())
+                << QString::fromLatin1(locale) << text << expected;
         };
         // clang-format off
         add("minutesAgo", "en", &AppLocalizations::minutesAgo, { u"1 minute ago"_s, u"2 minutes ago"_s,
@@ -259,14 +261,14 @@ private Q_SLOTS:
             u"Выбран 21 элемент"_s, u"Выбрано 22 элемента"_s });
         add("countdownSeconds", "en", &AppLocalizations::countdownSeconds, { u"1Second"_s, u"2Seconds"_s,
             u"5Seconds"_s, u"11Seconds"_s, u"21Seconds"_s, u"22Seconds"_s });
-        add("countdownSeconds", "ru", &AppLocalizations::countdownSeconds, { u"1 секунду"_s, u"2 секунды"_s,
-            u"5 секунд"_s, u"11 секунд"_s, u"21 секунду"_s, u"22 секунды"_s });
+        add("countdownSeconds", "ru", &AppLocalizations::countdownSeconds, { u"1 секунда"_s, u"2 секунды"_s,
+            u"5 секунд"_s, u"11 секунд"_s, u"21 секунда"_s, u"22 секунды"_s });
         add("countdownSeconds", "zh_CN", &AppLocalizations::countdownSeconds, { u"1秒"_s, u"2秒"_s, u"5秒"_s,
             u"11秒"_s, u"21秒"_s, u"22秒"_s });
         add("keepAliveSeconds", "en", &AppLocalizations::keepAliveSeconds, { u"1 Second"_s, u"2 Seconds"_s,
             u"5 Seconds"_s, u"11 Seconds"_s, u"21 Seconds"_s, u"22 Seconds"_s });
-        add("keepAliveSeconds", "ru", &AppLocalizations::keepAliveSeconds, { u"1 секунду"_s, u"2 секунды"_s,
-            u"5 секунд"_s, u"11 секунд"_s, u"21 секунду"_s, u"22 секунды"_s });
+        add("keepAliveSeconds", "ru", &AppLocalizations::keepAliveSeconds, { u"1 секунда"_s, u"2 секунды"_s,
+            u"5 секунд"_s, u"11 секунд"_s, u"21 секунда"_s, u"22 секунды"_s });
         // clang-format on
     }
 
@@ -374,11 +376,29 @@ private Q_SLOTS:
         QCOMPARE(global.cancel(), u"Cancel"_s);
     }
 
+    // Qt's own texts that reach the user (a transfer's failure we do not word ourselves) switch
+    // with the language, and back.
+    void qtTextsFollowTheLanguage()
+    {
+        const auto unknownProtocol
+            = [] { return QCoreApplication::translate("QNetworkReply", "Protocol \"%1\" is unknown"); };
+        const QString english = u"Protocol \"%1\" is unknown"_s;
+        AppLocalizations::load(locale(u"ru"_s));
+        const QString russian = unknownProtocol();
+        QVERIFY2(russian != english && russian.contains(u"%1"_s), qPrintable(russian));
+        AppLocalizations::load(locale(u"vi"_s));
+        QCOMPARE(unknownProtocol(), english); // Qt has no Vietnamese: no Russian left behind
+        AppLocalizations::load(locale(u"ru"_s));
+        QCOMPARE(unknownProtocol(), russian);
+        AppLocalizations::load(locale(u"en"_s));
+        QCOMPARE(unknownProtocol(), english);
+    }
+
     void compiledCatalogsShareEnglishKeys()
     {
         const karvo::MessageLookup* en = karvo::findExact(u"en"_s);
         QVERIFY(en);
-        QCOMPARE(en->keys().size(), 1018);
+        QCOMPARE(en->keys().size(), 1024);
         QCOMPARE(en->keys().constFirst(), u"HistoryDoc"_s);
         QCOMPARE(en->keys().at(50), u"applyScriptFailed"_s);
         QCOMPARE(en->keys().constLast(), u"zoom"_s);

@@ -65,7 +65,7 @@ private Q_SLOTS:
         const QByteArray cancel = "cancel\tキャンセル\n";
         QTest::newRow("missing key") << "ja" << cancel << QByteArray() << "ja.tsv:3: key 'cancel': missing key";
         QTest::newRow("missing last key")
-            << "ja" << QByteArray("zoom\tズーム\n") << QByteArray() << "ja.tsv:73: key 'zoom': missing key";
+            << "ja" << QByteArray("zoom\tズーム\n") << QByteArray() << "ja.tsv:74: key 'zoom': missing key";
         QTest::newRow("added key") << "ja" << cancel << cancel + "cancelAll\t全部\n"
                                    << "ja.tsv:4: key 'cancelAll': key not in the English catalog";
         const QByteArray about = "about\tについて\n";
@@ -93,10 +93,10 @@ private Q_SLOTS:
                "{days}, English has {count}";
         QTest::newRow("dropped argument")
             << "ja" << QByteArray("\t再試行 ({attempt}/{limit})") << QByteArray("\t再試行 ({attempt})")
-                                          << "ja.tsv:54: key 'retryWithCount': argument names differ from English";
+                                          << "ja.tsv:55: key 'retryWithCount': argument names differ from English";
         QTest::newRow("argument twice") << "ja" << QByteArray("\t再試行 ({attempt}/{limit})")
                                         << QByteArray("\t再試行 ({attempt}/{limit}/{limit})")
-                                        << "ja.tsv:54: key 'retryWithCount': argument names differ from English";
+                                        << "ja.tsv:55: key 'retryWithCount': argument names differ from English";
         QTest::newRow("argument in plain text") << "ja" << cancel << QByteArray("cancel\t{label}キャンセル\n")
                                                 << "ja.tsv:3: key 'cancel': argument names differ from English";
         QTest::newRow("no tab") << "ja" << cancel << QByteArray("cancel キャンセル\n")
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QTest::newRow("windows line end") << "ja" << cancel << QByteArray("cancel\tキャンセル\r\n")
                                           << "ja.tsv:3: key 'cancel': control character in text";
         QTest::newRow("no final newline") << "ja" << QByteArray("zoom\tズーム\n") << QByteArray("zoom\tズーム")
-                                          << "ja.tsv:73: no newline at end of file";
+                                          << "ja.tsv:74: no newline at end of file";
         QTest::newRow("byte order mark") << "ja" << QByteArray("about\t")
                                          << QByteArray("\xEF\xBB\xBF"
                                                        "about\t")
@@ -120,7 +120,7 @@ private Q_SLOTS:
             << "en.tsv:19: key 'daysAgo': argument names differ: has {n}, needs {count} in this order";
         QTest::newRow("English arguments swapped")
             << "en" << QByteArray("Retry ({attempt}/{limit})") << QByteArray("Retry ({limit}/{attempt})")
-            << "en.tsv:63: key 'retryWithCount': argument names differ";
+            << "en.tsv:64: key 'retryWithCount': argument names differ";
         QTest::newRow("key shadows a member")
             << "en" << QByteArray("cancel\tCancel\n") << QByteArray("byName\tBy name\ncancel\tCancel\n")
             << "en.tsv:3: key 'byName': key clashes with a member of AppLocalizations";
@@ -134,20 +134,20 @@ private Q_SLOTS:
         // Forms by number: English writes "one" beside each count text, Japanese none.
         const QByteArray hourOne = "hoursAgo_one\t{count} hour ago\n";
         QTest::newRow("English form missing")
-            << "en" << hourOne << QByteArray() << "en.tsv:85: key 'hoursAgo_one': missing form 'one' of the count text 'hoursAgo'";
+            << "en" << hourOne << QByteArray() << "en.tsv:86: key 'hoursAgo_one': missing form 'one' of the count text 'hoursAgo'";
         QTest::newRow("form the language lacks")
             << "en" << hourOne << hourOne + "hoursAgo_two\t{count} hours ago\n"
-            << "en.tsv:33: key 'hoursAgo_two': no form 'two' in this language";
+            << "en.tsv:34: key 'hoursAgo_two': no form 'two' in this language";
         QTest::newRow("form in a language without forms")
             << "ja" << QByteArray("hoursAgo\t{count} 時間前\n")
             << QByteArray("hoursAgo\t{count} 時間前\nhoursAgo_one\t{count} 時間前\n")
-            << "ja.tsv:30: key 'hoursAgo_one': no form 'one' in this language (it has one form for every number)";
+            << "ja.tsv:31: key 'hoursAgo_one': no form 'one' in this language (it has one form for every number)";
         QTest::newRow("form without the count")
             << "en" << hourOne << QByteArray("hoursAgo_one\tan hour ago\n")
-            << "en.tsv:32: key 'hoursAgo_one': argument names differ from 'hoursAgo': has none, needs {count}";
+            << "en.tsv:33: key 'hoursAgo_one': argument names differ from 'hoursAgo': has none, needs {count}";
         QTest::newRow("English parametric key lost")
             << "en" << QByteArray("urlTip\t{label} must be a url\n") << QByteArray()
-            << "en.tsv:85: key 'urlTip': parametric key missing from the English catalog";
+            << "en.tsv:86: key 'urlTip': parametric key missing from the English catalog";
     }
 
     void brokenCatalogFails()

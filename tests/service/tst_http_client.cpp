@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "await_task.h"
+#include "l10n/app_localizations.h"
 #include "platform/http_overrides.h"
 #include "service/http_client.h"
 #include "test_main.h"
@@ -120,6 +121,46 @@ private Q_SLOTS:
         HttpClient client({});
         QVERIFY_THROWS_EXCEPTION(HttpFailure, awaitTask(client.send(get(u"https://%1/s.json"_s.arg(unknownHost)))));
         QCOMPARE(proxy.heads.value(0), "CONNECT %1:443 HTTP/1.1"_ba.replace("%1", unknownHost.toLatin1()));
+    }
+
+    // The failures we tell apart reach the user in the user's language, never in the network
+    // layer's English.
+    void failuresInTheUsersWords_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("refused") << u"refused"_s << u"В подключении отказано"_s;
+        QTest::newRow("closed") << u"closed"_s << u"Сервер закрыл соединение"_s;
+        QTest::newRow("not found") << u"not found"_s << u"Узел %1 не найден"_s.arg(unknownHost);
+    }
+
+    void failuresInTheUsersWords()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, expected);
+        AppLocalizations::load(Locale { u"ru"_s, std::nullopt, std::nullopt });
+        const auto english = qScopeGuard([] {
+            AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
+        });
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QString url = u"http://127.0.0.1:%1/s.json"_s.arg(server.serverPort());
+        if (how == u"refused")
+            server.close();
+        else if (how == u"closed")
+            connect(&server, &QTcpServer::newConnection, &server, [&server] {
+                while (QTcpSocket* socket = server.nextPendingConnection())
+                    socket->close();
+            });
+        else
+            url = u"https://%1/s.json"_s.arg(unknownHost);
+        HttpClient client({});
+        try {
+            awaitTask(client.send(get(url)));
+            QFAIL("the request went through");
+        } catch (const HttpFailure& failure) {
+            QCOMPARE(failure.message(), expected);
+        }
     }
 };
 

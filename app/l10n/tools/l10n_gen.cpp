@@ -67,6 +67,7 @@ const std::map<std::string, std::vector<Argument>> kParametric = {
     { "fileSaveFailed", { { "file", false }, { "error", false } } },
     { "getCustomerServiceConfigFailed", { { "error", false } } },
     { "getSubscriptionInfoFailed", { { "error", false } } },
+    { "hostNotFound", { { "host", false } } },
     { "hoursAgo", { { "count", true } } },
     { "imageLoadFailedAlt", { { "alt", false } } },
     { "importConfigFailed", { { "error", false } } },

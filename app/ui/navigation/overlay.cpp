@@ -197,7 +197,7 @@ bool ModalRoute::focusNextPrevChild(bool next)
 void ModalRoute::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(_progress);
+    painter.setOpacity(barrierOpacity());
     if (!_backdrop.isNull()) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(rect(), _backdrop);

@@ -48,6 +48,9 @@ public:
     void open();
     // 0 → 1 while entering, 1 → 0 while leaving.
     double progress() const { return _progress; }
+    // How much of the scrim (and the blurred backdrop) shows: the progress, unless the route
+    // moves on a clock of its own.
+    virtual double barrierOpacity() const { return _progress; }
 
 protected:
     // Places the content inside the window-sized route for the current progress.

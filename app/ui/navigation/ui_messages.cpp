@@ -8,6 +8,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/common_dialog.h"
 
 namespace karvo {
@@ -27,6 +28,7 @@ QWidget* buildMessageDialog(const QString& title, const QString& message)
     auto* text = new QLabel(message);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    text->setFont(textTheme().labelLarge);
     text->setFixedWidth(300);
     auto* dialog = new CommonDialog(title, text);
     dialog->scrollArea()->setMaximumHeight(200);

@@ -7,13 +7,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QVariantAnimation>
 
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/drag_scroll.h"
+#include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/transitions.h"
 
 namespace karvo {
 
@@ -26,7 +28,7 @@ StatusManager::StatusManager(StatusQueue& queue, QWidget* window)
     : QWidget(window)
     , _queue(queue)
     , _window(window)
-    , _fade(new QVariantAnimation(this))
+    , _entrance(new AnimationController(300, this))
 {
     setObjectName(QStringLiteral("statusManager"));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -59,12 +61,22 @@ StatusManager::StatusManager(StatusQueue& queue, QWidget* window)
             return;
         }
     });
-    _fade->setDuration(150);
-    _fade->setStartValue(0.0);
-    _fade->setEndValue(1.0);
-    connect(_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        _opacity = value.toDouble();
-        update();
+    // Each message comes in as the fade-through does: unseen for the first 30 %, then fading in
+    // while it grows from 92 %. Card and text alike; once in, drawn without the effect.
+    connect(_entrance, &AnimationController::valueChanged, this, [this](double t) {
+        if (!_effect) {
+            _effect = new TransformEffect(this);
+            setGraphicsEffect(_effect);
+        }
+        const FadeScaleValue in = fadeThroughIn(t);
+        _effect->setOpacity(in.opacity);
+        _effect->setScale(in.scale);
+    });
+    connect(_entrance, &AnimationController::ended, this, [this](bool completed) {
+        if (completed && _effect) {
+            setGraphicsEffect(nullptr);
+            _effect = nullptr;
+        }
     });
     connect(&_queue, &StatusQueue::shownChanged, this, &StatusManager::refresh);
     connect(&theme(), &Theme::changed, this, &StatusManager::restyle);
@@ -120,8 +132,7 @@ void StatusManager::refresh()
     place();
     show();
     raise();
-    _fade->stop();
-    _fade->start();
+    _entrance->forward(0.0);
 }
 
 void StatusManager::place()
@@ -146,7 +157,7 @@ void StatusManager::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double swipeFade = 1 - std::min(1.0, std::abs(_drag) / (swipeDistance * 2.0));
-    painter.setOpacity(_opacity * swipeFade);
+    painter.setOpacity(swipeFade);
     const QRectF card = QRectF(_card->geometry());
     for (int i = 6; i > 0; --i) {
         QPainterPath shade;

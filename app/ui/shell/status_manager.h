@@ -11,9 +11,11 @@
 
 class QLabel;
 class QPushButton;
-class QVariantAnimation;
 
 namespace karvo {
+
+class AnimationController;
+class TransformEffect;
 
 class StatusManager final : public QWidget
 {
@@ -30,6 +32,8 @@ public:
     QWidget* card() const { return _card; }
     QString shownText() const;
     void setTopOffset(int offset);
+    // The entrance of the shown message: a fade-through, 300 ms.
+    AnimationController* entrance() const { return _entrance; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,8 +50,9 @@ private:
     QLabel* _text;
     QPushButton* _action;
     QString _shownId;
-    QVariantAnimation* _fade;
-    double _opacity = 1;
+    AnimationController* _entrance;
+    // Present only while the entrance runs.
+    TransformEffect* _effect = nullptr;
     int _topOffset = 0;
     // Swiping: where the press started and how far the card has moved.
     std::optional<QPointF> _pressAt;

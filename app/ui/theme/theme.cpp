@@ -10,6 +10,7 @@
 #include "models/num_ext.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/fonts.h"
+#include "ui/widgets/color_ext.h"
 
 namespace karvo {
 
@@ -29,7 +30,7 @@ QFont typeFont(const QStringList& families, double size, int weight, double lett
 
 QString rgba(const QColor& c)
 {
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+    return cssColor(c);
 }
 
 } // namespace
@@ -204,14 +205,18 @@ QPushButton[variant="warning"] { background: %18; color: %19; padding: 0 24px; }
                .arg(rgba(s.secondaryContainer), rgba(s.onSecondaryContainer),
                    rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), 0.08)), rgba(s.outline),
                    rgba(s.error), rgba(s.onError))
-               .arg(rgba(s.inversePrimary), rgba(withOpacity(s.inversePrimary, 0.08)),
-                   rgba(s.warning), rgba(s.onWarning));
+               .arg(rgba(s.inversePrimary), rgba(withOpacity(s.inversePrimary, 0.08)), rgba(s.warning),
+                   rgba(s.onWarning));
     css += QStringLiteral(R"(
 QToolButton { border: none; border-radius: 20px; background: transparent; color: %1; padding: 8px; }
 QToolButton:hover { background: %2; }
 QToolButton:pressed { background: %3; }
 QToolButton:checked { background: %4; color: %5; }
 QToolButton:disabled { color: %6; }
+QToolButton[variant="tonal"] { background: %12; }
+QToolButton[variant="tonal"]:hover { background: %13; }
+QToolButton[variant="tonal"]:pressed { background: %14; }
+QToolButton[compact="true"] { padding: 4px; }
 QToolButton::menu-indicator { image: none; width: 0; }
 QMenu { background: %7; color: %8; border: none; border-radius: 4px; padding: 8px 0; font-size: %9; }
 QMenu::item { padding: 10px 24px 10px 16px; min-height: 28px; }
@@ -223,7 +228,9 @@ QMenu::separator { height: 1px; background: %11; margin: 8px 0; }
                    rgba(withOpacity(s.onSurfaceVariant, 0.12)), rgba(s.secondaryContainer),
                    rgba(s.onSecondaryContainer), rgba(withOpacity(s.onSurface, 0.38)), rgba(s.surfaceContainer),
                    rgba(s.onSurface), px(t.bodyLarge))
-               .arg(rgba(withOpacity(s.onSurface, 0.08)), rgba(s.outlineVariant));
+               .arg(rgba(withOpacity(s.onSurface, 0.08)), rgba(s.outlineVariant), rgba(s.secondaryContainer),
+                   rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), 0.08)),
+                   rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), 0.12)));
     css += QStringLiteral(R"(
 QComboBox { background: transparent; color: %1; border: 1px solid %2; border-radius: 4px; padding: 8px 12px;
     min-height: 24px; font-size: %3; }
@@ -314,8 +321,8 @@ QWidget[variant="fadeEnd"] { background: qlineargradient(x1:0, y1:0.5, x2:1, y2:
     // colour with a stronger border.
     css += QStringLiteral("QWidget[variant=\"sheetHandle\"] { background: %1; border-radius: 2px; }\n")
                .arg(rgba(withOpacity(s.onSurface, 0.2)));
-    const std::pair<const char*, QColor> bars[] = { { "statusSuccess", s.success }, { "statusFailure", s.failure },
-        { "statusNote", fixedColors::blue } };
+    const std::pair<const char*, QColor> bars[]
+        = { { "statusSuccess", s.success }, { "statusFailure", s.failure }, { "statusNote", fixedColors::blue } };
     for (const auto& [name, c] : bars)
         css += QStringLiteral("QWidget[variant=\"%1\"] { background: %2; border-top: 1px solid %3; }\n")
                    .arg(QLatin1String(name), rgba(withOpacity(c, 0.12)), rgba(withOpacity(c, 0.3)));
@@ -338,8 +345,8 @@ QLabel#snackBar { background: %8; color: %2; padding: 14px 16px; }
 )")
         .arg(rgba(baselineError), rgba(white), half(dark ? baselineDarkErrorContainer : baselineErrorContainer),
             half(dark ? baselineDarkError : baselineError),
-            rgba(dark ? baselineErrorContainer : baselineOnErrorContainer), rgba(dark ? grey900 : grey200),
-            half(grey), rgba(grey850));
+            rgba(dark ? baselineErrorContainer : baselineOnErrorContainer), rgba(dark ? grey900 : grey200), half(grey),
+            rgba(grey850));
 }
 
 // ---- Theme ---------------------------------------------------------------------------------

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
+#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QGraphicsEffect>
 #include <QPainter>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/clear_layout.h"
+#include "ui/widgets/motion.h"
 
 namespace karvo {
 
@@ -72,6 +74,9 @@ bool IconButton::event(QEvent* event)
 {
     // A glyph says nothing to a screen reader: the button reads out its tooltip, and follows it
     // into another language. A name given on purpose stays.
+    if (event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "variant")
+        refresh();
     if (event->type() == QEvent::ToolTipChange
         && (accessibleName().isEmpty() || accessibleName() == _nameFromToolTip)) {
         _nameFromToolTip = toolTip();
@@ -95,12 +100,23 @@ void IconButton::setColor(std::optional<QColor> color)
 void IconButton::setGlyphSize(int size)
 {
     _glyphSize = size;
+    _ownGlyphSize = true;
+    refresh();
+}
+
+void IconButton::setThemeGlyphSize(int size)
+{
+    if (_ownGlyphSize)
+        return;
+    _glyphSize = size;
     refresh();
 }
 
 void IconButton::refresh()
 {
-    setIcon(makeIcon(_codePoint, _color.value_or(colorScheme().onSurfaceVariant), _glyphSize));
+    const bool tonal = property("variant").toString() == u"tonal";
+    const QColor glyph = _color.value_or(tonal ? colorScheme().onSecondaryContainer : colorScheme().onSurfaceVariant);
+    setIcon(makeIcon(_codePoint, glyph, _glyphSize));
     setIconSize(QSize(_glyphSize, _glyphSize));
 }
 
@@ -127,10 +143,25 @@ QPushButton* makeButton(const QString& text, const QString& variant, std::functi
     return button;
 }
 
+namespace {
+
+// The subtree's own widget counts too: a page often wraps a single button.
+template <typename T> QList<T*> selfAndChildren(QWidget* subtree)
+{
+    QList<T*> found = subtree->findChildren<T*>();
+    if (auto* self = qobject_cast<T*>(subtree))
+        found.prepend(self);
+    return found;
+}
+
+} // namespace
+
 void applyMinFilledButtonTheme(QWidget* subtree)
 {
-    for (QPushButton* button : subtree->findChildren<QPushButton*>()) {
-        if (button->property("variant").toString() == u"filled") {
+    // The filled-button theme covers the tonal kind as well.
+    for (QPushButton* button : selfAndChildren<QPushButton>(subtree)) {
+        const QString variant = button->property("variant").toString();
+        if (variant == u"filled" || variant == u"tonal") {
             button->setProperty("compact", true);
             repolish(button);
         }
@@ -139,10 +170,15 @@ void applyMinFilledButtonTheme(QWidget* subtree)
 
 void applyMinIconButtonTheme(QWidget* subtree)
 {
-    const int glyph = int(std::lround(theme().ap(20)));
-    for (IconButton* button : subtree->findChildren<IconButton*>()) {
-        button->setGlyphSize(glyph);
-        button->setFixedSize(glyph + 8, glyph + 8);
+    const int themed = int(std::lround(theme().ap(20)));
+    for (IconButton* button : selfAndChildren<IconButton>(subtree)) {
+        button->setThemeGlyphSize(themed);
+        const int side = button->glyphSize() + 8;
+        button->setFixedSize(side, side);
+        button->setProperty("compact", true);
+        // Round at any glyph size: a radius beyond half the side would square the corners.
+        button->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(side / 2));
+        repolish(button);
     }
 }
 
@@ -151,15 +187,18 @@ void applyMinIconButtonTheme(QWidget* subtree)
 CommonExpandIcon::CommonExpandIcon(bool expanded, int size, QWidget* parent)
     : QWidget(parent)
     , _icon(new IconView(Icons::expandMore, size, this))
-    , _turn(new QVariantAnimation(this))
+    , _turn(new AnimationController(200, this))
     , _expanded(expanded)
 {
     placeIn(this, _icon);
-    _icon->setRotation(expanded ? 180 : 0);
-    _turn->setDuration(200);
-    _turn->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(
-        _turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { _icon->setRotation(v.toDouble()); });
+    _turn->setValue(expanded ? 1.0 : 0.0);
+    _icon->setRotation(rotation());
+    connect(_turn, &AnimationController::valueChanged, this, [this] { _icon->setRotation(rotation()); });
+}
+
+double CommonExpandIcon::rotation() const
+{
+    return 180.0 * Curves::fastOutSlowIn.transform(_turn->value());
 }
 
 void CommonExpandIcon::setExpanded(bool expanded)
@@ -167,10 +206,10 @@ void CommonExpandIcon::setExpanded(bool expanded)
     if (expanded == _expanded)
         return;
     _expanded = expanded;
-    _turn->stop();
-    _turn->setStartValue(expanded ? 0.0 : 180.0);
-    _turn->setEndValue(expanded ? 180.0 : 0.0);
-    _turn->start();
+    if (expanded)
+        _turn->forward();
+    else
+        _turn->reverse();
 }
 
 void CommonExpandIcon::setColor(std::optional<QColor> color)

@@ -10,13 +10,13 @@
 #include <QPushButton>
 #include <QToolButton>
 
-class QVariantAnimation;
-
 namespace karvo {
 
+class AnimationController;
 class IconView;
 
-// A round icon button whose glyph follows the theme; `color` none means onSurfaceVariant.
+// A round icon button whose glyph follows the theme; `color` none means onSurfaceVariant, or
+// onSecondaryContainer on the tonal fill of the "tonal" variant (the `variant` property).
 class IconButton : public QToolButton
 {
     Q_OBJECT
@@ -28,7 +28,11 @@ public:
     void setCodePoint(char32_t codePoint);
     char32_t codePoint() const { return _codePoint; }
     void setColor(std::optional<QColor> color);
+    // A size set here is the button's own and wins over the compact theme's.
     void setGlyphSize(int size);
+    // A size from a theme around the button: it applies unless the button has its own.
+    void setThemeGlyphSize(int size);
+    int glyphSize() const { return _glyphSize; }
 
 protected:
     bool event(QEvent* event) override;
@@ -40,18 +44,21 @@ private:
     QString _nameFromToolTip;
     std::optional<QColor> _color;
     int _glyphSize = 24;
+    bool _ownGlyphSize = false;
 };
 
 // A text button of the given Material kind: "filled", "tonal", "outlined", "text", "error".
 QPushButton* makeButton(const QString& text, const QString& variant = QStringLiteral("text"),
     std::function<void()> onPressed = {}, char32_t icon = 0);
 
-// The compact themes of page actions: filled buttons with 8 of side padding and a tighter
-// height; icon buttons with 4 of side padding and 20-pixel (scaled) glyphs.
+// The compact themes of page actions, for `subtree` itself and every button inside it: filled
+// and tonal buttons with 8 of side padding and 32 of height; icon buttons with 4 of padding
+// around 20-pixel (scaled) glyphs, unless the button set its own glyph size.
 void applyMinFilledButtonTheme(QWidget* subtree);
 void applyMinIconButtonTheme(QWidget* subtree);
 
-// The expand chevron; it turns half a circle when `expanded` changes.
+// The expand chevron; it turns half a circle when `expanded` changes, and back from wherever
+// it stands when the change is undone half-way.
 class CommonExpandIcon : public QWidget
 {
     Q_OBJECT
@@ -61,10 +68,13 @@ public:
     void setExpanded(bool expanded);
     bool expanded() const { return _expanded; }
     void setColor(std::optional<QColor> color);
+    // The chevron's turn in degrees: 0 pointing down, 180 up.
+    double rotation() const;
+    AnimationController* animation() const { return _turn; }
 
 private:
     IconView* _icon;
-    QVariantAnimation* _turn;
+    AnimationController* _turn;
     bool _expanded;
 };
 

@@ -8,6 +8,11 @@ using namespace Qt::StringLiterals;
 
 namespace karvo {
 
+QString cssColor(const QColor& color)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(color.alpha());
+}
+
 QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(float(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));

@@ -15,6 +15,9 @@ namespace karvo {
 // colour translucent. Theme colours are opaque, so this is their opacity outright.
 QColor withOpacity(QColor color, double opacity);
 
+// The colour as a style-sheet value, "rgba(r,g,b,a)" with a from 0 to 255.
+QString cssColor(const QColor& color);
+
 // The colour `t` of the way from `a` to `b` (0: a, 1: b), alpha included: the one blend of two
 // colours.
 QColor lerpColor(const QColor& a, const QColor& b, double t);

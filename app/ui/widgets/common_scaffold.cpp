@@ -45,6 +45,13 @@ QWidget* genActions(QList<QWidget*> actions, int space)
     return row;
 }
 
+QWidget* actionGap(int width)
+{
+    auto* gap = new QWidget;
+    gap->setFixedSize(width, 0);
+    return gap;
+}
+
 // ---- SearchMode ----------------------------------------------------------------------------
 
 SearchMode::SearchMode(std::optional<AppBarSearchState> state)

@@ -29,6 +29,8 @@ class SystemBackBlock;
 
 // The actions with `space` between neighbours and one 8-wide gap after them, as one row.
 QWidget* genActions(QList<QWidget*> actions, int space = 4);
+// An empty action of the given width: a page's own gap between its actions.
+QWidget* actionGap(int width);
 
 // The search mode of an app bar: in search mode exactly while a search state with a query is
 // held. Every transition reports to the page's `onSearch` as the page expects.

@@ -10,6 +10,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/overlay.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/list_item.h"
 #include "ui/widgets/text_field.h"
 
@@ -41,7 +42,7 @@ InputDialog::InputDialog(InputDialogProps props, QWidget* parent)
     // Offered only when it would change something.
     _hasReset = _props.resetValue && _field->text() != *_props.resetValue;
     if (_hasReset)
-        actions << makeButton(l10n().reset(), QStringLiteral("text"), [this] { handleReset(); });
+        actions << makeButton(l10n().reset(), QStringLiteral("text"), [this] { handleReset(); }) << actionGap(4);
     actions << makeButton(l10n().submit(), QStringLiteral("text"), [this] { handleUpdate(); });
     setActions(actions);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include <QList>
@@ -32,6 +33,7 @@ public:
     explicit InputItemsModel(QList<T> items)
         : _items(items)
         , _originItems(std::move(items))
+        , _stamps(_items.size(), 0)
     { }
 
     const QList<T>& items() const { return _items; }
@@ -40,8 +42,17 @@ public:
 
     bool isSelecting() const { return !_selection.isEmpty(); }
     bool isSelected(const T& item) const { return _selection.contains(inputItemKey(item)); }
-    // The reset offer: shown while the list differs from the starting one.
-    bool hasChanges() const { return _items != _originItems; }
+    // The reset offer: shown while the list differs from the starting one. An entry that went
+    // through the edit dialog is a new entry, even when its key and value came back unchanged;
+    // a text stays the same text.
+    bool hasChanges() const
+    {
+        if (_items != _originItems)
+            return true;
+        if constexpr (std::is_same_v<T, MapInputEntry>)
+            return std::any_of(_stamps.begin(), _stamps.end(), [](int stamp) { return stamp != 0; });
+        return false;
+    }
 
     // Whether `value` clashes with another item's key; the item being edited (by its key)
     // does not clash with itself, so an unchanged value stays valid.
@@ -57,10 +68,13 @@ public:
     {
         QList<T> next = _items;
         const qsizetype at = edited ? indexOfKey(inputItemKey(*edited)) : -1;
-        if (at >= 0)
+        if (at >= 0) {
             next[at] = result;
-        else
+            _stamps[at] = ++_lastStamp;
+        } else {
             next.append(result);
+            _stamps.append(++_lastStamp);
+        }
         _items = std::move(next);
     }
 
@@ -84,11 +98,15 @@ public:
     void deleteSelected()
     {
         QList<T> next;
-        for (const T& item : _items) {
-            if (!_selection.contains(inputItemKey(item)))
-                next.append(item);
+        QList<int> stamps;
+        for (qsizetype i = 0; i < _items.size(); ++i) {
+            if (!_selection.contains(inputItemKey(_items[i]))) {
+                next.append(_items[i]);
+                stamps.append(_stamps[i]);
+            }
         }
         _items = std::move(next);
+        _stamps = std::move(stamps);
         _selection.clear();
     }
 
@@ -103,10 +121,15 @@ public:
         QList<T> next = _items;
         next.move(oldIndex, newIndex);
         _items = std::move(next);
+        _stamps.move(oldIndex, newIndex);
     }
 
     // After the user confirmed: back to the list the page was opened with.
-    void reset() { _items = _originItems; }
+    void reset()
+    {
+        _items = _originItems;
+        _stamps = QList<int>(_items.size(), 0);
+    }
 
     // The back action: clears a selection and stays (false), or says the page may leave.
     bool back()
@@ -130,6 +153,10 @@ private:
 
     QList<T> _items;
     QList<T> _originItems;
+    // Which entry each working item is: 0 for one handed in, a fresh number for one the
+    // dialog made.
+    QList<int> _stamps;
+    int _lastStamp = 0;
     QSet<QString> _selection;
 };
 

@@ -128,13 +128,13 @@ void InputPageBase::rebuildActions()
         });
         remove->setProperty("variant", QStringLiteral("tonal"));
         applyMinIconButtonTheme(remove);
-        actions << remove;
+        actions << remove << actionGap(2);
     } else if (hasChanges()) {
         auto* resetButton = new IconButton(
             Icons::replay, l10n().reset(), [this] { runDetached(handleReset(), QStringLiteral("reset page")); });
         resetButton->setProperty("variant", QStringLiteral("tonal"));
         applyMinIconButtonTheme(resetButton);
-        actions << resetButton;
+        actions << resetButton << actionGap(2);
     }
     QPushButton* main = isSelecting() ? makeButton(l10n().selectAll(), QStringLiteral("filled"),
                             [this] {
@@ -144,7 +144,7 @@ void InputPageBase::rebuildActions()
                                       : makeButton(l10n().add(), QStringLiteral("tonal"),
                                           [this] { runDetached(addOrEdit(std::nullopt), QStringLiteral("add item")); });
     applyMinFilledButtonTheme(main);
-    actions << main;
+    actions << main << actionGap(8);
     _scaffold->setActions(actions);
 }
 

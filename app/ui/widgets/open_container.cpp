@@ -142,9 +142,8 @@ protected:
         const bool interrupted = (_previousStatus == Status::forward || _previousStatus == Status::reverse)
             && (_status == Status::forward || _status == Status::reverse);
         const bool flip = reversing && !interrupted;
-        const double curved = reversing && interrupted ? v
-            : flip                                     ? Curves::fastOutSlowIn.flippedTransform(v)
-                                                       : Curves::fastOutSlowIn.transform(v);
+        // Without its reverse curve a reversed animation keeps the forward one.
+        const double curved = flip ? Curves::fastOutSlowIn.flippedTransform(v) : Curves::fastOutSlowIn.transform(v);
         const QRectF open(QPointF(0, 0), QSizeF(size()));
         const QRectF shown(lerp(_closedRect.topLeft(), open.topLeft(), curved),
             QSizeF(lerp(_closedRect.width(), open.width(), curved), lerp(_closedRect.height(), open.height(), curved)));

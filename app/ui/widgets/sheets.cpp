@@ -21,6 +21,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/accessible_names.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/material_texts.h"
 #include "ui/widgets/motion.h"
 
@@ -51,9 +52,15 @@ public:
         , _animation(new AnimationController(edge == Edge::right ? 300 : 250, this, 200))
     {
         setObjectName(edge == Edge::right ? QStringLiteral("sideSheet") : QStringLiteral("bottomSheet"));
-        connect(_animation, &AnimationController::valueChanged, this, [this] { layoutContent(); });
+        connect(_animation, &AnimationController::valueChanged, this, [this] {
+            layoutContent();
+            update();
+        });
         connect(this, &RouteFrame::popped, this, [this] { _animation->reverse(); });
     }
+
+    // The scrim follows the sheet's own clock through the ease curve, both ways.
+    double barrierOpacity() const override { return Curves::ease.transform(_animation->value()); }
 
     void start()
     {
@@ -192,7 +199,8 @@ AdaptiveSheetScaffold::AdaptiveSheetScaffold(
     bar->setObjectName(QStringLiteral("sheetAppBar"));
     bar->setFixedHeight(56);
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(bottom ? 8 : 4, 0, bottom ? 8 : 8, 0);
+    // The actions end in the 8-wide gap of the shared action row.
+    row->setContentsMargins(bottom ? 8 : 4, 0, bottom ? 8 : 0, 0);
     row->setSpacing(8);
     const bool closeInActions = actions.isEmpty() && side;
     if (!bottom && !closeInActions) {
@@ -215,16 +223,15 @@ AdaptiveSheetScaffold::AdaptiveSheetScaffold(
     if (bottom && !_titleCentred)
         row->addSpacing(8);
     row->addWidget(_title, 1);
-    for (QWidget* action : actions) {
-        action->setParent(bar);
-        row->addWidget(action);
-    }
     if (closeInActions) {
         auto* close = iconButton(Icons::close, MaterialTexts::close(), bar);
         connect(close, &QToolButton::clicked, this, [this] { popRoute(this); });
         _close = close;
-        row->addWidget(close);
+        actions << close;
     }
+    QWidget* actionRow = genActions(actions);
+    actionRow->setParent(bar);
+    row->addWidget(actionRow);
     column->addWidget(bar);
     body->setParent(this);
     column->addWidget(body, 1);

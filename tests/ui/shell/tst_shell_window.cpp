@@ -23,7 +23,9 @@
 #include "ui/shell/status_manager.h"
 #include "ui/theme/theme.h"
 #include "ui/views/kit/view_destinations.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/context_ext.h"
+#include "ui/widgets/transitions.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -243,7 +245,8 @@ private Q_SLOTS:
         QFETCH(int, width);
         QFETCH(bool, mobile);
         rig.container->app().viewSize.setValue(QSizeF(mobile ? 1280 : 0, 700));
-        rig.container->settings().windowSetting.setValue(WindowProps { double(width), 580, std::nullopt, std::nullopt });
+        rig.container->settings().windowSetting.setValue(
+            WindowProps { double(width), 580, std::nullopt, std::nullopt });
         MainWindow main;
         main.resize(width, 580);
         main.show();
@@ -361,7 +364,8 @@ private Q_SLOTS:
             frame.show();
             rig.controller->toPage(PageLabel::plans);
             queue.message(Navigation::title(PageLabel::plans),
-                std::make_shared<const CommonMessage::Action>(CommonMessage::Action { Navigation::title(PageLabel::more), [] { } }));
+                std::make_shared<const CommonMessage::Action>(
+                    CommonMessage::Action { Navigation::title(PageLabel::more), [] {} }));
             if (banner)
                 banner->raise();
             QTest::qWait(400);
@@ -381,6 +385,18 @@ private Q_SLOTS:
         queue.message(u"first"_s);
         queue.message(u"second"_s);
         QCOMPARE(manager.shownText(), u"first"_s);
+        // It comes in with the fade-through: unseen for the first 30 %, then fading in while it
+        // grows from 92 %; once in, drawn plainly.
+        AnimationController* entrance = manager.entrance();
+        entrance->setElapsed(60);
+        auto* effect = qobject_cast<TransformEffect*>(manager.graphicsEffect());
+        QVERIFY(effect);
+        QCOMPARE(effect->opacity(), 0.0);
+        QCOMPARE(effect->scale(), 0.92);
+        entrance->setElapsed(195);
+        QVERIFY(effect->opacity() > 0.5 && effect->opacity() < 1);
+        entrance->setElapsed(300);
+        QVERIFY(!manager.graphicsEffect());
         // Narrower than 500: the card takes the available width.
         QCOMPARE(manager.card()->width(), 420 - 24);
         // A swipe dismisses it and the next one shows at once.
@@ -407,10 +423,11 @@ private Q_SLOTS:
         main.show();
         int pressed = 0;
         QString shownAtPress;
-        BuildContextExtension::showNotifier(page, u"Profile removed"_s, MessageActionState { u"Undo"_s, [&] {
-            shownAtPress = queue.shown().value(0).text;
-            ++pressed;
-        } });
+        BuildContextExtension::showNotifier(
+            page, u"Profile removed"_s, MessageActionState { u"Undo"_s, [&] {
+                                                                shownAtPress = queue.shown().value(0).text;
+                                                                ++pressed;
+                                                            } });
         BuildContextExtension::showNotifier(page, u"next"_s);
         QCOMPARE(manager.shownText(), u"Profile removed"_s);
         auto* action = manager.card()->findChild<QPushButton*>();

@@ -3,6 +3,7 @@
 // Animations are set to a moment or made instant; nothing sleeps.
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -11,16 +12,19 @@
 
 #include "await_task.h"
 #include "common/clock.h"
+#include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/window_metrics.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/donut_chart.h"
 #include "ui/widgets/flow_layout.h"
 #include "ui/widgets/grid.h"
 #include "ui/widgets/input_pages.h"
+#include "ui/widgets/motion.h"
 #include "ui/widgets/open_container.h"
 #include "ui/widgets/popup.h"
 #include "ui/widgets/sheets.h"
@@ -64,6 +68,7 @@ private Q_SLOTS:
     void sheetFollowsTheLayout_data();
     void sheetFollowsTheLayout();
     void sheetResolvesToThePoppedValue();
+    void sideSheetSlidesAndDimsOnOneClock();
     void extendOpensPagesAndWideSheets();
     void sheetScaffoldAdaptsItsBar();
 
@@ -72,6 +77,7 @@ private Q_SLOTS:
 
     void containerTransformHandsBackTheValue();
     void containerTransformSurvivesItsRow();
+    void containerTransformReversesWithoutAJump();
 
     void reorderGridDragCommitsTheOrder();
     void reorderGridDebouncesHovers();
@@ -83,6 +89,7 @@ private Q_SLOTS:
     void donutAnimatesOnlyForNewData();
     void switcherAnimatesOnlyForANewKey();
     void crossSlideAndLongPress();
+    void expandIconTurnsBackFromWhereItStands();
 
     void listPageBackRuleAndResult();
 };
@@ -119,6 +126,33 @@ void TestSharedWidgets::sheetFollowsTheLayout()
     QTest::mouseClick(openRoutes(&window.navigator).last(), Qt::LeftButton, {}, QPoint(5, 5));
     QVERIFY(pending->done);
     QVERIFY(!pending->value.isValid());
+}
+
+// The side sheet slides on the (0, 0, 0, 1) curve of its 300 ms clock and the scrim darkens on
+// the ease curve of the same clock; closed half-way, both go back from where they stand.
+void TestSharedWidgets::sideSheetSlidesAndDimsOnOneClock()
+{
+    AnimationController::setTimeDilation(1);
+    Window window(QSize(1000, 700));
+    QPointer<QLabel> body = new QLabel(QStringLiteral("body"));
+    auto pending = startTask(showSheet(
+        window.root(), [&](SheetType type) { return new AdaptiveSheetScaffold(type, QStringLiteral("Panel"), body); }));
+    ModalRoute* route = openRoutes(&window.navigator).last();
+    AnimationController* clock = route->findChild<AnimationController*>();
+    QVERIFY(clock);
+    QWidget* sheet = route->content();
+    clock->setElapsed(150);
+    QCOMPARE(route->barrierOpacity(), Curves::ease.transform(0.5));
+    QCOMPARE(sheet->x(), int(std::round(1000 - 360 * Curves::sideSheet.transform(0.5))));
+    const QRect halfway = sheet->geometry();
+    popRoute(body);
+    QCOMPARE(sheet->geometry(), halfway);
+    QCOMPARE(route->barrierOpacity(), Curves::ease.transform(0.5));
+    // 200 ms back for the whole way: half of it from half-way.
+    clock->setElapsed(50);
+    QCOMPARE(route->barrierOpacity(), Curves::ease.transform(0.25));
+    QVERIFY(sheet->x() > halfway.x());
+    QVERIFY(pending->done);
 }
 
 void TestSharedWidgets::sheetResolvesToThePoppedValue()
@@ -319,6 +353,46 @@ void TestSharedWidgets::containerTransformHandsBackTheValue()
     popRoute(page);
     QCOMPARE(closes, 2);
     QVERIFY(!closedWith.isValid());
+}
+
+// Closed half-way through opening: the box shrinks back from where it stands, on the same
+// curve, and the page fades with the plain sequence.
+void TestSharedWidgets::containerTransformReversesWithoutAJump()
+{
+    AnimationController::setTimeDilation(1);
+    Window window(QSize(800, 600));
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    QPointer<QWidget> page;
+    auto* container = new OpenContainer([](OpenContainer::OpenAction) { return new QLabel(QStringLiteral("row")); },
+        [&](OpenContainer::CloseAction) {
+            page = new QLabel(QStringLiteral("page"));
+            return page.data();
+        },
+        {});
+    layout->addWidget(container);
+    layout->addStretch();
+    window.navigator.setRootPage(holder);
+    QApplication::processEvents();
+
+    QTest::mouseClick(container->closedWidget(), Qt::LeftButton);
+    AnimationController* animation = container->animation();
+    QWidget* frame = page->parentWidget();
+    animation->setElapsed(150);
+    const QRect halfway = frame->geometry();
+    const auto opacity = [&] {
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(page->graphicsEffect());
+        return effect ? effect->opacity() : 1.0;
+    };
+    const double shown = opacity();
+    QVERIFY(halfway.width() > container->width() / 2 && halfway.width() < window.navigator.width());
+    popRoute(page);
+    QCOMPARE(frame->geometry(), halfway);
+    QCOMPARE(opacity(), shown);
+    animation->setElapsed(100);
+    QVERIFY(frame->width() < halfway.width());
+    animation->setElapsed(300);
+    QVERIFY(container->isVisible());
 }
 
 void TestSharedWidgets::containerTransformSurvivesItsRow()
@@ -542,6 +616,28 @@ void TestSharedWidgets::switcherAnimatesOnlyForANewKey()
     QVERIFY(!second->graphicsEffect());
 }
 
+void TestSharedWidgets::expandIconTurnsBackFromWhereItStands()
+{
+    AnimationController::setTimeDilation(1);
+    // Created expanded: turned half a circle, without animating.
+    CommonExpandIcon icon(true);
+    QCOMPARE(icon.rotation(), 180.0);
+    QVERIFY(!icon.animation()->isAnimating());
+    icon.setExpanded(false);
+    icon.animation()->setElapsed(100);
+    const double halfway = icon.rotation();
+    // The turn follows the fast-out-slow-in curve of the controller's value, both ways.
+    QVERIFY(std::abs(halfway - 180.0 * Curves::fastOutSlowIn.transform(0.5)) < 1e-6);
+    // Undone half-way: it turns back from where it stands, over the time already spent.
+    icon.setExpanded(true);
+    QCOMPARE(icon.rotation(), halfway);
+    icon.animation()->setElapsed(50);
+    QVERIFY(icon.rotation() > halfway && icon.rotation() < 180.0);
+    icon.animation()->setElapsed(100);
+    QCOMPARE(icon.rotation(), 180.0);
+    QVERIFY(!icon.animation()->isAnimating());
+}
+
 void TestSharedWidgets::crossSlideAndLongPress()
 {
     AnimationController::setTimeDilation(1);
@@ -587,6 +683,25 @@ void TestSharedWidgets::listPageBackRuleAndResult()
     auto pending = startTask(window.navigator.push(page));
     page->toggleSelected(QStringLiteral("a"));
     QVERIFY(page->model().isSelecting());
+    // The actions of selection mode wear the compact themes: a 28-wide tonal delete button
+    // with a 20 glyph, a 32-high select-all button.
+    const auto deleteButton = [&]() -> IconButton* {
+        for (IconButton* button : page->findChildren<IconButton*>()) {
+            if (button->toolTip() == l10n().delete_() && button->isVisibleTo(page))
+                return button;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(deleteButton());
+    QCOMPARE(deleteButton()->size(), QSize(28, 28));
+    QCOMPARE(deleteButton()->iconSize(), QSize(20, 20));
+    QCOMPARE(deleteButton()->property("variant").toString(), QStringLiteral("tonal"));
+    QPushButton* selectAll = nullptr;
+    for (QPushButton* button : page->findChildren<QPushButton*>()) {
+        if (button->text() == l10n().selectAll())
+            selectAll = button;
+    }
+    QVERIFY(selectAll && selectAll->property("compact").toBool());
     // Back with a selection clears it and stays.
     QVERIFY(!page->back());
     QVERIFY(!pending->done);

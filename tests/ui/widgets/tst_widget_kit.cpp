@@ -2,6 +2,7 @@
 // card list view's hover and keyboard rules, and the text field's message and eye.
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "test_main.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
@@ -82,6 +84,8 @@ private Q_SLOTS:
     void fieldMessageAfterAnEdit();
     void fieldEyeShowsTheText();
 
+    void compactButtonThemes_data();
+    void compactButtonThemes();
     void dragScrolls_data();
     void dragScrolls();
     void dragScrollKeepsClicksAndFlings();
@@ -317,6 +321,67 @@ void TestWidgetKit::fieldEyeShowsTheText()
     QVERIFY(eye->accessibleName() != showName);
     eye->click();
     QCOMPARE(field.lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+// The compact themes of page actions reach a button handed over by itself as well as the
+// buttons inside a container; a glyph size the button set itself wins over the theme's.
+void TestWidgetKit::compactButtonThemes_data()
+{
+    QTest::addColumn<QString>("kind"); // "icon" or a text button's variant
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<int>("ownGlyph"); // 0: none
+    QTest::addColumn<QSize>("size"); // invalid: only the height is checked
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("glyph");
+    QTest::addRow("tonal icon button itself") << "icon" << false << 0 << QSize(28, 28) << 28 << 20;
+    QTest::addRow("tonal icon button inside") << "icon" << true << 0 << QSize(28, 28) << 28 << 20;
+    QTest::addRow("own glyph kept") << "icon" << true << 16 << QSize(24, 24) << 24 << 16;
+    QTest::addRow("filled itself") << "filled" << false << 0 << QSize() << 32 << 0;
+    QTest::addRow("tonal itself") << "tonal" << false << 0 << QSize() << 32 << 0;
+    QTest::addRow("filled inside") << "filled" << true << 0 << QSize() << 32 << 0;
+    QTest::addRow("text button untouched") << "text" << false << 0 << QSize() << 40 << 0;
+}
+
+void TestWidgetKit::compactButtonThemes()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, wrapped);
+    QFETCH(int, ownGlyph);
+    QFETCH(QSize, size);
+    QFETCH(int, height);
+    QFETCH(int, glyph);
+
+    QWidget holder;
+    auto* row = new QHBoxLayout(&holder);
+    QWidget* button = nullptr;
+    if (kind == u"icon") {
+        auto* icon = new IconButton(Icons::delete_, QStringLiteral("Delete"));
+        icon->setProperty("variant", QStringLiteral("tonal"));
+        if (ownGlyph)
+            icon->setGlyphSize(ownGlyph);
+        button = icon;
+    } else {
+        button = makeButton(QStringLiteral("Add"), kind);
+    }
+    row->addWidget(button);
+    if (kind == u"icon")
+        applyMinIconButtonTheme(wrapped ? &holder : button);
+    else
+        applyMinFilledButtonTheme(wrapped ? &holder : button);
+    holder.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+
+    if (size.isValid())
+        QCOMPARE(button->size(), size);
+    QCOMPARE(button->height(), height);
+    if (auto* icon = qobject_cast<IconButton*>(button)) {
+        QCOMPARE(icon->iconSize(), QSize(glyph, glyph));
+        // The tonal fill lies around the glyph, inside the round shape.
+        const QImage image = icon->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QColor fill = image.pixelColor(int(size.width() / 2 * ratio), int(2 * ratio));
+        QCOMPARE(fill.rgb(), colorScheme().secondaryContainer.rgb());
+    }
 }
 
 namespace {

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void listModelSelectsDeletesAndGoesBack();
     void listModelReordersAndResets();
     void mapModelKeepsKeysUnique();
+    void editedEntryCountsAsAChange();
 
     void controllerFollowsInjectedTime();
 };
@@ -450,6 +451,29 @@ void TestWidgetRules::mapModelKeepsKeysUnique()
     model.deleteSelected();
     QCOMPARE(model.items().size(), 2);
     QCOMPARE(model.items().first().first, QStringLiteral("storage"));
+}
+
+// An entry that went through the edit dialog is a new entry: confirming it unchanged offers
+// the reset; a list item edited to the same text does not. Reordering keeps the entries.
+void TestWidgetRules::editedEntryCountsAsAChange()
+{
+    const QList<MapInputEntry> hosts { { u"router"_s, u"192.168.1.1"_s }, { u"nas"_s, u"192.168.1.2"_s } };
+    InputItemsModel<MapInputEntry> map(hosts);
+    map.reorder(0, 2);
+    map.reorder(1, 0);
+    QVERIFY(!map.hasChanges());
+    map.addOrEdit(hosts[1], hosts[1]);
+    QCOMPARE(map.items(), hosts);
+    QVERIFY(map.hasChanges());
+    map.toggleSelected(u"router"_s);
+    map.deleteSelected();
+    QVERIFY(map.hasChanges());
+    map.reset();
+    QVERIFY(!map.hasChanges());
+
+    InputItemsModel<QString> list(QStringList { u"a"_s, u"b"_s });
+    list.addOrEdit(u"b"_s, QStringLiteral("b"));
+    QVERIFY(!list.hasChanges());
 }
 
 void TestWidgetRules::controllerFollowsInjectedTime()

@@ -10,6 +10,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/ui_messages.h"
+#include "ui/views/update/update_dialog.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/input_dialogs.h"
 #include "ui/widgets/list_item.h"
@@ -71,6 +72,15 @@ const bool message = gallery::add(
     QStringLiteral("53-dialog-message"), QStringLiteral("Message dialog"), dialogBackdrop, [](QWidget* page) {
         open(page, buildMessageDialog(l10n().tip(), l10n().resetTip()));
         showSnackBar(page, l10n().noData());
+    });
+
+const bool update = gallery::add(
+    QStringLiteral("54-dialog-update"), QStringLiteral("New-version dialog"), dialogBackdrop, [](QWidget* page) {
+        open(page,
+            new UpdateDialog(QStringLiteral("- Faster start-up\n- Latency tests in batches\n- The log page keeps its "
+                                            "place while new lines arrive\n- Fixes for the tray on KDE\n"
+                                            "- Seven languages"),
+                QStringLiteral("macOS (Intel)"), QStringLiteral("2.4.0")));
     });
 
 } // namespace

@@ -25,6 +25,9 @@ bool ChatRetryPolicy::failed()
     if (_count >= limit)
         return false;
     ++_count;
+    // Counted attempts only: the one that would follow the last counted failure is none.
+    if (!_userRetryStartsOver && _count >= limit)
+        return false;
     _timer.start(unit() * 2 * _count);
     return true;
 }
@@ -34,7 +37,8 @@ bool ChatRetryPolicy::userRetry()
     if (_count >= limit)
         return false;
     _timer.stop();
-    _count = 0;
+    if (_userRetryStartsOver)
+        _count = 0;
     return true;
 }
 

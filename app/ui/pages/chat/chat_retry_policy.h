@@ -3,8 +3,9 @@
 // When a chat that failed to come up tries again. Each failure counts, up to three; while the
 // count is below three a failure schedules the next attempt after 2 × count seconds (2, 4, 6).
 // The count never resets by itself, so a chat that keeps failing stops after three automatic
-// attempts. The user's retry starts counting afresh, and both it and a chat that came up
-// cancel an attempt still pending.
+// attempts. The user's retry starts counting afresh (unless `setUserRetryStartsOver(false)`:
+// then it is one of the three, and the failure that reaches the limit schedules nothing), and
+// both it and a chat that came up cancel an attempt still pending.
 
 #include <chrono>
 
@@ -31,8 +32,9 @@ public:
     // below the limit. Answers whether one was scheduled.
     bool failed();
     // The user's retry: nothing at the limit; otherwise cancels a pending attempt and answers
-    // true with the count back at zero.
+    // true with the count back at zero (or left as it is, see above).
     bool userRetry();
+    void setUserRetryStartsOver(bool startsOver) { _userRetryStartsOver = startsOver; }
     // The chat came up, or the page is going: nothing is left to try.
     void cancelPending();
 
@@ -47,6 +49,7 @@ Q_SIGNALS:
 private:
     QTimer _timer;
     int _count = 0;
+    bool _userRetryStartsOver = true;
 };
 
 } // namespace karvo

@@ -27,8 +27,8 @@
 #include <qcoro/qcorofuture.h>
 
 #include "l10n/app_localizations.h"
-#include "ui/common/links.h"
 #include "service/chat_scripts.h"
+#include "ui/common/links.h"
 #include "ui/pages/chat/chat_web_view_p.h"
 #include "ui/theme/fixed_colors.h"
 
@@ -90,6 +90,34 @@ QString domainName(QWebEngineLoadingInfo::ErrorDomain domain)
     if (name.endsWith(u"Domain"_s))
         name.chop(6);
     return name.isEmpty() ? u"UnknownError"_s : name;
+}
+
+// The engine's failures that we tell apart, in the user's words; any other keeps the engine's text.
+QString engineErrorText(const QWebEngineLoadingInfo& info)
+{
+    const int code = info.errorCode();
+    switch (info.errorDomain()) {
+    case QWebEngineLoadingInfo::DnsErrorDomain:
+        return l10n().hostNotFound(info.url().host());
+    case QWebEngineLoadingInfo::CertificateErrorDomain:
+        return l10n().secureConnectionFailed();
+    case QWebEngineLoadingInfo::ConnectionErrorDomain:
+        // The engine's network error numbers.
+        if (code == -105)
+            return l10n().hostNotFound(info.url().host());
+        if (code == -102)
+            return l10n().connectionRefused();
+        if (code == -100 || code == -101)
+            return l10n().connectionClosedByServer();
+        if (code == -7 || code == -118)
+            return l10n().networkTimedOut();
+        if (code == -107 || code == -113 || (code <= -200 && code > -300))
+            return l10n().secureConnectionFailed();
+        break;
+    default:
+        break;
+    }
+    return info.errorString();
 }
 
 // A script's answer, delivered once: by the engine, or empty when the engine drops the
@@ -237,7 +265,7 @@ ChatWebView::ChatWebView(const QString& userAgent, QWidget* parent)
             Q_EMIT loadFinished(info.url());
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
-            Q_EMIT loadFailed({ domainName(info.errorDomain()), info.errorCode(), info.errorString() });
+            Q_EMIT loadFailed({ domainName(info.errorDomain()), info.errorCode(), engineErrorText(info) });
             break;
         case QWebEngineLoadingInfo::LoadStoppedStatus:
             break;
@@ -293,7 +321,8 @@ bool ChatWebView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::KeyPress:
     case QEvent::TouchBegin:
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && _view && (widget == _view || _view->isAncestorOf(widget)))
+        if (auto* widget = qobject_cast<QWidget*>(watched);
+            widget && _view && (widget == _view || _view->isAncestorOf(widget)))
             _lastInput = std::chrono::steady_clock::now();
         break;
     default:
@@ -400,7 +429,7 @@ QCoro::Task<QVariant> ChatWebView::evaluate(const QString& functionBody)
     const QVariant result = co_await future;
     const QVariantMap answer = result.toMap();
     if (!answer.contains(u"ok"_s))
-        throw ChatScriptError(u"the page did not answer"_s);
+        throw ChatScriptError(l10n().chatPageDidNotAnswer());
     if (!answer.value(u"ok"_s).toBool())
         throw ChatScriptError(answer.value(u"error"_s).toString());
     co_return answer.value(u"value"_s);

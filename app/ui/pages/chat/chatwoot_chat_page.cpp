@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "service/chat_scripts.h"
+#include "ui/pages/chat/chat_retry_policy.h"
 #include "ui/pages/chat/chat_texts.h"
 #include "ui/pages/chat/chat_web_view.h"
 #include "ui/pages/kit/load_state.h"
@@ -29,6 +30,9 @@ ChatwootWebView::ChatwootWebView(const QString& baseUrl, const QString& websiteT
 {
     setLoadingText(l10n().loadingCustomerService());
     setLoadErrorText(&AppLocalizations::chatNetworkError);
+    // The user's retry is one of the counted attempts: after the third failure in all the chat
+    // is left as it is.
+    retryPolicy()->setUserRetryStartsOver(false);
     ChatWebView* web = webView();
     for (const QString& handler : chatwootHandlers)
         web->removeJavaScriptHandler(handler);

@@ -85,7 +85,19 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _stack->setContentsMargins(0, 0, 0, 0);
 
     auto* spinner = new CircularProgressIndicator(40, 4);
-    _loadingFace = centredFace(spinner);
+    _loadingText
+        = new ThemedLabel(QString(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurface, 0.7));
+    _loadingText->setAlignment(Qt::AlignCenter);
+    _loadingText->setWordWrap(true);
+    _loadingText->setContentsMargins(0, metrics::space16, 0, 0);
+    _loadingText->hide();
+    auto* loading = new QWidget;
+    auto* loadingColumn = new QVBoxLayout(loading);
+    loadingColumn->setContentsMargins(0, 0, 0, 0);
+    loadingColumn->setSpacing(0);
+    loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
+    loadingColumn->addWidget(_loadingText);
+    _loadingFace = centredFace(loading);
     _loadingFace->setObjectName(QStringLiteral("loadingFace"));
 
     const ErrorColumn error = makeErrorColumn([this] {
@@ -190,6 +202,17 @@ void LoadStateView::setErrorIcon(char32_t icon)
 {
     _errorIcon->setCodePoint(icon);
     _errorIcon->setVisible(icon != 0);
+}
+
+void LoadStateView::setLoadingText(const QString& text)
+{
+    _loadingText->setText(text);
+    _loadingText->setVisible(!text.isEmpty());
+}
+
+QString LoadStateView::loadingText() const
+{
+    return _loadingText->isVisibleTo(_loadingFace) ? _loadingText->text() : QString();
 }
 
 void LoadStateView::show(LoadState state, const QString& error)

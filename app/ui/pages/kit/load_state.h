@@ -62,6 +62,9 @@ public:
     void setOnRetry(std::function<void()> onRetry);
     // The error face's icon (0 for none; the default is the outlined error mark).
     void setErrorIcon(char32_t icon);
+    // A line under the loading spinner (none by default).
+    void setLoadingText(const QString& text);
+    QString loadingText() const;
 
     void show(LoadState state, const QString& error = {});
     void showLoading() { show(LoadState::loading); }
@@ -79,6 +82,7 @@ public:
 private:
     QStackedLayout* _stack;
     QWidget* _loadingFace;
+    ThemedLabel* _loadingText;
     QWidget* _errorFace;
     QWidget* _emptyFace;
     QWidget* _customEmpty = nullptr;

@@ -108,6 +108,58 @@ void collectMarkdownImages(const QString& markdown, QHash<QUrl, QString>& images
     }
 }
 
+// Qt's Markdown import waits for the end of an inline HTML element, so a void element left
+// unclosed (<br>, <img ...>, <hr>) swallows the rest of its paragraph. Written self-closing it
+// does not. Code (fenced blocks and backtick spans) keeps its text.
+QString closedVoidElements(const QString& markdown)
+{
+    static const QRegularExpression token(
+        u"(`+)[\\s\\S]*?\\1|<(br|img|hr)\\b([^<>]*?)\\s*/?>"_s, QRegularExpression::CaseInsensitiveOption);
+    QStringList lines = markdown.split(u'\n');
+    bool fenced = false;
+    for (QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(u"```"_s) || trimmed.startsWith(u"~~~"_s)) {
+            fenced = !fenced;
+            continue;
+        }
+        if (fenced || !line.contains(u'<'))
+            continue;
+        QString out;
+        qsizetype last = 0;
+        auto matches = token.globalMatch(line);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch m = matches.next();
+            out += line.mid(last, m.capturedStart() - last);
+            out += m.captured(2).isEmpty() ? m.captured() : u'<' + m.captured(2) + m.captured(3) + u"/>"_s;
+            last = m.capturedEnd();
+        }
+        line = out + line.mid(last);
+    }
+    return lines.join(u'\n');
+}
+
+// Markdown pictures without an address (![x]() or an inline <img src="">) leave no trace, as
+// they do in HTML bodies.
+void dropUnaddressedImages(QTextDocument& document)
+{
+    QList<std::pair<int, int>> spans;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && fragment.charFormat().isImageFormat()
+                && fragment.charFormat().toImageFormat().name().trimmed().isEmpty())
+                spans.append({ fragment.position(), fragment.length() });
+        }
+    }
+    QTextCursor cursor(&document);
+    for (auto span = spans.crbegin(); span != spans.crend(); ++span) {
+        cursor.setPosition(span->first);
+        cursor.setPosition(span->first + span->second, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+
 bool isCodeBlock(const QTextBlockFormat& format)
 {
     return format.hasProperty(QTextFormat::BlockCodeFence) || format.hasProperty(QTextFormat::BlockCodeLanguage)
@@ -266,9 +318,10 @@ void NoticeDocument::render()
     setDocumentMargin(0);
     setDefaultStyleSheet(htmlStyleSheet());
     if (_body.markdown) {
-        const QString markdown = normalizedLineEnds(_body.text);
+        const QString markdown = closedVoidElements(normalizedLineEnds(_body.text));
         collectMarkdownImages(markdown, _images);
         setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+        dropUnaddressedImages(*this);
         styleMarkdown();
     } else {
         setHtml(preparedHtml(_body.text, _images));
@@ -485,6 +538,9 @@ QVariant NoticeDocument::loadResource(int type, const QUrl& name)
     // Nothing but pictures is fetched; style sheets and other resources named by a body never
     // reach the disk or the network.
     if (type != QTextDocument::ImageResource)
+        return {};
+    // A picture without an address is dropped from the body; none is ever fetched or drawn.
+    if (name.toString().trimmed().isEmpty())
         return {};
     if (!_images.contains(name))
         _images.insert(name, QString());

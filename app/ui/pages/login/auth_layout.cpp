@@ -30,6 +30,9 @@ namespace {
 
 constexpr int overlayLeft = 16;
 constexpr int overlayTop = 44;
+// The top of each pane's content when nothing is scrolled.
+constexpr int wideContentTop = 96;
+constexpr int narrowContentTop = 92;
 constexpr int formMaxWidth = 420;
 constexpr int formPadding = 24;
 constexpr int cardMaxWidth = 400;
@@ -226,6 +229,15 @@ void StaticInfoPanel::restyle()
 
 // ---- AuthLayout ---------------------------------------------------------------------------------
 
+// The controls float over the page; a scrolled form slides out of sight below them instead of
+// passing under them, since the viewport starts where they end.
+class OverlaidScrollArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    using QScrollArea::setViewportMargins;
+};
+
 AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
     : QWidget(parent)
     , _body(body)
@@ -255,7 +267,8 @@ AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
     auto* rightPane = new SurfacePane(_wideBox);
     auto* rightLayout = new QVBoxLayout(rightPane);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    auto* rightScroll = new QScrollArea(rightPane);
+    auto* rightScroll = new OverlaidScrollArea(rightPane);
+    _rightScroll = rightScroll;
     rightScroll->setFrameShape(QFrame::NoFrame);
     // Only a frame around the form: Tab goes from field to field, never to the frame.
     rightScroll->setFocusPolicy(Qt::NoFocus);
@@ -265,7 +278,8 @@ AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
     auto* rightInner = new QWidget;
     rightInner->setAutoFillBackground(false);
     auto* centring = new QHBoxLayout(rightInner);
-    centring->setContentsMargins(0, 96, 0, 48);
+    _rightCentring = centring;
+    centring->setContentsMargins(0, wideContentTop, 0, 48);
     centring->addStretch(1);
     _formColumn = new QWidget(rightInner);
     _formColumn->setMaximumWidth(formMaxWidth + 2 * formPadding);
@@ -281,7 +295,7 @@ AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
     _stack->addWidget(_wideBox);
 
     // Narrow: one centred column with the form in a card.
-    _narrowScroll = new QScrollArea(this);
+    _narrowScroll = new OverlaidScrollArea(this);
     _narrowScroll->setFrameShape(QFrame::NoFrame);
     _narrowScroll->setFocusPolicy(Qt::NoFocus);
     _narrowScroll->setWidgetResizable(true);
@@ -291,7 +305,7 @@ AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
     auto* narrowInner = new QWidget;
     narrowInner->setAutoFillBackground(false);
     _narrowColumn = new QVBoxLayout(narrowInner);
-    _narrowColumn->setContentsMargins(20, 92, 20, 20);
+    _narrowColumn->setContentsMargins(20, narrowContentTop, 20, 20);
     _narrowColumn->setSpacing(0);
     _narrowColumn->addStretch(1);
     _card = new FormCard(narrowInner);
@@ -359,6 +373,7 @@ void AuthLayout::setTopLeft(QWidget* widget)
 {
     _topLeft = widget;
     widget->setParent(this);
+    widget->installEventFilter(this);
     widget->show();
     placeOverlays();
 }
@@ -367,6 +382,7 @@ void AuthLayout::setTopRight(QWidget* widget)
 {
     _topRight = widget;
     widget->setParent(this);
+    widget->installEventFilter(this);
     widget->show();
     placeOverlays();
 }
@@ -389,6 +405,16 @@ void AuthLayout::setLoading(bool loading, const QString& text)
     _arranged = false;
     arrange();
     restyle();
+}
+
+bool AuthLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    // A control that appears, goes or changes size (the retry pill with its countdown) moves
+    // the line below which the form may scroll.
+    if ((watched == _topLeft || watched == _topRight)
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Resize))
+        keepScrolledTextClearOfOverlays();
+    return QWidget::eventFilter(watched, event);
 }
 
 void AuthLayout::resizeEvent(QResizeEvent* event)
@@ -431,6 +457,29 @@ void AuthLayout::placeOverlays()
         _topRight->move(width() - overlayLeft - _topRight->width(), overlayTop);
         _topRight->raise();
     }
+    keepScrolledTextClearOfOverlays();
+}
+
+void AuthLayout::keepScrolledTextClearOfOverlays()
+{
+    const auto bottomOf
+        = [](const QPointer<QWidget>& w) { return w && !w->isHidden() ? w->geometry().bottom() + 1 : 0; };
+    // Wide: the controls that reach into the form pane float over it; narrow: both float over the
+    // column. The content keeps its place at rest: what the viewport gives up comes off its top
+    // margin.
+    const int formLeft = _rightScroll->mapTo(this, QPoint()).x();
+    const auto bottomInForm
+        = [&](const QPointer<QWidget>& w) { return w && w->geometry().right() >= formLeft ? bottomOf(w) : 0; };
+    const int wideBand = std::min(std::max(bottomInForm(_topLeft), bottomInForm(_topRight)), wideContentTop);
+    const int narrowBand = std::min(std::max(bottomOf(_topLeft), bottomOf(_topRight)), narrowContentTop);
+    _rightScroll->setViewportMargins(0, wideBand, 0, 0);
+    QMargins wide = _rightCentring->contentsMargins();
+    wide.setTop(wideContentTop - wideBand);
+    _rightCentring->setContentsMargins(wide);
+    _narrowScroll->setViewportMargins(0, narrowBand, 0, 0);
+    QMargins narrow = _narrowColumn->contentsMargins();
+    narrow.setTop(narrowContentTop - narrowBand);
+    _narrowColumn->setContentsMargins(narrow);
 }
 
 void AuthLayout::restyle()

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QStackedLayout;
@@ -82,12 +83,14 @@ Q_SIGNALS:
     void wideChanged(bool wide);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void arrange();
     void placeOverlays();
+    void keepScrolledTextClearOfOverlays();
     void restyle();
     void paintPicture(QPainter& painter, const QRect& dirty);
 
@@ -99,7 +102,9 @@ private:
     QLabel* _leftFooter;
     QWidget* _formColumn;
     QVBoxLayout* _formColumnLayout;
-    QScrollArea* _narrowScroll;
+    class OverlaidScrollArea* _rightScroll;
+    QHBoxLayout* _rightCentring;
+    class OverlaidScrollArea* _narrowScroll;
     QVBoxLayout* _narrowColumn;
     QWidget* _card;
     QVBoxLayout* _cardLayout;

@@ -388,6 +388,7 @@ MorePage::MorePage(QWidget* parent)
         scaffold->setTitle(l.more());
         _refresh->setToolTip(l.refresh());
         _state->setEmpty(l.noContent(), 0xE08F, l.pleaseCheckConfiguration());
+        _state->setLoadingText(l.loading());
         if (_content)
             rebuildContent();
     });

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include <QUrl>
-
+#include "controller/auth_forms.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 
@@ -189,42 +188,26 @@ bool usesXboardGiftCards(const std::optional<RemoteConfig>& config)
 
 ChatChoice chooseChat(const QString& configured)
 {
+    // The sign-in page reads the same setting: one reading for both.
     using Kind = ChatChoice::Kind;
-    static const QString chatwootPrefix = u"chatwoot://"_s;
-    static const QString salesmartlyPrefix = u"salesmartly://"_s;
-    if (configured.isEmpty())
-        return { Kind::notConfigured, {}, {}, {} };
-
-    if (configured.startsWith(chatwootPrefix, Qt::CaseInsensitive)) {
-        // "<server>/<token>", the server with or without its scheme; the token may hold "/".
-        QString rest = configured.mid(chatwootPrefix.size());
-        QString scheme = u"https"_s;
-        for (const QString& candidate : { u"https"_s, u"http"_s }) {
-            const QString marker = candidate + u"://"_s;
-            if (rest.startsWith(marker, Qt::CaseInsensitive)) {
-                scheme = candidate;
-                rest = rest.mid(marker.size());
-                break;
-            }
-        }
-        const qsizetype slash = rest.indexOf(u'/');
-        if (slash < 0)
-            return { Kind::chatwootFormatError, {}, {}, {} };
-        const QString base = scheme + u"://"_s + rest.left(slash);
-        const QString token = rest.mid(slash + 1);
-        const QUrl server(base, QUrl::StrictMode);
-        if (!server.isValid() || server.host().isEmpty() || !server.path().isEmpty() || token.isEmpty())
-            return { Kind::chatwootFormatError, {}, {}, {} };
-        return { Kind::chatwoot, base, token, {} };
+    using Auth = auth::CustomerServiceChoice::Kind;
+    const auth::CustomerServiceChoice choice = auth::chooseCustomerService(true, configured);
+    switch (choice.kind) {
+    case Auth::chatwoot:
+        return { Kind::chatwoot, choice.host, choice.token, {} };
+    case Auth::chatwootFormatError:
+        return { Kind::chatwootFormatError, {}, {}, {} };
+    case Auth::salesmartly:
+        return { Kind::salesmartly, {}, {}, choice.address };
+    case Auth::salesmartlyFormatError:
+        return { Kind::salesmartlyFormatError, {}, {}, {} };
+    case Auth::crisp:
+        return { Kind::crisp, {}, {}, {} };
+    case Auth::configLoading:
+    case Auth::notFound:
+        break;
     }
-
-    if (configured.startsWith(salesmartlyPrefix, Qt::CaseInsensitive)) {
-        const QString address = configured.mid(salesmartlyPrefix.size());
-        if (address.isEmpty())
-            return { Kind::salesmartlyFormatError, {}, {}, {} };
-        return { Kind::salesmartly, {}, {}, address };
-    }
-    return { Kind::crisp, {}, {}, {} };
+    return { Kind::notConfigured, {}, {}, {} };
 }
 
 ConfiguredLink configuredLink(const std::optional<RemoteConfig>& config, LinkType type)

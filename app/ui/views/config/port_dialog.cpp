@@ -12,12 +12,16 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/views/config/strict_int.h"
+#include "ui/views/kit/animated_height_box.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/text_field.h"
 
 namespace karvo {
 
 namespace {
+
+// The further ports open and shut along an ease-out (quadratic) curve.
+constexpr Cubic portsCurve { 0.25, 0.46, 0.45, 0.94 };
 
 int ClashConfig::*const portMembers[5] { &ClashConfig::mixedPort, &ClashConfig::port, &ClashConfig::socksPort,
     &ClashConfig::redirPort, &ClashConfig::tproxyPort };
@@ -75,7 +79,8 @@ PortDialog::PortDialog(AppController& controller, QWidget* parent)
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(24);
     auto* moreColumn = new QVBoxLayout(_more);
-    moreColumn->setContentsMargins(0, 0, 0, 0);
+    // The 24 above the first further port opens and shuts with them.
+    moreColumn->setContentsMargins(0, 24, 0, 0);
     moreColumn->setSpacing(24);
     for (int i = 0; i < 5; ++i) {
         auto* field = new TextField(QString::number(patch.*portMembers[i]), 1, 1);
@@ -90,8 +95,10 @@ PortDialog::PortDialog(AppController& controller, QWidget* parent)
         else
             moreColumn->addWidget(field);
     }
-    column->addWidget(_more);
-    _more->setVisible(false);
+    column->setSpacing(0);
+    _moreBox = new AnimatedHeightBox(_more, 200, portsCurve, false);
+    connect(_moreBox, &AnimatedHeightBox::heightChanged, this, [this] { adjustSize(); });
+    column->addWidget(_moreBox);
 
     auto* toggle = new IconButton(0, QString(), [this] { handleMore(); });
     toggle->setObjectName(QStringLiteral("more"));
@@ -139,8 +146,7 @@ void PortDialog::handleMore()
     _expanded = !_expanded;
     _expandIcon->setExpanded(_expanded);
     _moreToggle->setAccessibleName(_expanded ? l10n().collapsePanel() : l10n().expandPanel());
-    _more->setVisible(_expanded);
-    adjustSize();
+    _moreBox->setOpen(_expanded);
 }
 
 void PortDialog::handleUpdate()

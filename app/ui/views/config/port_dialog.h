@@ -16,6 +16,7 @@
 namespace karvo {
 
 class AppController;
+class AnimatedHeightBox;
 class CommonExpandIcon;
 class TextField;
 
@@ -48,6 +49,7 @@ private:
     AppController& _controller;
     std::array<TextField*, 5> _fields {};
     QWidget* _more;
+    AnimatedHeightBox* _moreBox = nullptr;
     CommonExpandIcon* _expandIcon;
     QWidget* _moreToggle = nullptr;
     bool _expanded = false;

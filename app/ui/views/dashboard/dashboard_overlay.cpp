@@ -98,8 +98,9 @@ QSize CoreStatusButton::sizeHint() const
 {
     if (_status == CoreStatus::connected)
         return { 32, 32 };
+    // 8 of padding on both sides, the 18-pixel icon box and 8 before the label.
     const QFontMetrics metrics(textTheme().labelSmall);
-    return { 8 + 18 + 8 + metrics.horizontalAdvance(label()) + 12, 32 };
+    return { 8 + 18 + 8 + metrics.horizontalAdvance(label()) + 8, 32 };
 }
 
 void CoreStatusButton::resizeEvent(QResizeEvent* event)

@@ -47,8 +47,7 @@ constexpr int roundButton = 36;
 constexpr int sheetTopRoom = 12;
 
 // The features sheet's body: the cards offered on this system, two a row.
-QWidget* featuresBody(
-    ProviderContainer& ref, AppController& controller, const std::function<QWidget*()>& campusCard, SheetType type)
+QWidget* featuresBody(ProviderContainer& ref, AppController& controller, const std::function<QWidget*()>& campusCard)
 {
     auto* area = new QScrollArea;
     area->setObjectName(u"dashboardFeatures"_s);
@@ -59,8 +58,8 @@ QWidget* featuresBody(
     inner->setAttribute(Qt::WA_TranslucentBackground);
     auto* grid = new Grid(8, 8, 8, inner);
     grid->setContentsMargins(16, 16, 16, 16);
-    // Two cards a row, but one in the narrow side sheet, where two cut longer titles short.
-    const GridItem item { type == SheetType::sideSheet ? 8 : 4, std::nullopt };
+    // Each card takes its own 4 of the 8 columns: two cards a row, in every kind of sheet.
+    const GridItem item { 4, std::nullopt };
     grid->addWidget(new SwitchCard(ref, controller, QuickOption::tun), item);
     grid->addWidget(new SwitchCard(ref, controller, QuickOption::systemProxy), item);
     grid->addWidget(new IntranetIpCard(ref), item);
@@ -342,7 +341,7 @@ QCoro::Task<> DashboardView::showFeatures()
     AppController* controller = _services.controller;
     const std::function<QWidget*()> campusCard = _services.campusCard;
     auto shown = showSheet(this, [ref, controller, campusCard](SheetType type) -> QWidget* {
-        return new AdaptiveSheetScaffold(type, l10n().feature(), featuresBody(*ref, *controller, campusCard, type));
+        return new AdaptiveSheetScaffold(type, l10n().feature(), featuresBody(*ref, *controller, campusCard));
     });
     co_await std::move(shown);
 }

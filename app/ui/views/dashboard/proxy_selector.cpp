@@ -30,10 +30,12 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/views/kit/animated_height_box.h"
 #include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/material_texts.h"
+#include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/sheet_drag.h"
@@ -233,13 +235,19 @@ ProxySelector::ProxySelector(ProviderContainer& ref, AppController& controller, 
     _value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     _badge->setAlignment(Qt::AlignCenter);
+    _badge->setObjectName(u"delayBadge"_s);
 
+    // The texts run up to the badge, which keeps 6 pixels before the trailing circle.
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 5, 12, 5);
-    row->setSpacing(12);
+    row->setSpacing(0);
     row->addWidget(iconBox);
+    _iconGap = new QSpacerItem(12, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addItem(_iconGap);
     row->addLayout(texts, 1);
     row->addWidget(_badge);
+    _badgeGap = new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addItem(_badgeGap);
     row->addWidget(trailingBox);
 
     DerivedProviders& derived = _ref.derived();
@@ -318,6 +326,7 @@ void ProxySelector::refresh()
     const QString badge = badgeText();
     _badge->setVisible(!badge.isEmpty());
     _badge->setText(badge);
+    _badgeGap->changeSize(badge.isEmpty() ? 0 : 6, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     setAccessibleName(l10n().nodeSelection() + u": "_s + _text);
     restyle();
 }
@@ -335,7 +344,8 @@ void ProxySelector::restyle()
     _trailing->setColor(_usable ? scheme.primary : withOpacity(scheme.onSurface, 0.3));
     if (auto* row = qobject_cast<QHBoxLayout*>(layout())) {
         row->setContentsMargins(12, narrow ? 4 : 5, 12, narrow ? 4 : 5);
-        row->setSpacing(narrow ? 10 : 12);
+        _iconGap->changeSize(narrow ? 10 : 12, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        row->invalidate();
     }
     _caption->setFont(selectorFont(text.bodySmall, narrow ? 11 : 13, QFont::Medium, 0.3));
     setTextColor(_caption, withOpacity(scheme.onSurface, 0.7));
@@ -361,7 +371,8 @@ void ProxySelector::restyle()
 QSize ProxySelector::sizeHint() const
 {
     const bool narrow = isNarrow();
-    return { 320, (narrow ? 36 : 40) + 2 * (narrow ? 4 : 5) + 8 };
+    // The icon circle, the padding and the 1-pixel border.
+    return { 320, (narrow ? 36 : 40) + 2 * (narrow ? 4 : 5) + 2 };
 }
 
 QSize ProxySelector::minimumSizeHint() const
@@ -450,7 +461,7 @@ void ProxySelector::activate()
                 if (controller->isBound())
                     controller->toPage(PageLabel::plans);
             } },
-        std::chrono::seconds(3));
+        std::chrono::seconds(3), fixedColors::red);
 }
 
 QCoro::Task<> ProxySelector::showProxiesSheet()
@@ -506,8 +517,10 @@ ProxiesSheet::ProxiesSheet(ProviderContainer& ref, AppController& controller, De
     _statusText->setWordWrap(true);
     status->addWidget(_statusIcon, 0, Qt::AlignVCenter);
     status->addWidget(_statusText, 1);
-    _statusBar->hide();
-    column->addWidget(_statusBar);
+    // The bar grows in, shrinks away and follows its text's height, over 200 ms.
+    _statusBox = new AnimatedHeightBox(_statusBar, 200, Curves::easeInOut, false);
+    _statusBox->setObjectName(u"statusBox"_s);
+    column->addWidget(_statusBox);
 
     connect(&theme(), &Theme::changed, this, &ProxiesSheet::restyle);
     connect(&_ref.derived().proxiesTabControllerState(), &HolderBase::changed, this, &ProxiesSheet::watchSelection);
@@ -662,7 +675,7 @@ void ProxiesSheet::setMessage(std::optional<MessageData> message)
 {
     _message = message;
     if (!message) {
-        _statusBar->hide();
+        _statusBox->setOpen(false);
         Q_EMIT messageChanged();
         return;
     }
@@ -672,7 +685,7 @@ void ProxiesSheet::setMessage(std::optional<MessageData> message)
     _statusText->setFont(selectorFont(textTheme().bodyMedium, 14, QFont::Medium));
     setTextColor(_statusText, style.color);
     setStyleProperty(_statusBar, "variant", style.variant);
-    _statusBar->show();
+    _statusBox->setOpen(true);
     Q_EMIT messageChanged();
 }
 

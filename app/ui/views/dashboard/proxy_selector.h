@@ -22,6 +22,7 @@
 
 class QEnterEvent;
 class QLabel;
+class QSpacerItem;
 
 namespace karvo {
 
@@ -32,6 +33,7 @@ class EmojiText;
 class IconView;
 class ProviderContainer;
 class ActionRunner;
+class AnimatedHeightBox;
 class ProxiesSheet;
 class ProxyGroupTabs;
 
@@ -119,6 +121,8 @@ private:
     QLabel* _caption;
     EmojiText* _value;
     QLabel* _badge;
+    QSpacerItem* _iconGap;
+    QSpacerItem* _badgeGap;
     IconView* _trailing;
 };
 
@@ -194,6 +198,7 @@ private:
     QWidget* _statusBar;
     QWidget* _statusIcon;
     QLabel* _statusText;
+    AnimatedHeightBox* _statusBox;
 };
 
 } // namespace karvo

@@ -1,5 +1,7 @@
 #include "ui/views/dashboard/quick_connect.h"
 
+#include <cmath>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -413,12 +415,16 @@ OutboundModeCard::OutboundModeCard(ProviderContainer& ref, AppController& contro
     setFixedHeight(int(getWidgetHeight(2, theme().textScale())));
     auto* body = new QWidget;
     auto* rows = new QVBoxLayout(body);
-    rows->setContentsMargins(0, 4, 0, 12);
+    rows->setContentsMargins(0, 12, 0, 12);
     rows->setSpacing(0);
     for (Mode mode : { Mode::rule, Mode::global, Mode::direct }) {
         AppController* c = &_controller;
         auto* item = new ListItem(modeText(mode), RadioDelegate { false, [c, mode] { c->changeMode(mode); } });
-        item->setContentsMargins(4, 0, 8, 0);
+        // 12 before the radio and 16 after the title, scaled with the text; the three rows share
+        // the height.
+        item->setPadding(QMargins(int(std::lround(theme().ap(12))), 0, int(std::lround(theme().ap(16))), 0));
+        item->setMinVerticalPadding(0);
+        item->setHorizontalTitleGap(8);
         _rows << item;
         rows->addWidget(item, 1);
     }

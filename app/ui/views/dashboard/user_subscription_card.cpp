@@ -7,7 +7,6 @@
 #include <QPainterPath>
 #include <QStackedLayout>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "common/future_ext.h"
 #include "common/guard.h"
@@ -26,8 +25,10 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
+#include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
@@ -90,17 +91,18 @@ void TintChip::paintEvent(QPaintEvent*)
 
 SubscriptionActionButton::SubscriptionActionButton(QWidget* parent)
     : QAbstractButton(parent)
-    , _press(new QVariantAnimation(this))
+    , _press(new AnimationController(150, this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _press->setDuration(150);
-    _press->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        _scale = value.toDouble();
-        update();
-    });
+    connect(_press, &AnimationController::valueChanged, this, [this] { update(); });
+}
+
+double SubscriptionActionButton::scale() const
+{
+    // Down to 95 % along the ease-in-out curve, and back along the same curve.
+    return 1.0 - 0.05 * Curves::easeInOut.transform(_press->value());
 }
 
 void SubscriptionActionButton::setButton(const SubscriptionButton& button)
@@ -126,21 +128,15 @@ QSize SubscriptionActionButton::minimumSizeHint() const
 
 bool SubscriptionActionButton::event(QEvent* event)
 {
-    const auto animateTo = [this](double target) {
-        _press->stop();
-        _press->setStartValue(_scale);
-        _press->setEndValue(target);
-        _press->start();
-    };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        animateTo(0.95);
+        _press->forward();
         break;
     case QEvent::MouseButtonRelease:
     case QEvent::Leave:
     case QEvent::FocusOut:
-        if (_scale < 1.0 || _press->state() == QAbstractAnimation::Running)
-            animateTo(1.0);
+        if (_press->value() > 0 || _press->isAnimating())
+            _press->reverse();
         break;
     case QEvent::Enter:
     case QEvent::FocusIn:
@@ -162,8 +158,9 @@ void SubscriptionActionButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF centre = QRectF(rect()).center();
+    const double scale = this->scale();
     painter.translate(centre);
-    painter.scale(_scale, _scale);
+    painter.scale(scale, scale);
     painter.translate(-centre);
 
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -3);
@@ -193,6 +190,69 @@ void SubscriptionActionButton::paintEvent(QPaintEvent*)
     painter.setPen(foreground);
     painter.drawText(
         QRectF(left + iconSize + gap, box.top(), contentWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+}
+
+// ---- SubscriptionRetryButton -------------------------------------------------------------
+
+namespace {
+constexpr int retryGlyph = 18;
+constexpr int retryGap = 8;
+QFont retryFont()
+{
+    return cardFont(textTheme().labelLarge, 14, QFont::DemiBold);
+}
+} // namespace
+
+SubscriptionRetryButton::SubscriptionRetryButton(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(&theme(), &Theme::changed, this, [this] {
+        updateGeometry();
+        update();
+    });
+}
+
+QSize SubscriptionRetryButton::sizeHint() const
+{
+    const QFontMetrics metrics(retryFont());
+    // 16 by 8 of padding, and room below for the shadow (1 down, soft over 4).
+    return { 16 + retryGlyph + retryGap + metrics.horizontalAdvance(text()) + 16,
+        8 + std::max(retryGlyph, metrics.height()) + 8 + 4 };
+}
+
+void SubscriptionRetryButton::paintEvent(QPaintEvent*)
+{
+    const ColorScheme& scheme = colorScheme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(2, 0, -2, -4);
+    const QColor shadow = scheme.shadow.isValid() ? scheme.shadow : fixedColors::black;
+    painter.setPen(Qt::NoPen);
+    // A soft shadow 1 down, faded over about 4 pixels.
+    for (int i = 2; i >= 1; --i) {
+        painter.setBrush(withOpacity(shadow, 0.2 / 2));
+        painter.drawRoundedRect(box.adjusted(-i, -i + 1, i, i + 1), 8 + i, 8 + i);
+    }
+    painter.setBrush(scheme.surface);
+    painter.drawRoundedRect(box, 8, 8);
+    if (isDown() || hasFocus() || underMouse()) {
+        painter.setBrush(withOpacity(scheme.primary, isDown() || hasFocus() ? 0.12 : 0.08));
+        painter.drawRoundedRect(box, 8, 8);
+    }
+    const QFont font = retryFont();
+    const QFontMetrics metrics(font);
+    const double contentWidth = retryGlyph + retryGap + metrics.horizontalAdvance(text());
+    const double left = box.center().x() - contentWidth / 2;
+    paintIcon(painter, QRectF(left, box.center().y() - retryGlyph / 2.0, retryGlyph, retryGlyph), Icons::refresh,
+        scheme.primary);
+    painter.setFont(font);
+    painter.setPen(scheme.primary);
+    painter.drawText(QRectF(left + retryGlyph + retryGap, box.top(), contentWidth, box.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
 // ---- UserSubscriptionCard ----------------------------------------------------------------
@@ -241,9 +301,8 @@ UserSubscriptionCard::UserSubscriptionCard(ApiService& api, std::function<QDateT
     _errorText->setWordWrap(true);
     errorColumn->addWidget(_errorText);
     errorColumn->addSpacing(12);
-    auto* retry = makeButton(
-        QString(), u"outlined"_s, [this] { runDetached(fetchData(), u"fetchData"_s); }, Icons::refresh);
-    retry->setProperty("compact", true);
+    auto* retry = new SubscriptionRetryButton;
+    connect(retry, &QAbstractButton::clicked, this, [this] { runDetached(fetchData(), u"fetchData"_s); });
     _retry = retry;
     errorColumn->addWidget(_retry, 0, Qt::AlignHCenter);
 
@@ -272,19 +331,21 @@ UserSubscriptionCard::UserSubscriptionCard(ApiService& api, std::function<QDateT
     top->addWidget(_usageCaption);
     top->addWidget(_usage);
     column->addLayout(top);
-    column->addSpacing(6);
+    column->addSpacing(4);
     _bar = new UsageBar(4, 2, UsageBar::Fill::clipped);
     column->addWidget(_bar);
     _resetRow = new QWidget;
     auto* resetLine = new QHBoxLayout(_resetRow);
-    resetLine->setContentsMargins(0, 4, 0, 0);
+    resetLine->setContentsMargins(0, 2, 0, 0);
     resetLine->setSpacing(4);
     _resetIcon = new IconView(0xE556, 10);
     _reset = new QLabel;
     resetLine->addWidget(_resetIcon);
     resetLine->addWidget(_reset, 1);
     column->addWidget(_resetRow);
-    column->addSpacing(8);
+    _actionGap = new QWidget;
+    _actionGap->setFixedHeight(4);
+    column->addWidget(_actionGap);
     _action = new SubscriptionActionButton;
     connect(_action, &QAbstractButton::clicked, this, &UserSubscriptionCard::onAction);
     column->addWidget(_action);
@@ -318,7 +379,7 @@ void UserSubscriptionCard::restyle()
     _spinner->setColor(scheme.primary);
     _errorIcon->setColor(scheme.error);
     _errorText->setFont(cardFont(text.titleSmall, 14, QFont::DemiBold));
-    setTextColor(_errorText, scheme.onSurface);
+    setTextColor(_errorText, scheme.onErrorContainer);
     const QFont caption = cardFont(text.bodySmall, 11, QFont::Medium);
     for (QLabel* label : { _expiryLabel, _usageCaption }) {
         label->setFont(caption);
@@ -358,6 +419,7 @@ void UserSubscriptionCard::render()
     _resetRow->setVisible(_view.resetText.has_value());
     _reset->setText(_view.resetText.value_or(QString()));
     _action->setVisible(_view.button.has_value());
+    _actionGap->setVisible(_view.button.has_value());
     if (_view.button)
         _action->setButton(*_view.button);
 }

@@ -27,6 +27,7 @@ class ActionRunner;
 
 class ApiService;
 class CircularProgressIndicator;
+class AnimationController;
 class IconView;
 struct Plan;
 class UsageBar;
@@ -61,6 +62,9 @@ public:
     explicit SubscriptionActionButton(QWidget* parent = nullptr);
     void setButton(const SubscriptionButton& button);
     const SubscriptionButton& button() const { return _button; }
+    // 1 at rest, 0.95 fully pressed.
+    double scale() const;
+    AnimationController* pressAnimation() const { return _press; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -70,8 +74,21 @@ protected:
 
 private:
     SubscriptionButton _button;
-    QVariantAnimation* _press;
-    double _scale = 1.0;
+    AnimationController* _press;
+};
+
+// The error view's retry control: a small raised surface tile with an icon and a label, both
+// in the primary colour.
+class SubscriptionRetryButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit SubscriptionRetryButton(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 class UserSubscriptionCard : public QWidget
@@ -149,6 +166,7 @@ private:
     QWidget* _resetRow;
     IconView* _resetIcon;
     QLabel* _reset;
+    QWidget* _actionGap;
     SubscriptionActionButton* _action;
 };
 

@@ -52,9 +52,10 @@ FindPanel::FindPanel(FindController* controller, bool isMobile, QWidget* parent)
     , _buttons(new QWidget)
 {
     setAttribute(Qt::WA_StyledBackground, false);
-    for (IconButton* button : { _next, _previous, _close })
-        button->setGlyphSize(16);
-    _close->setProperty("variant", QStringLiteral("tonal"));
+    // Tonal: the close button is drawn filled, as a checked tool button is.
+    _close->setCheckable(true);
+    _close->setChecked(true);
+    connect(_close, &QAbstractButton::clicked, _close, [close = _close] { close->setChecked(true); });
 
     // The toggles sit over the right end of the field.
     _input->setProperty("variant", QStringLiteral("find"));
@@ -83,6 +84,14 @@ FindPanel::FindPanel(FindController* controller, bool isMobile, QWidget* parent)
     buttonRow->addSpacing(2);
     buttonRow->addWidget(_close);
     applyMinIconButtonTheme(_buttons);
+    // The compact theme gives the padding; the glyphs keep their own 16 pixels.
+    // The theme's 8 of tool-button padding would squeeze the glyph in so small a button: the
+    // 4 around it come from the fixed size, and the round shape from the radius.
+    for (IconButton* button : { _next, _previous, _close }) {
+        button->setGlyphSize(16);
+        button->setFixedSize(16 + 8, 16 + 8);
+        button->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; border-radius: 12px; }"));
+    }
 
     connect(_input, &QLineEdit::textEdited, controller, &FindController::setPattern);
     connect(_case, &QToolButton::clicked, controller, [controller] { controller->toggleCaseSensitive(); });

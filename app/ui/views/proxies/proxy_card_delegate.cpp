@@ -189,13 +189,17 @@ void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     }
 
     if (index.data(ProxyListModel::FixedRole).toBool()) {
-        // The user's own pick in a group the core chooses for: a check in a small disc.
-        const double side = 20;
-        const QRectF disc(card.right() - side - 6, card.top() + 6, side, side);
+        // The user's own pick in a group the core chooses for: the selection badge (a check on
+        // inverse primary) ringed in secondary container, 8 in from the top-right corner.
+        constexpr double side = 32;
+        const QRectF disc(card.right() - 8 - side, card.top() + 8, side, side);
         painter->setPen(Qt::NoPen);
         painter->setBrush(scheme.secondaryContainer);
         painter->drawEllipse(disc);
-        paintIcon(*painter, disc.adjusted(3, 3, -3, -3), 0xE156, scheme.onSecondaryContainer);
+        const QRectF badge = disc.adjusted(4, 4, -4, -4);
+        painter->setBrush(scheme.inversePrimary);
+        painter->drawEllipse(badge);
+        paintIcon(*painter, badge.adjusted(4, 4, -4, -4), Icons::check, scheme.primary);
     }
     painter->restore();
 }

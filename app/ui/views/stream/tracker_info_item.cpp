@@ -21,7 +21,8 @@ namespace {
 
 constexpr double trackerPadH = 16;
 constexpr double trackerPadV = 4;
-constexpr double trailingSize = 28;
+// The trailing button is its bare 24-pixel glyph: no padding, no minimum size.
+constexpr double trailingSize = 24;
 
 double trackerLineHeight(const QFont& font)
 {
@@ -125,8 +126,7 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
             painter->setBrush(withOpacity(s.onSurfaceVariant, 0.08));
             painter->drawEllipse(l.trailing);
         }
-        const QRectF glyph = l.trailing.adjusted(4, 4, -4, -4);
-        paintIcon(*painter, glyph, _trailing.icon, s.onSurfaceVariant);
+        paintIcon(*painter, l.trailing, _trailing.icon, s.onSurfaceVariant);
     }
 }
 

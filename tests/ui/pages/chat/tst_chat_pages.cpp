@@ -439,6 +439,31 @@ private Q_SLOTS:
         QCOMPARE(failures, 4);
     }
 
+    // Chatwoot's retries do not start over: the button is one of the three counted attempts,
+    // and the failure that reaches the limit schedules nothing more.
+    void chatwootRetriesStayCounted()
+    {
+        ChatRetryPolicy::setDelayUnit(1h);
+        ChatRetryPolicy policy;
+        policy.setUserRetryStartsOver(false);
+        QVERIFY(policy.failed());
+        QVERIFY(policy.userRetry());
+        QCOMPARE(policy.count(), 1);
+        QVERIFY(!policy.isPending());
+        QVERIFY(policy.failed());
+        QCOMPARE(policy.count(), 2);
+        QVERIFY(!policy.failed());
+        QCOMPARE(policy.count(), ChatRetryPolicy::limit);
+        QVERIFY(!policy.isPending());
+        QVERIFY(!policy.canUserRetry());
+        QVERIFY(!policy.userRetry());
+
+        ChatwootWebView view(_server.base().toString(), u"token"_s, std::nullopt, std::nullopt);
+        view.retryPolicy()->failed();
+        QVERIFY(view.retryPolicy()->userRetry());
+        QCOMPARE(view.retryPolicy()->count(), 1);
+    }
+
     // The user's retry and a chat that comes up both cancel a pending automatic attempt; the
     // button counts the attempt it starts.
     void userRetryAndReadyCancelPendingRetry()

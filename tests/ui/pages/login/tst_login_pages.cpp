@@ -4,6 +4,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -177,6 +179,51 @@ private Q_SLOTS:
         QVERIFY(!page.customerServiceButton()->isVisible());
         // The sign-in still works: it looks for a host itself.
         QCOMPARE(page.loginButton().state(), AuthButton::State::action);
+    }
+
+    // The controls float over the page (the retry pill at the top right, the language and theme
+    // at the top left), and the form scrolls under them: at any scroll position no text of the
+    // form shows beneath them.
+    void floatingControlsCoverNoText_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("default window") << QSize(680, 580);
+        QTest::newRow("large") << QSize(1280, 800);
+        QTest::newRow("narrow") << QSize(600, 580);
+        QTest::newRow("narrow and low") << QSize(420, 480);
+    }
+
+    void floatingControlsCoverNoText()
+    {
+        QFETCH(QSize, size);
+        LoginRig rig;
+        rig.forgetHost();
+        rig.noLiveHost();
+        LoginPage page(rig.services(), true);
+        page.resize(size);
+        page.show();
+        QTRY_VERIFY(!page.controller().isLoadingConfig() && page.controller().isAutoRetrying());
+        QVERIFY(page.retryPanel()->isVisible());
+        AuthLayout& frame = page.frame();
+        QScrollArea* scroll = nullptr;
+        for (QScrollArea* area : frame.findChildren<QScrollArea*>())
+            if (area->isVisible())
+                scroll = area;
+        QVERIFY(scroll);
+        const QList<QWidget*> floating { page.retryPanel(), page.customerServiceButton()->parentWidget() };
+        for (const int position :
+            { 0, scroll->verticalScrollBar()->maximum() / 2, scroll->verticalScrollBar()->maximum() }) {
+            scroll->verticalScrollBar()->setValue(position);
+            const QRect shown(scroll->viewport()->mapTo(&frame, QPoint()), scroll->viewport()->size());
+            for (QLabel* label : scroll->widget()->findChildren<QLabel*>()) {
+                if (!label->isVisible() || label->text().isEmpty())
+                    continue;
+                const QRect text = QRect(label->mapTo(&frame, QPoint()), label->size()) & shown;
+                for (QWidget* control : floating)
+                    QVERIFY2(!text.intersects(control->geometry()),
+                        qPrintable(u"\"%1\" under a control at scroll %2"_s.arg(label->text()).arg(position)));
+            }
+        }
     }
 
     void registrationSignsInAndGoesHome()

@@ -353,6 +353,9 @@ private Q_SLOTS:
         setServiceSettings(ServiceSettings::forBase(rig.demo.baseUrl()));
         awaitTask(configService().fetchConfig());
         auto* page = rig.show(new MorePage);
+        // The spinner carries its line while the two loads run.
+        QVERIFY(page->isLoading());
+        QCOMPARE(page->stateView()->loadingText(), u"Loading..."_s);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::data);
 

@@ -217,6 +217,26 @@ private Q_SLOTS:
         QVERIFY(!view->toPlainText().contains(u'\r'));
     }
 
+    // A Markdown picture without an address leaves no trace, as in HTML; an inline <img> or
+    // <br> left unclosed keeps the rest of its paragraph, and code keeps its text.
+    void markdownInlineHtmlAndPicturesWithoutAddress()
+    {
+        PageRig rig;
+        auto* view = rig.show(new NoticeHtmlView);
+        const QString content
+            = u"# News\n\nBefore ![logo]() after <img src=\"\" alt=\"empty\"> end<br>next `<br>` line\n"_s;
+        view->setBody(noticeBody(content, NoticeDialog::isMarkdownContent(content)));
+        QVERIFY(view->body().markdown);
+        for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                QVERIFY(!it.fragment().charFormat().isImageFormat());
+        }
+        QVERIFY(view->images().isEmpty());
+        const QString text = view->toPlainText();
+        for (const QString& part : { u"Before"_s, u"after"_s, u"end"_s, u"next"_s, u"<br>"_s, u"line"_s })
+            QVERIFY2(text.contains(part), qPrintable(text));
+    }
+
     void writtenPictureSizesAreCapped()
     {
         PageRig rig;

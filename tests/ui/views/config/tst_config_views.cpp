@@ -25,6 +25,8 @@
 #include "ui/views/config/dns_view.h"
 #include "ui/views/config/network_view.h"
 #include "ui/views/config/port_dialog.h"
+#include "ui/views/kit/animated_height_box.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/input_dialogs.h"
 #include "ui/widgets/input_pages.h"
 #include "ui/widgets/list_item.h"
@@ -316,7 +318,15 @@ private Q_SLOTS:
         tapRow(row(page, u"port"_s));
         QTRY_VERIFY(qobject_cast<PortDialog*>(topRouteContent(&_window)));
         dialog = qobject_cast<PortDialog*>(topRouteContent(&_window));
+        // The further ports slide open over 200 ms, clipped: half-way they are part shown.
+        auto* more = dialog->findChild<AnimatedHeightBox*>();
+        QCOMPARE(more->sizeHint().height(), 0);
         dialog->handleMore();
+        more->controller()->setElapsed(100);
+        const int halfWay = more->sizeHint().height();
+        more->controller()->finish();
+        QVERIFY(halfWay > 0 && halfWay < more->sizeHint().height());
+        QCOMPARE(more->sizeHint().height(), more->targetHeight());
         dialog->fields()[1]->setText(u"80x"_s);
         dialog->handleMore();
         dialog->fields()[0]->setText(u"7893"_s);

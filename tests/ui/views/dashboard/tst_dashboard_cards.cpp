@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTest>
@@ -24,11 +25,13 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/open_plan_detail.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/views/config/config_pages.h"
 #include "ui/views/dashboard/proxy_selector.h"
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/views/dashboard/quick_option_cards.h"
 #include "ui/views/dashboard/user_subscription_card.h"
+#include "ui/views/kit/animated_height_box.h"
 #include "ui/views/proxies/proxies_pages.h"
 #include "ui/views/proxies/proxies_tab_view.h"
 #include "ui/widgets/animation_controller.h"
@@ -209,6 +212,27 @@ private Q_SLOTS:
         QVERIFY(view.progress >= 0 && view.progress <= 1);
     }
 
+    void actionButtonSinksAlongTheEaseInOutCurve()
+    {
+        AnimationController::setTimeDilation(1);
+        SubscriptionActionButton button;
+        button.resize(200, 40);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QTest::mousePress(&button, Qt::LeftButton);
+        button.pressAnimation()->setElapsed(75);
+        // Half the time, half the way on the symmetric ease-in-out curve.
+        QVERIFY(qAbs(button.scale() - 0.975) < 1e-6);
+        button.pressAnimation()->finish();
+        QVERIFY(qAbs(button.scale() - 0.95) < 1e-9);
+        QTest::mouseRelease(&button, Qt::LeftButton);
+        button.pressAnimation()->setElapsed(75);
+        QVERIFY(qAbs(button.scale() - 0.975) < 1e-6);
+        button.pressAnimation()->finish();
+        AnimationController::setTimeDilation(0);
+        QCOMPARE(button.scale(), 1.0);
+    }
+
     void planDetailErrors_data()
     {
         QTest::addColumn<ServiceError::Kind>("kind");
@@ -313,6 +337,7 @@ private Q_SLOTS:
         QCOMPARE(selector->text(), u"Invalid subscription"_s);
         selector->activate();
         QCOMPARE(currentSnackBarText(&window), u"Your subscription status is abnormal, please check your plan"_s);
+        QCOMPARE(currentSnackBarBackground(&window), std::optional<QColor>(fixedColors::red));
         QVERIFY(!selector->sheet());
         clearSnackBars(&window);
         setRootWindow(nullptr);
@@ -336,6 +361,21 @@ private Q_SLOTS:
         const QString url = _rig.controller->getRealTestUrl(std::nullopt);
         container().app().delayDataSource.setValue({ { url, { { u"a"_s, 85 } } } });
         QCOMPARE(selector->badgeText(), u"85ms"_s);
+
+        // Icon circle, padding and border make the card's height; the badge keeps 6 pixels
+        // before the trailing circle, and the texts run up to the badge.
+        QCOMPARE(selector->sizeHint().height(), 40 + 2 * 5 + 2);
+        selector->resize(400, selector->sizeHint().height());
+        selector->layout()->activate();
+        const auto* badge = selector->findChild<QLabel*>(u"delayBadge"_s);
+        const auto* trailing = selector->findChild<QWidget*>(u"trailingCircle"_s);
+        const auto* icon = selector->findChild<QWidget*>(u"iconCircle"_s);
+        QCOMPARE(trailing->x() - (badge->geometry().right() + 1), 6);
+        const QList<QLabel*> labels = selector->findChildren<QLabel*>();
+        const auto caption = std::find_if(
+            labels.begin(), labels.end(), [](const QLabel* label) { return label->text() == u"Node selection"_s; });
+        QVERIFY(caption != labels.end());
+        QCOMPARE(icon->geometry().right() + 1 + 12, (*caption)->x());
     }
 
     void sheetClosesOnlyOnANewChoice()
@@ -377,6 +417,22 @@ private Q_SLOTS:
         window.show();
         test::awaitTask(sheet->latencyTest());
         QCOMPARE(sheet->message(), (MessageData { u"Node test completed"_s, MessageData::success }));
+
+        // The bar grows to its text's height and, once the message goes, shrinks away over
+        // 200 ms, clipped rather than squeezed.
+        auto* bar = sheet->findChild<QWidget*>(u"statusBar"_s);
+        auto* box = sheet->findChild<AnimatedHeightBox*>(u"statusBox"_s);
+        QTRY_VERIFY(bar->height() > 0 && box->sizeHint().height() == bar->height());
+        const int full = box->sizeHint().height();
+        AnimationController::setTimeDilation(1);
+        sheet->setMessage(std::nullopt);
+        box->controller()->setElapsed(100);
+        QVERIFY(box->sizeHint().height() > 0 && box->sizeHint().height() < full);
+        QVERIFY(bar->isVisible());
+        box->controller()->finish();
+        AnimationController::setTimeDilation(0);
+        QCOMPARE(box->sizeHint().height(), 0);
+        QVERIFY(!bar->isVisible());
     }
 
     // ---- quick connect and the mode controls ---------------------------------------------

@@ -24,6 +24,7 @@
 #include "ui/views/dashboard/quick_connect.h"
 #include "ui/views/dashboard/quick_option_cards.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/grid.h"
 #include "ui/widgets/progress.h"
 
 using namespace karvo;
@@ -407,6 +408,11 @@ private Q_SLOTS:
         QVERIFY(view->window()->findChild<QWidget*>(u"campusStandIn"_s));
         QVERIFY(view->window()->findChildren<TrafficUsageCard*>().isEmpty());
         QVERIFY(view->window()->findChildren<OutboundModeCard*>().isEmpty());
+        // Two cards a row: each takes 4 of the 8 columns.
+        const auto* grid = qobject_cast<Grid*>(cards.first()->parentWidget()->layout());
+        QVERIFY(grid);
+        for (int i = 0; i < grid->count(); ++i)
+            QCOMPARE(grid->cellsAt(i).crossAxisCellCount, 4);
     }
 
     void keyboardOrderFollowsTheRows()

@@ -225,6 +225,31 @@ private Q_SLOTS:
         QTRY_VERIFY(page->findPanel()->isVisible());
         QCOMPARE(page->findPanel()->height(), FindPanel::desktopHeight);
         QCOMPARE(page->findPanel()->resultLabel()->text(), u"none"_s);
+        // Compact buttons round 16-pixel glyphs; the close button filled (tonal).
+        for (IconButton* button : { page->findPanel()->nextButton(), page->findPanel()->previousButton(),
+                 page->findPanel()->closeButton() }) {
+            QCOMPARE(button->iconSize(), QSize(16, 16));
+            QCOMPARE(button->size(), QSize(24, 24));
+        }
+        QVERIFY(page->findPanel()->closeButton()->isChecked());
+        QVERIFY(!page->findPanel()->nextButton()->isChecked());
+        {
+            // The glyph is drawn at its size, not squeezed by the theme's padding: the close
+            // mark spans most of its 16 pixels on the tonal fill.
+            const QImage shot = page->findPanel()->closeButton()->grab().toImage();
+            const QRgb fill = shot.pixel(shot.width() / 2, 3 * int(shot.devicePixelRatio()));
+            int left = shot.width(), right = -1;
+            for (int y = 0; y < shot.height(); ++y) {
+                for (int x = 0; x < shot.width(); ++x) {
+                    if (qAbs(qGray(shot.pixel(x, y)) - qGray(fill)) > 40) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            QVERIFY2(
+                right - left + 1 >= int(8 * shot.devicePixelRatio()), qPrintable(QString::number(right - left + 1)));
+        }
         // Enter without a result does nothing.
         QTest::keyClick(page->findPanel()->input(), Qt::Key_Return);
         QCOMPARE(page->findPanel()->resultLabel()->text(), u"none"_s);

@@ -42,6 +42,7 @@
 #include "ui/views/scripts/scripts_pages.h"
 #include "ui/views/scripts/scripts_view.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/input_dialogs.h"
@@ -389,6 +390,21 @@ private Q_SLOTS:
         QCOMPARE(page->selected(), std::optional(a.id));
         QVERIFY(page->cardOf(a.id)->isSelected());
         QTRY_COMPARE(visibleButtons(), QStringList { u"editSelected"_s });
+        // The compact themes reach the buttons they are given: Delete is a 28-wide tonal icon
+        // button with a 20 glyph, Edit a 32-high filled one.
+        auto shown = [page](const QString& name) -> QWidget* {
+            for (QWidget* widget : page->scaffold()->findChildren<QWidget*>(name)) {
+                if (widget->isVisibleTo(page))
+                    return widget;
+            }
+            return nullptr;
+        };
+        auto* remove = qobject_cast<IconButton*>(shown(u"deleteScript"_s));
+        QVERIFY(remove);
+        QCOMPARE(remove->size(), QSize(28, 28));
+        QCOMPARE(remove->iconSize(), QSize(20, 20));
+        QCOMPARE(remove->property("variant").toString(), u"tonal"_s);
+        QVERIFY(shown(u"editSelected"_s)->property("compact").toBool());
         page->cardOf(a.id)->click();
         QCOMPARE(page->selected(), std::nullopt);
         // Moving the selection moves what the actions act on.
