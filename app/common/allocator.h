@@ -13,4 +13,10 @@ void tuneAllocator();
 // Returns the heap's free pages to the system: for after a burst of work has settled.
 void releaseFreeMemory();
 
+// While held (by a page that streams megabytes a second, the connections page), large blocks
+// come from the heap and stay there from one reply to the next: fresh pages for every block
+// cost more than the work on the data. When the last hold ends, the heap's free pages go back
+// to the system. Holds nest; interface thread only.
+void holdLargeBlocks(bool hold);
+
 } // namespace karvo

@@ -51,8 +51,9 @@ public:
     class Awaiter
     {
     public:
-        explicit Awaiter(std::shared_ptr<typename Completer::State> state)
+        explicit Awaiter(std::shared_ptr<typename Completer::State> state, bool take = false)
             : _state(std::move(state))
+            , _take(take)
         { }
         bool await_ready() const noexcept { return _state->completed; }
         void await_suspend(std::coroutine_handle<> waiter) { _state->waiters.push_back(waiter); }
@@ -60,16 +61,23 @@ public:
         {
             if (_state->error)
                 std::rethrow_exception(_state->error);
-            if constexpr (!std::is_void_v<T>)
+            if constexpr (!std::is_void_v<T>) {
+                if (_take)
+                    return std::move(*_state->value);
                 return *_state->value;
+            }
         }
 
     private:
         std::shared_ptr<typename Completer::State> _state;
+        bool _take;
     };
 
     // Awaitable by co_await; each waiter gets its own copy of the value.
     Awaiter future() const { return Awaiter(_state); }
+    // For a completer with one waiter only: the value is moved to it, not copied (a reply
+    // of megabytes). Nothing may read the value after.
+    Awaiter take() const { return Awaiter(_state, true); }
 
 private:
     struct State
@@ -173,7 +181,8 @@ QCoro::Task<T> withTimeout(QCoro::Task<T> future, std::function<void()> onLast, 
           });
     const auto stopTimer = qScopeGuard([&clock, timer] { clock.cancel(timer); });
     [[maybe_unused]] auto driver = detail::completeFrom(std::move(future), completer);
-    co_return co_await completer.future();
+    // This coroutine is the completer's only waiter.
+    co_return co_await completer.take();
 }
 
 } // namespace karvo

@@ -12,6 +12,7 @@
 #include "common/worker.h"
 #include "core/core_messages.h"
 #include "core/core_service.h"
+#include "core/reply_reader.h"
 #include "platform/app_path.h"
 
 namespace karvo {
@@ -178,18 +179,10 @@ void CoreController::resetTraffic()
 
 QCoro::Task<QList<TrackerInfo>> CoreController::getConnections()
 {
-    QString text = co_await _interface.getConnections();
+    QByteArray text = co_await _interface.getConnections();
     // A busy core holds thousands of connections and is asked every second while the page is
-    // open: the reply is decoded on a pool thread, not on the interface's.
-    auto decode = runInWorker(
-        [](QString reply) {
-            const Json json = json::parse(reply);
-            const auto connections = json.is_object() ? json.find("connections") : json.end();
-            if (connections == json.end() || connections->is_null())
-                return QList<TrackerInfo> {};
-            return json::fromJson<QList<TrackerInfo>>(*connections);
-        },
-        std::move(text));
+    // open: the reply is read from its bytes on a pool thread, not on the interface's.
+    auto decode = runInWorker([](QByteArray reply) { return readConnections(std::move(reply)); }, std::move(text));
     co_return co_await std::move(decode);
 }
 

@@ -3,6 +3,7 @@
 #include "common/print.h"
 #include "common/task.h"
 #include "core/core_messages.h"
+#include "core/reply_reader.h"
 
 namespace karvo {
 
@@ -158,9 +159,20 @@ QCoro::Task<QString> CoreHandlerInterface::asyncTestDelay(QString url, QString p
     co_return QString::fromUtf8(json::dump(json::toJson(Delay { proxyName, url, -1 })));
 }
 
-QCoro::Task<QString> CoreHandlerInterface::getConnections()
+QCoro::Task<QByteArray> CoreHandlerInterface::getConnections()
 {
-    return textCommand(ActionMethod::getConnections, nullptr);
+    const std::optional<ActionResult> reply = co_await _invoke(ActionMethod::getConnections, nullptr);
+    if (!reply)
+        co_return QByteArray();
+    if (!reply->data.is_string()) {
+        logWrongKind(ActionMethod::getConnections, reply->data, QStringLiteral("a string"));
+        co_return QByteArray();
+    }
+    const std::string& text = reply->data.get_ref<const std::string&>();
+    QByteArray bytes;
+    bytes.reserve(qsizetype(text.size()) + jsonReadPadding());
+    bytes.append(text.data(), qsizetype(text.size()));
+    co_return bytes;
 }
 
 QCoro::Task<bool> CoreHandlerInterface::closeConnections()

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -85,7 +86,9 @@ public:
     QCoro::Task<QString> getTotalTraffic(bool onlyProxy);
     void resetTraffic();
     QCoro::Task<QString> asyncTestDelay(QString url, QString proxyName);
-    QCoro::Task<QString> getConnections();
+    // The report's JSON text as the core sent it (UTF-8), with room after it for a streaming
+    // reader: it is megabytes when the core is busy.
+    QCoro::Task<QByteArray> getConnections();
     QCoro::Task<bool> closeConnections();
     QCoro::Task<bool> resetConnections();
     QCoro::Task<bool> closeConnection(QString id);

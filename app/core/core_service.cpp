@@ -18,6 +18,7 @@
 #include "common/task.h"
 #include "core/core_event_manager.h"
 #include "core/core_messages.h"
+#include "core/reply_reader.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_path.h"
 
@@ -29,11 +30,22 @@ constexpr int bindAttempts = 5;
 constexpr int lossGraceMs = 2000;
 // How much of a dropped line's start and end is kept to find the request it answers.
 constexpr qsizetype dropProbeBytes = 512;
+// The read buffer's room kept between lines; more is given back.
+constexpr qsizetype keptBufferBytes = 256 * 1024;
 
+// The pending request's only waiter: the reply is moved here, not copied.
 QCoro::Task<std::optional<ActionResult>> replyOf(Completer<std::optional<ActionResult>> call)
 {
-    auto result = co_await call.future();
+    auto result = co_await call.take();
     co_return result;
+}
+
+// Stands in for a request that has had its reply.
+Completer<std::optional<ActionResult>> answeredCall()
+{
+    Completer<std::optional<ActionResult>> done;
+    done.complete(std::nullopt);
+    return done;
 }
 
 QCoro::Task<> settleWhenEnded(Completer<QString> ended, Completer<bool> outcome)
@@ -42,17 +54,16 @@ QCoro::Task<> settleWhenEnded(Completer<QString> ended, Completer<bool> outcome)
     safeCompleter(outcome, false);
 }
 
-
 struct DecodedLine
 {
     std::optional<ActionResult> result;
     QString error;
 };
 
-DecodedLine decodeLine(const QByteArray& line)
+DecodedLine decodeLine(QByteArray line)
 {
     try {
-        return { decodeActionResult(line), QString() };
+        return { readReplyLine(std::move(line)), QString() };
     } catch (...) {
         return { std::nullopt, errorText(std::current_exception()) };
     }
@@ -280,7 +291,7 @@ void CoreService::sendMessage(const QByteArray& line, const QString& id)
     _outbox.append({ id, line });
 }
 
-void CoreService::handleResult(const ActionResult& result)
+void CoreService::handleResult(ActionResult result)
 {
     if (!result.id)
         return;
@@ -289,8 +300,13 @@ void CoreService::handleResult(const ActionResult& result)
         return;
     }
     const auto it = _pendingCalls.find(*result.id);
-    if (it != _pendingCalls.end())
-        safeCompleter(it->second.reply, result);
+    if (it == _pendingCalls.end() || it->second.reply.isCompleted())
+        return;
+    // The entry stays until its timer, so that a late copy of the reply finds it and is
+    // ignored; the reply itself goes to its caller and is not kept here for the time-out (a
+    // connections report is megabytes, asked for every second).
+    Completer<std::optional<ActionResult>> call = std::exchange(it->second.reply, answeredCall());
+    call.complete(std::move(result));
 }
 
 void CoreService::attachSocket(QLocalSocket* socket)
@@ -298,7 +314,8 @@ void CoreService::attachSocket(QLocalSocket* socket)
     destroySocket();
     socket->setParent(this);
     _socket = socket;
-    _buffer.clear();
+    _buffer = QByteArray();
+    _scanned = 0;
     _skippingLine = false;
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readSocket(socket); });
     connect(socket, &QLocalSocket::disconnected, this, [this, socket] { socketEnded(socket, false); });
@@ -342,7 +359,8 @@ void CoreService::socketEnded(QLocalSocket* socket, bool closedHere)
     const bool current = socket == _socket;
     if (current) {
         _socket = nullptr;
-        _buffer.clear();
+        _buffer = QByteArray();
+        _scanned = 0;
         // An ended connection is no connection: commands wait for the next one.
         if (_socketCompleter.isCompleted())
             _socketCompleter = Completer<QLocalSocket*>();
@@ -377,13 +395,28 @@ void CoreService::readSocket(QLocalSocket* socket)
     _buffer += socket->readAll();
     qsizetype start = 0;
     while (socket == _socket) {
-        qsizetype end = start;
-        while (end < _buffer.size() && _buffer[end] != '\n' && _buffer[end] != '\r')
-            ++end;
-        if (end == _buffer.size())
+        // A reply of megabytes comes in many reads: what was looked at before is not looked
+        // at again.
+        const char* const data = _buffer.constData();
+        const char* const from = data + std::max(start, _scanned);
+        const char* const found
+            = std::find_if(from, data + _buffer.size(), [](char c) { return c == '\n' || c == '\r'; });
+        const qsizetype end = found - data;
+        if (end == _buffer.size()) {
+            _scanned = end;
             break;
-        QByteArray line = _buffer.mid(start, end - start);
-        start = end + 1;
+        }
+        QByteArray line;
+        if (start == 0 && end + 1 == _buffer.size()) {
+            // The whole buffer is one line, as a large reply is: handed on, not copied.
+            line = std::exchange(_buffer, QByteArray());
+            line.truncate(end);
+            start = 0;
+        } else {
+            line = _buffer.mid(start, end - start);
+            start = end + 1;
+        }
+        _scanned = start;
         if (std::exchange(_skippingLine, false)) {
             failDroppedReply(std::exchange(_skippedHead, {}), line.right(dropProbeBytes));
             continue;
@@ -398,19 +431,24 @@ void CoreService::readSocket(QLocalSocket* socket)
     if (socket != _socket)
         return;
     _buffer.remove(0, start);
+    _scanned -= start;
+    // A large reply's room is given back once it has been read.
+    if (_buffer.isEmpty() && _buffer.capacity() > keptBufferBytes)
+        _buffer = QByteArray();
     if (_buffer.size() > _maxLineLength) {
         // Drop what has come of the line so far, and the rest of it as it arrives.
         logSkippedLine(QStringLiteral("line longer than %1 bytes").arg(_maxLineLength));
         if (!_skippingLine)
             _skippedHead = _buffer.left(dropProbeBytes);
-        _buffer.clear();
+        _buffer = QByteArray();
+        _scanned = 0;
         _skippingLine = true;
     }
 }
 
 void CoreService::handleLine(QByteArray line)
 {
-    line = line.trimmed();
+    line = std::move(line).trimmed();
     if (line.isEmpty())
         return;
     if (line.size() < backgroundDecodeLength) {
@@ -424,7 +462,7 @@ void CoreService::handleLine(QByteArray line)
     // Long replies (a proxies snapshot, a parsed profile) are decoded off the event loop.
     runDetached(
         [](Guard<CoreService> self, QByteArray line) -> QCoro::Task<> {
-            const DecodedLine decoded = co_await QtConcurrent::run(decodeLine, line);
+            DecodedLine decoded = co_await QtConcurrent::run(decodeLine, std::move(line));
             if (!self)
                 co_return;
             if (!decoded.result) {
@@ -432,7 +470,7 @@ void CoreService::handleLine(QByteArray line)
                 co_return;
             }
             try {
-                self->handleResult(*decoded.result);
+                self->handleResult(std::move(*decoded.result));
             } catch (...) {
                 logSkippedLine(errorText(std::current_exception()));
             }

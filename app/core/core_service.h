@@ -56,7 +56,7 @@ public:
     // Writes one line to the core; held back until the core has connected.
     void sendMessage(const QByteArray& line, const QString& id = QString());
     // Routes one line read from the core.
-    void handleResult(const ActionResult& result);
+    void handleResult(ActionResult result);
 
     const QString& socketPath() const { return _server.path(); }
     // The core executable started from now on.
@@ -100,6 +100,8 @@ private:
     QTimer _lossGrace;
     QPointer<QLocalSocket> _socket;
     QByteArray _buffer;
+    // How far `_buffer` has been searched for the end of a line.
+    qsizetype _scanned = 0;
     bool _skippingLine = false;
     // A request waiting for its reply, and the connection it was written to (none while it
     // waits in the outbox for the core to connect).

@@ -16,6 +16,17 @@ QString isoDateTimeText(const QDateTime& dateTime)
     return dateTime.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + u'Z';
 }
 
+namespace {
+std::optional<QDateTime> isoDateTime(const QDate& date, const QTime& time, bool hasZone, int offsetSeconds)
+{
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    if (!hasZone)
+        return QDateTime(date, time, Qt::LocalTime);
+    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+}
+} // namespace
+
 std::optional<QDateTime> parseIsoDateTime(const QString& text)
 {
     static const QRegularExpression pattern(QStringLiteral(
@@ -27,17 +38,57 @@ std::optional<QDateTime> parseIsoDateTime(const QString& text)
     // The fraction may carry micro- or nanoseconds; milliseconds are what a date-time holds.
     const int millis = match.captured(7).isEmpty() ? 0 : match.captured(7).left(3).leftJustified(3, u'0').toInt();
     const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt(), millis);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    if (match.captured(8).isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
     int offsetSeconds = 0;
     if (!match.captured(9).isEmpty()) {
         offsetSeconds = match.captured(10).toInt() * 3600 + match.captured(11).toInt() * 60;
         if (match.captured(9) == u"-")
             offsetSeconds = -offsetSeconds;
     }
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+    return isoDateTime(date, time, !match.captured(8).isEmpty(), offsetSeconds);
+}
+
+std::optional<QDateTime> parseIsoDateTime(std::string_view utf8)
+{
+    // Exactly "yyyy-MM-ddTHH:mm:ss", an optional fraction, then "Z", "+hh:mm", "-hh:mm" or
+    // nothing; any other form goes the general way.
+    const auto digits = [utf8](size_t at, size_t count, int& out) {
+        if (at + count > utf8.size())
+            return false;
+        out = 0;
+        for (size_t i = at; i < at + count; ++i) {
+            if (utf8[i] < '0' || utf8[i] > '9')
+                return false;
+            out = out * 10 + (utf8[i] - '0');
+        }
+        return true;
+    };
+    const auto at = [utf8](size_t i, char c) { return i < utf8.size() && utf8[i] == c; };
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (digits(0, 4, year) && at(4, '-') && digits(5, 2, month) && at(7, '-') && digits(8, 2, day) && at(10, 'T')
+        && digits(11, 2, hour) && at(13, ':') && digits(14, 2, minute) && at(16, ':') && digits(17, 2, second)) {
+        size_t i = 19;
+        int millis = 0;
+        if (at(i, '.') || at(i, ',')) {
+            const size_t first = ++i;
+            while (i < utf8.size() && utf8[i] >= '0' && utf8[i] <= '9')
+                ++i;
+            for (size_t k = 0; k < 3; ++k)
+                millis = millis * 10 + (first + k < i ? utf8[first + k] - '0' : 0);
+            if (i == first)
+                i = utf8.size() + 1; // a point without digits: not this form
+        }
+        int offsetHours = 0, offsetMinutes = 0;
+        if (i == utf8.size())
+            return isoDateTime(QDate(year, month, day), QTime(hour, minute, second, millis), false, 0);
+        if ((at(i, 'Z') || at(i, 'z')) && i + 1 == utf8.size())
+            return isoDateTime(QDate(year, month, day), QTime(hour, minute, second, millis), true, 0);
+        if ((at(i, '+') || at(i, '-')) && i + 6 == utf8.size() && digits(i + 1, 2, offsetHours) && at(i + 3, ':')
+            && digits(i + 4, 2, offsetMinutes)) {
+            const int offset = (offsetHours * 3600 + offsetMinutes * 60) * (utf8[i] == '-' ? -1 : 1);
+            return isoDateTime(QDate(year, month, day), QTime(hour, minute, second, millis), true, offset);
+        }
+    }
+    return parseIsoDateTime(QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
 double Number::toDouble() const

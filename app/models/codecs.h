@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <type_traits>
 #include <variant>
 
@@ -24,6 +25,9 @@ QString isoDateTimeText(const QDateTime& dateTime);
 // Reads "2024-05-01", "2024-05-01T13:05:09", fractions of any length (kept to the
 // millisecond), and "Z" or "+hh:mm" offsets (giving UTC); none for anything else.
 std::optional<QDateTime> parseIsoDateTime(const QString& text);
+// The same from UTF-8 bytes; the common "2024-05-01T13:05:09.123Z" form is read without a
+// detour through UTF-16 text and a pattern match.
+std::optional<QDateTime> parseIsoDateTime(std::string_view utf8);
 
 // A JSON number kept as it came: an integer stays an integer and a fraction a fraction, so
 // writing it back gives the same text. Equal when the values are equal (1 equals 1.0).

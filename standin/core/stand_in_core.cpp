@@ -43,6 +43,8 @@ StandInCore::StandInCore(QString socketPath, Json faults)
 {
     if (const auto seeded = _faults.find("connections"); seeded != _faults.end() && seeded->is_array())
         _connections = *seeded;
+    if (const auto churn = _faults.find("churn"); churn != _faults.end() && churn->is_object())
+        startChurn(*churn);
     connect(&_socket, &QLocalSocket::readyRead, this, &StandInCore::readLines);
     // Without the application there is nothing left to do: the connection closed, could not be
     // made, or did not come in time.
@@ -212,9 +214,16 @@ Json StandInCore::dispatch(const std::string& method, const Json& data, const st
         deferred = true;
         return nullptr;
     }
-    if (method == "getConnections")
-        return Json({ { "connections", _connections } }).dump();
+    if (method == "getConnections") {
+        ++_reportsSent;
+        // A busy core's report is made once a second (see churnTick), as a real core answers
+        // at once.
+        if (_report.empty())
+            return "{\"connections\":" + _connections.dump() + "}";
+        return _report;
+    }
     if (method == "closeConnections") {
+        _report.clear();
         _connections = Json::array();
         return true;
     }
@@ -222,6 +231,7 @@ Json StandInCore::dispatch(const std::string& method, const Json& data, const st
         const std::string id = data.is_string() ? data.get<std::string>() : std::string();
         for (auto it = _connections.begin(); it != _connections.end(); ++it) {
             if (it->value("id", std::string()) == id) {
+                _report.clear();
                 _connections.erase(it);
                 break;
             }
@@ -354,6 +364,91 @@ void StandInCore::testDelay(const Json& request, const std::string& id)
     QTimer::singleShot(timeoutMs, socket, [settle] { settle(-1); });
     clock->start();
     socket->connectToHost(QString::fromStdString(proxy->server), quint16(proxy->port));
+}
+
+void StandInCore::startChurn(const Json& churn)
+{
+    const int held = churn.value("connections", 0);
+    _replacedPerSecond = std::min(churn.value("replacedPerSecond", 0), held);
+    // Sent in ten portions a second.
+    _logLinesPerTick = (churn.value("logLinesPerSecond", 0) + 9) / 10;
+    _statusFile = QString::fromStdString(churn.value("statusFile", std::string()));
+    for (int i = 0; i < held; ++i)
+        _connections.push_back(churnConnection());
+    _churnTimer.setInterval(1000);
+    connect(&_churnTimer, &QTimer::timeout, this, &StandInCore::churnTick);
+    _churnTimer.start();
+    if (_logLinesPerTick > 0) {
+        _logTimer.setInterval(100);
+        connect(&_logTimer, &QTimer::timeout, this, [this] {
+            for (int i = 0; i < _logLinesPerTick; ++i)
+                log("info",
+                    "[TCP] 192.168.1.5:" + std::to_string(40000 + i) + " --> host" + std::to_string(i % 700)
+                        + ".example.com:443 match DomainSuffix(example.com) using Proxy[HK 01]");
+        });
+        _logTimer.start();
+    }
+}
+
+void StandInCore::churnTick()
+{
+    // The oldest go, as many new ones come, and every connection moves some bytes.
+    const auto replaced = std::min<size_t>(size_t(_replacedPerSecond), _connections.size());
+    _connections.erase(_connections.begin(), _connections.begin() + std::ptrdiff_t(replaced));
+    for (size_t i = 0; i < replaced; ++i)
+        _connections.push_back(churnConnection());
+    for (Json& connection : _connections) {
+        const auto serial = connection["metadata"]["uid"].get<quint64>() + 1;
+        connection["upload"] = connection["upload"].get<quint64>() + (serial % 97) * 64;
+        connection["download"] = connection["download"].get<quint64>() + (serial % 89) * 1024;
+    }
+    _report = "{\"connections\":" + _connections.dump() + "}";
+    if (!_statusFile.isEmpty()) {
+        QFile file(_statusFile + QStringLiteral(".part"));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArray::fromStdString(
+                Json({ { "connectionReports", _reportsSent }, { "connections", _connections.size() } }).dump()));
+            file.close();
+            QFile::remove(_statusFile);
+            file.rename(_statusFile);
+        }
+    }
+}
+
+// A connection as a browser's through the proxy: every key the core reports.
+Json StandInCore::churnConnection()
+{
+    const quint64 n = _nextConnection++;
+    static const char* const chains[][2] = { { "DIRECT", "" }, { "香港 01", "Proxy" }, { "日本 03", "Auto" } };
+    static const char* const processes[] = { "firefox", "curl", "", "Telegram" };
+    const auto* chain = chains[n % 3];
+    Json chainList = Json::array({ chain[0] });
+    if (*chain[1])
+        chainList.push_back(chain[1]);
+    char id[40];
+    std::snprintf(id, sizeof id, "%08llx-%04llx-4%03llx-8%03llx-%012llx", (unsigned long long)(n * 2654435761u),
+        (unsigned long long)(n % 65536), (unsigned long long)(n % 4096), (unsigned long long)((n * 7) % 4096),
+        (unsigned long long)n);
+    const std::string process = processes[n % 4];
+    return {
+        { "id", id },
+        { "upload", (n % 97) * 1024 },
+        { "download", (n % 89) * 4096 },
+        { "start", nowIso() },
+        { "chains", chainList },
+        { "rule", n % 3 ? "DomainSuffix" : "Match" },
+        { "rulePayload", n % 3 ? "example.com" : "" },
+        { "metadata",
+            { { "network", n % 5 ? "tcp" : "udp" }, { "type", "Tun" }, { "sourceIP", "192.168.1.5" },
+                { "destinationIP", "93.184." + std::to_string(n % 250) + "." + std::to_string(n % 199) },
+                { "sourcePort", std::to_string(40000 + n % 20000) }, { "destinationPort", "443" }, { "inboundIP", "" },
+                { "inboundPort", "" }, { "inboundName", "" }, { "inboundUser", "" },
+                { "host", "host" + std::to_string(n % 700) + ".example.com" }, { "dnsMode", "normal" }, { "uid", n },
+                { "process", process }, { "processPath", process.empty() ? std::string() : "/usr/bin/" + process },
+                { "specialProxy", "" }, { "specialRules", "" }, { "remoteDestination", "" },
+                { "sourceGeoIP", Json::array() }, { "destinationGeoIP", Json::array({ "US" }) },
+                { "destinationIPASN", "AS15133 Edgecast" }, { "sourceIPASN", "" } } },
+    };
 }
 
 Json StandInCore::provider(const std::string& name) const

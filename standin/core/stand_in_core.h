@@ -32,6 +32,11 @@ namespace karvo::standin {
 // before connecting, "crashOnConnect" to end abnormally as soon as it has connected, "delayMs"
 // to connect that much later, "noConnect" to never connect and run on until killed. The key
 // "connections" is a list of connection records the core reports as open until they are closed.
+// The key "churn" makes a busy core, for benchmarks: {"connections": n, "replacedPerSecond": r,
+// "logLinesPerSecond": l, "statusFile": path} holds n connections whose byte counters grow
+// every second, the r oldest of which are closed and replaced by new ones each second, sends l
+// log lines a second while the log is on, and writes how many connection reports it has sent
+// to the status file once a second.
 class StandInCore : public QObject
 {
 public:
@@ -53,6 +58,9 @@ private:
     Json getConfig(const QString& path, int& code);
     void testDelay(const Json& request, const std::string& id);
     Json provider(const std::string& name) const;
+    void startChurn(const Json& churn);
+    void churnTick();
+    Json churnConnection();
 
     static constexpr int connectTimeoutMs = 10'000;
 
@@ -71,6 +79,16 @@ private:
     std::string _testUrl;
     Json _settings = Json::object();
     Json _connections = Json::array();
+    // The churn mode's state.
+    QTimer _churnTimer;
+    QTimer _logTimer;
+    int _replacedPerSecond = 0;
+    int _logLinesPerTick = 0;
+    quint64 _nextConnection = 0;
+    quint64 _reportsSent = 0;
+    QString _statusFile;
+    // The churn mode's report of its connections, made once a second; empty when it must be made anew.
+    std::string _report;
 };
 
 } // namespace karvo::standin

@@ -1,8 +1,11 @@
 #include "ui/views/connections/connections_view.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "common/allocator.h"
 #include "common/guard.h"
 #include "common/task.h"
 #include "core/core_controller.h"
@@ -85,6 +88,9 @@ ConnectionsView::~ConnectionsView()
     // No poll after the page: the pending one goes with the timer, one in flight finds the
     // page gone when its reply comes.
     _timer->stop();
+    // Once the list has gone with the page.
+    if (_polling)
+        QTimer::singleShot(0, QCoreApplication::instance(), [] { holdLargeBlocks(false); });
 }
 
 void ConnectionsView::showEvent(QShowEvent* event)
@@ -93,6 +99,8 @@ void ConnectionsView::showEvent(QShowEvent* event)
     if (_polling)
         return;
     _polling = true;
+    // A reply of megabytes a second: its blocks are reused from one poll to the next.
+    holdLargeBlocks(true);
     // One poll at a time: a poll still under way from before re-arms the timer itself.
     if (!_inFlight && !_timer->isActive())
         _updateConnectionsTask();
@@ -101,9 +109,20 @@ void ConnectionsView::showEvent(QShowEvent* event)
 void ConnectionsView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // A page kept while another is shown does not ask the core every second.
-    _polling = false;
+    // A page kept while another is shown does not ask the core every second, and gives back
+    // what it held (thousands of connections on a busy core): shown again, it asks at once.
+    const bool polling = std::exchange(_polling, false);
     _timer->stop();
+    _loaded = false;
+    _scaffold->setLoading(true);
+    TrackerInfosState next = _state;
+    next.trackerInfos = {};
+    setState(std::move(next));
+    if (polling) {
+        holdLargeBlocks(false);
+        // Again once a reply still on its way has been read and dropped.
+        QTimer::singleShot(3000, QCoreApplication::instance(), [] { releaseFreeMemory(); });
+    }
 }
 
 void ConnectionsView::_updateConnectionsTask()
@@ -116,6 +135,8 @@ void ConnectionsView::_updateConnectionsTask()
 QCoro::Task<> ConnectionsView::_pollStep()
 {
     const auto alive = guard(this);
+    QElapsedTimer took;
+    took.start();
     // The core restarting, no reply, a reply that is not the expected JSON: the page keeps the
     // last list, logs why, and asks again at the next tick.
     auto polling = _poll->run(_updateConnections(), ActionFailure::silent(QStringLiteral("connections poll failed: ")));
@@ -124,8 +145,11 @@ QCoro::Task<> ConnectionsView::_pollStep()
         co_return;
     ++_polls;
     _inFlight = false;
+    // The next poll a second after this one started, so a busy core's report (megabytes, read
+    // in a good part of a second) keeps the page at one poll a second; never two at once, and
+    // never back to back.
     if (_polling)
-        _timer->start();
+        _timer->start(int(std::max<qint64>(pollIntervalMs / 5, pollIntervalMs - took.elapsed())));
 }
 
 QCoro::Task<> ConnectionsView::_updateConnections()
@@ -133,7 +157,8 @@ QCoro::Task<> ConnectionsView::_updateConnections()
     const auto alive = guard(this);
     auto task = _core.getConnections();
     QList<TrackerInfo> connections = co_await std::move(task);
-    if (!alive)
+    // A reply that comes after the page was left is not kept.
+    if (!alive || !_polling)
         co_return;
     if (!_loaded) {
         _loaded = true;

@@ -258,19 +258,39 @@ private Q_SLOTS:
         QCOMPARE(_counting->sent, 1);
     }
 
-    // A page kept hidden (another page is shown) stops asking; shown again, it goes on.
+    // A page kept hidden (another page is shown) stops asking and gives back the list it held;
+    // shown again, it goes on.
     void pollsOnlyWhileShown()
     {
         startCore(withConnections());
         auto view = openView();
-        QTRY_VERIFY(view->pollCount() >= 1);
+        QTRY_COMPARE(view->model()->rowCount(), 3);
         view->hide();
+        QCOMPARE(view->model()->rowCount(), 0);
+        QVERIFY(view->state().trackerInfos.isEmpty());
+        QVERIFY(view->scaffold()->isLoading());
         const int sent = _counting->sent;
         QTest::qWait(ConnectionsView::pollIntervalMs + 500);
         QCOMPARE(_counting->sent, sent);
         view->show();
         QTRY_VERIFY_WITH_TIMEOUT(_counting->sent > sent, 3000);
+        QTRY_COMPARE(view->model()->rowCount(), 3);
+        QVERIFY(!view->scaffold()->isLoading());
         QCOMPARE(_counting->peak, 1);
+    }
+
+    // Left while a poll waits for the core: the reply that comes after is not kept.
+    void replyAfterLeavingIsDropped()
+    {
+        startCore(withConnections(R"({"getConnections": {"after": 1, "delayMs": 400}})"));
+        auto view = openView();
+        QTRY_COMPARE(view->model()->rowCount(), 3);
+        QTRY_COMPARE(_counting->inFlight, 1);
+        const int polls = view->pollCount();
+        view->hide();
+        QTRY_VERIFY(view->pollCount() > polls);
+        QCOMPARE(view->model()->rowCount(), 0);
+        QVERIFY(view->state().trackerInfos.isEmpty());
     }
 
     // The row's texts and the detail's rows, for the connections above.

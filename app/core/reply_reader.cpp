@@ -1,0 +1,371 @@
+#include "core/reply_reader.h"
+
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include <simdjson.h>
+
+#include "common/error.h"
+#include "core/core_messages.h"
+#include "enum/enum_table.h"
+#include "models/codecs.h"
+
+namespace karvo {
+
+namespace {
+
+using simdjson::ondemand::json_type;
+using simdjson::ondemand::number_type;
+using simdjson::ondemand::value;
+
+// Whether the document has been read to its end: a location inside it means more follows.
+bool atEnd(simdjson::ondemand::document& document)
+{
+    return document.current_location().error() != simdjson::SUCCESS;
+}
+
+const char* typeName(json_type type)
+{
+    switch (type) {
+    case json_type::array:
+        return "array";
+    case json_type::object:
+        return "object";
+    case json_type::number:
+        return "number";
+    case json_type::string:
+        return "string";
+    case json_type::boolean:
+        return "boolean";
+    case json_type::null:
+        return "null";
+    }
+    return "value";
+}
+
+// One reading: where it is (for the error), and the texts read so far, so a text that many
+// connections carry is one shared string.
+class Reader
+{
+public:
+    QList<TrackerInfo> connections(simdjson::ondemand::document& document)
+    {
+        if (document.type().value() != json_type::object)
+            fail(QStringLiteral("expected an object, got ") + QLatin1String(typeName(document.type().value())));
+        QList<TrackerInfo> out;
+        for (auto field : document.get_object()) {
+            if (field.unescaped_key().value() != "connections")
+                continue;
+            value list = field.value();
+            out.clear();
+            if (list.is_null())
+                continue;
+            expect(list, json_type::array, "connections");
+            simdjson::ondemand::array entries = list.get_array();
+            // Counted first, so the list is made once at its size, not grown step by step.
+            out.reserve(qsizetype(entries.count_elements().value()));
+            qsizetype index = 0;
+            for (auto element : entries) {
+                value entry = element.value();
+                _index = index++;
+                TrackerInfo info;
+                if (!entry.is_null())
+                    readTracker(entry, info);
+                out.append(std::move(info));
+            }
+        }
+        if (!atEnd(document))
+            fail(QStringLiteral("more after the object"));
+        return out;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& problem, const char* key = nullptr) const
+    {
+        // The path is made only for the error: a reply holds thousands of connections.
+        QString path;
+        if (_index >= 0)
+            path = QStringLiteral("connections[%1]").arg(_index);
+        if (_inMetadata)
+            path += QStringLiteral(".metadata");
+        if (key)
+            path += (path.isEmpty() ? QString() : QStringLiteral(".")) + QLatin1String(key);
+        throw ReadError(path, problem);
+    }
+
+    void expect(value& v, json_type type, const char* key) const
+    {
+        const json_type actual = v.type().value();
+        if (actual != type)
+            fail(QStringLiteral("expected ") + QLatin1String(type == json_type::array ? "an array" : "an object")
+                    + QStringLiteral(", got ") + QLatin1String(typeName(actual)),
+                key);
+    }
+
+    // The views stay valid for the whole reading: the reader unescapes every text of the
+    // document into one buffer of its own.
+    const QString& shared(std::string_view utf8)
+    {
+        auto found = _texts.find(utf8);
+        if (found == _texts.end())
+            found = _texts.emplace(utf8, QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))).first;
+        return found->second;
+    }
+
+    // A text key: a missing or null one keeps the default, or fails when it is required.
+    // `share`: the text may repeat across connections (anything but an id).
+    void readText(value& v, QString& out, const char* key, bool required = false, bool share = true)
+    {
+        const json_type type = v.type().value();
+        if (type == json_type::null) {
+            if (required)
+                fail(QStringLiteral("missing required key"), key);
+            return;
+        }
+        if (type != json_type::string)
+            fail(QStringLiteral("expected a string, got ") + QLatin1String(typeName(type)), key);
+        const std::string_view utf8 = v.get_string().value();
+        out = share ? shared(utf8) : QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+    }
+
+    void readTexts(value& v, QStringList& out, const char* key, bool required = false)
+    {
+        if (v.is_null()) {
+            if (required)
+                fail(QStringLiteral("missing required key"), key);
+            out.clear();
+            return;
+        }
+        expect(v, json_type::array, key);
+        out.clear();
+        for (auto element : v.get_array()) {
+            value entry = element.value();
+            QString one;
+            readText(entry, one, key);
+            out.append(one);
+        }
+    }
+
+    // Whole numbers: a fraction gives its integer part.
+    qint64 readWhole(value& v, const char* key)
+    {
+        const json_type type = v.type().value();
+        if (type != json_type::number)
+            fail(QStringLiteral("expected an integer, got ") + QLatin1String(typeName(type)), key);
+        switch (v.get_number_type().value()) {
+        case number_type::signed_integer:
+            return v.get_int64().value();
+        case number_type::unsigned_integer: {
+            const quint64 number = v.get_uint64().value();
+            if (!std::in_range<qint64>(number))
+                fail(QStringLiteral("integer out of range"), key);
+            return qint64(number);
+        }
+        case number_type::floating_point_number:
+            break;
+        }
+        const double number = v.get_double().value();
+        if (!std::isfinite(number) || std::abs(number) >= 9.2e18)
+            fail(QStringLiteral("integer out of range"), key);
+        return qint64(std::trunc(number));
+    }
+
+    void readTracker(value& v, TrackerInfo& info)
+    {
+        expect(v, json_type::object, nullptr);
+        bool seen[6] {}; // id, start, metadata, chains, rule, rulePayload
+        for (auto field : v.get_object()) {
+            const std::string_view key = field.unescaped_key().value();
+            value entry = field.value();
+            if (key == "id") {
+                readText(entry, info.id, "id", true, false);
+                seen[0] = true;
+            } else if (key == "upload") {
+                info.upload = entry.is_null() ? 0 : readWhole(entry, "upload");
+            } else if (key == "download") {
+                info.download = entry.is_null() ? 0 : readWhole(entry, "download");
+            } else if (key == "start") {
+                QString raw;
+                const json_type type = entry.type().value();
+                if (type != json_type::null && type != json_type::string)
+                    fail(QStringLiteral("expected ISO-8601 text, got ") + QLatin1String(typeName(type)), "start");
+                if (type == json_type::null)
+                    fail(QStringLiteral("missing required key"), "start");
+                const std::string_view utf8 = entry.get_string().value();
+                const std::optional<QDateTime> start = parseIsoDateTime(utf8);
+                if (!start)
+                    fail(QStringLiteral("not an ISO-8601 date-time: \"%1\"")
+                             .arg(QString::fromUtf8(utf8.data(), qsizetype(utf8.size()))),
+                        "start");
+                info.start = *start;
+                seen[1] = true;
+            } else if (key == "metadata") {
+                if (entry.is_null())
+                    fail(QStringLiteral("missing required key"), "metadata");
+                info.metadata = Metadata {};
+                readMetadata(entry, info.metadata);
+                seen[2] = true;
+            } else if (key == "chains") {
+                readTexts(entry, info.chains, "chains", true);
+                seen[3] = true;
+            } else if (key == "rule") {
+                readText(entry, info.rule, "rule", true);
+                seen[4] = true;
+            } else if (key == "rulePayload") {
+                readText(entry, info.rulePayload, "rulePayload", true);
+                seen[5] = true;
+            } else if (key == "downloadSpeed") {
+                info.downloadSpeed = entry.is_null() ? std::nullopt : std::optional(readWhole(entry, "downloadSpeed"));
+            } else if (key == "uploadSpeed") {
+                info.uploadSpeed = entry.is_null() ? std::nullopt : std::optional(readWhole(entry, "uploadSpeed"));
+            }
+        }
+        static const char* const required[] = { "id", "start", "metadata", "chains", "rule", "rulePayload" };
+        for (int i = 0; i < 6; ++i) {
+            if (!seen[i])
+                fail(QStringLiteral("missing required key"), required[i]);
+        }
+    }
+
+    void readMetadata(value& v, Metadata& m)
+    {
+        expect(v, json_type::object, "metadata");
+        _inMetadata = true;
+        for (auto field : v.get_object()) {
+            const std::string_view key = field.unescaped_key().value();
+            value entry = field.value();
+            if (key == "uid") {
+                m.uid = entry.is_null() ? 0 : readWhole(entry, "uid");
+            } else if (key == "dnsMode") {
+                if (entry.is_null()) {
+                    m.dnsMode.reset();
+                    continue;
+                }
+                const json_type type = entry.type().value();
+                if (type != json_type::string)
+                    fail(QStringLiteral("expected a string, got ") + QLatin1String(typeName(type)), "dnsMode");
+                const std::string_view name = entry.get_string().value();
+                m.dnsMode = enumFromText<DnsMode>(name);
+                if (!m.dnsMode)
+                    fail(QStringLiteral("unknown value \"%1\"")
+                             .arg(QString::fromUtf8(name.data(), qsizetype(name.size()))),
+                        "dnsMode");
+            } else if (key == "sourceGeoIP") {
+                readTexts(entry, m.sourceGeoIP, "sourceGeoIP");
+            } else if (key == "destinationGeoIP") {
+                readTexts(entry, m.destinationGeoIP, "destinationGeoIP");
+            } else if (const TextField* text = textField(key)) {
+                m.*(text->second) = QString();
+                readText(entry, m.*(text->second), text->first);
+            }
+        }
+        _inMetadata = false;
+    }
+
+    using TextField = std::pair<const char*, QString Metadata::*>;
+    static const TextField* textField(std::string_view key)
+    {
+        static const TextField fields[] = {
+            { "network", &Metadata::network },
+            { "sourceIP", &Metadata::sourceIP },
+            { "sourcePort", &Metadata::sourcePort },
+            { "destinationIP", &Metadata::destinationIP },
+            { "destinationPort", &Metadata::destinationPort },
+            { "host", &Metadata::host },
+            { "process", &Metadata::process },
+            { "processPath", &Metadata::processPath },
+            { "remoteDestination", &Metadata::remoteDestination },
+            { "destinationIPASN", &Metadata::destinationIPASN },
+            { "sourceIPASN", &Metadata::sourceIPASN },
+            { "specialRules", &Metadata::specialRules },
+            { "specialProxy", &Metadata::specialProxy },
+        };
+        for (const TextField& field : fields) {
+            if (key == field.first)
+                return &field;
+        }
+        return nullptr;
+    }
+
+    // Where the reading is: the connection's index, and whether inside its metadata.
+    qsizetype _index = -1;
+    bool _inMetadata = false;
+    std::unordered_map<std::string_view, QString> _texts;
+};
+
+} // namespace
+
+qsizetype jsonReadPadding()
+{
+    return qsizetype(simdjson::SIMDJSON_PADDING);
+}
+
+QList<TrackerInfo> readConnections(QByteArray text)
+{
+    const qsizetype size = text.size();
+    if (text.capacity() - size < jsonReadPadding())
+        text.reserve(size + jsonReadPadding());
+    // The reader looks ahead past the end, within the buffer's capacity, and never writes.
+    simdjson::ondemand::parser parser;
+    try {
+        simdjson::ondemand::document document
+            = parser.iterate(text.constData(), size_t(size), size_t(text.capacity())).value();
+        return Reader().connections(document);
+    } catch (const simdjson::simdjson_error& error) {
+        throw ReadError(QString(), QStringLiteral("invalid JSON: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+ActionResult readReplyLine(QByteArray line)
+{
+    const qsizetype size = line.size();
+    if (line.capacity() - size < jsonReadPadding())
+        line.reserve(size + jsonReadPadding());
+    std::optional<std::string> data;
+    // The envelope without its data, as JSON text: read by the general reader, so a reply is
+    // checked as every other line is.
+    std::string envelope = "{";
+    try {
+        simdjson::ondemand::parser parser;
+        simdjson::ondemand::document document
+            = parser.iterate(line.constData(), size_t(size), size_t(line.capacity())).value();
+        if (document.type().value() != json_type::object)
+            return decodeActionResult(line);
+        for (auto field : document.get_object()) {
+            const std::string_view key = field.unescaped_key().value();
+            value entry = field.value();
+            const json_type type = entry.type().value();
+            if (key == "data") {
+                if (type != json_type::string)
+                    return decodeActionResult(line);
+                const std::string_view text = entry.get_string().value();
+                data.emplace();
+                data->reserve(text.size() + size_t(jsonReadPadding()));
+                data->assign(text);
+            } else if (key == "method" || key == "id" || key == "code") {
+                if (type == json_type::object || type == json_type::array)
+                    return decodeActionResult(line);
+                if (envelope.size() > 1)
+                    envelope += ',';
+                envelope += '"';
+                envelope += key;
+                envelope += "\":";
+                envelope += entry.raw_json_token();
+            }
+        }
+        if (!atEnd(document))
+            return decodeActionResult(line);
+    } catch (const simdjson::simdjson_error&) {
+        // Not JSON: the general reader says why.
+        return decodeActionResult(line);
+    }
+    envelope += '}';
+    ActionResult result = decodeActionResult(json::parse(QByteArray::fromStdString(envelope)));
+    if (data)
+        result.data = std::move(*data);
+    return result;
+}
+
+} // namespace karvo

@@ -1,0 +1,35 @@
+#pragma once
+
+// Large replies of the core read with a streaming reader, straight from their bytes. A busy
+// core holds thousands of connections and the connections page asks every second: the reply
+// line is megabytes, so it is never turned into UTF-16 text or a generic JSON tree. The
+// envelope is read first (its data text is unescaped once), then the report inside it is
+// walked once, building each record as it goes; texts that repeat across connections (proxy
+// names, rules, processes) are read once and shared by every record that carries them.
+
+#include <QByteArray>
+#include <QList>
+
+#include "models/core_data.h"
+
+namespace karvo {
+
+struct ActionResult;
+
+// The bytes a streaming reader needs after the text it reads (it may look that far ahead);
+// a buffer made with this much spare capacity is read without a copy.
+qsizetype jsonReadPadding();
+
+// Reads the JSON text of an object whose "connections" member is a list of connections, as the
+// core answers "getConnections". A missing or null member is no connections. Throws a ReadError
+// when the text is not JSON, is not such an object, or a connection does not read (a required
+// key missing or null, a value of the wrong type, an unknown DNS mode), as the connection's
+// own reader does.
+QList<TrackerInfo> readConnections(QByteArray text);
+
+// Reads one line from the core as `decodeActionResult` does. A reply whose data is a text
+// (the JSON text of a report) has its envelope read here, and the text unescaped into the
+// data with room for a streaming reader after it; any other line goes the general way.
+ActionResult readReplyLine(QByteArray line);
+
+} // namespace karvo
