@@ -386,7 +386,8 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> confi
             json::Json ids = json::Json::object();
             for (const auto& [oldId, id] : converted.ids)
                 ids[oldId] = id;
-            if (!co_await _preferences.setMigrationIds(std::move(ids)))
+            const bool recordedNow = co_await _preferences.setMigrationIds(std::move(ids));
+            if (!recordedNow)
                 throwWriteFailure(_preferences);
         }
         data = std::move(converted.data);
@@ -395,7 +396,8 @@ QCoro::Task<Config> Migration::migrationIfNeeded(std::optional<json::Json> confi
     const Config config = co_await sync(std::move(data));
     // The version, with the legacy patch (it lives in the stored document now) and the
     // recorded ids gone, in one write: nothing in between can be cut short.
-    if (!co_await _preferences.finishMigration(currentVersion))
+    const bool finished = co_await _preferences.finishMigration(currentVersion);
+    if (!finished)
         commonPrint().log(
             u"migration: the data version could not be written; the next start migrates again"_s, LogLevel::warning);
     co_return config;
@@ -412,8 +414,11 @@ QCoro::Task<Config> syncMigrationData(Database& database, Preferences& preferenc
         std::move(data.profiles), std::move(data.scripts), std::move(data.rules), std::move(data.links));
     const bool saved = co_await preferences.saveConfig(config);
     // An unloaded store refuses every write; start-up reports that store on its own.
-    if (!saved && co_await preferences.isInit())
-        throwWriteFailure(preferences);
+    if (!saved) {
+        const bool loaded = co_await preferences.isInit();
+        if (loaded)
+            throwWriteFailure(preferences);
+    }
     if (!converted)
         co_return config;
     // The stored profiles now name every profile file still needed; the others are the old

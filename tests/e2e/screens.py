@@ -101,8 +101,10 @@ class Screens(Walk):
         self.ui.type_into(self.ui.find("text", texts["email"]), self.stack.demo_email)
         self.ui.type_into(self.ui.find("password text", texts["password"]), self.stack.demo_password)
         self.ui.press(self.ui.find("push button", texts["login"]))
-        closed = re.compile(".*" + re.escape(texts["connectionClosedByServer"]))
-        message = self.ui.find(name=closed, what="the sign-in's network failure in the user's words", timeout=60)
+        # Said as the sign-in words a failed connection, or as the transfer's own failure.
+        said = re.compile(".*(" + "|".join(re.escape(texts[key]) for key in (
+            "cannotConnectToServer", "connectionClosedByServer", "networkRequestFailed")) + ")")
+        message = self.ui.find(name=said, what="the sign-in's network failure in the user's words", timeout=60)
         words = self.language_check(locale).english_words(message.name)
         if words:
             self.misworded.append(f"{locale} failed sign-in: {words} in '{message.name}'")

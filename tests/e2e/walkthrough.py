@@ -198,7 +198,8 @@ class Walk:
     def shot(self, name, locale="en"):
         path = self.ui.screenshot(os.path.join(self.shots, f"{name}.png"))
         log(f"screenshot {os.path.relpath(path, self.stack.out_dir)}")
-        self.check_language(name, locale)
+        if locale:
+            self.check_language(name, locale)
 
     def language_check(self, locale):
         if locale not in self.language_checks:
@@ -495,7 +496,8 @@ class Walk:
         self.ui.press(self.ui.find("push button", "Logs", what="the logs item in the navigation"))
         # The core's own lines, as it streams them (the application's start with "[APP]").
         self.ui.find("list item", re.compile(r"^(handled |log stream started)"), what="the core's log lines")
-        self.shot("09-logs")
+        # Log lines are the application's and the core's own records, not interface texts.
+        self.shot("09-logs", locale=None)
 
     def configuration_text(self):
         data = open(self.stack.app_file("config.yaml"), "rb").read()

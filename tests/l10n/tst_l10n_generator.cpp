@@ -6,8 +6,8 @@
 #include "test_main.h"
 
 // The catalog tool must stop the build on every kind of broken catalog, naming file, line and
-// key. Each case starts from the valid fixture pair (English and Japanese, every key with arguments and a few without, English with the forms of its count texts) and
-// breaks one catalog in one way.
+// key. Each case starts from the valid fixture pair (English and Japanese, every key with arguments and a few without,
+// English with the forms of its count texts) and breaks one catalog in one way.
 class TestL10nGenerator : public QObject
 {
     Q_OBJECT
@@ -65,13 +65,14 @@ private Q_SLOTS:
         const QByteArray cancel = "cancel\tキャンセル\n";
         QTest::newRow("missing key") << "ja" << cancel << QByteArray() << "ja.tsv:3: key 'cancel': missing key";
         QTest::newRow("missing last key")
-            << "ja" << QByteArray("zoom\tズーム\n") << QByteArray() << "ja.tsv:74: key 'zoom': missing key";
+            << "ja" << QByteArray("zoom\tズーム\n") << QByteArray() << "ja.tsv:75: key 'zoom': missing key";
         QTest::newRow("added key") << "ja" << cancel << cancel + "cancelAll\t全部\n"
                                    << "ja.tsv:4: key 'cancelAll': key not in the English catalog";
         const QByteArray about = "about\tについて\n";
         const QByteArray apply = "applyScriptFailed\t適用失敗: {error}\n";
-        QTest::newRow("out of order") << "ja" << about + apply << apply + about
-                                      << "ja.tsv:2: key 'about': out of order: must come before 'applyScriptFailed' (line 1)";
+        QTest::newRow("out of order") << "ja" << about + apply
+                                      << apply
+                + about << "ja.tsv:2: key 'about': out of order: must come before 'applyScriptFailed' (line 1)";
         QTest::newRow("capital sorts first")
             << "ja" << QByteArray("about\tについて\n") << QByteArray("about\tについて\nZoom\tズーム\n")
             << "ja.tsv:2: key 'Zoom': out of order";
@@ -93,7 +94,7 @@ private Q_SLOTS:
                "{days}, English has {count}";
         QTest::newRow("dropped argument")
             << "ja" << QByteArray("\t再試行 ({attempt}/{limit})") << QByteArray("\t再試行 ({attempt})")
-                                          << "ja.tsv:55: key 'retryWithCount': argument names differ from English";
+            << "ja.tsv:55: key 'retryWithCount': argument names differ from English";
         QTest::newRow("argument twice") << "ja" << QByteArray("\t再試行 ({attempt}/{limit})")
                                         << QByteArray("\t再試行 ({attempt}/{limit}/{limit})")
                                         << "ja.tsv:55: key 'retryWithCount': argument names differ from English";
@@ -108,7 +109,7 @@ private Q_SLOTS:
         QTest::newRow("windows line end") << "ja" << cancel << QByteArray("cancel\tキャンセル\r\n")
                                           << "ja.tsv:3: key 'cancel': control character in text";
         QTest::newRow("no final newline") << "ja" << QByteArray("zoom\tズーム\n") << QByteArray("zoom\tズーム")
-                                          << "ja.tsv:74: no newline at end of file";
+                                          << "ja.tsv:75: no newline at end of file";
         QTest::newRow("byte order mark") << "ja" << QByteArray("about\t")
                                          << QByteArray("\xEF\xBB\xBF"
                                                        "about\t")
@@ -134,10 +135,10 @@ private Q_SLOTS:
         // Forms by number: English writes "one" beside each count text, Japanese none.
         const QByteArray hourOne = "hoursAgo_one\t{count} hour ago\n";
         QTest::newRow("English form missing")
-            << "en" << hourOne << QByteArray() << "en.tsv:86: key 'hoursAgo_one': missing form 'one' of the count text 'hoursAgo'";
-        QTest::newRow("form the language lacks")
-            << "en" << hourOne << hourOne + "hoursAgo_two\t{count} hours ago\n"
-            << "en.tsv:34: key 'hoursAgo_two': no form 'two' in this language";
+            << "en" << hourOne << QByteArray()
+            << "en.tsv:87: key 'hoursAgo_one': missing form 'one' of the count text 'hoursAgo'";
+        QTest::newRow("form the language lacks") << "en" << hourOne << hourOne + "hoursAgo_two\t{count} hours ago\n"
+                                                 << "en.tsv:34: key 'hoursAgo_two': no form 'two' in this language";
         QTest::newRow("form in a language without forms")
             << "ja" << QByteArray("hoursAgo\t{count} 時間前\n")
             << QByteArray("hoursAgo\t{count} 時間前\nhoursAgo_one\t{count} 時間前\n")
@@ -147,7 +148,7 @@ private Q_SLOTS:
             << "en.tsv:33: key 'hoursAgo_one': argument names differ from 'hoursAgo': has none, needs {count}";
         QTest::newRow("English parametric key lost")
             << "en" << QByteArray("urlTip\t{label} must be a url\n") << QByteArray()
-            << "en.tsv:86: key 'urlTip': parametric key missing from the English catalog";
+            << "en.tsv:87: key 'urlTip': parametric key missing from the English catalog";
     }
 
     void brokenCatalogFails()

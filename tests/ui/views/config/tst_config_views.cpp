@@ -516,11 +516,13 @@ private Q_SLOTS:
         const json::Json config = parseYaml(clear->toUtf8());
         QCOMPARE(QString::fromStdString(config["dns"]["listen"].get<std::string>()), listen);
         QCOMPARE(QString::fromStdString(config["dns"]["enhanced-mode"].get<std::string>()), u"fake-ip"_s);
-        // The profile has no DNS of its own: "system://" is there once.
+        // The profile has no DNS of its own: "system://" goes at the end of the edited list,
+        // whatever the list holds.
         QCOMPARE(QString::fromStdString(config["dns"]["nameserver"].dump()),
             QString::fromLatin1("[\"system:/"
                                 "/\",\"https:/"
-                                "/doh.example/dns-query\"]"));
+                                "/doh.example/dns-query\",\"system:/"
+                                "/\"]"));
         test::awaitTask(service.destroy());
     }
 };

@@ -489,7 +489,8 @@ private Q_SLOTS:
         QFile(orphan).open(QIODevice::WriteOnly);
 
         test::awaitTask(_rig.controller->shakingStore());
-        QVERIFY(!QFileInfo(link).isSymLink() && !QFileInfo(dirLink).isSymLink());
+        // Links are no orphaned files of ours: they stay, and what they point at is untouched.
+        QVERIFY(QFileInfo(link).isSymLink() && QFileInfo(dirLink).isSymLink());
         QVERIFY(QFile::exists(outside.filePath(u"keep.yaml"_s)));
         // Plain orphans go through the core; links never do.
         for (const json::Json& path : _rig.fake->dataOf(ActionMethod::deleteFile)) {
@@ -498,6 +499,7 @@ private Q_SLOTS:
         }
 
         // Clear data: a settings save waiting to run never brings the document back.
+        QFile::remove(link);
         QVERIFY(QFile::link(outside.filePath(u"keep.yaml"_s), link));
         QVERIFY(QFile::link(outside.path(), QDir(appPath().profilesPath()).filePath(u"providers"_s)));
         Shell shell;
