@@ -18,12 +18,12 @@ beside the figures: the CPU figures are shares of one core on a shared machine.
 
 import argparse
 import importlib.machinery
-import importlib.util
 import json
 import os
 import statistics
 import sys
 import time
+import types
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -31,8 +31,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 def load_footprint(bin_dir):
     path = os.path.join(bin_dir, "karvo_bench_footprint")
     loader = importlib.machinery.SourceFileLoader("karvo_bench_footprint", path)
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
+    module = types.ModuleType(loader.name)
+    module.__file__ = path
     loader.exec_module(module)
     return module
 
