@@ -19,6 +19,7 @@
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/orders/order_list.h"
+#include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 
@@ -53,7 +54,7 @@ OrdersFragment::OrdersFragment(QWidget* parent)
         [this](const Order& order) { runDetached(cancelOrder(order), u"cancel order"_s); });
     connect(delegate, &OrderCardDelegate::payClicked, this, &OrdersFragment::payOrder);
     onLocaleChanged(this, [this] {
-        _state->setEmpty(l10n().noOrderRecord(), 0xF2EF);
+        _state->setEmpty(l10n().noOrderRecord(), Icons::tag);
         _list->viewport()->update();
     });
     runDetached(fetchOrders(), u"orders"_s);

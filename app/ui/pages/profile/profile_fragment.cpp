@@ -50,7 +50,6 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t refreshIcon = 0xE514;
 constexpr double supportSheetWidth = 450;
 constexpr double toolsSheetWidth = 350;
 // Wide windows keep the cards at a readable width.
@@ -145,7 +144,7 @@ void ProfileFragment::build()
     error->addWidget(_errorText);
     error->addSpacing(16);
     _retry = makeButton(
-        {}, u"filled"_s, [this] { runDetached(fetchData(true), u"fetchData"_s); }, refreshIcon);
+        {}, u"filled"_s, [this] { runDetached(fetchData(true), u"fetchData"_s); }, Icons::refresh);
     _retry->setObjectName(u"profileRetry"_s);
     error->addWidget(_retry, 0, Qt::AlignHCenter);
     error->addStretch(1);
@@ -187,7 +186,7 @@ void ProfileFragment::build()
     content->setAttribute(Qt::WA_TranslucentBackground);
     _body->addWidget(_list);
 
-    _refreshAction = new IconButton(refreshIcon, {}, [this] { runDetached(fetchData(true), u"fetchData"_s); });
+    _refreshAction = new IconButton(Icons::refresh, {}, [this] { runDetached(fetchData(true), u"fetchData"_s); });
     _refreshAction->setObjectName(u"profileRefresh"_s);
     _scaffold = new CommonScaffold(QString(), _body, { _refreshAction }, this);
     _frame->addWidget(_scaffold);
@@ -197,7 +196,7 @@ void ProfileFragment::build()
         _errorText->setFont(textTheme().bodyLarge);
         setTextColor(_emptyView, colorScheme().onSurfaceVariant);
         _emptyView->setFont(textTheme().bodyLarge);
-        _retry->setIcon(makeIcon(refreshIcon, colorScheme().onPrimary, 18));
+        _retry->setIcon(makeIcon(Icons::refresh, colorScheme().onPrimary, 18));
     };
     connect(&theme(), &Theme::changed, this, restyle);
     restyle();

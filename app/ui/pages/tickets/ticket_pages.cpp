@@ -137,7 +137,7 @@ TicketListPage::TicketListPage(QWidget* parent)
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.myTickets());
         _fab->setLabel(l.createTicket());
-        _state->setEmpty(l.noTicket(), 0xE620);
+        _state->setEmpty(l.noTicket(), Icons::supportAgent);
         _list->viewport()->update();
     });
     runDetached(fetchTickets(), u"tickets"_s);
