@@ -7,7 +7,7 @@
 #include "ui/pages/notice/notice_page.h"
 #include "ui/pages/orders/orders_fragment.h"
 #include "ui/pages/plans/plans_fragment.h"
-#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 
 using namespace karvo;

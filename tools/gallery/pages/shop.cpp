@@ -20,7 +20,7 @@
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plans_fragment.h"
-#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 #include "ui/widgets/text_field.h"
 

@@ -6,7 +6,7 @@
 #include "test_main.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_format.h"
-#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 #include "ui/widgets/buttons.h"

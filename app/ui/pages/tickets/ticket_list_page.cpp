@@ -1,4 +1,4 @@
-#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_list_page.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -566,4 +566,4 @@ QCoro::Task<> TicketDetailPage::closeTicket()
 
 } // namespace karvo
 
-#include "moc_ticket_pages.cpp"
+#include "moc_ticket_list_page.cpp"
