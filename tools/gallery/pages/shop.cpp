@@ -9,6 +9,7 @@
 #include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "l10n/app_localizations.h"
+#include "orders_page.h"
 #include "platform/service_host.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
@@ -143,7 +144,7 @@ const bool shopRegistered = [] {
         });
     gallery::add(u"77-orders"_s, u"Orders"_s, [] {
         demoOrder();
-        return makeOrdersPage();
+        return gallery::ordersPage();
     });
     gallery::add(u"78-invite"_s, u"Invite"_s, [] {
         gallery::demoService();
