@@ -122,8 +122,12 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
                     co_await settle(watch, &window, 1500ms);
                 }
                 // A page that loads something gets up to 20 s more.
-                for (int wait = 0; page.ready && !page.ready(widget) && wait < 400; ++wait)
-                    co_await QCoro::sleepFor(50ms);
+                if (page.ready) {
+                    for (int wait = 0; !page.ready(widget) && wait < 400; ++wait)
+                        co_await QCoro::sleepFor(50ms);
+                    // What it loaded is laid out before the shot.
+                    co_await settle(watch, &window, 1500ms);
+                }
                 const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                          .arg(dir, page.id, mode, QString::number(size.width()), locale);
                 // Encoding a PNG takes longer than drawing the page: it runs beside the next pages.
