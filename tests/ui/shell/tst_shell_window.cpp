@@ -50,6 +50,25 @@ QStringList labelsOf(const QList<NavigationItem>& items)
     return out;
 }
 
+// A 420 × 300 window with the status layer over it, its clocks held still: the test steps them.
+struct StatusRig
+{
+    QWidget host;
+    StatusQueue queue;
+    StatusManager manager;
+
+    explicit StatusRig(Clock& clock)
+        : queue(clock)
+        , manager(queue, &host)
+    {
+        host.resize(420, 300);
+        for (AnimationController* animation :
+            { manager.entrance(), manager.sizing(), manager.movement(), manager.folding() })
+            animation->pause();
+        host.show();
+    }
+};
+
 } // namespace
 
 class TestShellWindow : public QObject
@@ -504,11 +523,9 @@ private Q_SLOTS:
 
     void statusMessagesShowInTheWindow()
     {
-        QWidget host;
-        host.resize(420, 300);
-        StatusQueue queue(rig.clock);
-        StatusManager manager(queue, &host);
-        host.show();
+        StatusRig status(rig.clock);
+        StatusQueue& queue = status.queue;
+        StatusManager& manager = status.manager;
         queue.message(u"first"_s);
         queue.message(u"second"_s);
         QCOMPARE(manager.shownText(), u"first"_s);
@@ -546,14 +563,9 @@ private Q_SLOTS:
     // (or caught again), and once out the card folds before the next message takes its place.
     void statusCardSlidesFoldsAndItsBoxFollows()
     {
-        QWidget host;
-        host.resize(420, 300);
-        StatusQueue queue(rig.clock);
-        StatusManager manager(queue, &host);
-        for (AnimationController* clock :
-            { manager.entrance(), manager.sizing(), manager.movement(), manager.folding() })
-            clock->pause();
-        host.show();
+        StatusRig status(rig.clock);
+        StatusQueue& queue = status.queue;
+        StatusManager& manager = status.manager;
         queue.message(u"first"_s);
         queue.message(u"second"_s);
         const QSizeF card = manager.card()->size();
@@ -633,12 +645,9 @@ private Q_SLOTS:
     // The last one goes at once.
     void statusMessageFadesThroughToTheNext()
     {
-        QWidget host;
-        host.resize(420, 300);
-        StatusQueue queue(rig.clock);
-        StatusManager manager(queue, &host);
-        manager.entrance()->pause();
-        host.show();
+        StatusRig status(rig.clock);
+        StatusQueue& queue = status.queue;
+        StatusManager& manager = status.manager;
         queue.message(u"first"_s);
         manager.entrance()->finish();
         manager.sizing()->finish();
@@ -679,12 +688,9 @@ private Q_SLOTS:
     {
         QFETCH(QList<int>, xs);
         QFETCH(bool, out);
-        QWidget host;
-        host.resize(420, 300);
-        StatusQueue queue(rig.clock);
-        StatusManager manager(queue, &host);
-        manager.movement()->pause();
-        host.show();
+        StatusRig status(rig.clock);
+        StatusQueue& queue = status.queue;
+        StatusManager& manager = status.manager;
         queue.message(u"first"_s);
         QWidget* card = manager.card();
         qint64 at = 1000;
