@@ -46,6 +46,7 @@ GalleryDatabase& galleryDatabase()
 QWidget* rulesPage()
 {
     auto rules = galleryDatabase().providers.globalRulesProvider();
+    static std::shared_ptr<karvo::GlobalRules> kept = rules; // a new provider would start empty and add them again
     if (rules->value().isEmpty()) {
         for (const QString& line : { u"DOMAIN-SUFFIX,example.com,DIRECT"_s, u"IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"_s,
                  u"DOMAIN-KEYWORD,tracker,REJECT"_s, u"GEOIP,CN,DIRECT"_s,
