@@ -108,7 +108,8 @@ AddOrEditRuleDialog::AddOrEditRuleDialog(std::optional<Rule> rule, QWidget* pare
             }
             return new CommonPopupMenu(items);
         });
-    targetRow->addLayout(besideFieldOutline(menuBox));
+    // The menu's arrow sits inside the 200-wide field, as a drop-down menu's does.
+    _target->setTrailing(menuBox);
     targetRow->addStretch(1);
     column->addLayout(targetRow);
 
@@ -117,6 +118,7 @@ AddOrEditRuleDialog::AddOrEditRuleDialog(std::optional<Rule> rule, QWidget* pare
     flagsColumn->setContentsMargins(0, 20, 0, 0);
     auto* flagsBox = new QWidget;
     auto* flow = new FlowLayout(flagsBox, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
     QLabel* srcLabel = nullptr;
     QLabel* noResolveLabel = nullptr;
     _srcCard = flagCard(srcLabel, [this] {

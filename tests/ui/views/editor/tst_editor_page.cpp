@@ -130,6 +130,13 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isEnabled());
     }
 
+    void codeIsSetInTheLargeBodySize()
+    {
+        EditorPage* page = openPage();
+        QCOMPARE(page->editor()->font().family(), u"JetBrains Mono"_s);
+        QCOMPARE(page->editor()->font().pixelSize(), 16);
+    }
+
     void importFromUrl_data()
     {
         QTest::addColumn<QString>("path");
@@ -180,11 +187,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("replaced");
         QTest::addColumn<QString>("report");
 
-        QTest::newRow("UTF-8 with a BOM and CJK") << QByteArray("\xef\xbb\xbf// \xe8\xa7\x84\xe5\x88\x99\n") << true
-                                                  << QString();
+        QTest::newRow("UTF-8 with a BOM and CJK")
+            << QByteArray("\xef\xbb\xbf// \xe8\xa7\x84\xe5\x88\x99\n") << true << QString();
         QTest::newRow("Latin-1") << notUtf8 << false << u"Import failed: The content is not valid UTF-8 text"_s;
-        QTest::newRow("cut inside a character") << QByteArray("// \xe8\xa7") << false
-                                                << u"Import failed: The content is not valid UTF-8 text"_s;
+        QTest::newRow("cut inside a character")
+            << QByteArray("// \xe8\xa7") << false << u"Import failed: The content is not valid UTF-8 text"_s;
         QTest::newRow("missing file") << QByteArray() << false << u"Import failed: "_s;
     }
 
@@ -270,7 +277,8 @@ private Q_SLOTS:
     {
         QList<QStringList> asked;
         bool answer = false;
-        auto* page = new EditorPage(u"name"_s, original, { Language::javaScript }, {},
+        auto* page = new EditorPage(
+            u"name"_s, original, { Language::javaScript }, {},
             [&](QWidget*, QString title, QString text) -> QCoro::Task<bool> {
                 asked << QStringList { title, text };
                 co_return answer;
