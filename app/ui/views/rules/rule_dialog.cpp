@@ -93,6 +93,10 @@ AddOrEditRuleDialog::AddOrEditRuleDialog(std::optional<Rule> rule, QWidget* pare
     auto* menuBox = new CommonPopupBox(
         [this](CommonPopupBox::Open open) {
             auto* button = new IconButton(arrowDropDown, QString(), [open] { open(QPointF(0, 0)); });
+            // Inside the field: no taller than its text line, so the field keeps its height.
+            button->setGlyphSize(24);
+            button->setFixedSize(24, 24);
+            button->setStyleSheet(QStringLiteral("padding: 0px; border-radius: 12px;"));
             onLocaleChanged(button, [button] { button->setAccessibleName(l10n().ruleTarget()); });
             _targetMenuButton = button;
             return button;

@@ -8,6 +8,7 @@
 #include <QHttpServerResponse>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/ui_messages.h"
+#include "ui/theme/theme.h"
 #include "ui/views/editor/code_editor.h"
 #include "ui/views/editor/editor_page.h"
 #include "ui/views/editor/find_controller.h"
@@ -130,11 +132,32 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isEnabled());
     }
 
+    // As drawn, with the application's style sheet: the large body size 16, grown at half the
+    // text scale's rate (1.4 gives 19, not the 22 of scaled body text).
+    void codeIsSetInTheLargeBodySize_data()
+    {
+        QTest::addColumn<double>("textScale");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("1.0") << 1.0 << 16;
+        QTest::newRow("1.4") << 1.4 << 19;
+    }
+
     void codeIsSetInTheLargeBodySize()
     {
+        QFETCH(double, textScale);
+        QFETCH(int, pixelSize);
+        ThemeInputs inputs;
+        inputs.textScale = textScale;
+        theme().setInputs(inputs);
+        theme().setApplyToApplication(true);
+        const auto restore = qScopeGuard([] {
+            theme().setApplyToApplication(false);
+            theme().setInputs({});
+            qApp->setStyleSheet(QString());
+        });
         EditorPage* page = openPage();
+        QTRY_COMPARE(page->editor()->font().pixelSize(), pixelSize);
         QCOMPARE(page->editor()->font().family(), u"JetBrains Mono"_s);
-        QCOMPARE(page->editor()->font().pixelSize(), 16);
     }
 
     void importFromUrl_data()

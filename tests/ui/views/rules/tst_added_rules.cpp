@@ -207,6 +207,7 @@ private Q_SLOTS:
         fresh.show();
         QTRY_VERIFY(fresh.srcCard()->isVisible());
         QCOMPARE(fresh.targetField()->width(), 200);
+        QCOMPARE(fresh.targetField()->height(), fresh.contentField()->height());
         QVERIFY(fresh.targetField()->isAncestorOf(fresh.targetMenuButton()));
         const auto leftOf = [&fresh](QWidget* widget) { return widget->mapTo(&fresh, QPoint(0, 0)).x(); };
         QCOMPARE(leftOf(fresh.srcCard()), leftOf(fresh.contentField()));
