@@ -81,6 +81,17 @@ private:
         return found;
     }
 
+    // The page over two stored rules: "a" (id 1) above "b" (id 2).
+    AddedRulesView* openWithTwoRules()
+    {
+        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
+            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
+                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
+        AddedRulesView* page = openPage();
+        [page] { QTRY_COMPARE(page->model()->rowCount(), 2); }();
+        return page;
+    }
+
     void answerTop(const QVariant& answer)
     {
         QTRY_VERIFY(!openRoutes(_window.get()).isEmpty());
@@ -311,11 +322,7 @@ private Q_SLOTS:
 
     void selectionActionsAndBack()
     {
-        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
-            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
-                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
-        AddedRulesView* page = openPage();
-        QTRY_COMPARE(page->model()->rowCount(), 2);
+        AddedRulesView* page = openWithTwoRules();
         auto buttonTexts = [page] {
             QStringList texts;
             for (QPushButton* button : page->scaffold()->findChildren<QPushButton*>())
@@ -361,12 +368,8 @@ private Q_SLOTS:
     // Only a long press picks a rule up; pulling at once is neither a drag nor a tap.
     void onlyALongPressPicksARuleUp()
     {
-        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
-            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
-                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
-        AddedRulesView* page = openPage();
+        AddedRulesView* page = openWithTwoRules();
         RulesListView* list = page->listView();
-        QTRY_COMPARE(list->model()->rowCount(), 2);
         QSignalSpy moved(list, &RulesListView::moved);
         QSignalSpy edits(list, &RulesListView::editRequested);
         const QRect first = list->visualRect(list->model()->index(0, 0));
@@ -396,12 +399,8 @@ private Q_SLOTS:
 
     void keyboardMovesTheCurrentRule()
     {
-        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
-            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
-                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
-        AddedRulesView* page = openPage();
+        AddedRulesView* page = openWithTwoRules();
         RulesListView* list = page->listView();
-        QTRY_COMPARE(list->model()->rowCount(), 2);
         QSignalSpy moved(list, &RulesListView::moved);
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
@@ -428,11 +427,7 @@ private Q_SLOTS:
     void refusedChangeIsSaidAndUndone()
     {
         QFETCH(QString, change);
-        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
-            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
-                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
-        AddedRulesView* page = openPage();
-        QTRY_COMPARE(page->model()->rowCount(), 2);
+        AddedRulesView* page = openWithTwoRules();
         const QStringList before = valuesOf(page->model()->rules());
         awaitTask(test::setWritesRefused(*_db, true));
 
