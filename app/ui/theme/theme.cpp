@@ -1,6 +1,7 @@
 #include "ui/theme/theme.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QApplication>
@@ -288,10 +289,13 @@ QString featureStyleSheetOf(const ColorScheme& s, const ColorScheme& code, const
 {
     const QFont& title = t.titleLarge;
     const int titlePx = title.pixelSize() > 0 ? title.pixelSize() : qRound(title.pointSizeF() * 4 / 3);
+    // Code is set in the large body size grown at half the text scale's rate: halfway between
+    // its unscaled 16 and the scaled size.
+    const int codePx = int(std::lround((16 + t.bodyLarge.pixelSize()) / 2.0));
     // These come after the general rules so that they win over them at equal weight.
     QString css = QStringLiteral(R"(
 QPlainTextEdit[variant="code"] { background: %1; color: %2; border: none;
-    selection-background-color: %3; selection-color: %4; }
+    selection-background-color: %3; selection-color: %4; font-size: %10px; }
 QLineEdit[variant="title"] { border: none; background: transparent; color: %5; font-size: %6px; font-weight: %7; }
 QLineEdit[variant="find"] { border: 1px solid %8; border-radius: 8px; padding: 0 72px 0 12px;
     min-height: 36px; background: transparent; color: %5; }
@@ -301,7 +305,8 @@ QLineEdit[variant="find"]:focus { border: 2px solid %9; }
                           rgba(code.onPrimaryContainer), rgba(s.onSurface))
                       .arg(titlePx)
                       .arg(title.weight())
-                      .arg(rgba(s.outline), rgba(s.primary));
+                      .arg(rgba(s.outline), rgba(s.primary))
+                      .arg(codePx);
     css += QStringLiteral(R"(
 QToolButton[variant="findToggle"] { border: none; border-radius: 8px; padding: 2px; background: transparent; color: %1; }
 QToolButton[variant="findToggle"]:hover { background: %2; }
