@@ -358,6 +358,10 @@ void NoticeDocument::styleMarkdown()
         const int heading = format.headingLevel();
         const int quote = quoteLevel(format);
         const bool codeBlock = isCodeBlock(format);
+        // A table's header row comes bold from the import; that is the header's weight, not
+        // emphasis.
+        const QTextTable* table = QTextCursor(block).currentTable();
+        const bool headerRow = table && table->cellAt(block.position()).row() == 0;
         QColor color = scheme.onSurface;
         std::optional<double> headingSize;
         if (heading > 0) {
@@ -414,7 +418,7 @@ void NoticeDocument::styleMarkdown()
                 chars.setForeground(scheme.primary);
                 chars.setFontUnderline(true);
                 chars.setFontWeight(QFont::Medium);
-            } else if (chars.fontWeight() >= QFont::DemiBold && !headingSize) {
+            } else if (chars.fontWeight() >= QFont::DemiBold && !headingSize && !headerRow) {
                 chars.setForeground(scheme.primary);
                 chars.setFontWeight(QFont::Bold);
             }

@@ -95,13 +95,18 @@ public:
     void setLegendTextWidth(int widest)
     {
         _widest = widest;
+        updateGeometry();
         place();
     }
 
     // The width the legend may take.
     int legendRoom() const { return std::max(0, width() - chartSide() - kLegendGap); }
 
-    QSize sizeHint() const override { return { 0, 0 }; }
+    // Room for the chart at its present height and the legend beside it.
+    QSize sizeHint() const override
+    {
+        return { std::max(48, height() - 2 * kPaddingY) + kLegendGap + _widest + 24, 0 };
+    }
     QSize minimumSizeHint() const override { return { 0, 0 }; }
 
 protected:

@@ -260,7 +260,11 @@ private Q_SLOTS:
                 QCOMPARE(background.color().rgba(), both.rgba());
                 break;
             }
-            QCOMPARE(block.begin().fragment().charFormat().fontWeight() >= QFont::Bold, kinds[row] >= 2);
+            const QTextCharFormat text = block.begin().fragment().charFormat();
+            QCOMPARE(text.fontWeight() >= QFont::Bold, kinds[row] >= 2);
+            // Header text in the body's colour: its weight is no emphasis.
+            if (text.hasProperty(QTextFormat::ForegroundBrush))
+                QCOMPARE(text.foreground().color().rgba(), s.onSurface.rgba());
         }
 
         NoticeDocument rule;
