@@ -315,13 +315,12 @@ QToolButton[variant="findToggle"]:checked:hover { background: %3; }
 QTabBar[variant="groups"] { background: transparent; }
 QTabBar[variant="groups"]::tab { background: transparent; border: none; border-bottom: 2px solid transparent;
     padding: 0 16px; height: 46px; color: %1; }
-QTabBar[variant="groups"]::tab:hover { background: %5; }
-QTabBar[variant="groups"]::tab:selected { color: %6; border-bottom: 2px solid %6; }
-QWidget[variant="fadeEnd"] { background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5, stop:0 %7, stop:0.1 %8); }
+QTabBar[variant="groups"]::tab:selected { color: %5; border-bottom: 2px solid %5; }
+QWidget[variant="fadeEnd"] { background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5, stop:0 %6, stop:0.1 %7); }
 )")
                .arg(rgba(s.onSurfaceVariant), rgba(s.surfaceContainerHighest), rgba(s.secondaryContainer),
-                   rgba(s.onSecondaryContainer), rgba(withOpacity(s.onSurface, 0.08)), rgba(s.primary),
-                   rgba(ColorExtension::opacity10(s.surface)), rgba(s.surface));
+                   rgba(s.onSecondaryContainer), rgba(s.primary), rgba(ColorExtension::opacity10(s.surface)),
+                   rgba(s.surface));
     // The proxies sheet: its drag handle and the status bar's kinds, each a tint of its status
     // colour with a stronger border.
     css += QStringLiteral("QWidget[variant=\"sheetHandle\"] { background: %1; border-radius: 2px; }\n")

@@ -215,6 +215,15 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
         chooseOption(_window, 0);
         QTRY_COMPARE(settings().appSetting.value().locale, std::nullopt);
+
+        // A stored language that is not offered shows as it is stored, and no option is current.
+        writeField(settings().appSetting, lens(&AppSettingProps::locale), std::optional(u"pt_BR"_s));
+        QTRY_COMPARE(static_cast<QLabel*>(language->subtitle())->text(), u"pt_BR"_s);
+        runDetached(language->handleTap(), u"tap"_s);
+        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
+        QCOMPARE(qobject_cast<OptionsDialog*>(topRouteContent(&_window))->currentRow(), nullptr);
+        openRoutes(&_window).last()->pop();
+        QTRY_VERIFY(!topRouteContent(&_window));
     }
 
     // Each switch writes its own field and nothing else of the settings document.
