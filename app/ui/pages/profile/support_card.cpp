@@ -274,6 +274,7 @@ GiftCardBox::GiftCardBox(QWidget* parent)
     , _config([] { return std::optional<RemoteConfig>(); })
     , _actions(new ActionRunner(this))
 {
+    connect(_actions, &ActionRunner::busyChanged, this, &GiftCardBox::showRedeeming);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -309,7 +310,7 @@ GiftCardBox::GiftCardBox(QWidget* parent)
         _clear = new QAction(this);
     }
     connect(_field, &TextField::submitted, this, [this] {
-        if (!_redeeming)
+        if (!isRedeeming())
             runDetached(redeemGiftCard(), u"redeemGiftCard"_s);
     });
     content->addWidget(_field);
@@ -357,7 +358,7 @@ void GiftCardBox::restyle()
     _title->setFont(profileFont(14, QFont::Medium));
     setTextColor(_title, scheme.onSurfaceVariant);
     _clear->setIcon(makeIcon(Icons::clear, scheme.onSurfaceVariant, 18));
-    const QColor onButton = _redeeming ? withOpacity(scheme.onSurface, 0.38) : scheme.onPrimary;
+    const QColor onButton = isRedeeming() ? withOpacity(scheme.onSurface, 0.38) : scheme.onPrimary;
     _buttonIcon->setColor(onButton);
     _spinner->setColor(onButton);
     _buttonLabel->setFont(profileFont(14, QFont::DemiBold));
@@ -374,9 +375,14 @@ void GiftCardBox::setExpanded(bool expanded)
         _field->editor()->setFocus();
 }
 
-void GiftCardBox::setRedeeming(bool redeeming)
+bool GiftCardBox::isRedeeming() const
 {
-    _redeeming = redeeming;
+    return _actions->isBusy();
+}
+
+void GiftCardBox::showRedeeming()
+{
+    const bool redeeming = isRedeeming();
     _button->setEnabled(!redeeming);
     _buttonIcon->setVisible(!redeeming);
     _spinner->setVisible(redeeming);
@@ -395,14 +401,15 @@ void GiftCardBox::paintEvent(QPaintEvent*)
 
 QCoro::Task<> GiftCardBox::redeemGiftCard()
 {
-    if (_redeeming)
+    if (isRedeeming())
         co_return;
     const QString code = _field->text().trimmed();
     if (code.isEmpty()) {
         showSnackBar(this, l10n().pleaseInputGiftCardCode());
         co_return;
     }
-    setRedeeming(true);
+    // Busy from here until the page's reload and the success callback have run.
+    ActionRunner::Hold redeeming = _actions->hold();
     const auto alive = guard(this);
     const bool xboard = usesXboardGiftCards(_config());
     auto request = _actions->run(
@@ -418,8 +425,6 @@ QCoro::Task<> GiftCardBox::redeemGiftCard()
         if (_onRedeemed)
             _onRedeemed();
     }
-    if (alive)
-        setRedeeming(false);
 }
 
 // ---- SupportCard ---------------------------------------------------------------------------
