@@ -148,14 +148,14 @@ QStringList defaultBypassDomain()
 
 QList<qint64> defaultPrimaryColors()
 {
-    return { 0xFF795548, 0xFFD8C0C3, 0xFFFFFF00, 0xFFBBC9CC, 0xFFABD397, 0xFF1976D2, 0xFF665390 };
+    return { 0xFF795548, 0xFFD8C0C3, 0xFFFFFF00, 0xFFBBC9CC, 0xFFABD397, defaultPrimaryColor, 0xFF665390 };
 }
 
 const ThemeProps& defaultThemeProps()
 {
     static const ThemeProps props = [] {
         ThemeProps theme;
-        theme.primaryColor = 0xFF1976D2;
+        theme.primaryColor = defaultPrimaryColor;
         return theme;
     }();
     return props;

@@ -130,6 +130,10 @@ struct TextScale
     bool operator==(const TextScale&) const = default;
 };
 
+// The seed colour of a fresh installation and of a platform that gives no accent colour; the
+// sixth colour of the default palette.
+inline constexpr qint64 defaultPrimaryColor = 0xFF1976D2;
+
 QList<qint64> defaultPrimaryColors();
 
 struct ThemeProps

@@ -82,7 +82,7 @@ DerivedHooks DerivedHooks::withDefaults(DerivedHooks hooks)
     if (!hooks.dynamicPrimaryColor)
         hooks.dynamicPrimaryColor = [](Brightness) { return std::optional<QColor>(); };
     if (!hooks.accentColor)
-        hooks.accentColor = [] { return QColor::fromRgba(0xFF1976D2); };
+        hooks.accentColor = [] { return QColor::fromRgba(QRgb(defaultPrimaryColor)); };
     return hooks;
 }
 

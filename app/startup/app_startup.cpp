@@ -94,7 +94,7 @@ void initDynamicColor(GlobalState& state, const StartupServices& services)
     try {
         state.corePalette = services.corePalette();
         const std::optional<QColor> accent = services.accentColor();
-        state.accentColor = accent ? *accent : QColor::fromRgba(defaultAccentColor);
+        state.accentColor = accent ? *accent : QColor::fromRgba(QRgb(defaultPrimaryColor));
     } catch (...) {
         // Colours are a nicety: without them the defaults of the theme apply.
         commonPrint().log(QStringLiteral("dynamic colour: ") + errorText(std::current_exception()), LogLevel::warning);
@@ -151,7 +151,7 @@ QCoro::Task<std::unique_ptr<AppRuntime>> initData(GlobalState& state, int versio
         return info;
     };
     hooks.dynamicPrimaryColor = [&state](Brightness) { return state.corePalette; };
-    hooks.accentColor = [&state] { return state.accentColor.value_or(QColor::fromRgba(defaultAccentColor)); };
+    hooks.accentColor = [&state] { return state.accentColor.value_or(QColor::fromRgba(QRgb(defaultPrimaryColor))); };
     runtime->container = std::make_unique<ProviderContainer>(overrides, runtime->databaseSource.get(), hooks);
 
     // Every run starts with the stored orders renumbered 0, 1, 2, ... in the order read.

@@ -63,9 +63,6 @@ struct StartupServices
     static StartupServices withDefaults(StartupServices services);
 };
 
-// The accent colour used when the platform gives none.
-inline constexpr QRgb defaultAccentColor = 0xFF1976D2;
-
 // The start-up record: empty, bounded lists (1000 requests, 1000 logs, 30 traffic samples),
 // the core connecting.
 AppState initialAppState(int version, Brightness brightness);

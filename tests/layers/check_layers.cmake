@@ -1,5 +1,6 @@
-# The layer rule: a file includes only its own folder and folders below it, and the headless
-# core never includes a widgets header. Run with -DROOT=<tree holding app/ and packages/>.
+# The layer rule: a file includes only its own folder and folders below it, by a path from app/
+# or packages/ (never "../"), and the headless core never includes a widgets header. Run with
+# -DROOT=<tree holding app/ and packages/>.
 #
 # Ranks, bottom to top (folders sharing a rank may include each other). Keep in step with the
 # layer list in app/CMakeLists.txt.
@@ -93,6 +94,12 @@ foreach(kind app packages)
         file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
         foreach(line ${includes})
             string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" target "${line}")
+            # A path relative to the including file hides its layer from this check (and still
+            # compiles): every include names its folder from app/ or packages/.
+            if(target MATCHES "(^|/)\\.\\.?/")
+                list(APPEND bad "${kind}/${rel}: includes \"${target}\", a relative path")
+                continue()
+            endif()
             layer_rank("${target}" theirs)
             if(NOT theirs STREQUAL "" AND theirs GREATER own)
                 list(APPEND bad "${kind}/${rel}: includes \"${target}\", which goes up a layer")

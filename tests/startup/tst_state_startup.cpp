@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(_state->coreSHA256(), std::optional<QString>(QString()));
         QVERIFY(!_state->isPreRelease);
         QVERIFY(_state->packageInfo().has_value());
-        QCOMPARE(_state->accentColor, std::optional<QColor>(QColor::fromRgba(defaultAccentColor)));
+        QCOMPARE(_state->accentColor, std::optional<QColor>(QColor::fromRgba(QRgb(defaultPrimaryColor))));
 
         // The settings holders carry the (migrated) document, which is stored as version 1.
         SettingsProviders& settings = container.settings();

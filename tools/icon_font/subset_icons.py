@@ -37,7 +37,10 @@ def ligatures(font):
 
 
 def main(full, table, output):
-    names = sorted(set(re.findall(r'IconEntry \{ 0x[0-9A-Fa-f]+, "[^"]*", "([a-z0-9_]+)"', open(table).read())))
+    names = sorted(set(re.findall(r'IconEntry \{ Icons::[A-Za-z0-9_]+, "[^"]*", "([a-z0-9_]+)"', open(table).read())))
+    if not names:
+        # A table this script cannot read would cut every icon out of the font.
+        sys.exit("no icons found in " + table)
     # Lazily: the cut then decodes the variations of the kept glyphs only, not of all 3,300.
     font = TTFont(full, lazy=True)
     cmap = font.getBestCmap()

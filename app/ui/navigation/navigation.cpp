@@ -56,16 +56,16 @@ QList<NavigationItem> Navigation::getItems(bool openLogs, bool hasMore) const
         return entry;
     };
     return {
-        item(PageLabel::dashboard, 0xF079C, std::nullopt, { M::mobile, M::desktop }),
-        item(PageLabel::requests, 0xF059D, QStringLiteral("requestsDesc"), { M::more }),
-        item(PageLabel::connections, 0xE0CB, QStringLiteral("connectionsDesc"), { M::more }),
-        item(PageLabel::resources, 0xE609, QStringLiteral("resourcesDesc"), { M::more }),
-        item(PageLabel::logs, 0xE115, QStringLiteral("logsDesc"),
+        item(PageLabel::dashboard, Icons::spaceDashboard, std::nullopt, { M::mobile, M::desktop }),
+        item(PageLabel::requests, Icons::swapVert, QStringLiteral("requestsDesc"), { M::more }),
+        item(PageLabel::connections, Icons::lan, QStringLiteral("connectionsDesc"), { M::more }),
+        item(PageLabel::resources, Icons::storage, QStringLiteral("resourcesDesc"), { M::more }),
+        item(PageLabel::logs, Icons::bugReport, QStringLiteral("logsDesc"),
             openLogs ? QList<M> { M::desktop, M::more } : QList<M> {}),
-        item(PageLabel::plans, 0xE60A, QStringLiteral("plansDesc"), { M::desktop, M::mobile }),
-        item(PageLabel::more, 0xE248, QStringLiteral("moreDesc"),
+        item(PageLabel::plans, Icons::storefront, QStringLiteral("plansDesc"), { M::desktop, M::mobile }),
+        item(PageLabel::more, Icons::explore, QStringLiteral("moreDesc"),
             hasMore ? QList<M> { M::desktop, M::mobile } : QList<M> {}),
-        item(PageLabel::profile, 0xE491, QStringLiteral("profileDesc"), { M::desktop, M::mobile }),
+        item(PageLabel::profile, Icons::person, QStringLiteral("profileDesc"), { M::desktop, M::mobile }),
     };
 }
 

@@ -24,6 +24,7 @@
 #include "ui/navigation/navigator.h"
 #include "ui/shell/navigation_bar.h"
 #include "ui/theme/fixed_colors.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
 #include "ui/views/kit/view_destinations.h"
@@ -373,7 +374,7 @@ void HomePage::openTools()
                         if (builder)
                             return builder(nullptr);
                         NavigationItem tools;
-                        tools.icon = Navigation::iconText(0xE57F);
+                        tools.icon = Navigation::iconText(Icons::settings);
                         tools.label = PageLabel::more;
                         QWidget* page = buildPlaceholderPage(tools, nullptr);
                         return page;

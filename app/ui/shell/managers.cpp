@@ -201,7 +201,7 @@ void PreReleaseBanner::paintEvent(QPaintEvent*)
     painter.rotate(mirrored ? -45 : 45);
     const QRectF ribbon(-size, -34, size * 2, 12);
     painter.fillRect(ribbon.translated(0, 1), fixedColors::blackAt(0x3F));
-    painter.fillRect(ribbon, fixedColors::withAlpha(fixedColors::red900, 0xA0));
+    painter.fillRect(ribbon, withOpacity(fixedColors::red900, 0xA0 / 255.0));
     QFont font = painter.font();
     font.setPixelSize(10);
     font.setBold(true);

@@ -333,7 +333,7 @@ AppSidebar::AppSidebar(std::function<void(int)> onSelected, std::function<void()
     layout->addWidget(scroll, 1);
     layout->addSpacing(16);
 
-    auto* settings = new IconButton(0xE57F, QString(), std::move(onSettings), this);
+    auto* settings = new IconButton(Icons::settings, QString(), std::move(onSettings), this);
     settings->setObjectName(QStringLiteral("settingsButton"));
     onLocaleChanged(settings, [settings] { settings->setToolTip(l10n().settings()); });
     layout->addWidget(settings, 0, Qt::AlignHCenter);

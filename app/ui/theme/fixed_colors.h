@@ -21,11 +21,6 @@ constexpr QColor whiteAt(int alpha)
 {
     return QColor(255, 255, 255, alpha);
 }
-inline QColor withAlpha(QColor color, int alpha)
-{
-    color.setAlpha(alpha);
-    return color;
-}
 
 inline constexpr QColor green { 0x4C, 0xAF, 0x50 };
 inline constexpr QColor green700 { 0x38, 0x8E, 0x3C };

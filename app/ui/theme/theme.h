@@ -43,7 +43,7 @@ TextTheme makeTextTheme(const QStringList& families, double textScale);
 // Everything the theme is computed from.
 struct ThemeInputs
 {
-    QColor seed = QColor::fromRgba(0xFF1976D2);
+    QColor seed = QColor::fromRgba(QRgb(defaultPrimaryColor));
     DynamicSchemeVariant variant = DynamicSchemeVariant::content;
     Brightness brightness = Brightness::light;
     bool pureBlack = false;

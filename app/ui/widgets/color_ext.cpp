@@ -1,6 +1,7 @@
 #include "ui/widgets/color_ext.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/theme/fixed_colors.h"
 
@@ -26,7 +27,27 @@ QColor lerpColor(const QColor& a, const QColor& b, double t)
         mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()), mix(a.blueF(), b.blueF()), mix(a.alphaF(), b.alphaF()));
 }
 
+double relativeLuminance(const QColor& color)
+{
+    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 namespace ColorExtension {
+
+QColor withAlphaOf(const QColor& color, int alpha)
+{
+    QColor opaque = color;
+    opaque.setAlpha(255);
+    return withOpacity(opaque, alpha / 255.0);
+}
 
 QColor darken(const QColor& color, int amount)
 {

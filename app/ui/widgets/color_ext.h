@@ -22,41 +22,48 @@ QString cssColor(const QColor& color);
 // colours.
 QColor lerpColor(const QColor& a, const QColor& b, double t);
 
+// The colour's relative luminance (WCAG: 0 for black, 1 for white), and the contrast ratio of
+// two colours (1 to 21): the one measure of how well one colour reads on another.
+double relativeLuminance(const QColor& color);
+double contrastRatio(const QColor& a, const QColor& b);
+
 // Opacity shortcuts and shading of colours.
 namespace ColorExtension {
 
-// Each sets the alpha to a fixed value out of 255, whatever alpha the colour had.
+// Named opacities, each setting the alpha to a fixed value out of 255 whatever alpha the colour
+// had (the name is not the percentage: opacity10 is 15 of 255, about 6 %).
+QColor withAlphaOf(const QColor& color, int alpha);
 inline QColor opacity0(const QColor& c)
 {
-    return fixedColors::withAlpha(c, 0);
+    return withAlphaOf(c, 0);
 }
 inline QColor opacity10(const QColor& c)
 {
-    return fixedColors::withAlpha(c, 15);
+    return withAlphaOf(c, 15);
 }
 inline QColor opacity15(const QColor& c)
 {
-    return fixedColors::withAlpha(c, 38);
+    return withAlphaOf(c, 38);
 }
 inline QColor opacity30(const QColor& c)
 {
-    return fixedColors::withAlpha(c, 77);
+    return withAlphaOf(c, 77);
 }
 inline QColor opacity38(const QColor& c)
 {
-    return fixedColors::withAlpha(c, 97);
+    return withAlphaOf(c, 97);
 }
 inline QColor opacity50(const QColor& c)
 {
-    return fixedColors::withAlpha(c, 128);
+    return withAlphaOf(c, 128);
 }
 inline QColor opacity60(const QColor& c)
 {
-    return fixedColors::withAlpha(c, 153);
+    return withAlphaOf(c, 153);
 }
 inline QColor opacity80(const QColor& c)
 {
-    return fixedColors::withAlpha(c, 204);
+    return withAlphaOf(c, 204);
 }
 
 // Lowers the HSL lightness by amount / 100; 0 or less keeps the colour, above 100 is black.

@@ -30,11 +30,7 @@ FontRole fontRole(QFont TextTheme::*base, std::optional<QFont::Weight> weight, s
 
 ColorRole colorRole(QColor ColorScheme::*role, double opacity)
 {
-    return [role, opacity](const ColorScheme& scheme) {
-        QColor color = scheme.*role;
-        color.setAlphaF(color.alphaF() * opacity);
-        return color;
-    };
+    return [role, opacity](const ColorScheme& scheme) { return withOpacity(scheme.*role, opacity); };
 }
 
 // ---- text colour ---------------------------------------------------------------------------

@@ -182,7 +182,7 @@ void TextField::setObscurable()
     if (_eye || !_line)
         return;
     _eye = new IconButton(
-        0xF4A1, QString(), [this] { setObscured(!_obscured); }, _box);
+        Icons::visibilityOff, QString(), [this] { setObscured(!_obscured); }, _box);
     _eye->setFocusPolicy(Qt::TabFocus);
     _row->insertWidget(_row->indexOf(_line) + 1, _eye, 0, Qt::AlignVCenter);
     restyle();
@@ -214,7 +214,7 @@ void TextField::setObscured(bool obscured)
     if (_line)
         _line->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     if (_eye) {
-        _eye->setCodePoint(obscured ? 0xF4A1 : 0xF4A0);
+        _eye->setCodePoint(obscured ? Icons::visibilityOff : Icons::visibility);
         // Named by what a press does.
         _eye->setAccessibleName(obscured ? l10n().showPassword() : l10n().hidePassword());
     }

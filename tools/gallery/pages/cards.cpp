@@ -40,15 +40,15 @@ const bool cardsRegistered = gallery::add(QStringLiteral("10-cards"), QStringLit
     chips << new CommonChip(
         QStringLiteral("Edit"), ChipType::action, [] {}, Icons::edit);
     chips << new CommonChip(
-        QStringLiteral("Sync"), ChipType::action, [] {}, 0xE62F);
+        QStringLiteral("Sync"), ChipType::action, [] {}, Icons::sync);
     return gallery::scrollPage({
         gallery::section(QStringLiteral("Plain (outlined)"),
-            gallery::row({ card(CommonCardType::plain, false, QStringLiteral("Network speed"), 0xE097),
-                card(CommonCardType::plain, true, QStringLiteral("Selected"), 0xE156),
-                card(CommonCardType::plain, false, QStringLiteral("Inert card"), 0xE82A, false) })),
+            gallery::row({ card(CommonCardType::plain, false, QStringLiteral("Network speed"), Icons::arrowDownward),
+                card(CommonCardType::plain, true, QStringLiteral("Selected"), Icons::check),
+                card(CommonCardType::plain, false, QStringLiteral("Inert card"), Icons::altRoute, false) })),
         gallery::section(QStringLiteral("Filled"),
-            gallery::row({ card(CommonCardType::filled, false, QStringLiteral("Traffic usage"), 0xE1B3),
-                card(CommonCardType::filled, true, QStringLiteral("Selected"), 0xE156) })),
+            gallery::row({ card(CommonCardType::filled, false, QStringLiteral("Traffic usage"), Icons::dataUsage),
+                card(CommonCardType::filled, true, QStringLiteral("Selected"), Icons::check) })),
         gallery::section(QStringLiteral("Chips"), gallery::row(chips, 8)),
         gallery::section(QStringLiteral("Text cards"),
             gallery::row({ new SettingTextCard(QStringLiteral("Tonal spot"), true, [] {}),

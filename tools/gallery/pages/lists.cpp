@@ -23,11 +23,11 @@ QWidget* settingsRows()
     const AppLocalizations& t = l10n();
     auto* allowLan = new ListItem(t.allowLan(), SwitchDelegate { true, [](bool) {} });
     allowLan->setSubtitleText(t.allowLanDesc());
-    allowLan->setLeadingIcon(0xE1C8);
+    allowLan->setLeadingIcon(Icons::devicesLocal);
 
     auto* tun = new ListItem(t.tun(), SwitchDelegate { false, [](bool) {} });
     tun->setSubtitleText(t.tunDesc());
-    tun->setLeadingIcon(0xE5F7);
+    tun->setLeadingIcon(Icons::vpnKey);
 
     auto* port = new ListItem(t.port());
     port->setDelegate(InputDelegate { t.port(), QStringLiteral("7892"), std::nullopt, QStringLiteral("7892"), {},
@@ -36,7 +36,7 @@ QWidget* settingsRows()
                 port->setSubtitleText(*value);
         } });
     port->setSubtitleText(QStringLiteral("7892"));
-    port->setLeadingIcon(0xEE52);
+    port->setLeadingIcon(Icons::settingsInputComponent);
 
     auto* level = new ListItem(t.logLevel());
     const QStringList levels { QStringLiteral("debug"), QStringLiteral("info"), QStringLiteral("warning"),
@@ -45,7 +45,7 @@ QWidget* settingsRows()
         t.logLevel(), levels, QStringLiteral("error"), [](const QString& s) { return s; },
         [level](const QString& chosen) { level->setSubtitleText(chosen); }));
     level->setSubtitleText(QStringLiteral("error"));
-    level->setLeadingIcon(0xE33D);
+    level->setLeadingIcon(Icons::info);
 
     OpenDelegate open;
     open.widget = [] {
@@ -55,7 +55,7 @@ QWidget* settingsRows()
     };
     open.maxWidth = 400;
     auto* about = new ListItem(t.about(), open);
-    about->setLeadingIcon(0xE4F3);
+    about->setLeadingIcon(Icons::infoAbout);
 
     auto* radioA = new ListItem(t.rule(), RadioDelegate { true, [] {} });
     auto* radioB = new ListItem(t.global(), RadioDelegate { false, [] {} });

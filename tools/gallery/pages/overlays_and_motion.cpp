@@ -242,18 +242,19 @@ const bool mapInput = gallery::add(QStringLiteral("66-map-input"), QStringLitera
 std::vector<SuperGridItem> dashboardTiles()
 {
     const AppLocalizations& t = l10n();
-    QWidget* speed = demoTile(0xEF73, t.speedStatistics(), QStringLiteral("↑ 1.2 MB/s  ↓ 8.4 MB/s"));
+    QWidget* speed = demoTile(Icons::speed, t.speedStatistics(), QStringLiteral("↑ 1.2 MB/s  ↓ 8.4 MB/s"));
     speed->setMinimumHeight(200);
-    QWidget* traffic = demoTile(0xE1B3, t.trafficUsage(), QStringLiteral("36.4 GB"));
+    QWidget* traffic = demoTile(Icons::dataUsage, t.trafficUsage(), QStringLiteral("36.4 GB"));
     traffic->setMinimumHeight(140);
     // On eight columns (narrow) or sixteen (wide): the speed card is a whole or half row.
     return {
         { GridItem { 8, std::nullopt }, speed, 0 },
-        { GridItem { 4, std::nullopt }, demoTile(0xE82A, t.outboundMode(), t.rule()), 1 },
-        { GridItem { 4, std::nullopt }, demoTile(0xE6C7, t.networkDetection(), QStringLiteral("HK 32 ms")), 2 },
+        { GridItem { 4, std::nullopt }, demoTile(Icons::altRoute, t.outboundMode(), t.rule()), 1 },
+        { GridItem { 4, std::nullopt }, demoTile(Icons::wifi, t.networkDetection(), QStringLiteral("HK 32 ms")), 2 },
         { GridItem { 4, std::nullopt }, traffic, 3 },
-        { GridItem { 4, std::nullopt }, demoTile(0xE1C8, t.intranetIP(), QStringLiteral("192.168.1.24")), 4 },
-        { GridItem { 4, std::nullopt }, demoTile(0xE33D, t.coreInfo(), QStringLiteral("1.19.2")), 5 },
+        { GridItem { 4, std::nullopt }, demoTile(Icons::devicesLocal, t.intranetIP(), QStringLiteral("192.168.1.24")),
+            4 },
+        { GridItem { 4, std::nullopt }, demoTile(Icons::info, t.coreInfo(), QStringLiteral("1.19.2")), 5 },
     };
 }
 
@@ -440,7 +441,7 @@ QWidget* transitionsPage()
     slideLayout->addWidget(toggle, 0, Qt::AlignTop);
     slideLayout->addStretch(1);
 
-    auto* pressCard = new CommonCard(demoTile(0xE1B3, t.trafficUsage(), QStringLiteral("36.4 GB")));
+    auto* pressCard = new CommonCard(demoTile(Icons::dataUsage, t.trafficUsage(), QStringLiteral("36.4 GB")));
     pressCard->setFixedSize(220, 96);
     auto* press = new EffectGestureDetector(pressCard, [] {});
     press->setObjectName(QStringLiteral("press"));
@@ -450,7 +451,7 @@ QWidget* transitionsPage()
     pressLayout->addWidget(press);
     pressLayout->addStretch(1);
 
-    auto* enter = new FadeScaleEnterBox(demoTile(0xE1C8, t.intranetIP(), QStringLiteral("192.168.1.24")));
+    auto* enter = new FadeScaleEnterBox(demoTile(Icons::devicesLocal, t.intranetIP(), QStringLiteral("192.168.1.24")));
 
     return gallery::scrollPage({
         gallery::section(QStringLiteral("CommonCircleLoading"), stars),

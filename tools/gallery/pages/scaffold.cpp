@@ -20,7 +20,8 @@ CommonScaffold* scaffold(bool loading)
 {
     auto* body = new NullStatus(l10n().nullTip(l10n().logs()), new IllustrationView(EmptyIllustration::log));
     auto* page = new CommonScaffold(l10n().logs(), body,
-        { new IconButton(Icons::refresh, l10n().refresh()), new IconButton(0xF065A, QStringLiteral("Export")) });
+        { new IconButton(Icons::refresh, l10n().refresh()),
+            new IconButton(Icons::iosShare, QStringLiteral("Export")) });
     AppBarSearchState search;
     search.onSearch = std::make_shared<const AppBarSearchState::OnSearch>([](const QString&) {});
     page->setSearchState(search);

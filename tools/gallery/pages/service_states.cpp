@@ -3,11 +3,12 @@
 
 #include "gallery_fakes.h"
 #include "gallery_registry.h"
+#include "orders_page.h"
 #include "ui/pages/knowledge/knowledge_center_page.h"
 #include "ui/pages/notice/notice_page.h"
 #include "ui/pages/orders/orders_fragment.h"
 #include "ui/pages/plans/plans_fragment.h"
-#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 
 using namespace karvo;
@@ -48,7 +49,7 @@ struct StatePage
 
 const bool serviceStatesRegistered = [] {
     const StatePage pages[] = {
-        { u"77-orders", u"Orders", u"/user/order/fetch", [] { return makeOrdersPage(); } },
+        { u"77-orders", u"Orders", u"/user/order/fetch", [] { return gallery::ordersPage(); } },
         { u"81-tickets", u"Tickets", u"/user/ticket/fetch", [] { return static_cast<QWidget*>(new TicketListPage); } },
         { u"83-traffic", u"Traffic detail", u"/user/stat/getTrafficLog",
             [] { return static_cast<QWidget*>(new TrafficDetailPage); } },

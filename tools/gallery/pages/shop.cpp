@@ -9,6 +9,7 @@
 #include "gallery_fakes.h"
 #include "gallery_registry.h"
 #include "l10n/app_localizations.h"
+#include "orders_page.h"
 #include "platform/service_host.h"
 #include "service/account_state.h"
 #include "service/api_service.h"
@@ -20,7 +21,7 @@
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plans_fragment.h"
-#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 #include "ui/widgets/text_field.h"
 
@@ -153,7 +154,7 @@ const bool shopRegistered = [] {
         paymentLoaded);
     gallery::add(u"77-orders"_s, u"Orders"_s, [] {
         demoOrder();
-        return makeOrdersPage();
+        return gallery::ordersPage();
     });
     gallery::add(u"78-invite"_s, u"Invite"_s, [] {
         gallery::demoService();

@@ -5,6 +5,7 @@
 #include "gallery_registry.h"
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_card.h"
@@ -70,11 +71,11 @@ const bool registeredSmall = gallery::add(QStringLiteral("41-small"), QStringLit
                 new LinearProgressIndicator })),
         gallery::section(QStringLiteral("Buttons"),
             gallery::row({ makeButton(
-                               l10n().confirm(), QStringLiteral("filled"), [] {}, 0xE156),
+                               l10n().confirm(), QStringLiteral("filled"), [] {}, Icons::check),
                 makeButton(l10n().edit(), QStringLiteral("tonal"), [] {}),
                 makeButton(l10n().cancel(), QStringLiteral("outlined"), [] {}),
-                makeButton(l10n().reset(), QStringLiteral("text"), [] {}), new IconButton(0xE514, l10n().refresh()),
-                new IconButton(0xE1B9, l10n().delete_()) })),
+                makeButton(l10n().reset(), QStringLiteral("text"), [] {}),
+                new IconButton(Icons::refresh, l10n().refresh()), new IconButton(Icons::delete_, l10n().delete_()) })),
         gallery::section(QStringLiteral("Switches, expand"), gallery::row({ sw, sw2, expand })),
         gallery::section(QStringLiteral("Mask and blocker"), gallery::row({ masked, blocked })),
     });

@@ -61,7 +61,8 @@ void CommissionRecordDelegate::paint(
     QPainterPath chipPath;
     chipPath.addRoundedRect(QRectF(chip), chipHeight / 2.0, chipHeight / 2.0);
     painter->fillPath(chipPath, withOpacity(s.tertiaryContainer, dark ? 0.5 : 0.8));
-    paintIcon(*painter, QRectF(chip.left() + 6, chip.center().y() - 5.5 + 1, 11, 11), 0xE03A, s.onTertiaryContainer);
+    paintIcon(
+        *painter, QRectF(chip.left() + 6, chip.center().y() - 5.5 + 1, 11, 11), Icons::schedule, s.onTertiaryContainer);
     painter->setFont(dateFont);
     painter->setPen(s.onTertiaryContainer);
     painter->drawText(chip.adjusted(6 + 11 + 6, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, date);

@@ -374,20 +374,23 @@ QWidget* InviteCodePage::buildBalanceCard()
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(10);
-    column->addWidget(cardHeader(0xE041, l.accountInfo(), 16));
+    column->addWidget(cardHeader(Icons::accountBalance, l.accountInfo(), 16));
     auto* tiles = new QHBoxLayout;
     tiles->setSpacing(8);
-    tiles->addWidget(
-        tile(0xE040, l.balance(), formatMoney(_userInfo->balance), &ColorScheme::primary, u"balance"_s), 1);
-    tiles->addWidget(tile(0xE3F7, l.commissionBalance(), formatMoney(_userInfo->commissionBalance),
+    tiles->addWidget(tile(Icons::accountBalanceWallet, l.balance(), formatMoney(_userInfo->balance),
+                         &ColorScheme::primary, u"balance"_s),
+        1);
+    tiles->addWidget(tile(Icons::monetizationOn, l.commissionBalance(), formatMoney(_userInfo->commissionBalance),
                          &ColorScheme::secondary, u"commissionBalance"_s),
         1);
     column->addLayout(tiles);
     _transferButton = new BusyButton(
-        l.transfer(), u"outlined"_s, [this] { runDetached(handleTransferButtonClick(), u"transfer"_s); }, 0xE625);
+        l.transfer(), u"outlined"_s, [this] { runDetached(handleTransferButtonClick(), u"transfer"_s); },
+        Icons::swapHoriz);
     _transferButton->setObjectName(u"transferButton"_s);
     _withdrawButton = new BusyButton(
-        l.withdraw(), u"filled"_s, [this] { runDetached(handleWithdrawButtonClick(), u"withdraw"_s); }, 0xE040);
+        l.withdraw(), u"filled"_s, [this] { runDetached(handleWithdrawButtonClick(), u"withdraw"_s); },
+        Icons::accountBalanceWallet);
     _withdrawButton->setObjectName(u"withdrawButton"_s);
     for (BusyButton* button : { _transferButton, _withdrawButton }) {
         button->setSpinnerSize(14);
@@ -417,17 +420,19 @@ QWidget* InviteCodePage::buildStatisticsCard()
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(8);
-    column->addWidget(cardHeader(0xE083, l.inviteStatistics(), 15));
+    column->addWidget(cardHeader(Icons::analytics, l.inviteStatistics(), 15));
     auto* grid = new QGridLayout;
     grid->setSpacing(8);
-    grid->addWidget(tile(0xE486, l.inviteCount(), count ? QString::number(*count) : u"—"_s, &ColorScheme::primary,
+    grid->addWidget(tile(Icons::group, l.inviteCount(), count ? QString::number(*count) : u"—"_s, &ColorScheme::primary,
                         u"inviteCount"_s),
         0, 0);
-    grid->addWidget(tile(0xF0547, l.commissionRate(), rate ? QString::number(*rate) + u"%"_s : u"—"_s,
+    grid->addWidget(tile(Icons::percent, l.commissionRate(), rate ? QString::number(*rate) + u"%"_s : u"—"_s,
                         &ColorScheme::secondary, u"commissionRate"_s),
         0, 1);
-    grid->addWidget(tile(0xE041, l.totalCommission(), money(1), &ColorScheme::tertiary, u"totalCommission"_s), 1, 0);
-    grid->addWidget(tile(0xE485, l.pendingCommission(), money(2), &ColorScheme::error, u"pendingCommission"_s), 1, 1);
+    grid->addWidget(
+        tile(Icons::accountBalance, l.totalCommission(), money(1), &ColorScheme::tertiary, u"totalCommission"_s), 1, 0);
+    grid->addWidget(
+        tile(Icons::pending, l.pendingCommission(), money(2), &ColorScheme::error, u"pendingCommission"_s), 1, 1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);
@@ -444,7 +449,8 @@ QWidget* InviteCodePage::buildTabCard()
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(8, 0, 8, 0);
     bar->setSpacing(0);
-    const std::pair<QString, char32_t> tabs[2] = { { l.inviteCodeList(), 0xE176 }, { l.commissionRecords(), 0xE50C } };
+    const std::pair<QString, char32_t> tabs[2]
+        = { { l.inviteCodeList(), Icons::confirmationNumber }, { l.commissionRecords(), Icons::receipt } };
     QList<QPushButton*> buttons;
     for (int i = 0; i < 2; ++i) {
         auto* button = makeButton(
@@ -494,7 +500,7 @@ QWidget* InviteCodePage::buildCodeTab()
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(7);
-    header->addWidget(badge(0xE380, 12, colorRole(&ColorScheme::primary)));
+    header->addWidget(badge(Icons::link, 12, colorRole(&ColorScheme::primary)));
     header->addWidget(new ThemedLabel(l.inviteCodeList() + u" ("_s + QString::number(codes.size()) + u")"_s,
         fontRole(&TextTheme::bodyMedium, QFont::DemiBold, 13), colorRole(&ColorScheme::onSurface)));
     header->addStretch(1);
@@ -510,7 +516,7 @@ QWidget* InviteCodePage::buildCodeTab()
     column->addLayout(header);
     if (codes.isEmpty()) {
         auto* empty = new LoadStateView;
-        empty->setEmpty(l.noInviteCode(), 0xE177);
+        empty->setEmpty(l.noInviteCode(), Icons::confirmationNumberNone);
         empty->showEmpty();
         column->addWidget(empty, 1);
         return tab;
@@ -526,7 +532,7 @@ QWidget* InviteCodePage::buildCodeTab()
         auto* row = new QHBoxLayout(item);
         row->setContentsMargins(10, 8, 8, 8);
         row->setSpacing(8);
-        row->addWidget(badge(0xE380, 14, colorRole(&ColorScheme::primary)));
+        row->addWidget(badge(Icons::link, 14, colorRole(&ColorScheme::primary)));
         auto* codeText = new ThemedLabel(
             code.code,
             [](const TextTheme&) {
@@ -540,9 +546,10 @@ QWidget* InviteCodePage::buildCodeTab()
             colorRole(&ColorScheme::onSurfaceVariant));
         row->addWidget(columnOf({ codeText, date }, 2), 1);
         const QString value = code.code;
-        row->addWidget(roundAction(0xE4F5, l.qrcode(), &ColorScheme::secondary,
+        row->addWidget(roundAction(Icons::qrCode, l.qrcode(), &ColorScheme::secondary,
             [this, value] { runDetached(showQrCodeDialog(value), u"invite qr"_s); }));
-        row->addWidget(roundAction(0xE190, l.copy(), &ColorScheme::primary, [this, value] { copyInviteCode(value); }));
+        row->addWidget(
+            roundAction(Icons::contentCopy, l.copy(), &ColorScheme::primary, [this, value] { copyInviteCode(value); }));
         // The whole item copies, as its copy button does: the code is what one takes from here.
         onTap(item, [this, value] { copyInviteCode(value); });
         item->setToolTip(l.copy());
@@ -571,11 +578,11 @@ QWidget* InviteCodePage::buildRecordsTab()
     auto* header = new ThemedLabel(
         QString(), fontRole(&TextTheme::bodyMedium, QFont::DemiBold, 13), colorRole(&ColorScheme::onSurface));
     header->setObjectName(u"recordsHeader"_s);
-    column->addWidget(rowOf({ badge(0xE50D, 12, colorRole(&ColorScheme::secondary)), header }, 7));
+    column->addWidget(rowOf({ badge(Icons::receiptLong, 12, colorRole(&ColorScheme::secondary)), header }, 7));
     column->addWidget(list, 1);
     _recordsState = new LoadStateView(body);
     _recordsState->setOnRetry([this] { runDetached(fetchCommissionRecords(), u"commission"_s); });
-    _recordsState->setEmpty(l10n().noCommissionRecords(), 0xE50C);
+    _recordsState->setEmpty(l10n().noCommissionRecords(), Icons::receipt);
     _recordsLoader->bind(_recordsState, [this] { return !_commissionData || _commissionData->data.isEmpty(); });
     return _recordsState;
 }
@@ -661,7 +668,7 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
     QPointer<QWidget> contentGuard(content);
     auto* cancel = makeButton(l.cancel(), u"text"_s, [content] { popRoute(content); });
     auto* save = makeButton(
-        l.save(), u"filled"_s, [content] { popRoute(content, true); }, 0xE550);
+        l.save(), u"filled"_s, [content] { popRoute(content, true); }, Icons::save);
     save->setObjectName(u"saveQr"_s);
     save->setEnabled(qr->isValid());
     auto* dialog = new CommonDialog(l.qrcode(), content, { cancel, save });

@@ -42,10 +42,7 @@ constexpr double quoteIndent = 12;
 // An opaque colour for the style sheet: `color` at `opacity` over the surface.
 QString over(const QColor& color, double opacity)
 {
-    const QColor back = colorScheme().surface;
-    const auto mix = [opacity](int a, int b) { return int(std::lround(a * opacity + b * (1 - opacity))); };
-    return ColorExtension::hex(
-        QColor(mix(color.red(), back.red()), mix(color.green(), back.green()), mix(color.blue(), back.blue())));
+    return ColorExtension::hex(lerpColor(colorScheme().surface, color, opacity));
 }
 
 QString px(double value)
@@ -660,7 +657,7 @@ QImage NoticeDocument::failureImage(const QString& alt) const
     box.addRoundedRect(QRectF(0, 0, width, height), 4, 4);
     painter.fillPath(box, withOpacity(scheme.errorContainer, _style.failureFillOpacity));
     const QRectF iconRect(pad, (height - icon) / 2, icon, icon);
-    paintIcon(painter, iconRect, 0xE110, scheme.error);
+    paintIcon(painter, iconRect, Icons::brokenImage, scheme.error);
     if (!text.isEmpty()) {
         painter.setFont(font);
         painter.setPen(scheme.onErrorContainer);

@@ -191,7 +191,8 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     if (header) {
         const QRect inner = row.adjusted(12, 12, -12, -12);
-        paintIcon(*painter, QRect(inner.left(), inner.center().y() - 10, 20, 20), 0xF091, scheme.primary, direction);
+        paintIcon(
+            *painter, QRect(inner.left(), inner.center().y() - 10, 20, 20), Icons::category, scheme.primary, direction);
         const QString count = QString::number(index.data(KnowledgeListModel::CountRole).toInt());
         const int badgeWidth = int(std::ceil(QFontMetricsF(badgeFont()).horizontalAdvance(count))) + 16;
         const int badgeHeight = lineHeight(badgeFont()) + 8;
@@ -215,7 +216,7 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         QPainterPath iconShape;
         iconShape.addRoundedRect(QRectF(iconBox), 6, 6);
         painter->fillPath(iconShape, withOpacity(scheme.secondaryContainer, dark ? 0.3 : 0.5));
-        paintIcon(*painter, iconBox.adjusted(6, 6, -6, -6), 0xE0A2, scheme.onSecondaryContainer, direction);
+        paintIcon(*painter, iconBox.adjusted(6, 6, -6, -6), Icons::article, scheme.onSecondaryContainer, direction);
         const QRect chevron(inner.right() - 19, inner.center().y() - 10, 20, 20);
         paintIcon(*painter, chevron, Icons::chevronRight, scheme.onSurfaceVariant, direction);
         const int textLeft = iconBox.right() + 13;
@@ -231,8 +232,8 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         if (item.updatedAt) {
             y += lineHeight(articleFont()) + 4;
             const int timeHeight = std::max(12, lineHeight(timeFont()));
-            paintIcon(*painter, QRect(textLeft, y + (timeHeight - 12) / 2, 12, 12), 0xE03A, scheme.onSurfaceVariant,
-                direction);
+            paintIcon(*painter, QRect(textLeft, y + (timeHeight - 12) / 2, 12, 12), Icons::schedule,
+                scheme.onSurfaceVariant, direction);
             const qint64 now = _nowMs ? _nowMs() : QDateTime::currentMSecsSinceEpoch();
             painter->setFont(timeFont());
             painter->setPen(scheme.onSurfaceVariant);
@@ -312,7 +313,7 @@ KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
         layout->addWidget(_state);
     }
     onLocaleChanged(this, [this] {
-        _state->setEmpty(l10n().noKnowledge(), 0xEE93);
+        _state->setEmpty(l10n().noKnowledge(), Icons::menuBookEmpty);
         _list->viewport()->update();
     });
     runDetached(fetchKnowledgeList(), u"knowledge"_s);

@@ -46,7 +46,7 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     auto* chipLayout = new QHBoxLayout(chip);
     chipLayout->setContentsMargins(0, 0, 0, 0);
     chipLayout->addWidget(_category);
-    auto* clock = new IconView(0xE03A, 14);
+    auto* clock = new IconView(Icons::schedule, 14);
     clock->setColor(colorScheme().onSurfaceVariant);
     connect(&theme(), &Theme::changed, clock, [clock] { clock->setColor(colorScheme().onSurfaceVariant); });
     _updated = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));

@@ -27,8 +27,7 @@ void paintShadow(QPainter& painter, const QRectF& rect, double radius, double bl
     painter.setPen(Qt::NoPen);
     for (int i = steps; i >= 1; --i) {
         const double grow = blur * i / steps;
-        QColor c = color;
-        c.setAlphaF(color.alphaF() * 0.35 * (1.0 - double(i - 1) / steps));
+        const QColor c = withOpacity(color, 0.35 * (1.0 - double(i - 1) / steps));
         painter.setBrush(c);
         painter.drawRoundedRect(rect.translated(0, dy).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2),
             radius + grow / 2, radius + grow / 2);
@@ -130,8 +129,7 @@ void AuthButton::paintEvent(QPaintEvent*)
     const bool busy = _state != State::action;
 
     if (_look == Look::gradient) {
-        QColor glow = s.primary;
-        glow.setAlphaF(0.16);
+        const QColor glow = withOpacity(s.primary, 0.16);
         paintShadow(painter, face, radius, 12, 6, glow);
         QColor end = s.primary;
         end.setBlue(std::min(255, end.blue() + 40));
@@ -232,7 +230,7 @@ void CornerBox::paintEvent(QPaintEvent*)
 
 QWidget* makeBackButton(std::function<void()> onPressed)
 {
-    auto* back = new IconButton(0xE092, QString(), std::move(onPressed));
+    auto* back = new IconButton(Icons::arrowBack, QString(), std::move(onPressed));
     back->setColor(fixedColors::white);
     onLocaleChanged(back, [back] {
         back->setToolTip(l10n().backToLogin());

@@ -18,8 +18,7 @@ FieldLook authLook(bool filled)
         look.idleBorder = fixedColor(fixedColors::blackAt(0));
     } else {
         // Material grey 500 at 5 %.
-        QColor grey = fixedColors::grey;
-        grey.setAlphaF(0.05);
+        const QColor grey = withOpacity(fixedColors::grey, 0.05);
         look.fill = fixedColor(grey);
     }
     return look;

@@ -14,6 +14,7 @@
 #include "ui/pages/login/auth_field.h"
 #include "ui/pages/login/countdown_button.h"
 #include "ui/pages/login/error_banner.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/page_widgets.h"
@@ -57,7 +58,7 @@ AuthFormColumn startAuthForm(QList<QWidget*>& gaps)
 
 AuthField* addEmailCodeRow(AuthFormColumn& form, Clock& clock, CountdownButton*& send)
 {
-    auto* field = new AuthField(0xF34C, form.body);
+    auto* field = new AuthField(Icons::pin, form.body);
     send = new CountdownButton(clock, field);
     field->setTrailing(send);
     form.add(field);
@@ -92,7 +93,7 @@ AuthFormPage::AuthFormPage(LoginController::Services services, QWidget* parent)
 void AuthFormPage::renderRequests()
 {
     _form.banner->setMessage(_errorMessage);
-    _form.banner->setIcon(0xE238);
+    _form.banner->setIcon(Icons::errorOutline);
     _send->setBusy(isLoading());
     _submit->setState(isLoading() ? AuthButton::State::loading : AuthButton::State::action);
 }

@@ -41,16 +41,12 @@ constexpr int cardRadius = 18;
 
 QColor white(int alphaPercent)
 {
-    QColor c = fixedColors::white;
-    c.setAlphaF(alphaPercent / 100.0);
-    return c;
+    return withOpacity(fixedColors::white, alphaPercent / 100.0);
 }
 
 QColor black(int alphaPercent)
 {
-    QColor c = fixedColors::black;
-    c.setAlphaF(alphaPercent / 100.0);
-    return c;
+    return withOpacity(fixedColors::black, alphaPercent / 100.0);
 }
 
 // A soft shadow under a rounded rectangle, as stacked translucent outlines (cheap, and the
@@ -62,8 +58,7 @@ void paintSoftShadow(QPainter& painter, const QRectF& rect, double radius, doubl
     painter.setPen(Qt::NoPen);
     for (int i = steps; i >= 1; --i) {
         const double grow = blur * i / steps;
-        QColor c = color;
-        c.setAlphaF(color.alphaF() / steps * (1.0 - double(i - 1) / steps) * 1.6);
+        const QColor c = withOpacity(color, 1.0 / steps * (1.0 - double(i - 1) / steps) * 1.6);
         painter.setBrush(c);
         painter.drawRoundedRect(
             rect.translated(offset).adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
@@ -151,16 +146,14 @@ protected:
         painter.setClipPath(outside.subtracted(glass));
         for (int i = 10; i >= 1; --i) {
             const double grow = 5 + 20.0 * i / 10;
-            QColor glow = white(20);
-            glow.setAlphaF(0.2 / 10 * (11 - i) * 0.5);
+            const QColor glow = withOpacity(fixedColors::white, 0.2 / 10 * (11 - i) * 0.5);
             painter.setPen(Qt::NoPen);
             painter.setBrush(glow);
             painter.drawEllipse(circle.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2));
         }
         for (int i = 8; i >= 1; --i) {
             const double grow = 2 + 15.0 * i / 8;
-            QColor shade = black(30);
-            shade.setAlphaF(0.3 / 8 * (9 - i) * 0.35);
+            const QColor shade = withOpacity(fixedColors::black, 0.3 / 8 * (9 - i) * 0.35);
             painter.setBrush(shade);
             painter.drawEllipse(circle.translated(0, 5).adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2));
         }
@@ -255,7 +248,7 @@ AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
     auto* left = new QVBoxLayout(_leftPane);
     left->setContentsMargins(0, 0, 0, 24);
     left->addStretch(1);
-    _panel = new StaticInfoPanel(0xE569, _leftPane);
+    _panel = new StaticInfoPanel(Icons::security, _leftPane);
     left->addWidget(_panel);
     left->addStretch(1);
     _leftFooter = new QLabel(_leftPane);
@@ -517,8 +510,7 @@ void AuthLayout::paintEvent(QPaintEvent* event)
     }
     painter.fillRect(rect(), s.surface);
     QLinearGradient gradient(rect().topLeft(), rect().bottomRight());
-    QColor faded = s.primary;
-    faded.setAlphaF(0.8);
+    const QColor faded = withOpacity(s.primary, 0.8);
     gradient.setColorAt(0, s.primary);
     gradient.setColorAt(1, faded);
     painter.fillRect(rect(), gradient);
@@ -539,14 +531,12 @@ void AuthLayout::paintPicture(QPainter& painter, const QRect& dirty)
     wash.setColorAt(0.55, s.primary.darker(150));
     wash.setColorAt(1, s.onTertiaryFixedVariant);
     painter.fillRect(dirty, wash);
-    auto light = [&](QPointF centre, double radius, QColor color, double alpha) {
+    auto light = [&](QPointF centre, double radius, const QColor& color, double alpha) {
         if (!QRectF(centre - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)).intersects(dirty))
             return;
         QRadialGradient g(centre, radius);
-        color.setAlphaF(alpha);
-        g.setColorAt(0, color);
-        color.setAlphaF(0);
-        g.setColorAt(1, color);
+        g.setColorAt(0, withOpacity(color, alpha));
+        g.setColorAt(1, withOpacity(color, 0));
         painter.fillRect(dirty, g);
     };
     const double span = std::max(r.width(), r.height());

@@ -56,7 +56,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(s.primaryContainer);
         painter.drawEllipse(QRectF(rect()));
-        paintIcon(painter, QRectF(16, 16, 48, 48), 0xF0536, s.primary);
+        paintIcon(painter, QRectF(16, 16, 48, 48), Icons::password, s.primary);
     }
 };
 
@@ -94,7 +94,7 @@ void ChangePasswordPage::build()
     barRow->setContentsMargins(8, 8, 16, 8);
     barRow->setSpacing(8);
     _back = new IconButton(
-        0xE092, QString(), [this] { popRoute(this); }, appBar);
+        Icons::arrowBack, QString(), [this] { popRoute(this); }, appBar);
     barRow->addWidget(_back);
     _appBarTitle = new QLabel(appBar);
     barRow->addWidget(_appBarTitle, 1);
@@ -142,20 +142,20 @@ void ChangePasswordPage::build()
         column->addWidget(f);
         return f;
     };
-    _current = field(0xF195);
+    _current = field(Icons::lockCurrent);
     _current->setValidator(auth::validateCurrentPassword);
     column->addSpacing(16);
-    _new = field(0xE3B1);
+    _new = field(Icons::lock);
     _new->setValidator(auth::validateNewPassword);
     column->addSpacing(16);
-    _confirm = field(0xF06F8);
+    _confirm = field(Icons::lockReset);
     _confirm->setValidator([this](const QString& text) { return auth::validateConfirmPassword(text, _new->text()); });
     column->addSpacing(32);
     connect(_current, &AuthField::submitted, _new, qOverload<>(&QWidget::setFocus));
     connect(_new, &AuthField::submitted, _confirm, qOverload<>(&QWidget::setFocus));
     connect(_confirm, &AuthField::submitted, this, [this] { runDetached(handleSubmit(), u"changePassword"_s); });
 
-    _submit = new AuthButton(0xF062E, form);
+    _submit = new AuthButton(Icons::saveConfirm, form);
     _submit->setLook(AuthButton::Look::gradient);
     _submit->setIconFirst(true);
     connect(_submit, &QPushButton::clicked, this, [this] { runDetached(handleSubmit(), u"changePassword"_s); });

@@ -47,7 +47,7 @@ QString breakable(const QString& text)
 
 ErrorBanner::ErrorBanner(QWidget* parent)
     : QWidget(parent)
-    , _icon(new IconView(0xE238, 20, this))
+    , _icon(new IconView(Icons::errorOutline, 20, this))
     , _text(new QLabel(this))
 {
     auto* row = new QHBoxLayout(this);
@@ -101,10 +101,8 @@ void ErrorBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -16.5);
-    QColor fill = red500;
-    fill.setAlphaF(0.1);
-    QColor border = red500;
-    border.setAlphaF(0.3);
+    const QColor fill = withOpacity(red500, 0.1);
+    const QColor border = withOpacity(red500, 0.3);
     painter.setPen(QPen(border, 1));
     painter.setBrush(fill);
     painter.drawRoundedRect(box, 12, 12);

@@ -277,7 +277,7 @@ protected:
                 QRect(x, height() / 2 + 2, right - x, height() / 2 - 8), Qt::AlignTop | Qt::AlignLeft, _look.subtitle);
         }
         if (_look.checkMark && _look.selected)
-            paintIcon(painter, QRectF(width() - 12 - 18, (height() - 18) / 2.0, 18, 18), 0xE156, s.primary);
+            paintIcon(painter, QRectF(width() - 12 - 18, (height() - 18) / 2.0, 18, 18), Icons::check, s.primary);
     }
 
 private:
@@ -301,8 +301,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QColor color = colorScheme().primary;
-        QColor shadow = color;
-        shadow.setAlphaF(0.4 / 4);
+        const QColor shadow = withOpacity(color, 0.4 / 4);
         painter.setPen(Qt::NoPen);
         for (int i = 4; i >= 1; --i) {
             painter.setBrush(shadow);
@@ -353,7 +352,7 @@ const QStringList& supportedLocaleNames()
 
 QWidget* makeLanguageSelector(QWidget* parent)
 {
-    auto* button = new HeaderButton(0xE67B, nullptr);
+    auto* button = new HeaderButton(Icons::translate, nullptr);
     auto refresh = [button] {
         const std::optional<QString> locale = currentLocale();
         button->setCaption(locale ? l10n().byName(*locale) : QString());
@@ -378,7 +377,7 @@ QWidget* makeLanguageSelector(QWidget* parent)
         auto entry = [&](const QString& label, std::optional<QString> value) {
             MenuRow::Look look;
             look.selected = current == value;
-            look.icon = look.selected ? std::optional<char32_t>(0xE156) : std::nullopt;
+            look.icon = look.selected ? std::optional<char32_t>(Icons::check) : std::nullopt;
             look.iconSize = 18;
             card->add(new MenuRow(
                 label, look, [choose, value] { choose(value); }, card));
@@ -395,7 +394,7 @@ QWidget* makeLanguageSelector(QWidget* parent)
 
 QWidget* makeThemeSelector(QWidget* parent)
 {
-    auto* button = new HeaderButton(0xF24F, nullptr);
+    auto* button = new HeaderButton(Icons::contrast, nullptr);
     auto refresh = [button] {
         const ThemeMode mode = currentTheme().themeMode;
         button->setDot(mode == ThemeMode::light ? std::optional<QColor>(amber)
@@ -420,13 +419,13 @@ QWidget* makeThemeSelector(QWidget* parent)
             card->add(new MenuRow(
                 label, look, [value] { updateTheme([value](ThemeProps& p) { p.themeMode = value; }); }, card));
         };
-        mode(ThemeMode::system, 0xE10C, l10n().auto_());
-        mode(ThemeMode::light, 0xE37A, l10n().light());
-        mode(ThemeMode::dark, 0xE1B0, l10n().dark());
+        mode(ThemeMode::system, Icons::brightnessAuto, l10n().auto_());
+        mode(ThemeMode::light, Icons::lightMode, l10n().light());
+        mode(ThemeMode::dark, Icons::darkMode, l10n().dark());
         card->addDivider();
 
         MenuRow::Look black;
-        black.icon = 0xF04D8;
+        black.icon = Icons::contrastPureBlack;
         if (props.pureBlack)
             black.iconColor = s.primary;
         auto* pureBlack = new MenuRow(
@@ -444,7 +443,7 @@ QWidget* makeThemeSelector(QWidget* parent)
         card->addDivider();
 
         MenuRow::Look color;
-        color.icon = 0xE46B;
+        color.icon = Icons::palette;
         color.iconColor = withOpacity(s.primary, 0.8);
         color.mediumWeight = true;
         QPointer<QWidget> context(button);
@@ -460,7 +459,7 @@ QWidget* makeThemeSelector(QWidget* parent)
         card->addDivider();
 
         MenuRow::Look variant;
-        variant.icon = 0xE0FA;
+        variant.icon = Icons::styleVariant;
         variant.iconColor = withOpacity(s.primary, 0.8);
         variant.mediumWeight = true;
         variant.subtitle = schemeText(props.schemeVariant);
@@ -557,8 +556,7 @@ void ColorPickerItem::paintEvent(QPaintEvent*)
     const QColor fill = _color ? QColor::fromRgba(QRgb(quint32(*_color))) : s.primary;
     const double side = std::min(width(), height()) - 10;
     const QRectF circle((width() - side) / 2, (height() - side) / 2 - 1, side, side);
-    QColor shadow = fill;
-    shadow.setAlphaF(0.4 / 4);
+    const QColor shadow = withOpacity(fill, 0.4 / 4);
     painter.setPen(Qt::NoPen);
     const double blur = _selected ? 8 : 4;
     for (int i = 4; i >= 1; --i) {
@@ -570,7 +568,7 @@ void ColorPickerItem::paintEvent(QPaintEvent*)
     painter.setPen(_selected ? QPen(s.onSurface, 3) : Qt::NoPen);
     painter.drawEllipse(_selected ? circle.adjusted(1.5, 1.5, -1.5, -1.5) : circle);
     if (_selected)
-        paintIcon(painter, QRectF(circle.center() - QPointF(10, 10), QSizeF(20, 20)), 0xE156, s.onPrimary);
+        paintIcon(painter, QRectF(circle.center() - QPointF(10, 10), QSizeF(20, 20)), Icons::check, s.onPrimary);
     if (hasFocus()) {
         painter.setPen(QPen(s.primary, 2));
         painter.setBrush(Qt::NoBrush);

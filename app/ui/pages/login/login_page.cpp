@@ -74,8 +74,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(fixedColors::blackAt(20));
         painter.drawRoundedRect(box.translated(0, 2), 12, 12);
-        QColor fill = colorScheme().primary;
-        fill.setAlphaF(0.9);
+        const QColor fill = withOpacity(colorScheme().primary, 0.9);
         painter.setBrush(fill);
         painter.drawRoundedRect(box, 12, 12);
     }
@@ -152,12 +151,12 @@ void LoginPage::build()
     _banner = new ErrorBanner(body);
     column->addWidget(_banner);
 
-    _email = new AuthField(0xF018, body);
+    _email = new AuthField(Icons::mail, body);
     _email->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     _email->setValidator(auth::validateLoginEmail);
     column->addWidget(_email);
     gap(16);
-    _password = new AuthField(0xE3B1, body);
+    _password = new AuthField(Icons::lock, body);
     _password->setObscurable();
     _password->setValidator(auth::validateLoginPassword);
     column->addWidget(_password);
@@ -196,7 +195,7 @@ void LoginPage::build()
     column->addWidget(options);
     gap(24);
 
-    _loginButton = new AuthButton(0xE3B2, body);
+    _loginButton = new AuthButton(Icons::login, body);
     connect(_loginButton, &QPushButton::clicked, this, [this] {
         _controller->setEmail(_email->text());
         _controller->setPassword(_password->text());
@@ -209,9 +208,9 @@ void LoginPage::build()
     auto* linksRow = new QHBoxLayout(links);
     linksRow->setContentsMargins(0, 0, 0, 0);
     auto* registerLink = makeButton(
-        QString(), u"text"_s, [this] { pushAuthPage(this, u"/register"_s); }, 0xF278);
+        QString(), u"text"_s, [this] { pushAuthPage(this, u"/register"_s); }, Icons::personAddRegister);
     auto* forgotLink = makeButton(
-        QString(), u"text"_s, [this] { pushAuthPage(this, u"/reset_password"_s); }, 0xE30B);
+        QString(), u"text"_s, [this] { pushAuthPage(this, u"/reset_password"_s); }, Icons::help);
     _registerLink = registerLink;
     _forgotLink = forgotLink;
     linksRow->addWidget(registerLink);
@@ -236,7 +235,7 @@ void LoginPage::build()
     headerRow->setSpacing(25);
     headerRow->addWidget(makeLanguageSelector(header));
     headerRow->addWidget(makeThemeSelector(header));
-    auto* service = new IconButton(0xF0EE, QString(), [this] { onCustomerService(); });
+    auto* service = new IconButton(Icons::supportAgentChat, QString(), [this] { onCustomerService(); });
     service->setColor(fixedColors::white);
     _customerService = new CornerBox(service, header);
     headerRow->addWidget(_customerService);
@@ -260,7 +259,7 @@ void LoginPage::build()
     auto* retryInner = new QWidget;
     retryInner->setFixedSize(40, 40);
     auto* retryIcon = new IconButton(
-        0xE514, QString(), [this] { _controller->retryNow(); }, retryInner);
+        Icons::refresh, QString(), [this] { _controller->retryNow(); }, retryInner);
     retryIcon->setColor(fixedColors::white);
     auto* spinner = new CircularProgressIndicator(20, 2, retryInner);
     spinner->setColor(fixedColors::white);
@@ -268,12 +267,10 @@ void LoginPage::build()
     _retryButton = retryIcon;
     _retrySpinner = spinner;
     auto* retryBox = new CornerBox(retryInner, _retryPanel);
-    QColor retryFill = colorScheme().primary;
-    retryFill.setAlphaF(0.8);
+    const QColor retryFill = withOpacity(colorScheme().primary, 0.8);
     retryBox->setFill(retryFill);
     connect(&theme(), &Theme::changed, retryBox, [retryBox] {
-        QColor fill = colorScheme().primary;
-        fill.setAlphaF(0.8);
+        const QColor fill = withOpacity(colorScheme().primary, 0.8);
         retryBox->setFill(fill);
     });
     retryRow->addWidget(retryBox, 0, Qt::AlignTop);

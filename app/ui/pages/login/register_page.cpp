@@ -26,6 +26,7 @@
 #include "ui/pages/login/countdown_button.h"
 #include "ui/pages/login/error_banner.h"
 #include "ui/theme/fixed_colors.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 
@@ -69,7 +70,7 @@ bool RegisterPage::isLoadingConfig() const
 void RegisterPage::build()
 {
     _form = startAuthForm(_gaps);
-    _emailField = new AuthField(0xF018, _form.body);
+    _emailField = new AuthField(Icons::mail, _form.body);
     _emailField->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     _suffixBox = new QComboBox(_emailField);
     _suffixBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -86,13 +87,13 @@ void RegisterPage::build()
     _form.add(_emailField);
     _form.addGap(); // 2
 
-    _passwordField = new AuthField(0xE3B1, _form.body);
+    _passwordField = new AuthField(Icons::lock, _form.body);
     _passwordField->setObscurable();
     _passwordField->setValidator(auth::validateRegisterPassword);
     _form.add(_passwordField);
     _form.addGap(); // 3
 
-    _inviteField = new AuthField(0xEF2D, _form.body);
+    _inviteField = new AuthField(Icons::redeemCode, _form.body);
     _inviteField->setValidator(
         [this](const QString& text) { return auth::validateInviteCode(text, _settings.isInviteForce); });
     _form.add(_inviteField);
@@ -114,14 +115,14 @@ void RegisterPage::build()
     });
     connect(_codeField, &AuthField::submitted, this, [this] { runDetached(registerAccount(), u"register"_s); });
 
-    _submit = new AuthButton(0xE492, _form.body);
+    _submit = new AuthButton(Icons::personAdd, _form.body);
     connect(_submit, &QPushButton::clicked, this, [this] { runDetached(registerAccount(), u"register"_s); });
     _form.add(_submit);
     _form.addGap(); // 6
 
     _already = addBackToLoginRow(_form, _backToLogin, [this] { popRoute(this); });
 
-    _frame = mountAuthForm(this, _form.body, 0xE494, [this] { popRoute(this); });
+    _frame = mountAuthForm(this, _form.body, Icons::personAddAccount, [this] { popRoute(this); });
     connect(_frame.layout, &AuthLayout::wideChanged, this, &RegisterPage::applyWide);
     applyWide(_frame.layout->isWide());
 }

@@ -18,6 +18,7 @@
 #include "ui/pages/login/countdown_button.h"
 #include "ui/pages/login/error_banner.h"
 #include "ui/theme/fixed_colors.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 
@@ -44,7 +45,7 @@ ResetPasswordPage::~ResetPasswordPage() = default;
 void ResetPasswordPage::build()
 {
     _form = startAuthForm(_gaps);
-    _emailField = new AuthField(0xF018, _form.body);
+    _emailField = new AuthField(Icons::mail, _form.body);
     _emailField->edit()->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
     _emailField->setValidator(auth::validateResetEmail);
     _form.add(_emailField);
@@ -54,7 +55,7 @@ void ResetPasswordPage::build()
     connect(_send, &QPushButton::clicked, this,
         [this] { runDetached(sendEmailVerificationCode(), u"sendEmailVerificationCode"_s); });
     _form.addGap(); // 3
-    _passwordField = new AuthField(0xE3B1, _form.body);
+    _passwordField = new AuthField(Icons::lock, _form.body);
     _passwordField->setObscurable();
     _passwordField->setValidator(auth::validateResetPassword);
     _form.add(_passwordField);
@@ -63,14 +64,14 @@ void ResetPasswordPage::build()
     connect(_codeField, &AuthField::submitted, _passwordField, qOverload<>(&QWidget::setFocus));
     connect(_passwordField, &AuthField::submitted, this, [this] { runDetached(resetPassword(), u"reset"_s); });
 
-    _submit = new AuthButton(0xF0536, _form.body);
+    _submit = new AuthButton(Icons::password, _form.body);
     _submit->setIconFirst(true);
     connect(_submit, &QPushButton::clicked, this, [this] { runDetached(resetPassword(), u"reset"_s); });
     _form.add(_submit);
     _form.addGap(); // 5
     _remember = addBackToLoginRow(_form, _backToLogin, [this] { popRoute(this); });
 
-    _frame = mountAuthForm(this, _form.body, 0xF0536, [this] { popRoute(this); });
+    _frame = mountAuthForm(this, _form.body, Icons::password, [this] { popRoute(this); });
     _frame.layout->setBackgrounds(AuthLayout::Background::gradient, AuthLayout::Background::picture);
     connect(_frame.layout, &AuthLayout::wideChanged, this, &ResetPasswordPage::applyWide);
     applyWide(_frame.layout->isWide());

@@ -174,7 +174,7 @@ void CarouselBanner::paintBanner(QPainter& painter, const QRectF& rect, const Ca
         const QFont font = textTheme().bodySmall;
         const double textHeight = QFontMetricsF(font).height();
         const double top = box.center().y() - (32 + 8 + textHeight) / 2;
-        paintIcon(painter, QRectF(box.center().x() - 16, top, 32, 32), 0xF11F, scheme.onSurfaceVariant);
+        paintIcon(painter, QRectF(box.center().x() - 16, top, 32, 32), Icons::hideImage, scheme.onSurfaceVariant);
         painter.setFont(font);
         painter.setPen(scheme.onSurfaceVariant);
         painter.drawText(

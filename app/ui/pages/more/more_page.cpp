@@ -122,7 +122,7 @@ protected:
         const QUrl url(_link.icon.trimmed());
         if (_link.icon.trimmed().isEmpty()) {
             painter.fillPath(iconShape, withOpacity(scheme.primaryContainer, dark ? 0.3 : 0.4));
-            paintIcon(painter, QRectF(icon.center().x() - 13, icon.center().y() - 13, 26, 26), 0xE380,
+            paintIcon(painter, QRectF(icon.center().x() - 13, icon.center().y() - 13, 26, 26), Icons::link,
                 withOpacity(scheme.primary, 0.7));
         } else if (const auto image = networkImages().cached(url)) {
             // Cropped to cover the square.
@@ -134,7 +134,7 @@ protected:
             painter.restore();
         } else if (networkImages().status(url) == NetworkImageLoader::Status::failed) {
             painter.fillPath(iconShape, withOpacity(scheme.errorContainer, dark ? 0.25 : 0.2));
-            paintIcon(painter, QRectF(icon.center().x() - 12, icon.center().y() - 12, 24, 24), 0xEEFF,
+            paintIcon(painter, QRectF(icon.center().x() - 12, icon.center().y() - 12, 24, 24), Icons::brokenImageSmall,
                 withOpacity(scheme.error, 0.7));
         } else {
             painter.fillPath(iconShape, withOpacity(scheme.surfaceContainerHighest, dark ? 0.3 : 0.4));
@@ -292,7 +292,7 @@ QWidget* buildEmptyMoreLinksHint()
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
-    auto* icon = new IconView(0xE33D, 48);
+    auto* icon = new IconView(Icons::info, 48);
     icon->setColor(withOpacity(colorScheme().primary, 0.7));
     QObject::connect(
         &theme(), &Theme::changed, icon, [icon] { icon->setColor(withOpacity(colorScheme().primary, 0.7)); });
@@ -387,7 +387,7 @@ MorePage::MorePage(QWidget* parent)
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.more());
         _refresh->setToolTip(l.refresh());
-        _state->setEmpty(l.noContent(), 0xE08F, l.pleaseCheckConfiguration());
+        _state->setEmpty(l.noContent(), Icons::inbox, l.pleaseCheckConfiguration());
         _state->setLoadingText(l.loading());
         if (_content)
             rebuildContent();

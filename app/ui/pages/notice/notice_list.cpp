@@ -225,8 +225,8 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QRect bar = layout.titleBar.adjusted(16, 10, -16, -10);
     const Qt::LayoutDirection direction = _view->layoutDirection();
     QRect arrow(bar.right() - 19, bar.center().y() - 10, 20, 20);
-    paintIcon(*painter, QRect(bar.left(), bar.center().y() - 10, 20, 20), 0xE138, onContainer, direction);
-    paintIcon(*painter, arrow, expanded ? 0xE245 : 0xE246, onContainer, direction);
+    paintIcon(*painter, QRect(bar.left(), bar.center().y() - 10, 20, 20), Icons::cardGiftcard, onContainer, direction);
+    paintIcon(*painter, arrow, expanded ? Icons::expandLess : Icons::expandMore, onContainer, direction);
     int titleRight = arrow.left() - 8;
     if (const QVariant at = index.data(NoticeListModel::CreatedAtRole); at.isValid()) {
         if (const auto date = noticeDateText(at.toLongLong())) {
@@ -236,7 +236,7 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->setPen(withOpacity(onContainer, 0.8));
             painter->drawText(dateRect, Qt::AlignVCenter | Qt::AlignRight, *date);
             const QRect clock(dateRect.left() - 4 - 14, bar.center().y() - 7, 14, 14);
-            paintIcon(*painter, clock, 0xEF11, withOpacity(onContainer, 0.8), direction);
+            paintIcon(*painter, clock, Icons::schedulePeriod, withOpacity(onContainer, 0.8), direction);
             titleRight = clock.left() - 8;
         }
     }
@@ -262,7 +262,7 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             painter->drawImage(QRectF(layout.picture), *image, source);
         } else if (networkImages().status(url) == NetworkImageLoader::Status::failed) {
             painter->fillRect(layout.picture, scheme.surfaceContainer);
-            paintIcon(*painter, QRect(layout.picture.center() - QPoint(24, 24), QSize(48, 48)), 0xE334,
+            paintIcon(*painter, QRect(layout.picture.center() - QPoint(24, 24), QSize(48, 48)), Icons::brokenImageLarge,
                 scheme.onSurfaceVariant, direction);
         } else {
             painter->fillRect(layout.picture, withOpacity(scheme.surfaceContainerHighest, 0.5));
@@ -273,7 +273,7 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     if (!layout.hint.isEmpty()) {
         const QRect hint = layout.hint.adjusted(16, 12, -16, -12);
         const QColor muted = withOpacity(scheme.onSurfaceVariant, 0.7);
-        paintIcon(*painter, QRect(hint.left(), hint.center().y() - 7, 14, 14), 0xE33D, muted, direction);
+        paintIcon(*painter, QRect(hint.left(), hint.center().y() - 7, 14, 14), Icons::info, muted, direction);
         painter->setFont(textTheme().bodySmall);
         painter->setPen(muted);
         painter->drawText(hint.adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, l10n().clickToViewDetails());

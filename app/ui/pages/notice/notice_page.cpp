@@ -56,7 +56,7 @@ NoticePage::NoticePage(SheetType type, QWidget* parent)
     }
     onLocaleChanged(this, [this] {
         const AppLocalizations& l = l10n();
-        _state->setEmpty(l.noNotice(), 0xF236, l.noNoticeDesc());
+        _state->setEmpty(l.noNotice(), Icons::notificationsEmpty, l.noNoticeDesc());
         _list->doItemsLayout();
     });
     runDetached(fetchNotices(), u"notices"_s);

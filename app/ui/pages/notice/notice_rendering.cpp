@@ -56,8 +56,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setBrush(scheme.surface);
-        QColor border = scheme.outlineVariant;
-        border.setAlphaF(0.2);
+        const QColor border = withOpacity(scheme.outlineVariant, 0.2);
         painter.setPen(QPen(border, 0.5));
         painter.drawEllipse(box);
         if (underMouse() || hasFocus() || isDown()) {
@@ -67,9 +66,8 @@ protected:
             painter.setBrush(ink);
             painter.drawEllipse(box);
         }
-        QColor icon = scheme.onSurface;
-        icon.setAlphaF(0.7);
-        paintIcon(painter, QRectF(10, 10, 20, 20), 0xF647, icon);
+        const QColor icon = withOpacity(scheme.onSurface, 0.7);
+        paintIcon(painter, QRectF(10, 10, 20, 20), Icons::closeRound, icon);
     }
 };
 
@@ -110,7 +108,7 @@ NoticeDialog::NoticeDialog(const QString& title, const QString& content, QWidget
     auto* header = new QHBoxLayout(_header);
     header->setContentsMargins(24, 20, 24, 0);
     header->setSpacing(8);
-    auto* icon = new IconView(0xE450, 24);
+    auto* icon = new IconView(Icons::notifications, 24);
     icon->setColor(colorScheme().primary);
     connect(&theme(), &Theme::changed, icon, [icon] { icon->setColor(colorScheme().primary); });
     _titleLabel
@@ -211,8 +209,7 @@ void NoticeDialog::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 12, 12);
     painter.fillPath(shape, colorScheme().surface);
-    QColor edge = colorScheme().outlineVariant;
-    edge.setAlphaF(0.5);
+    const QColor edge = withOpacity(colorScheme().outlineVariant, 0.5);
     painter.setPen(QPen(edge, 1));
     painter.drawPath(shape);
 }
@@ -407,16 +404,15 @@ void ScrollingNoticeBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const QRect bar(0, 0, width(), noticeBarHeight);
-    QColor fill = scheme.surface;
-    fill.setAlphaF(theme().isDark() ? 0.75 : 0.85);
+    const QColor fill = withOpacity(scheme.surface, theme().isDark() ? 0.75 : 0.85);
     painter.fillRect(bar, fill);
     if (_hovered || hasFocus() || _pressedInside) {
         QColor ink = scheme.primary;
         ink.setAlphaF(_pressedInside ? 0.12 : 0.06);
         painter.fillRect(bar, ink);
     }
-    paintIcon(painter, QRectF(barPadding, (noticeBarHeight - barIcon) / 2.0, barIcon, barIcon), 0xEF27, scheme.primary,
-        layoutDirection());
+    paintIcon(painter, QRectF(barPadding, (noticeBarHeight - barIcon) / 2.0, barIcon, barIcon), Icons::campaign,
+        scheme.primary, layoutDirection());
     // The text is drawn by the strip over this.
 }
 

@@ -33,17 +33,17 @@ StatusLook statusLook(qint64 status)
     const ColorScheme& s = colorScheme();
     switch (status) {
     case 0:
-        return { s.tertiary, withOpacity(s.tertiaryContainer, 0.5), 0xF269 };
+        return { s.tertiary, withOpacity(s.tertiaryContainer, 0.5), Icons::hourglassEmpty };
     case 1:
-        return { s.primary, withOpacity(s.secondaryContainer, 0.5), 0xE62F };
+        return { s.primary, withOpacity(s.secondaryContainer, 0.5), Icons::sync };
     case 2:
-        return { s.onSurfaceVariant, s.surfaceContainerHighest, 0xEF28 };
+        return { s.onSurfaceVariant, s.surfaceContainerHighest, Icons::cancel };
     case 3:
-        return { s.primary, withOpacity(s.primaryContainer, 0.5), 0xE15A };
+        return { s.primary, withOpacity(s.primaryContainer, 0.5), Icons::checkCircleCompleted };
     case 4:
-        return { s.onSurfaceVariant, withOpacity(s.secondaryContainer, 0.5), 0xE62F };
+        return { s.onSurfaceVariant, withOpacity(s.secondaryContainer, 0.5), Icons::sync };
     default:
-        return { s.error, withOpacity(s.errorContainer, 0.5), 0xE62F };
+        return { s.error, withOpacity(s.errorContainer, 0.5), Icons::sync };
     }
 }
 
@@ -309,7 +309,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->drawText(l.chip, Qt::AlignCenter, orderStatusText(order.status));
 
     // Period and amount.
-    paintIcon(*painter, l.periodIcon, 0xEF11, s.onSurfaceVariant);
+    paintIcon(*painter, l.periodIcon, Icons::schedulePeriod, s.onSurfaceVariant);
     painter->setFont(textTheme().bodyMedium);
     painter->setPen(s.onSurfaceVariant);
     painter->drawText(l.periodText, Qt::AlignLeft | Qt::AlignVCenter,
@@ -326,9 +326,9 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->fillPath(ink, withOpacity(s.onSurfaceVariant, 0.08));
     }
     const QRect tradeInner = l.tradeLine.adjusted(8, 6, -8, -6);
-    paintIcon(*painter, QRectF(tradeInner.left(), tradeInner.center().y() - 7, 16, 16), 0xF2EF, s.onSurfaceVariant);
-    paintIcon(
-        *painter, QRectF(tradeInner.right() - 13, tradeInner.center().y() - 6, 14, 14), 0xEF7F, s.onSurfaceVariant);
+    paintIcon(*painter, QRectF(tradeInner.left(), tradeInner.center().y() - 7, 16, 16), Icons::tag, s.onSurfaceVariant);
+    paintIcon(*painter, QRectF(tradeInner.right() - 13, tradeInner.center().y() - 6, 14, 14), Icons::contentCopySmall,
+        s.onSurfaceVariant);
     painter->setFont(textTheme().bodySmall);
     const QRect tradeText = tradeInner.adjusted(22, 0, -18, 0);
     painter->drawText(tradeText, Qt::AlignLeft | Qt::AlignVCenter,
@@ -336,18 +336,18 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             l10n().tradeNo() + u": "_s + order.tradeNo, Qt::ElideMiddle, tradeText.width()));
 
     const QColor faint = withOpacity(s.onSurfaceVariant, 0.7);
-    drawLine(*painter, l.created, 0xEE2D, 14, l10n().createTime() + formatDateTimeSeconds(order.createdAt),
-        faint);
+    drawLine(*painter, l.created, Icons::scheduleCreated, 14,
+        l10n().createTime() + formatDateTimeSeconds(order.createdAt), faint);
     if (order.paidAt)
         drawLine(
-            *painter, l.paid, 0xF265, 14, l10n().paidTime() + formatDateTimeSeconds(*order.paidAt), faint);
+            *painter, l.paid, Icons::payments, 14, l10n().paidTime() + formatDateTimeSeconds(*order.paidAt), faint);
 
     if (order.status == 0) {
-        drawButton(*painter, l.cancel, l10n().cancel(), 0xEF28, false, !cancelling,
+        drawButton(*painter, l.cancel, l10n().cancel(), Icons::cancel, false, !cancelling,
             hovered && l.cancel.contains(row.pointer), cancelling, cancelling ? spinnerPhase() : 0);
         // Paying an order that is being cancelled waits for the cancel to end.
-        drawButton(
-            *painter, l.pay, l10n().pay(), 0xE481, true, !cancelling, hovered && l.pay.contains(row.pointer), false, 0);
+        drawButton(*painter, l.pay, l10n().pay(), Icons::payment, true, !cancelling,
+            hovered && l.pay.contains(row.pointer), false, 0);
     }
     painter->restore();
 }

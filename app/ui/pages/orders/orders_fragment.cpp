@@ -3,7 +3,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QVBoxLayout>
 
 #include "common/guard.h"
@@ -17,10 +16,9 @@
 #include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
-#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/orders/order_list.h"
+#include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
-#include "ui/widgets/common_scaffold.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -53,7 +51,7 @@ OrdersFragment::OrdersFragment(QWidget* parent)
         [this](const Order& order) { runDetached(cancelOrder(order), u"cancel order"_s); });
     connect(delegate, &OrderCardDelegate::payClicked, this, &OrdersFragment::payOrder);
     onLocaleChanged(this, [this] {
-        _state->setEmpty(l10n().noOrderRecord(), 0xF2EF);
+        _state->setEmpty(l10n().noOrderRecord(), Icons::tag);
         _list->viewport()->update();
     });
     runDetached(fetchOrders(), u"orders"_s);
@@ -125,21 +123,6 @@ void OrdersFragment::copyTradeNo(const Order& order)
 {
     QGuiApplication::clipboard()->setText(order.tradeNo);
     showSnackBar(this, l10n().copyTradeNo(), std::nullopt, 1000ms);
-}
-
-QWidget* makeOrdersPage()
-{
-    auto* fragment = new OrdersFragment;
-    QPointer<OrdersFragment> list(fragment);
-    auto* refresh = new RefreshAction(fragment->loader(), [list] {
-        if (list)
-            runDetached(list->handleRefresh(), u"orders refresh"_s);
-    });
-    refresh->setSpinnerRole(&ColorScheme::primary);
-    refresh->button()->setObjectName(u"ordersRefresh"_s);
-    auto* scaffold = new CommonScaffold(QString(), fragment, { refresh });
-    onLocaleChanged(scaffold, [scaffold] { scaffold->setTitle(l10n().orders()); });
-    return scaffold;
 }
 
 } // namespace karvo

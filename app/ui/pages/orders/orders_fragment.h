@@ -57,7 +57,4 @@ private:
     OrderListView* _list;
 };
 
-// The order list in a page of its own: "Orders" with a refresh action (the account page shows it).
-QWidget* makeOrdersPage();
-
 } // namespace karvo

@@ -53,7 +53,7 @@ QWidget* warningBox(const QString& message, ThemedLabel** textOut = nullptr)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(12);
-    row->addWidget(themedIcon(0xF815, 20, byMode(orange700, orange400)), 0, Qt::AlignTop);
+    row->addWidget(themedIcon(Icons::infoNotice, 20, byMode(orange700, orange400)), 0, Qt::AlignTop);
     auto* text = new ThemedLabel(message, fontRole(&TextTheme::bodyMedium), byMode(orange800, orange300));
     text->setWordWrap(true);
     row->addWidget(text, 1);
@@ -134,9 +134,10 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
     const AppLocalizations& l = l10n();
     const bool qr = _qrCodeData.has_value();
     setObjectName(qr ? u"qrPaymentDialog"_s : u"confirmPaymentDialog"_s);
-    auto* header = dialogHeader(qr ? 0xE4F6 : 0xF0057, qr ? 32 : 28, qr ? l.scanCodeToPay() : l.paymentConfirmTitle(),
-        colorRole(&ColorScheme::primary, 0.8), colorRole(&ColorScheme::primary), colorRole(&ColorScheme::onPrimary),
-        colorRole(&ColorScheme::onPrimary, 0.2), 20, 24, fontRole(&TextTheme::headlineSmall, QFont::Bold));
+    auto* header = dialogHeader(qr ? Icons::qrCode2 : Icons::taskAltConfirm, qr ? 32 : 28,
+        qr ? l.scanCodeToPay() : l.paymentConfirmTitle(), colorRole(&ColorScheme::primary, 0.8),
+        colorRole(&ColorScheme::primary), colorRole(&ColorScheme::onPrimary), colorRole(&ColorScheme::onPrimary, 0.2),
+        20, 24, fontRole(&TextTheme::headlineSmall, QFont::Bold));
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
@@ -178,7 +179,7 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
         badge->setFixedSize(36, 36);
         auto* badgeLayout = new QVBoxLayout(badge);
         badgeLayout->setContentsMargins(8, 8, 8, 8);
-        badgeLayout->addWidget(themedIcon(0xF815, 20, colorRole(&ColorScheme::primary)));
+        badgeLayout->addWidget(themedIcon(Icons::infoNotice, 20, colorRole(&ColorScheme::primary)));
         row->addWidget(badge, 0, Qt::AlignTop);
         auto* text = new ThemedLabel(
             l.paymentConfirmDescription(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurface));
@@ -209,7 +210,7 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
     scanRow->setContentsMargins(16, 12, 16, 12);
     scanRow->setSpacing(8);
     scanRow->addStretch(1);
-    scanRow->addWidget(themedIcon(0xE670, 20, colorRole(&ColorScheme::onSurface, 0.7)));
+    scanRow->addWidget(themedIcon(Icons::tipsAndUpdates, 20, colorRole(&ColorScheme::onSurface, 0.7)));
     auto* scanText
         = new ThemedLabel(l.scancodetopay(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurface, 0.7));
     scanText->setWordWrap(true);
@@ -372,11 +373,11 @@ QCoro::Task<bool> showWarningConfirm(const QWidget* context, WarningDialogKind k
     const bool change = kind == WarningDialogKind::changePlan;
     const ColorRole foreground = byMode(fixedColors::white, orange100);
     auto* header = change
-        ? dialogHeader(0xF02A1, 24, title, byMode(orange400, orange700), byMode(orange600, orange900), foreground,
-            byMode(withOpacity(fixedColors::white, 0.2), withOpacity(orange100, 0.15)), 16, 20,
+        ? dialogHeader(Icons::warningTitle, 24, title, byMode(orange400, orange700), byMode(orange600, orange900),
+            foreground, byMode(withOpacity(fixedColors::white, 0.2), withOpacity(orange100, 0.15)), 16, 20,
             fontRole(&TextTheme::titleLarge, QFont::Bold))
-        : dialogHeader(0xF02A1, 24, title, byMode(orange500, orange800), byMode(orange600, orange900), foreground,
-            fixedColor(Qt::transparent), 16, 20, fontRole(&TextTheme::titleLarge, QFont::Bold));
+        : dialogHeader(Icons::warningTitle, 24, title, byMode(orange500, orange800), byMode(orange600, orange900),
+            foreground, fixedColor(Qt::transparent), 16, 20, fontRole(&TextTheme::titleLarge, QFont::Bold));
 
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);

@@ -50,19 +50,6 @@ namespace karvo {
 
 namespace {
 
-double relativeLuminance(const QColor& color)
-{
-    const auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
-}
-
-double contrastRatio(const QColor& a, const QColor& b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // `ink` on the order card, darkened or lightened in its own hue until it reads as body text
 // on the card (4.5 : 1): the card is the primary container, which some schemes make vivid or
 // pale enough to swallow a primary, green or red value.
@@ -109,7 +96,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(12);
-        auto* icon = new NetworkImageView(method.icon.value_or(QString()), QSize(32, 32), 0xE481);
+        auto* icon = new NetworkImageView(method.icon.value_or(QString()), QSize(32, 32), Icons::payment);
         row->addWidget(icon, 0, Qt::AlignVCenter);
         auto* name = new ThemedLabel(
             method.name, fontRole(&TextTheme::titleSmall, QFont::Bold), colorRole(&ColorScheme::onSurface));

@@ -95,8 +95,9 @@ PlanCard::PlanCard(const Plan& plan, bool narrow, std::function<void(qint64)> on
     column->setSpacing(0);
     auto* features = new QHBoxLayout;
     features->setSpacing(10);
-    features->addWidget(featureItem(0xE1B5, l.trafficLimit(), formatPlanTraffic(plan.transferEnable)), 1);
-    features->addWidget(featureItem(0xE1CB, l.deviceLimit(),
+    features->addWidget(
+        featureItem(Icons::dataUsageDetail, l.trafficLimit(), formatPlanTraffic(plan.transferEnable)), 1);
+    features->addWidget(featureItem(Icons::devices, l.deviceLimit(),
                             plan.deviceLimit ? QString::number(*plan.deviceLimit) : l.subjectToPackageDescription()),
         1);
     column->addLayout(features);
@@ -138,7 +139,7 @@ QWidget* PlanCard::buildContent(const Plan& plan, bool narrow)
         rows->setContentsMargins(0, 0, 0, 0);
         rows->setSpacing(2);
         for (const PlanFeature& feature : *features) {
-            auto* mark = new IconView(feature.supported ? 0xE159 : 0xEF28, 14);
+            auto* mark = new IconView(feature.supported ? Icons::checkCircle : Icons::cancel, 14);
             const bool supported = feature.supported;
             const auto recolour
                 = [mark, supported] { mark->setColor(supported ? colorScheme().primary : colorScheme().error); };
@@ -178,8 +179,7 @@ void PlanCard::paintEvent(QPaintEvent*)
     // A hairline around the card in place of a shadow.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor line = colorScheme().outlineVariant;
-    line.setAlphaF(0.6);
+    const QColor line = withOpacity(colorScheme().outlineVariant, 0.6);
     painter.setPen(QPen(line, 1));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
 }

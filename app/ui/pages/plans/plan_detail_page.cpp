@@ -48,13 +48,6 @@ qint64 nowSeconds()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-QColor blend(const QColor& base, const QColor& over)
-{
-    const double a = over.alphaF();
-    return QColor::fromRgbF(base.redF() * (1 - a) + over.redF() * a, base.greenF() * (1 - a) + over.greenF() * a,
-        base.blueF() * (1 - a) + over.blueF() * a, 1.0);
-}
-
 // One billing period: label, trailing mark, and the price (with the struck original under a
 // coupon). Painted by itself; Space and Enter choose it like a click.
 class PriceCard : public QAbstractButton
@@ -100,9 +93,9 @@ protected:
         if (_selected)
             fill = scheme.primaryContainer;
         else if (reset)
-            fill = blend(fill, withOpacity(scheme.secondaryContainer, 0.3));
+            fill = lerpColor(fill, scheme.secondaryContainer, 0.3);
         if (underMouse() && !_selected && isEnabled())
-            fill = blend(fill, withOpacity(scheme.onSurface, 0.05));
+            fill = lerpColor(fill, scheme.onSurface, 0.05);
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         painter.fillPath(card, fill);
@@ -127,7 +120,7 @@ protected:
             labelMetrics.elidedText(_option.label, Qt::ElideRight, inner.width() - markSpace));
         const QRectF mark(inner.right() - 16, y + (labelMetrics.height() - 16) / 2.0, 16, 16);
         if (_selected)
-            paintIcon(painter, mark, 0xE646, scheme.onPrimaryContainer);
+            paintIcon(painter, mark, Icons::taskAlt, scheme.onPrimaryContainer);
         else if (!_option.isLoading && reset)
             paintIcon(painter, mark, Icons::refresh, scheme.secondary);
         y += labelMetrics.height();
@@ -465,7 +458,7 @@ QWidget* PlanDetailPage::buildAppliedCoupon(const Coupon& coupon)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
     row->setSpacing(12);
-    auto* icon = new IconView(0xE39C, 24);
+    auto* icon = new IconView(Icons::localOffer, 24);
     icon->setColor(colorScheme().primary);
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* name = new ThemedLabel(

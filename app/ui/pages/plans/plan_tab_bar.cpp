@@ -16,7 +16,7 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t tabIcons[3] = { 0xF55C, 0xF00F7, 0xF719 };
+constexpr char32_t tabIcons[3] = { Icons::appsAll, Icons::calendarMonth, Icons::sell };
 constexpr int tabBarHeight = 40;
 
 } // namespace

@@ -201,7 +201,7 @@ QWidget* PlansFragment::buildTabPage(int index)
     if (plans.isEmpty()) {
         auto* empty = new LoadStateView;
         const AppLocalizations& l = l10n();
-        empty->setEmpty(l.noPlanUse(), 0xF013C, l.switchCategory());
+        empty->setEmpty(l.noPlanUse(), Icons::inventory2, l.switchCategory());
         empty->showEmpty();
         return empty;
     }

@@ -32,41 +32,33 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t helpIcon = 0xE621;
-constexpr char32_t chevronIcon = 0xE09C;
-constexpr char32_t giftIcon = 0xE511;
-constexpr char32_t collapseIcon = 0xE245;
-constexpr char32_t expandIcon = 0xE246;
-constexpr char32_t clearIcon = 0xE168;
-constexpr char32_t logoutIcon = 0xE3B3;
-
 char32_t entryIcon(SupportEntry entry)
 {
     switch (entry) {
     case SupportEntry::orders:
-        return 0xE50D;
+        return Icons::receiptLong;
     case SupportEntry::trafficDetail:
-        return 0xE1B5;
+        return Icons::dataUsageDetail;
     case SupportEntry::tickets:
-        return 0xE620;
+        return Icons::supportAgent;
     case SupportEntry::customerService:
-        return 0xF0EE;
+        return Icons::supportAgentChat;
     case SupportEntry::website:
-        return 0xE366;
+        return Icons::language;
     case SupportEntry::group:
-        return 0xF0586;
+        return Icons::groups;
     case SupportEntry::invite:
-        return 0xE486;
+        return Icons::group;
     case SupportEntry::knowledgeCenter:
-        return 0xE3DD;
+        return Icons::menuBook;
     case SupportEntry::changePassword:
-        return 0xF0536;
+        return Icons::password;
     case SupportEntry::tools:
-        return 0xE57F;
+        return Icons::settings;
     case SupportEntry::giftCards:
         break;
     }
-    return giftIcon;
+    return Icons::redeem;
 }
 
 QString entryTitle(SupportEntry entry)
@@ -233,7 +225,7 @@ void SupportRow::paintEvent(QPaintEvent*)
 
     const QRectF chevron = rtl ? QRectF(inner.left(), inner.center().y() - 8, 16, 16)
                                : QRectF(inner.right() - 16, inner.center().y() - 8, 16, 16);
-    paintIcon(painter, chevron, chevronIcon, withOpacity(foreground, 0.6), layoutDirection());
+    paintIcon(painter, chevron, Icons::arrowForwardIos, withOpacity(foreground, 0.6), layoutDirection());
     double end = inner.right() - 16;
 
     const QFont font = profileFont(14, QFont::Medium);
@@ -293,9 +285,9 @@ GiftCardBox::GiftCardBox(QWidget* parent)
     auto* headerRow = new QHBoxLayout(_header);
     headerRow->setContentsMargins(16, 14, 16, 14);
     headerRow->setSpacing(12);
-    _giftIcon = new IconView(giftIcon, 20, _header);
+    _giftIcon = new IconView(Icons::redeem, 20, _header);
     _title = new QLabel(_header);
-    _chevron = new IconView(expandIcon, 24, _header);
+    _chevron = new IconView(Icons::expandMore, 24, _header);
     headerRow->addWidget(_giftIcon);
     headerRow->addWidget(_title, 1);
     headerRow->addWidget(_chevron);
@@ -331,7 +323,7 @@ GiftCardBox::GiftCardBox(QWidget* parent)
     auto* buttonRow = new QHBoxLayout(_button);
     buttonRow->setContentsMargins(16, 0, 16, 0);
     buttonRow->setSpacing(8);
-    _buttonIcon = new IconView(giftIcon, 18, _button);
+    _buttonIcon = new IconView(Icons::redeem, 18, _button);
     _spinner = new CircularProgressIndicator(16, 2, _button);
     _spinner->hide();
     _buttonLabel = new QLabel(_button);
@@ -365,7 +357,7 @@ void GiftCardBox::restyle()
     _chevron->setColor(withOpacity(scheme.onSurface, 0.5));
     _title->setFont(profileFont(14, QFont::Medium));
     setTextColor(_title, scheme.onSurfaceVariant);
-    _clear->setIcon(makeIcon(clearIcon, scheme.onSurfaceVariant, 18));
+    _clear->setIcon(makeIcon(Icons::clear, scheme.onSurfaceVariant, 18));
     const QColor onButton = isRedeeming() ? withOpacity(scheme.onSurface, 0.38) : scheme.onPrimary;
     _buttonIcon->setColor(onButton);
     _spinner->setColor(onButton);
@@ -377,7 +369,7 @@ void GiftCardBox::restyle()
 void GiftCardBox::setExpanded(bool expanded)
 {
     _expanded = expanded;
-    _chevron->setCodePoint(expanded ? collapseIcon : expandIcon);
+    _chevron->setCodePoint(expanded ? Icons::expandLess : Icons::expandMore);
     _content->setVisible(expanded);
     if (expanded)
         _field->editor()->setFocus();
@@ -445,7 +437,7 @@ SupportCard::SupportCard(QWidget* parent)
     column->setSpacing(4);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    _titleIcon = new IconView(helpIcon, 20, this);
+    _titleIcon = new IconView(Icons::support, 20, this);
     _title = new QLabel(this);
     header->addWidget(_titleIcon);
     header->addWidget(_title, 1);
@@ -520,13 +512,13 @@ LogoutCard::LogoutCard(std::function<void()> onLogout, QWidget* parent)
     column->setSpacing(8);
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    _icon = new IconView(logoutIcon, 18, this);
+    _icon = new IconView(Icons::logout, 18, this);
     _title = new QLabel(this);
     header->addWidget(_icon);
     header->addWidget(_title, 1);
     column->addLayout(header);
     column->addSpacing(4);
-    _button = makeButton({}, u"error"_s, std::move(onLogout), logoutIcon);
+    _button = makeButton({}, u"error"_s, std::move(onLogout), Icons::logout);
     _button->setObjectName(u"profileLogout"_s);
     _button->setParent(this);
     _button->setMinimumHeight(44);
@@ -537,7 +529,7 @@ LogoutCard::LogoutCard(std::function<void()> onLogout, QWidget* parent)
         _icon->setColor(colorScheme().error);
         _title->setFont(profileFont(16, QFont::Bold));
         setTextColor(_title, colorScheme().onSurface);
-        _button->setIcon(makeIcon(logoutIcon, colorScheme().onError, 18));
+        _button->setIcon(makeIcon(Icons::logout, colorScheme().onError, 18));
     };
     connect(&theme(), &Theme::changed, this, restyle);
     restyle();

@@ -25,18 +25,6 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t personIcon = 0xE491;
-constexpr char32_t shownIcon = 0xE6BD;
-constexpr char32_t maskedIcon = 0xE6BE;
-constexpr char32_t planIcon = 0xE699;
-constexpr char32_t expiryIcon = 0xE23E;
-constexpr char32_t usedIcon = 0xF691;
-constexpr char32_t devicesIcon = 0xF6A7;
-constexpr char32_t resetIcon = 0xE556;
-constexpr char32_t buyIcon = 0xE59C;
-constexpr char32_t renewIcon = 0xE0C1;
-constexpr char32_t resetPackageIcon = 0xE514;
-
 const QColor warningOrange(230, 81, 0);
 
 // A rounded, tinted panel with a faint border (the traffic box).
@@ -121,11 +109,11 @@ char32_t actionIcon(AccountAction action)
 {
     switch (action) {
     case AccountAction::buyPlan:
-        return buyIcon;
+        return Icons::shoppingCart;
     case AccountAction::buyResetPackage:
-        return resetPackageIcon;
+        return Icons::refresh;
     default:
-        return renewIcon;
+        return Icons::autorenew;
     }
 }
 
@@ -360,13 +348,13 @@ void UserCard::build()
     identity->setSpacing(4);
     auto* emailRow = new QHBoxLayout;
     emailRow->setSpacing(6);
-    _personBadge = new IconBadge(personIcon, 13, 4, this);
+    _personBadge = new IconBadge(Icons::person, 13, 4, this);
     _email = new ElidedLabel(this);
     _email->setTextFormat(Qt::PlainText);
     _email->setObjectName(u"profileEmail"_s);
     _email->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     _eye = new IconButton(
-        shownIcon, {}, [this] { setShowFullEmail(!_showFullEmail); }, this);
+        Icons::visibilityShown, {}, [this] { setShowFullEmail(!_showFullEmail); }, this);
     _eye->setGlyphSize(15);
     _eye->setFixedSize(28, 28);
     emailRow->addWidget(_personBadge);
@@ -376,7 +364,7 @@ void UserCard::build()
     identity->addLayout(emailRow);
     auto* planRow = new QHBoxLayout;
     planRow->setSpacing(5);
-    _planBadge = new IconBadge(planIcon, 11, 3, this);
+    _planBadge = new IconBadge(Icons::verified, 11, 3, this);
     _plan = new ElidedLabel(this);
     _plan->setTextFormat(Qt::PlainText);
     _plan->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -391,7 +379,7 @@ void UserCard::build()
     expiry->setSpacing(4);
     auto* expiryTitle = new QHBoxLayout;
     expiryTitle->setSpacing(4);
-    _expiryIcon = new IconView(expiryIcon, 12, this);
+    _expiryIcon = new IconView(Icons::event, 12, this);
     _expiryLabel = label(this);
     expiryTitle->addStretch();
     expiryTitle->addWidget(_expiryIcon);
@@ -411,7 +399,7 @@ void UserCard::build()
     traffic->setSpacing(0);
     auto* usedRow = new QHBoxLayout;
     usedRow->setSpacing(6);
-    _usedIcon = new IconView(usedIcon, 18, box);
+    _usedIcon = new IconView(Icons::dataUsageUsed, 18, box);
     _usedLabel = label(box);
     _traffic = label(box);
     _traffic->setObjectName(u"profileTraffic"_s);
@@ -435,7 +423,7 @@ void UserCard::build()
     devices->addWidget(_devicesDivider);
     auto* devicesLine = new QHBoxLayout;
     devicesLine->setSpacing(6);
-    _devicesIcon = new IconView(devicesIcon, 18, _devicesRow);
+    _devicesIcon = new IconView(Icons::devicesOnline, 18, _devicesRow);
     _devicesTitle = label(_devicesRow);
     _devices = label(_devicesRow);
     _devices->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -450,7 +438,7 @@ void UserCard::build()
     auto* reset = new QHBoxLayout(_resetRow);
     reset->setContentsMargins(0, 8, 0, 0);
     reset->setSpacing(6);
-    _resetBadge = new IconBadge(resetIcon, 12, 3, _resetRow);
+    _resetBadge = new IconBadge(Icons::update, 12, 3, _resetRow);
     _reset = label(_resetRow);
     _reset->setWordWrap(true);
     reset->addWidget(_resetBadge);
@@ -498,7 +486,7 @@ void UserCard::refresh()
     static_cast<ElidedLabel*>(_email)->setFullText(_showFullEmail ? _model.email : maskEmail(_model.email));
     _email->setFont(profileFont(14, QFont::DemiBold, 0.2));
     setTextColor(_email, scheme.onSurface);
-    _eye->setCodePoint(_showFullEmail ? shownIcon : maskedIcon);
+    _eye->setCodePoint(_showFullEmail ? Icons::visibilityShown : Icons::visibilityOffMasked);
     // No catalog text says "hide": the button is named after what it toggles.
     _eye->setToolTip(l10n().email());
     _eye->setAccessibleName(l10n().email());

@@ -177,7 +177,7 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // Header: priority and date.
     const QRect header = l.header.adjusted(16, 8, -16, -8);
-    paintIcon(*painter, QRectF(header.left(), header.center().y() - 10 + 1, 20, 20), 0xE620, headerInk);
+    paintIcon(*painter, QRectF(header.left(), header.center().y() - 10 + 1, 20, 20), Icons::supportAgent, headerInk);
     const QString date = ticketTimeText(ticket.createdAt);
     painter->setFont(textTheme().bodySmall);
     const int dateWidth = painter->fontMetrics().horizontalAdvance(date) + 2;
@@ -206,8 +206,8 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
             button.addRoundedRect(QRectF(l.trailing), 18, 18);
             if (hovered && l.trailing.contains(row.pointer))
                 painter->fillPath(button, withOpacity(s.primary, 0.08));
-            paintIcon(
-                *painter, QRectF(l.trailing.left() + 12, l.trailing.center().y() - 10 + 1, 20, 20), 0xE15A, s.primary);
+            paintIcon(*painter, QRectF(l.trailing.left() + 12, l.trailing.center().y() - 10 + 1, 20, 20),
+                Icons::checkCircleCompleted, s.primary);
             painter->setFont(textTheme().labelLarge);
             painter->setPen(s.primary);
             painter->drawText(l.trailing.adjusted(12 + 20 + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
@@ -217,7 +217,7 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         QPainterPath chip;
         chip.addRoundedRect(QRectF(l.trailing), l.trailing.height() / 2.0, l.trailing.height() / 2.0);
         painter->fillPath(chip, s.surfaceContainer);
-        paintIcon(*painter, QRectF(l.trailing.left() + 12, l.trailing.center().y() - 8 + 1, 16, 16), 0xE159,
+        paintIcon(*painter, QRectF(l.trailing.left() + 12, l.trailing.center().y() - 8 + 1, 16, 16), Icons::checkCircle,
             s.onSurfaceVariant);
         painter->setFont(textTheme().bodySmall);
         painter->setPen(s.onSurfaceVariant);

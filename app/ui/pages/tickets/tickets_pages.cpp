@@ -2,7 +2,7 @@
 
 #include "ui/navigation/destinations.h"
 #include "ui/pages/kit/account_destinations.h"
-#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 
 namespace karvo {

@@ -81,7 +81,8 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // Header: date and rate badge.
     const QRect inner = header.adjusted(16, 10, -16, -10);
-    paintIcon(*painter, QRectF(inner.left(), inner.center().y() - 9 + 1, 18, 18), 0xEF11, s.onPrimaryContainer);
+    paintIcon(*painter, QRectF(inner.left(), inner.center().y() - 9 + 1, 18, 18), Icons::schedulePeriod,
+        s.onPrimaryContainer);
     const QFont badgeFont = styled(textTheme().bodySmall, std::nullopt, QFont::DemiBold);
     const QString rate = l10n().magnification() + u":"_s + log.serverRate + u"x"_s;
     const int badgeWidth = QFontMetrics(badgeFont).horizontalAdvance(rate) + 20;
@@ -108,9 +109,9 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         qint64 bytes;
         QColor color;
     } items[3] = {
-        { 0xF479, l10n().upload(), log.u, s.primary },
-        { 0xEFF2, l10n().download(), log.d, s.secondary },
-        { 0xEFA4, l10n().total(), log.u + log.d, s.tertiary },
+        { Icons::upload, l10n().upload(), log.u, s.primary },
+        { Icons::downloadTraffic, l10n().download(), log.d, s.secondary },
+        { Icons::dataUsageTotal, l10n().total(), log.u + log.d, s.tertiary },
     };
     const QFont labelFont = styled(textTheme().bodySmall, 12, QFont::Normal);
     const QFont valueFont = styled(textTheme().titleMedium, 15, QFont::DemiBold);
@@ -168,7 +169,7 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     onLocaleChanged(this, [this, scaffold] {
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.trafficDetail());
-        _state->setEmpty(l.noTrafficRecord(), 0xEFA4);
+        _state->setEmpty(l.noTrafficRecord(), Icons::dataUsageTotal);
         _list->viewport()->update();
     });
     runDetached(fetchTrafficLogs(), u"traffic"_s);

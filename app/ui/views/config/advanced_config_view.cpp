@@ -1,4 +1,5 @@
 #include "ui/views/config/advanced_config_view.h"
+#include "ui/theme/icons.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -52,8 +53,8 @@ QWidget* buildNetworkPage(AppController& controller)
 QWidget* buildDnsPage(AppController& controller)
 {
     AppController* c = &controller;
-    auto* reset
-        = new IconButton(0xE523, l10n().reset(), [c] { runDetached(resetDns(*c), QStringLiteral("reset DNS")); });
+    auto* reset = new IconButton(
+        Icons::replay, l10n().reset(), [c] { runDetached(resetDns(*c), QStringLiteral("reset DNS")); });
     reset->setObjectName(QStringLiteral("resetDns"));
     onLocaleChanged(reset, [reset] { reset->setToolTip(l10n().reset()); });
     return titled([] { return QStringLiteral("DNS"); }, new DnsListView(controller.ref()), { reset });
@@ -64,17 +65,18 @@ AdvancedConfigView::AdvancedConfigView(AppController& controller, QWidget* paren
 {
     AppController* c = &controller;
     QList<QWidget*> rows {
-        openPageRow({ [] { return l10n().network(); }, [] { return l10n().networkDesc(); }, 0xE6C7,
+        openPageRow({ [] { return l10n().network(); }, [] { return l10n().networkDesc(); }, Icons::wifi,
             [c] { return buildNetworkPage(*c); }, 400 }),
-        openPageRow({ [] { return QStringLiteral("DNS"); }, [] { return l10n().dnsDesc(); }, 0xE1E5,
+        openPageRow({ [] { return QStringLiteral("DNS"); }, [] { return l10n().dnsDesc(); }, Icons::dns,
             [c] { return buildDnsPage(*c); }, 400 }),
-        openPageRow({ [] { return l10n().addedRules(); }, [] { return l10n().controlGlobalAddedRules(); }, 0xE377,
-            [c] {
-                QWidget* page = destinations().open(nullptr, AddedRulesPageDestination { c });
-                return page ? page : placeholder([] { return l10n().addedRules(); }, EmptyIllustration::rule);
-            },
-            400 }),
-        openPageRow({ [] { return l10n().script(); }, [] { return l10n().overrideScript(); }, 0xF055C,
+        openPageRow(
+            { [] { return l10n().addedRules(); }, [] { return l10n().controlGlobalAddedRules(); }, Icons::playlistAdd,
+                [c] {
+                    QWidget* page = destinations().open(nullptr, AddedRulesPageDestination { c });
+                    return page ? page : placeholder([] { return l10n().addedRules(); }, EmptyIllustration::rule);
+                },
+                400 }),
+        openPageRow({ [] { return l10n().script(); }, [] { return l10n().overrideScript(); }, Icons::code,
             [c] {
                 QWidget* page = destinations().open(nullptr, ScriptsPageDestination { c });
                 return page ? page : placeholder([] { return l10n().script(); }, EmptyIllustration::script);

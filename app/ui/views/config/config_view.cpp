@@ -1,4 +1,5 @@
 #include "ui/views/config/config_view.h"
+#include "ui/theme/icons.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -36,7 +37,7 @@ QWidget* keepAliveItem(Holder<ClashConfig>& patch)
 {
     InputRowOptions<int> rowDef;
     rowDef.texts = { [] { return l10n().keepAliveIntervalDesc(); },
-        [](const int& v) { return l10n().keepAliveSeconds(v); }, 0xF44A };
+        [](const int& v) { return l10n().keepAliveSeconds(v); }, Icons::timerKeepAlive };
     rowDef.toText = [](const int& v) { return QString::number(v); };
     rowDef.parse = [](const QString& text) { return strictInt(text); };
     rowDef.suffix = [] { return std::optional<QString>(l10n().seconds()); };
@@ -57,7 +58,7 @@ QWidget* keepAliveItem(Holder<ClashConfig>& patch)
 QWidget* testUrlItem(Holder<AppSettingProps>& appSetting)
 {
     InputRowOptions<QString> rowDef;
-    rowDef.texts = { [] { return l10n().testUrl(); }, [](const QString& v) { return v; }, 0xE661 };
+    rowDef.texts = { [] { return l10n().testUrl(); }, [](const QString& v) { return v; }, Icons::timer };
     rowDef.toText = [](const QString& v) { return v; };
     rowDef.parse = [](const QString& text) { return std::optional<QString>(text); };
     rowDef.resetValue = AppSettingProps {}.testUrl;
@@ -77,7 +78,7 @@ QWidget* uaItem(Holder<ClashConfig>& patch)
 {
     OptionsRowOptions<std::optional<QString>> rowDef;
     rowDef.texts = { [] { return QStringLiteral("UA"); },
-        [](const std::optional<QString>& ua) { return ua ? *ua : l10n().defaultText(); }, 0xEF74 };
+        [](const std::optional<QString>& ua) { return ua ? *ua : l10n().defaultText(); }, Icons::badge };
     rowDef.options = { std::nullopt };
     rowDef.textOf = [](const std::optional<QString>& ua) { return ua ? *ua : l10n().defaultText(); };
     return optionsRow(patch, lens(&ClashConfig::globalUa), rowDef);
@@ -87,7 +88,7 @@ QWidget* hostsItem(Holder<ClashConfig>& patch)
 {
     OpenRowOptions<OrderedMap<QString>> rowDef;
     rowDef.texts = { [] { return QStringLiteral("Hosts"); },
-        [](const OrderedMap<QString>&) { return l10n().hostsDesc(); }, 0xF498 };
+        [](const OrderedMap<QString>&) { return l10n().hostsDesc(); }, Icons::lanHosts };
     rowDef.build = [](const OrderedMap<QString>& hosts) -> QWidget* {
         return new MapInputPage(
             QStringLiteral("Hosts"), hosts,
@@ -117,19 +118,20 @@ QList<QWidget*> generalItems(AppController& controller)
             [onValue, offValue](const bool& on) { return on ? onValue : offValue; });
     };
     const QList<PatchSwitch> switches {
-        { "ipv6", 0xF4B4, [] { return QStringLiteral("IPv6"); }, &L::ipv6Desc, lens(&ClashConfig::ipv6) },
-        { "allowLan", 0xE1C8, [] { return l10n().allowLan(); }, &L::allowLanDesc, lens(&ClashConfig::allowLan) },
-        { "unifiedDelay", 0xEF73, [] { return l10n().unifiedDelay(); }, &L::unifiedDelayDesc,
+        { "ipv6", Icons::looks6, [] { return QStringLiteral("IPv6"); }, &L::ipv6Desc, lens(&ClashConfig::ipv6) },
+        { "allowLan", Icons::devicesLocal, [] { return l10n().allowLan(); }, &L::allowLanDesc,
+            lens(&ClashConfig::allowLan) },
+        { "unifiedDelay", Icons::speed, [] { return l10n().unifiedDelay(); }, &L::unifiedDelayDesc,
             lens(&ClashConfig::unifiedDelay) },
     };
     const QList<PatchSwitch> laterSwitches {
-        { "findProcessMode", 0xF2BE, [] { return l10n().findProcessMode(); }, &L::findProcessModeDesc,
+        { "findProcessMode", Icons::manageSearch, [] { return l10n().findProcessMode(); }, &L::findProcessModeDesc,
             enumSwitch(&ClashConfig::findProcessMode, FindProcessMode::always, FindProcessMode::off) },
-        { "tcpConcurrent", 0xEFEE, [] { return l10n().tcpConcurrent(); }, &L::tcpConcurrentDesc,
+        { "tcpConcurrent", Icons::callSplit, [] { return l10n().tcpConcurrent(); }, &L::tcpConcurrentDesc,
             lens(&ClashConfig::tcpConcurrent) },
-        { "geodataLoader", 0xE3DB, [] { return l10n().geodataLoader(); }, &L::geodataLoaderDesc,
+        { "geodataLoader", Icons::memory, [] { return l10n().geodataLoader(); }, &L::geodataLoaderDesc,
             enumSwitch(&ClashConfig::geodataLoader, GeodataLoader::memconservative, GeodataLoader::standard) },
-        { "externalController", 0xEE7B, [] { return l10n().externalController(); }, &L::externalControllerDesc,
+        { "externalController", Icons::api, [] { return l10n().externalController(); }, &L::externalControllerDesc,
             enumSwitch(
                 &ClashConfig::externalController, ExternalControllerStatus::open, ExternalControllerStatus::close) },
     };
@@ -151,14 +153,17 @@ QList<QWidget*> generalItems(AppController& controller)
     QWidget* testUrl = testUrlItem(settings.appSetting);
     testUrl->setObjectName(QStringLiteral("testUrl"));
     ListItem* port = plainRow(patch, lens(&ClashConfig::mixedPort),
-        { [] { return l10n().port(); }, [](const int& v) { return QString::number(v); }, 0xEE52 }, {});
+        { [] { return l10n().port(); }, [](const int& v) { return QString::number(v); },
+            Icons::settingsInputComponent },
+        {});
     // The dialog writes the ports itself.
     port->setOnTap([port, c] { runDetached(showPortDialog(port, *c), QStringLiteral("port dialog")); });
     port->setObjectName(QStringLiteral("port"));
     QWidget* hosts = hostsItem(patch);
     hosts->setObjectName(QStringLiteral("hosts"));
     ListItem* appendSystemDns = switchRow(settings.networkSetting, lens(&NetworkProps::appendSystemDns),
-        { [] { return l10n().appendSystemDns(); }, [](const bool&) { return l10n().appendSystemDnsTip(); }, 0xEFD4 });
+        { [] { return l10n().appendSystemDns(); }, [](const bool&) { return l10n().appendSystemDnsTip(); },
+            Icons::dnsSystem });
     appendSystemDns->setObjectName(QStringLiteral("appendSystemDns"));
 
     QList<QWidget*> rows { ua, keepAlive, testUrl, port, hosts };

@@ -1,4 +1,5 @@
 #include "ui/views/connections/connections_view.h"
+#include "ui/theme/icons.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,10 +22,7 @@
 
 namespace karvo {
 
-namespace {
-constexpr char32_t closeAllIcon = 0xEFAB;
-constexpr char32_t closeIcon = 0xE0E1;
-} // namespace
+namespace { } // namespace
 
 ConnectionsView::ConnectionsView(QWidget* parent)
     : ConnectionsView(coreController(), parent)
@@ -46,7 +44,8 @@ ConnectionsView::ConnectionsView(CoreController& core, QWidget* parent)
                 scaffold->addKeyword(keyword);
         },
         this);
-    _item->setTrailing({ closeIcon, QString(), [this](const TrackerInfo& info) { _handleBlockConnection(info.id); } });
+    _item->setTrailing(
+        { Icons::block, QString(), [this](const TrackerInfo& info) { _handleBlockConnection(info.id); } });
     _list = new StreamList(_model, _item, EmptyIllustration::connection, this);
     _list->setUniformRows(true);
     _list->setRowPress(
@@ -58,7 +57,7 @@ ConnectionsView::ConnectionsView(CoreController& core, QWidget* parent)
             QStringLiteral("connection details"));
     });
 
-    _closeAll = new IconButton(closeAllIcon, QString(), [this] { closeConnections(); });
+    _closeAll = new IconButton(Icons::deleteSweep, QString(), [this] { closeConnections(); });
     _scaffold = new CommonScaffold(l10n().connections(), _list, { _closeAll }, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -30,8 +30,6 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t campusIcon = 0xE559;
-constexpr char32_t doneIcon = 0xE159;
 const QColor warningRed = fixedColors::red;
 
 // The frame of the self-closing message: no title, no buttons.
@@ -43,7 +41,7 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(24, 20, 24, 20);
         row->setSpacing(16);
-        _icon = new IconView(doneIcon, 24);
+        _icon = new IconView(Icons::checkCircle, 24);
         row->addWidget(_icon, 0, Qt::AlignVCenter);
         _text = new QLabel(message);
         _text->setWordWrap(true);
@@ -113,7 +111,7 @@ CampusNetworkWidget::CampusNetworkWidget(QWidget* parent, CampusNetwork* campus)
     outer->addWidget(_card);
 
     onLocaleChanged(this, [this] {
-        _card->setInfo(Info { l10n().campusNetworkMode(), campusIcon });
+        _card->setInfo(Info { l10n().campusNetworkMode(), Icons::school });
         _switch->setAccessibleName(l10n().campusNetworkMode());
     });
     const auto resize = [this] { setFixedHeight(int(getWidgetHeight(1, theme().textScale()))); };

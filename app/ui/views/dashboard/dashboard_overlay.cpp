@@ -123,8 +123,8 @@ void CoreStatusButton::paintEvent(QPaintEvent*)
         circle.addEllipse(box);
         painter.fillPath(circle, scheme.primaryContainer);
         paintStateLayer(painter, circle, scheme.onPrimaryContainer, isDown(), focus, hover);
-        paintIcon(
-            painter, QRectF(box.center().x() - 8, box.center().y() - 8, 16, 16), 0xE156, scheme.onPrimaryContainer);
+        paintIcon(painter, QRectF(box.center().x() - 8, box.center().y() - 8, 16, 16), Icons::check,
+            scheme.onPrimaryContainer);
         return;
     }
     const bool error = _status == CoreStatus::disconnected;
@@ -136,7 +136,7 @@ void CoreStatusButton::paintEvent(QPaintEvent*)
     paintStateLayer(painter, shape, on, isDown(), focus, hover);
     const QRectF iconBox(box.left() + 8, box.center().y() - 9, 18, 18);
     if (_status != CoreStatus::connecting)
-        paintIcon(painter, iconBox, 0xEC27, on);
+        paintIcon(painter, iconBox, Icons::powerOff, on);
     painter.setPen(on);
     painter.setFont(textTheme().labelSmall);
     painter.drawText(QRectF(iconBox.right() + 8, box.top(), box.right() - iconBox.right() - 8, box.height()),

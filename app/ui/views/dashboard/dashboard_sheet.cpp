@@ -254,10 +254,8 @@ void BottomGradient::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QLinearGradient shade(0, 0, 0, height());
-    QColor bottom = colorScheme().surface;
-    QColor top = bottom;
-    top.setAlphaF(0);
-    bottom.setAlphaF(0.75f);
+    const QColor top = withOpacity(colorScheme().surface, 0);
+    const QColor bottom = withOpacity(colorScheme().surface, 0.75);
     shade.setColorAt(0, top);
     shade.setColorAt(1, bottom);
     painter.fillRect(rect(), shade);

@@ -1,4 +1,5 @@
 #include "ui/views/dashboard/dashboard_view.h"
+#include "ui/theme/icons.h"
 
 #include <QScrollArea>
 #include <QTimer>
@@ -127,12 +128,12 @@ DashboardView::DashboardView(Services services, QWidget* parent)
     _timeChip->setObjectName(u"connectionTimeChip"_s);
     _speedChip = new OverlayChip(this);
     _speedChip->setObjectName(u"speedChip"_s);
-    _noticeButton = new OverlayIconButton(0xF237, this);
+    _noticeButton = new OverlayIconButton(Icons::notificationsCentre, this);
     _noticeButton->setObjectName(u"noticeCenterButton"_s);
     connect(_noticeButton, &QAbstractButton::clicked, this,
         [this] { destinations().open(this, NoticeCenterDestination {}); });
     _featuresBox = new FadeRotationScaleBox(this);
-    _featuresButton = new OverlayIconButton(0xE3DE);
+    _featuresButton = new OverlayIconButton(Icons::apps);
     _featuresButton->setObjectName(u"featuresButton"_s);
     _featuresBox->setChild(_featuresButton, u"features"_s);
     connect(_featuresButton, &QAbstractButton::clicked, this, [this] { runDetached(showFeatures(), u"features"_s); });
@@ -199,7 +200,7 @@ void DashboardView::refreshTimeChip()
     const std::optional<qint64> runTime = _ref.app().runTime.value();
     const QSize before = _timeChip->sizeHint();
     if (runTime)
-        _timeChip->setParts({ { 0xE0EE, colorScheme().primary, getTimeText(*runTime) } });
+        _timeChip->setParts({ { Icons::bolt, colorScheme().primary, getTimeText(*runTime) } });
     const bool shown = _timeChip->isVisibleTo(this);
     if (shown != runTime.has_value()) {
         _timeChip->setVisible(runTime.has_value());
@@ -218,8 +219,9 @@ void DashboardView::refreshSpeedChip()
     const QSize before = _speedChip->sizeHint();
     CommonTheme& common = theme().commonTheme();
     const Traffic speed = currentSpeed(_ref.app().traffics.value().list());
-    _speedChip->setParts({ { 0xE097, common.darken2SecondaryContainer(), speedText(speed.down.toDouble()) },
-        { 0xE0A0, common.darken3PrimaryContainer(), speedText(speed.up.toDouble()) } });
+    _speedChip->setParts(
+        { { Icons::arrowDownward, common.darken2SecondaryContainer(), speedText(speed.down.toDouble()) },
+            { Icons::arrowUpward, common.darken3PrimaryContainer(), speedText(speed.up.toDouble()) } });
     if (_speedChip->sizeHint() != before)
         place();
 }

@@ -179,13 +179,13 @@ MessageStyle messageStyle(int kind)
 {
     switch (kind) {
     case MessageData::success:
-        return { colorScheme().success, 0xE15A, QStringLiteral("statusSuccess") };
+        return { colorScheme().success, Icons::checkCircleCompleted, QStringLiteral("statusSuccess") };
     case MessageData::error:
-        return { colorScheme().failure, 0xE238, QStringLiteral("statusFailure") };
+        return { colorScheme().failure, Icons::errorOutline, QStringLiteral("statusFailure") };
     case MessageData::progress:
-        return { fixedColors::blue, 0xE514, QStringLiteral("statusNote") };
+        return { fixedColors::blue, Icons::refresh, QStringLiteral("statusNote") };
     default:
-        return { fixedColors::blue, 0xE33D, QStringLiteral("statusNote") };
+        return { fixedColors::blue, Icons::info, QStringLiteral("statusNote") };
     }
 }
 
@@ -202,11 +202,11 @@ ProxySelector::ProxySelector(ProviderContainer& ref, AppController& controller, 
     , _controller(controller)
     , _tester(tester)
     , _profiles(profiles)
-    , _icon(new IconView(0xE366, 22))
+    , _icon(new IconView(Icons::language, 22))
     , _caption(new QLabel)
     , _value(new EmojiText)
     , _badge(new QLabel)
-    , _trailing(new IconView(0xE355, 22))
+    , _trailing(new IconView(Icons::openInNew, 22))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -587,7 +587,7 @@ QWidget* ProxiesSheet::buildHeader()
     titleCircle->setObjectName(u"titleCircle"_s);
     const int titleGlyph = _narrow ? 20 : 24;
     titleCircle->setFixedSize(titleGlyph + 16, titleGlyph + 16);
-    _titleIcon = new IconView(0xE67C, titleGlyph, titleCircle);
+    _titleIcon = new IconView(Icons::hub, titleGlyph, titleCircle);
     _titleIcon->setGeometry(8, 8, titleGlyph, titleGlyph);
     row->addWidget(titleCircle, 0, Qt::AlignVCenter);
     row->addSpacing(_narrow ? 10 : 12);
@@ -596,12 +596,12 @@ QWidget* ProxiesSheet::buildHeader()
     row->addWidget(_title, 1, Qt::AlignVCenter);
 
     const auto self = QPointer<ProxiesSheet>(this);
-    row->addWidget(compactButton(0xE204, &_renewLabel, [self] {
+    row->addWidget(compactButton(Icons::syncRenew, &_renewLabel, [self] {
         if (self)
             runDetached(self->renewSubscription(), u"renewSubscription"_s);
     }));
     row->addSpacing(_narrow ? 6 : 8);
-    row->addWidget(compactButton(0xF06BF, &_testLabel, [self] {
+    row->addWidget(compactButton(Icons::networkPing, &_testLabel, [self] {
         if (self)
             runDetached(self->latencyTest(), u"latencyTest"_s);
     }));

@@ -165,7 +165,7 @@ void ModeSwitch::paintEvent(QPaintEvent*)
     painter.setClipPath(outline);
 
     const Mode modes[] = { Mode::rule, Mode::global };
-    const char32_t icons[] = { 0xE0B7, 0xE4F0 };
+    const char32_t icons[] = { Icons::autoMode, Icons::public_ };
     const QFont font = textTheme().labelLarge;
     for (int i = 0; i < 2; ++i) {
         const QRectF segment = QRectF(segmentRect(i));
@@ -306,7 +306,8 @@ void QuickConnectButton::paintEvent(QPaintEvent*)
     const QString label = metrics.elidedText(text(), Qt::ElideRight, std::max(int(box.width()) - 22 - 10 - 32, 0));
     const double contentWidth = 22 + 10 + metrics.horizontalAdvance(label);
     const double left = box.center().x() - contentWidth / 2;
-    paintIcon(painter, QRectF(left, box.center().y() - 11, 22, 22), _running ? 0xE0EE : 0xE4E3, scheme.onPrimary);
+    paintIcon(painter, QRectF(left, box.center().y() - 11, 22, 22), _running ? Icons::bolt : Icons::powerSettingsNew,
+        scheme.onPrimary);
     painter.setFont(font);
     painter.setPen(scheme.onPrimary);
     painter.drawText(QRectF(left + 32, box.top(), contentWidth, box.height()), Qt::AlignLeft | Qt::AlignVCenter, label);
@@ -436,7 +437,7 @@ OutboundModeCard::OutboundModeCard(ProviderContainer& ref, AppController& contro
     outer->addWidget(card);
 
     onLocaleChanged(this, [this, card] {
-        card->setInfo(Info { l10n().outboundMode(), 0xE82A });
+        card->setInfo(Info { l10n().outboundMode(), Icons::altRoute });
         const Mode modes[] = { Mode::rule, Mode::global, Mode::direct };
         for (int i = 0; i < _rows.size(); ++i)
             _rows[i]->setTitleText(modeText(modes[i]));

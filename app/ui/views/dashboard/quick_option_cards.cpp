@@ -172,7 +172,7 @@ SwitchCard::SwitchCard(ProviderContainer& ref, AppController& controller, QuickO
 
     connect(_switch, &QAbstractButton::toggled, this, &SwitchCard::setOn);
     onLocaleChanged(this, [this] {
-        _card->setInfo(Info { title(), _option == QuickOption::tun ? char32_t(0xE5F7) : char32_t(0xE5A1) });
+        _card->setInfo(Info { title(), _option == QuickOption::tun ? Icons::vpnKey : Icons::settingsEthernet });
         _options->setText(l10n().options());
         _switch->setAccessibleName(title());
     });
@@ -309,9 +309,9 @@ TrafficUsageCard::TrafficUsageCard(ProviderContainer& ref, QWidget* parent)
         line->addWidget(unit);
         return line;
     };
-    column->addLayout(dataLine(0xE0A0, _upValue, _upUnit));
+    column->addLayout(dataLine(Icons::arrowUpward, _upValue, _upUnit));
     column->addSpacing(6);
-    column->addLayout(dataLine(0xE097, _downValue, _downUnit));
+    column->addLayout(dataLine(Icons::arrowDownward, _downValue, _downUnit));
 
     auto* card = new CommonCard(body);
     card->setRadius(14);
@@ -320,7 +320,7 @@ TrafficUsageCard::TrafficUsageCard(ProviderContainer& ref, QWidget* parent)
     outer->addWidget(card);
 
     onLocaleChanged(this, [this, card] {
-        card->setInfo(Info { l10n().trafficUsage(), 0xE1B3 });
+        card->setInfo(Info { l10n().trafficUsage(), Icons::dataUsage });
         _legendLabels[0]->setText(l10n().upload());
         _legendLabels[1]->setText(l10n().download());
         updateLegend();
@@ -416,7 +416,7 @@ IntranetIpCard::IntranetIpCard(ProviderContainer& ref, QWidget* parent)
     setFixedHeight(optionCardHeight(1));
 
     onLocaleChanged(this, [this, card] {
-        card->setInfo(Info { l10n().intranetIP(), 0xE1CB });
+        card->setInfo(Info { l10n().intranetIP(), Icons::devices });
         _shown.clear();
         refresh();
     });

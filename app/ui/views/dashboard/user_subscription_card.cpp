@@ -313,10 +313,10 @@ UserSubscriptionCard::UserSubscriptionCard(ApiService& api, std::function<QDateT
     column->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setSpacing(4);
-    _expiryIcon = new IconView(0xE23E, 12);
+    _expiryIcon = new IconView(Icons::event, 12);
     _expiryLabel = new QLabel;
     _chip = new TintChip;
-    _usageIcon = new IconView(0xE1B5, 12);
+    _usageIcon = new IconView(Icons::dataUsageDetail, 12);
     _usageCaption = new QLabel;
     _usage = new QLabel;
     // The captions give way first when the row is narrow; the two groups sit at the ends.
@@ -338,7 +338,7 @@ UserSubscriptionCard::UserSubscriptionCard(ApiService& api, std::function<QDateT
     auto* resetLine = new QHBoxLayout(_resetRow);
     resetLine->setContentsMargins(0, 2, 0, 0);
     resetLine->setSpacing(4);
-    _resetIcon = new IconView(0xE556, 10);
+    _resetIcon = new IconView(Icons::update, 10);
     _reset = new QLabel;
     resetLine->addWidget(_resetIcon);
     resetLine->addWidget(_reset, 1);

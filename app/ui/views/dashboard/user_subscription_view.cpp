@@ -4,6 +4,7 @@
 
 #include "l10n/app_localizations.h"
 #include "service/api_service.h"
+#include "ui/theme/icons.h"
 
 using namespace Qt::StringLiterals;
 
@@ -61,20 +62,23 @@ UserSubscriptionView userSubscriptionView(const std::optional<SubscribeInfo>& in
         && double(view.used) / double(view.quota) >= 0.8;
     const bool longLeft = view.days && *view.days > 5;
     if (!hasPlan)
-        view.button = SubscriptionButton { SubscriptionAction::buyPlan, l.buyPlan(), 0xE59C, false, false };
+        view.button
+            = SubscriptionButton { SubscriptionAction::buyPlan, l.buyPlan(), Icons::shoppingCart, false, false };
     else if (view.expired)
-        view.button
-            = SubscriptionButton { SubscriptionAction::alreadyExpired, l.alreadyExpired(), 0xE0C1, true, false };
+        view.button = SubscriptionButton { SubscriptionAction::alreadyExpired, l.alreadyExpired(), Icons::autorenew,
+            true, false };
     else if (view.expiringSoon && *view.days == 0)
-        view.button = SubscriptionButton { SubscriptionAction::todayExpired, l.todayExpired(), 0xE0C1, true, false };
-    else if (view.expiringSoon)
-        view.button = SubscriptionButton { SubscriptionAction::remainingDays,
-            l.remainingDaysPrefix(int(*view.days)), 0xE0C1, true, false };
-    else if (resetCondition)
         view.button
-            = SubscriptionButton { SubscriptionAction::buyResetPackage, l.buyResetPackage(), 0xE514, false, true };
+            = SubscriptionButton { SubscriptionAction::todayExpired, l.todayExpired(), Icons::autorenew, true, false };
+    else if (view.expiringSoon)
+        view.button = SubscriptionButton { SubscriptionAction::remainingDays, l.remainingDaysPrefix(int(*view.days)),
+            Icons::autorenew, true, false };
+    else if (resetCondition)
+        view.button = SubscriptionButton { SubscriptionAction::buyResetPackage, l.buyResetPackage(), Icons::refresh,
+            false, true };
     else if (longLeft)
-        view.button = SubscriptionButton { SubscriptionAction::renewPlan, l.renewPlan(), 0xE0C1, false, false };
+        view.button
+            = SubscriptionButton { SubscriptionAction::renewPlan, l.renewPlan(), Icons::autorenew, false, false };
     return view;
 }
 

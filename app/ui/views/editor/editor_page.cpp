@@ -36,11 +36,6 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t saveGlyph = 0xE550;
-constexpr char32_t undoGlyph = 0xE68C;
-constexpr char32_t redoGlyph = 0xE512;
-constexpr char32_t externalFetchGlyph = 0xE097;
-
 // What a file import reads: the bytes, or the reason there are none.
 struct FileBytes
 {
@@ -149,7 +144,7 @@ QWidget* EditorPage::buildAppBar()
     _titleField->setTextMargins(12, 0, 0, 0);
     row->addWidget(_titleField, 1);
 
-    _save = new IconButton(saveGlyph, QString(), [this] { handleSave(); });
+    _save = new IconButton(Icons::save, QString(), [this] { handleSave(); });
     _save->setObjectName(QStringLiteral("editorSave"));
     _more = new CommonPopupBox(
         [](CommonPopupBox::Open open) {
@@ -223,7 +218,7 @@ QList<PopupMenuItemData> EditorPage::moreMenuItems()
 
     PopupMenuItemData undo;
     undo.label = l10n().undo();
-    undo.icon = undoGlyph;
+    undo.icon = Icons::undo;
     if (_editor->document()->isUndoAvailable())
         undo.onPressed = [page] {
             if (page)
@@ -233,7 +228,7 @@ QList<PopupMenuItemData> EditorPage::moreMenuItems()
 
     PopupMenuItemData redo;
     redo.label = l10n().redo();
-    redo.icon = redoGlyph;
+    redo.icon = Icons::redo;
     if (_editor->document()->isRedoAvailable())
         redo.onPressed = [page] {
             if (page)
@@ -255,7 +250,7 @@ QList<PopupMenuItemData> EditorPage::moreMenuItems()
     };
     PopupMenuItemData fetch;
     fetch.label = l10n().externalFetch();
-    fetch.icon = externalFetchGlyph;
+    fetch.icon = Icons::arrowDownward;
     fetch.subItems = { fromUrl, fromFile };
     items << fetch;
     return items;

@@ -20,9 +20,6 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t nextGlyph = 0xE0A0;
-constexpr char32_t previousGlyph = 0xE097;
-
 QToolButton* makeToggle(const QString& text)
 {
     auto* toggle = new QToolButton;
@@ -46,8 +43,8 @@ FindPanel::FindPanel(FindController* controller, bool isMobile, QWidget* parent)
     , _case(makeToggle(QStringLiteral("Aa")))
     , _regex(makeToggle(QStringLiteral(".*")))
     , _result(new QLabel)
-    , _next(new IconButton(nextGlyph, QString(), [controller] { controller->nextMatch(); }))
-    , _previous(new IconButton(previousGlyph, QString(), [controller] { controller->previousMatch(); }))
+    , _next(new IconButton(Icons::arrowUpward, QString(), [controller] { controller->nextMatch(); }))
+    , _previous(new IconButton(Icons::arrowDownward, QString(), [controller] { controller->previousMatch(); }))
     , _close(new IconButton(Icons::close, MaterialTexts::close(), [controller] { controller->close(); }))
     , _buttons(new QWidget)
 {

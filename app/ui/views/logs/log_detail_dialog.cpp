@@ -25,12 +25,6 @@ namespace karvo {
 
 namespace {
 
-double luminance(const QColor& color)
-{
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
 class LevelBadge : public QWidget
 {
 public:
@@ -114,9 +108,8 @@ LogBadgeColors logBadgeColors(LogLevel level)
 {
     const ColorScheme& s = colorScheme();
     const std::optional<QColor> color = logLevelColor(level);
-    QColor fill = color.value_or(s.primary);
-    fill.setAlphaF(0.15f);
-    const QColor text = color ? (luminance(*color) > 0.5 ? s.onSurface : *color) : s.onSurface;
+    const QColor fill = withOpacity(color.value_or(s.primary), 0.15);
+    const QColor text = color ? (relativeLuminance(*color) > 0.5 ? s.onSurface : *color) : s.onSurface;
     return { fill, text };
 }
 

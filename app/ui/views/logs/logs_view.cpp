@@ -1,4 +1,5 @@
 #include "ui/views/logs/logs_view.h"
+#include "ui/theme/icons.h"
 
 #include "common/guard.h"
 #include "common/task.h"
@@ -13,9 +14,7 @@
 
 namespace karvo {
 
-namespace {
-constexpr char32_t exportIcon = 0xF065A;
-}
+namespace { }
 
 LogsView::LogsView(QWidget* parent)
     : LogsView(appController().ref().app().logs, appController(), picker(), Clock::system(), parent)
@@ -38,7 +37,7 @@ LogsView::LogsView(Logs& logs, AppController& controller, Picker& picker, Clock&
         runDetached(showLogDetailDialog(this, model()->item(row)), QStringLiteral("log details"));
     });
     _export = new IconButton(
-        exportIcon, QString(), [this] { runDetached(_handleExport(), QStringLiteral("export logs")); });
+        Icons::iosShare, QString(), [this] { runDetached(_handleExport(), QStringLiteral("export logs")); });
     buildPage(
         body, [] { return l10n().logs(); }, [] { return l10n().nullTip(l10n().logs()); }, { _export });
     onLocaleChanged(_export, [this] { _export->setToolTip(l10n().exportLogs()); });

@@ -25,7 +25,6 @@ namespace {
 constexpr double proxyCardRadius = 14;
 constexpr double paddingX = 10;
 constexpr double paddingY = 3;
-constexpr char32_t testIcon = 0xE0EE;
 
 // Up to `maxLines` lines of `text` wrapped into `width`, the last one cut with an ellipsis.
 void drawWrapped(QPainter& painter, const QString& text, const QFont& font, const QRectF& box, int maxLines)
@@ -176,7 +175,7 @@ void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     const QVariant delay = index.data(ProxyListModel::DelayRole);
     if (!delay.isValid()) {
-        paintIcon(*painter, layout.delay, testIcon, ColorExtension::opacity80(colors.foreground), option.direction);
+        paintIcon(*painter, layout.delay, Icons::bolt, ColorExtension::opacity80(colors.foreground), option.direction);
     } else if (delay.toInt() == 0) {
         const double side = layout.delay.height() - 2;
         const QRectF ring(layout.delay.right() - side - 1, layout.delay.top() + 1, side, side);

@@ -27,8 +27,6 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t arrowDropDown = 0xE5C5;
-
 QString wireText(RuleAction action)
 {
     return enumText(action);
@@ -92,7 +90,7 @@ AddOrEditRuleDialog::AddOrEditRuleDialog(std::optional<Rule> rule, QWidget* pare
     _targetMenuButton = nullptr;
     auto* menuBox = new CommonPopupBox(
         [this](CommonPopupBox::Open open) {
-            auto* button = new IconButton(arrowDropDown, QString(), [open] { open(QPointF(0, 0)); });
+            auto* button = new IconButton(Icons::arrowDropDown, QString(), [open] { open(QPointF(0, 0)); });
             // Inside the field: no taller than its text line, so the field keeps its height.
             button->setGlyphSize(24);
             button->setFixedSize(24, 24);

@@ -38,10 +38,6 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t editGlyph = 0xF00D;
-constexpr char32_t removeGlyph = 0xEF28;
-constexpr char32_t applyGlyph = 0xF055D;
-
 // A file operation's outcome, carried back from the worker thread without exceptions: a
 // QFuture carries only a QException across, so the worker catches and hands over the text.
 template <typename T> struct Outcome
@@ -336,20 +332,22 @@ QWidget* ScriptsView::buildCard(const Script& script, bool applied)
     buttonRow->setSpacing(8);
     QPushButton* wide = nullptr;
     if (applied) {
-        wide = makeButton(l10n().removeApplication(), QStringLiteral("outlined"),
+        wide = makeButton(
+            l10n().removeApplication(), QStringLiteral("outlined"),
             [this] { runDetached(handleRemoveFromSubscription(), QStringLiteral("ScriptsView.remove")); },
-            removeGlyph);
+            Icons::cancel);
         wide->setObjectName(QStringLiteral("removeApplication"));
     } else {
-        wide = makeButton(l10n().applyToSubscription(), QStringLiteral("filled"),
+        wide = makeButton(
+            l10n().applyToSubscription(), QStringLiteral("filled"),
             [this, id] { runDetached(handleApplyToSubscription(id), QStringLiteral("ScriptsView.apply")); },
-            applyGlyph);
+            Icons::playlistAddCheck);
         wide->setObjectName(QStringLiteral("applyToSubscription"));
     }
     new WrappedButtonText(wide, wide->text());
     wide->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     buttonRow->addWidget(wide, 1);
-    auto* edit = new IconButton(editGlyph, l10n().edit(),
+    auto* edit = new IconButton(Icons::editNote, l10n().edit(),
         [this, id] { runDetached(handleToEditor(id), QStringLiteral("ScriptsView.edit")); });
     edit->setObjectName(QStringLiteral("editScript"));
     buttonRow->addWidget(edit);

@@ -57,7 +57,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
 
     auto* headline = new QHBoxLayout;
     // Through the icon table: the code points are another icon set's, not the bundled font's.
-    auto* icon = new IconView(0xE52D, 32);
+    auto* icon = new IconView(Icons::report, 32);
     icon->setColor(fixedColors::baselineError);
     headline->addWidget(icon, 0, Qt::AlignTop);
     headline->addSpacing(12);
@@ -86,7 +86,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
 
     auto* copyButton = new QPushButton(l10n().copyDetails());
     copyButton->setObjectName(QStringLiteral("copyDetails"));
-    copyButton->setIcon(makeIcon(0xE190, copyButton->palette().color(QPalette::ButtonText), 18));
+    copyButton->setIcon(makeIcon(Icons::contentCopy, copyButton->palette().color(QPalette::ButtonText), 18));
     copyButton->setStyleSheet(QStringLiteral("padding: 12px 20px; border-radius: 16px;"));
     connect(copyButton, &QPushButton::clicked, this, &InitErrorScreen::copyToClipboard);
     auto* buttonRow = new QHBoxLayout;

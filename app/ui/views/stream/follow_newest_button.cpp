@@ -60,7 +60,8 @@ void FollowNewestButton::setFollowing(bool following)
     _built = true;
     _following = following;
     // Named by what a press does: stop following the newest entries, or start again.
-    auto* button = new FabButton(following ? stopIcon : followIcon, following ? l10n().stop() : l10n().start());
+    auto* button
+        = new FabButton(following ? Icons::block : Icons::verticalAlignTop, following ? l10n().stop() : l10n().start());
     connect(button, &QAbstractButton::clicked, this, [this] {
         if (_onPressed)
             _onPressed();

@@ -40,9 +40,6 @@ public:
     bool following() const { return _following; }
     FabButton* button() const;
 
-    static constexpr char32_t stopIcon = 0xE0E1;
-    static constexpr char32_t followIcon = 0xE69D;
-
 private:
     std::function<void()> _onPressed;
     bool _following = false;

@@ -88,7 +88,7 @@ public:
         auto* chipRow = new QHBoxLayout(chip);
         chipRow->setContentsMargins(16, 10, 16, 10);
         chipRow->setSpacing(3);
-        _icon = new IconView(0xF026E, 24);
+        _icon = new IconView(Icons::newReleases, 24);
         chipRow->addWidget(_icon);
         chipRow->addWidget(_version);
         column->addWidget(chip, 0, Qt::AlignHCenter);
@@ -130,8 +130,7 @@ protected:
         // The shadow: a few widening, fading outlines below the card.
         const QColor shadow = s.shadow.isValid() ? s.shadow : fixedColors::black;
         for (int i = 0; i < 6; ++i) {
-            QColor c = shadow;
-            c.setAlphaF((theme().isDark() ? 0.2 : 0.1) / 6.0);
+            const QColor c = withOpacity(shadow, (theme().isDark() ? 0.2 : 0.1) / 6.0);
             p.setPen(Qt::NoPen);
             p.setBrush(c);
             p.drawRoundedRect(card.translated(0, 4).adjusted(-i, -i + 2, i, i), 24 + i, 24 + i);
@@ -140,8 +139,7 @@ protected:
         clip.addRoundedRect(card, 24, 24);
         p.fillPath(clip, s.primaryContainer);
         p.setClipPath(clip);
-        QColor soft = s.onPrimaryContainer;
-        soft.setAlphaF(0.1);
+        const QColor soft = withOpacity(s.onPrimaryContainer, 0.1);
         p.setBrush(soft);
         p.drawEllipse(QRectF(card.right() - 150 + 50, card.top() - 50, 150, 150));
         p.drawEllipse(QRectF(card.left() - 30, card.bottom() - 120 + 30, 120, 120));
@@ -154,20 +152,16 @@ protected:
 
         // The version chip's pill and the description's box, behind their labels.
         const QRectF chip = QRectF(_chip->geometry());
-        QColor chipShadow = shadow;
-        chipShadow.setAlphaF(0.15);
+        const QColor chipShadow = withOpacity(shadow, 0.15);
         p.setPen(Qt::NoPen);
         p.setBrush(chipShadow);
         p.drawRoundedRect(chip.translated(0, 4).adjusted(2, 2, -2, 0), 30, 30);
-        QColor surface = s.surface;
-        surface.setAlphaF(0.85);
+        const QColor surface = withOpacity(s.surface, 0.85);
         p.setBrush(surface);
         p.drawRoundedRect(chip, 30, 30);
         const QRectF box = QRectF(_description->geometry());
-        QColor fill = s.onPrimaryContainer;
-        fill.setAlphaF(0.15);
-        QColor outline = s.onPrimaryContainer;
-        outline.setAlphaF(0.2);
+        const QColor fill = withOpacity(s.onPrimaryContainer, 0.15);
+        const QColor outline = withOpacity(s.onPrimaryContainer, 0.2);
         p.setBrush(fill);
         p.setPen(QPen(outline, 1));
         p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
@@ -212,12 +206,12 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(16);
-        _badge = new IconView(0xF020C, 20);
+        _badge = new IconView(Icons::workspacePremium, 20);
         _badge->setFixedSize(40, 40);
         row->addWidget(_badge);
         _title->setWordWrap(true);
         row->addWidget(_title, 1);
-        _chevron = new IconView(0xF579, 16);
+        _chevron = new IconView(Icons::chevronRightTrailing, 16);
         row->addWidget(_chevron);
         setProperty("focusRingRadius", 12);
         onLocaleChanged(this, [this, title] {
@@ -234,8 +228,7 @@ protected:
         const ColorScheme& s = colorScheme();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = s.surfaceContainer;
-        fill.setAlphaF(theme().isDark() ? 0.3 : 0.2);
+        const QColor fill = withOpacity(s.surfaceContainer, theme().isDark() ? 0.3 : 0.2);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(hasFocus() ? s.primary : s.outlineVariant, 1));
         p.setBrush(fill);
@@ -306,8 +299,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        QColor c = colorScheme().outlineVariant;
-        c.setAlphaF(0.5);
+        const QColor c = withOpacity(colorScheme().outlineVariant, 0.5);
         p.fillRect(QRect(16, 24, width() - 32, 1), c);
     }
 };

@@ -1,4 +1,5 @@
 #include "ui/views/tools/developer_view.h"
+#include "ui/theme/icons.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -36,7 +37,7 @@ DeveloperView::DeveloperView(AppController& controller, QWidget* parent)
     logcat->setObjectName(QStringLiteral("logcat"));
 
     OptionsRowOptions<LogLevel> level;
-    level.texts = { [] { return l10n().logLevel(); }, [](const LogLevel& l) { return enumText(l); }, 0xE33D };
+    level.texts = { [] { return l10n().logLevel(); }, [](const LogLevel& l) { return enumText(l); }, Icons::info };
     for (const auto& entry : EnumTable<LogLevel>::entries)
         level.options << entry.value;
     level.textOf = [](const LogLevel& l) { return enumText(l); };

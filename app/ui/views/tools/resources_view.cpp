@@ -129,7 +129,8 @@ void GeoDataListItem::buildSubtitle()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
     auto* edit = new CommonChip(
-        l10n().edit(), ChipType::action, [this] { runDetached(updateUrl(url()), QStringLiteral("geo url")); }, 0xE21A);
+        l10n().edit(), ChipType::action, [this] { runDetached(updateUrl(url()), QStringLiteral("geo url")); },
+        Icons::edit);
     edit->setObjectName(QStringLiteral("edit"));
     row->addWidget(edit);
     if (_isUpdating) {
@@ -143,7 +144,7 @@ void GeoDataListItem::buildSubtitle()
     } else {
         auto* sync = new CommonChip(
             l10n().sync(), ChipType::action,
-            [this] { runDetached(handleUpdateGeoDataItem(), QStringLiteral("geo sync")); }, 0xE62F);
+            [this] { runDetached(handleUpdateGeoDataItem(), QStringLiteral("geo sync")); }, Icons::sync);
         sync->setObjectName(QStringLiteral("sync"));
         row->addWidget(sync);
     }

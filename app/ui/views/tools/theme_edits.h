@@ -10,8 +10,6 @@
 
 namespace karvo::themeEdits {
 
-inline constexpr qint64 defaultPrimaryColor = 0xFF1976D2;
-
 // Primary colour, palette and variant at their defaults; mode, pure black and text scale do
 // not count.
 bool isDefaultTheme(const ThemeProps& theme);

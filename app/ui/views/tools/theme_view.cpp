@@ -127,9 +127,9 @@ QWidget* themeModeItem(Holder<ThemeProps>& holder)
         char32_t icon;
         std::function<QString()> label;
     };
-    const QList<ModeItem> items { { ThemeMode::system, 0xF0787, [] { return l10n().auto_(); } },
-        { ThemeMode::light, 0xE37A, [] { return l10n().light(); } },
-        { ThemeMode::dark, 0xE1B0, [] { return l10n().dark(); } } };
+    const QList<ModeItem> items { { ThemeMode::system, Icons::brightnessAutoTheme, [] { return l10n().auto_(); } },
+        { ThemeMode::light, Icons::lightMode, [] { return l10n().light(); } },
+        { ThemeMode::dark, Icons::darkMode, [] { return l10n().dark(); } } };
 
     auto* strip = new QWidget;
     auto* row = new QHBoxLayout(strip);
@@ -169,13 +169,13 @@ QWidget* themeModeItem(Holder<ThemeProps>& holder)
     };
     QObject::connect(&holder, &HolderBase::changed, area, sync);
     sync();
-    return new ItemCard([] { return l10n().themeMode(); }, 0xE10D, area);
+    return new ItemCard([] { return l10n().themeMode(); }, Icons::brightnessMedium, area);
 }
 
 QWidget* pureBlackItem(Holder<ThemeProps>& holder)
 {
-    ListItem* row
-        = switchRow(holder, lens(&ThemeProps::pureBlack), { [] { return l10n().pureBlackMode(); }, {}, 0xF04D8 });
+    ListItem* row = switchRow(
+        holder, lens(&ThemeProps::pureBlack), { [] { return l10n().pureBlackMode(); }, {}, Icons::contrastPureBlack });
     row->setHorizontalTitleGap(12);
     return row;
 }
@@ -186,8 +186,8 @@ QWidget* textScaleItem(Holder<ThemeProps>& holder)
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    ListItem* enable = switchRow(
-        holder, lens(&ThemeProps::textScale) / &TextScale::enable, { [] { return l10n().textScale(); }, {}, 0xE649 });
+    ListItem* enable = switchRow(holder, lens(&ThemeProps::textScale) / &TextScale::enable,
+        { [] { return l10n().textScale(); }, {}, Icons::formatSize });
     enable->setHorizontalTitleGap(12);
     column->addWidget(enable);
 
@@ -334,7 +334,7 @@ void PrimaryColorItem::rebuild()
         actions << variant;
         if (!themeEdits::isDefaultTheme(theme)) {
             auto* reset = tonalIconButton(
-                0xE523, l10n().reset(), [this] { runDetached(handleReset(), QStringLiteral("reset theme")); });
+                Icons::replay, l10n().reset(), [this] { runDetached(handleReset(), QStringLiteral("reset theme")); });
             // Compact: 20 glyph with 4 around, at least 32 across (40 less the compact density).
             reset->setGlyphSize(20);
             reset->setProperty("compact", true);
@@ -348,7 +348,7 @@ void PrimaryColorItem::rebuild()
         cancel->setProperty("compact", true);
         actions << cancel;
     }
-    auto* header = new InfoHeader(Info { l10n().themeColor(), 0xE46B }, { genActions(actions, 8) });
+    auto* header = new InfoHeader(Info { l10n().themeColor(), Icons::palette }, { genActions(actions, 8) });
     auto* headerLayout = static_cast<QVBoxLayout*>(_headerSlot->layout());
     clearLayout(headerLayout);
     headerLayout->addWidget(header);
@@ -385,8 +385,8 @@ void PrimaryColorItem::rebuild()
         fill->setContentsMargins(0, 0, 0, 0);
         fill->addWidget(detector);
         if (color && _deleteTarget == color) {
-            auto* remove = tonalIconButton(
-                0xE1B9, l10n().delete_(), [this] { runDetached(handleDel(), QStringLiteral("delete colour")); });
+            auto* remove = tonalIconButton(Icons::delete_, l10n().delete_(),
+                [this] { runDetached(handleDel(), QStringLiteral("delete colour")); });
             remove->setParent(cell);
             remove->setObjectName(QStringLiteral("deleteColor"));
             remove->setColor(swatch->scheme().primary);
@@ -400,8 +400,8 @@ void PrimaryColorItem::rebuild()
     }
     if (!_deleteTarget) {
         auto* cell = new QWidget(_grid);
-        auto* add
-            = tonalIconButton(0xE047, l10n().add(), [this] { runDetached(handleAdd(), QStringLiteral("add colour")); });
+        auto* add = tonalIconButton(
+            Icons::add, l10n().add(), [this] { runDetached(handleAdd(), QStringLiteral("add colour")); });
         add->setParent(cell);
         add->setObjectName(QStringLiteral("addColor"));
         add->setColor(colorScheme().primary);

@@ -1,4 +1,5 @@
 #include "ui/views/tools/tools_view.h"
+#include "ui/theme/icons.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -37,7 +38,7 @@ QWidget* localeItem(Holder<AppSettingProps>& appSetting)
     const auto localeText
         = [](const std::optional<QString>& locale) { return locale ? l10n().byName(*locale) : l10n().defaultText(); };
     OptionsRowOptions<std::optional<QString>> rowDef;
-    rowDef.texts = Texts { [] { return l10n().language(); }, localeText, 0xF14F };
+    rowDef.texts = Texts { [] { return l10n().language(); }, localeText, Icons::languageSetting };
     rowDef.options = options;
     rowDef.textOf = localeText;
     return optionsRow(appSetting, lens(&AppSettingProps::locale), rowDef);
@@ -48,7 +49,7 @@ char32_t navigationIcon(const NavigationItem& item)
 {
     // The navigation names its icons by the glyph's own code point.
     const QList<uint> ucs4 = item.icon.toUcs4();
-    if (ucs4.size() == 1 && ucs4.first() >= 0xE000)
+    if (ucs4.size() == 1 && ucs4.first() >= firstIconCodePoint)
         return char32_t(ucs4.first());
     QString text = item.icon.trimmed();
     if (text.startsWith(u"0x", Qt::CaseInsensitive) || text.startsWith(u"U+", Qt::CaseInsensitive))
@@ -59,23 +60,23 @@ char32_t navigationIcon(const NavigationItem& item)
         return char32_t(code);
     switch (item.label) {
     case PageLabel::dashboard:
-        return 0xF079C;
+        return Icons::spaceDashboard;
     case PageLabel::requests:
-        return 0xF059D;
+        return Icons::swapVert;
     case PageLabel::connections:
-        return 0xE0CB;
+        return Icons::lan;
     case PageLabel::resources:
-        return 0xE609;
+        return Icons::storage;
     case PageLabel::logs:
-        return 0xE115;
+        return Icons::bugReport;
     case PageLabel::plans:
-        return 0xE60A;
+        return Icons::storefront;
     case PageLabel::more:
-        return 0xE248;
+        return Icons::explore;
     case PageLabel::profile:
-        return 0xE491;
+        return Icons::person;
     default:
-        return 0xE57F;
+        return Icons::settings;
     }
 }
 
@@ -120,13 +121,13 @@ ToolsView::ToolsView(AppController& controller, QWidget* parent)
     SettingsProviders& settings = _container.settings();
     const QList<QWidget*> settingRows {
         localeItem(settings.appSetting),
-        openPageRow({ [] { return l10n().theme(); }, [] { return l10n().themeDesc(); }, 0xE613,
+        openPageRow({ [] { return l10n().theme(); }, [] { return l10n().themeDesc(); }, Icons::style,
             [c] { return static_cast<QWidget*>(new ThemeView(*c)); }, 350 }),
-        openPageRow({ [] { return l10n().basicConfig(); }, [] { return l10n().basicConfigDesc(); }, 0xE21A,
+        openPageRow({ [] { return l10n().basicConfig(); }, [] { return l10n().basicConfigDesc(); }, Icons::edit,
             [c] { return destinations().open(nullptr, ConfigPageDestination { c }); }, 400 }),
-        openPageRow({ [] { return l10n().advancedConfig(); }, [] { return l10n().advancedConfigDesc(); }, 0xE116,
+        openPageRow({ [] { return l10n().advancedConfig(); }, [] { return l10n().advancedConfigDesc(); }, Icons::build,
             [c] { return destinations().open(nullptr, AdvancedConfigPageDestination { c }); }, 400 }),
-        openPageRow({ [] { return l10n().application(); }, [] { return l10n().applicationDesc(); }, 0xE57F,
+        openPageRow({ [] { return l10n().application(); }, [] { return l10n().applicationDesc(); }, Icons::settings,
             [c] { return static_cast<QWidget*>(new ApplicationSettingView(*c)); }, 400 }),
     };
 
@@ -178,11 +179,11 @@ void ToolsView::rebuildOther()
     AppController* c = &_controller;
     QList<QWidget*> rows;
     if (_developerMode) {
-        rows << openPageRow({ [] { return l10n().developerMode(); }, {}, 0xE1C5,
+        rows << openPageRow({ [] { return l10n().developerMode(); }, {}, Icons::developerMode,
             [c] { return static_cast<QWidget*>(new DeveloperView(*c)); }, 400 });
     }
-    rows << openPageRow(
-        { [] { return l10n().about(); }, {}, 0xE4F3, [c] { return static_cast<QWidget*>(new AboutView(*c)); }, 350 });
+    rows << openPageRow({ [] { return l10n().about(); }, {}, Icons::infoAbout,
+        [c] { return static_cast<QWidget*>(new AboutView(*c)); }, 350 });
     replaceChildren(static_cast<QVBoxLayout*>(_other->layout()), titledSection(rows, [] { return l10n().other(); }));
 }
 

@@ -84,7 +84,7 @@ UpdateDialog::UpdateDialog(const QString& body, const QString& platform, const Q
     _iconBox = iconBox;
     auto* iconLayout = new QHBoxLayout(iconBox);
     iconLayout->setContentsMargins(8, 8, 8, 8);
-    _icon = new IconView(0xE637, 24);
+    _icon = new IconView(Icons::systemUpdate, 24);
     iconLayout->addWidget(_icon);
     headerRow->addWidget(iconBox, 0, Qt::AlignVCenter);
     auto* titles = new QVBoxLayout;
@@ -153,8 +153,7 @@ void UpdateDialog::restyle()
     titleFont.setWeight(QFont::Bold);
     _title->setFont(titleFont);
     _title->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(s.onPrimaryContainer)));
-    QColor faded = s.onPrimaryContainer;
-    faded.setAlphaF(0.8F);
+    const QColor faded = withOpacity(s.onPrimaryContainer, 0.8);
     _subtitle->setFont(text.bodyMedium);
     _subtitle->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(faded)));
     _body->setFont(text.bodyMedium);
@@ -162,7 +161,7 @@ void UpdateDialog::restyle()
     _cancel->setStyleSheet(
         QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 0 12px; }")
             .arg(cssColor(s.onSurfaceVariant)));
-    _download->setIcon(makeIcon(0xE201, s.onPrimary, 18));
+    _download->setIcon(makeIcon(Icons::download, s.onPrimary, 18));
     _download->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: "
                                             "20px; padding: 0 20px; min-height: 42px; }")
                                  .arg(cssColor(s.onPrimary), cssColor(s.primary)));

@@ -7,7 +7,7 @@
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/refresh_action.h"
-#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
 #include "ui/widgets/buttons.h"

@@ -14,13 +14,14 @@
 #include "controller_rig.h"
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
-#include "ui/views/stream/tracker_info_item.h"
 #include "ui/views/logs/log_detail_dialog.h"
 #include "ui/views/logs/log_item.h"
 #include "ui/views/logs/logs_view.h"
 #include "ui/views/requests/requests_view.h"
 #include "ui/views/stream/follow_newest_button.h"
+#include "ui/views/stream/tracker_info_item.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
@@ -230,7 +231,7 @@ private Q_SLOTS:
         auto view = requestsView();
         FollowNewestButton* follow = view->followButton();
         QVERIFY(view->autoScrollToEnd());
-        QCOMPARE(follow->button()->icon(), FollowNewestButton::stopIcon);
+        QCOMPARE(follow->button()->icon(), Icons::block);
 
         QScrollBar* bar = view->list()->listView()->verticalScrollBar();
         QVERIFY(bar->maximum() > 0);
@@ -240,7 +241,7 @@ private Q_SLOTS:
             Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
         QVERIFY(!view->autoScrollToEnd());
-        QTRY_COMPARE(follow->button()->icon(), FollowNewestButton::followIcon);
+        QTRY_COMPARE(follow->button()->icon(), Icons::verticalAlignTop);
 
         // Rows arriving meanwhile keep the reader's row where it was.
         const int before = bar->value();
@@ -253,7 +254,7 @@ private Q_SLOTS:
 
         QTest::mouseClick(follow->button(), Qt::LeftButton);
         QVERIFY(view->autoScrollToEnd());
-        QTRY_COMPARE(follow->button()->icon(), FollowNewestButton::stopIcon);
+        QTRY_COMPARE(follow->button()->icon(), Icons::block);
         QTRY_COMPARE(bar->value(), 0);
     }
 

@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 blue = themeEdits::defaultPrimaryColor;
+constexpr qint64 blue = defaultPrimaryColor;
 constexpr qint64 brown = 0xFF795548;
 constexpr qint64 red = 0xFFFF0000;
 

@@ -19,8 +19,7 @@ void paintSoftDisc(QPainter& painter, QPointF center, double radius, double blur
 {
     const double outer = radius + blur;
     QRadialGradient gradient(center, outer);
-    QColor clear = color;
-    clear.setAlpha(0);
+    const QColor clear = withOpacity(color, 0);
     gradient.setColorAt(0, color);
     gradient.setColorAt(std::max(0.0, (radius - blur) / outer), color);
     gradient.setColorAt(1, clear);

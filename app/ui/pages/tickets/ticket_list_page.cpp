@@ -1,4 +1,4 @@
-#include "ui/pages/tickets/ticket_pages.h"
+#include "ui/pages/tickets/ticket_list_page.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -137,7 +137,7 @@ TicketListPage::TicketListPage(QWidget* parent)
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.myTickets());
         _fab->setLabel(l.createTicket());
-        _state->setEmpty(l.noTicket(), 0xE620);
+        _state->setEmpty(l.noTicket(), Icons::supportAgent);
         _list->viewport()->update();
     });
     runDetached(fetchTickets(), u"tickets"_s);
@@ -566,4 +566,4 @@ QCoro::Task<> TicketDetailPage::closeTicket()
 
 } // namespace karvo
 
-#include "moc_ticket_pages.cpp"
+#include "moc_ticket_list_page.cpp"

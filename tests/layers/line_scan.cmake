@@ -1,0 +1,26 @@
+# scan_lines(<root> <files> <prefilter> <count var> <report var> <pattern var>...): the lines of
+# the files (relative to root) that match the pattern held in any of the named variables,
+# comment lines aside, each reported as "<file>: <line>". The patterns are passed by name, and
+# the lines counted and joined by hand: a semicolon in either would split a CMake list.
+function(scan_lines root files prefilter count_var report_var)
+    set(count 0)
+    set(report "")
+    foreach(rel ${files})
+        file(STRINGS ${root}/${rel} lines REGEX "${prefilter}")
+        foreach(line ${lines})
+            if(line MATCHES "^[ \t]*(//|\\*)")
+                continue()
+            endif()
+            foreach(pattern ${ARGN})
+                if(line MATCHES "${${pattern}}")
+                    string(STRIP "${line}" line)
+                    string(APPEND report "${rel}: ${line}\n")
+                    math(EXPR count "${count} + 1")
+                    break()
+                endif()
+            endforeach()
+        endforeach()
+    endforeach()
+    set(${count_var} ${count} PARENT_SCOPE)
+    set(${report_var} "${report}" PARENT_SCOPE)
+endfunction()
