@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "common/allocator.h"
 #include "common/guard.h"
 #include "common/print.h"
 #include "common/process_services.h"
@@ -58,15 +59,36 @@ struct DecodedLine
 {
     std::optional<ActionResult> result;
     QString error;
+    // The line's buffer, read: its room can take the next reply.
+    QByteArray spent;
 };
 
 DecodedLine decodeLine(QByteArray line)
 {
+    DecodedLine decoded;
     try {
-        return { readReplyLine(std::move(line)), QString() };
+        decoded.result = readReplyLine(line);
     } catch (...) {
-        return { std::nullopt, errorText(std::current_exception()) };
+        decoded.error = errorText(std::current_exception());
     }
+    decoded.spent = std::move(line);
+    return decoded;
+}
+
+// Appends what the socket has to `buffer`, straight into its room, growing it by halves so a
+// reply of megabytes is not moved at every read; room is left after it for a streaming reader.
+void readInto(QLocalSocket* socket, QByteArray& buffer)
+{
+    const qint64 available = socket->bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype size = buffer.size();
+    const qsizetype needed = size + qsizetype(available) + jsonReadPadding();
+    if (buffer.capacity() < needed)
+        buffer.reserve(std::max(needed, buffer.capacity() + buffer.capacity() / 2));
+    buffer.resize(size + qsizetype(available));
+    const qint64 read = socket->read(buffer.data() + size, available);
+    buffer.resize(size + qsizetype(std::max<qint64>(read, 0)));
 }
 
 void logSkippedLine(const QString& reason)
@@ -392,7 +414,7 @@ void CoreService::readSocket(QLocalSocket* socket)
 {
     if (socket != _socket)
         return;
-    _buffer += socket->readAll();
+    readInto(socket, _buffer);
     qsizetype start = 0;
     while (socket == _socket) {
         // A reply of megabytes comes in many reads: what was looked at before is not looked
@@ -432,8 +454,9 @@ void CoreService::readSocket(QLocalSocket* socket)
         return;
     _buffer.remove(0, start);
     _scanned -= start;
-    // A large reply's room is given back once it has been read.
-    if (_buffer.isEmpty() && _buffer.capacity() > keptBufferBytes)
+    // A large reply's room is given back once it has been read, unless replies of that size
+    // come every second.
+    if (_buffer.isEmpty() && _buffer.capacity() > keptBufferBytes && !largeBlocksHeld())
         _buffer = QByteArray();
     if (_buffer.size() > _maxLineLength) {
         // Drop what has come of the line so far, and the rest of it as it arrives.
@@ -465,6 +488,12 @@ void CoreService::handleLine(QByteArray line)
             DecodedLine decoded = co_await QtConcurrent::run(decodeLine, std::move(line));
             if (!self)
                 co_return;
+            // The next reply is read into the same room, not into fresh pages.
+            if (self->_buffer.isEmpty() && largeBlocksHeld()
+                && decoded.spent.capacity() > self->_buffer.capacity()) {
+                decoded.spent.resize(0);
+                self->_buffer = std::move(decoded.spent);
+            }
             if (!decoded.result) {
                 logSkippedLine(decoded.error);
                 co_return;
