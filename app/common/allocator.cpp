@@ -16,6 +16,13 @@ namespace karvo {
 namespace {
 constexpr int mmapThreshold = 64 * 1024;
 constexpr int trimThreshold = 128 * 1024;
+// While held, the blocks nobody keeps on purpose (the socket's own chunks, the lists of records)
+// come from the heap, and the heap keeps about what one poll of a busy core needs again free at
+// its top: fresh pages for them cost as much as for the readers' buffers. Larger blocks (a
+// parser's indexes, mostly untouched) are still mapped on their own, so the heap does not grow
+// around them.
+constexpr int heldMmapThreshold = 8 * 1024 * 1024;
+constexpr int heldTrimThreshold = 12 * 1024 * 1024;
 int holds = 0;
 std::atomic<bool> held = false;
 
@@ -57,7 +64,13 @@ void holdLargeBlocks(bool hold)
 {
     holds = hold ? holds + 1 : std::max(holds - 1, 0);
     const bool now = holds > 0;
-    if (held.exchange(now) == now || now)
+    if (held.exchange(now) == now)
+        return;
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, now ? heldMmapThreshold : mmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, now ? heldTrimThreshold : trimThreshold);
+#endif
+    if (now)
         return;
     // Off the interface thread: a reader still at work gives its memory back when done.
     QThreadPool::globalInstance()->start([] {

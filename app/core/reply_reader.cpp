@@ -134,6 +134,9 @@ class Reader
 public:
     QList<TrackerInfo> connections(simdjson::ondemand::document& document)
     {
+        // Room for the texts a busy core's report repeats (proxies, rules, hosts), so the table
+        // is not rebuilt as it fills.
+        _texts.reserve(1024);
         if (document.type().value() != json_type::object)
             fail(QStringLiteral("expected an object, got ") + QLatin1String(typeName(document.type().value())));
         QList<TrackerInfo> out;
