@@ -73,7 +73,16 @@ public:
     ParserLease(const ParserLease&) = delete;
     ParserLease& operator=(const ParserLease&) = delete;
 
-    simdjson::ondemand::parser& parser() { return *_parser; }
+    // Ready for a text of `size` bytes. A report grows a little with every poll (its counters
+    // only go up): the kept parser gets room for some more, so it is not made anew each time.
+    simdjson::ondemand::parser& parser(size_t size)
+    {
+        if (_lock && _parser->capacity() < size) {
+            if (const auto error = _parser->allocate(size + size / 8, _parser->max_depth()))
+                throw simdjson::simdjson_error(error);
+        }
+        return *_parser;
+    }
 
 private:
     std::unique_lock<std::mutex> _lock;
@@ -403,7 +412,7 @@ QList<TrackerInfo> readConnections(std::string text)
     try {
         // The reader looks ahead past the end, within the buffer's capacity, and never writes.
         simdjson::ondemand::document document
-            = lease.parser().iterate(text.data(), text.size(), text.capacity()).value();
+            = lease.parser(text.size()).iterate(text.data(), text.size(), text.capacity()).value();
         return Reader().connections(document);
     } catch (const simdjson::simdjson_error& error) {
         throw ReadError(QString(), QStringLiteral("invalid JSON: ") + QString::fromUtf8(error.what()));
@@ -421,7 +430,7 @@ ActionResult readReplyLine(QByteArray& line)
     try {
         ParserLease lease;
         simdjson::ondemand::document document
-            = lease.parser().iterate(line.constData(), size_t(size), size_t(line.capacity())).value();
+            = lease.parser(size_t(size)).iterate(line.constData(), size_t(size), size_t(line.capacity())).value();
         if (document.type().value() != json_type::object)
             return decodeActionResult(line);
         for (auto field : document.get_object()) {
@@ -433,7 +442,8 @@ ActionResult readReplyLine(QByteArray& line)
                     return decodeActionResult(line);
                 const std::string_view text = entry.get_string().value();
                 data.emplace(takeText());
-                data->reserve(text.size() + size_t(jsonReadPadding()));
+                // Room for the reader, and for the next report, a little longer, while kept.
+                data->reserve(text.size() + size_t(jsonReadPadding()) + (largeBlocksHeld() ? text.size() / 8 : 0));
                 data->assign(text);
             } else if (key == "method" || key == "id" || key == "code") {
                 if (type == json_type::object || type == json_type::array)
