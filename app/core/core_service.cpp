@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
@@ -17,6 +17,7 @@
 #include "common/print.h"
 #include "common/process_services.h"
 #include "common/task.h"
+#include "common/worker.h"
 #include "core/core_event_manager.h"
 #include "core/core_messages.h"
 #include "core/reply_reader.h"
@@ -429,9 +430,11 @@ void CoreService::readSocket(QLocalSocket* socket)
             break;
         }
         QByteArray line;
-        if (start == 0 && end + 1 == _buffer.size()) {
-            // The whole buffer is one line, as a large reply is: handed on, not copied.
-            line = std::exchange(_buffer, QByteArray());
+        if (start == 0 && (end + 1 == _buffer.size() || end >= backgroundDecodeLength)) {
+            // The whole buffer is one line, or starts with a large reply that log lines follow:
+            // the buffer is handed on, not copied, and only what follows the line is.
+            QByteArray rest = _buffer.mid(end + 1);
+            line = std::exchange(_buffer, std::move(rest));
             line.truncate(end);
             start = 0;
         } else {
@@ -452,7 +455,13 @@ void CoreService::readSocket(QLocalSocket* socket)
     }
     if (socket != _socket)
         return;
-    _buffer.remove(0, start);
+    // Moved to the buffer's start by hand: removing from the front would only move the
+    // buffer's start, and its room at the end would shrink read by read until it is made anew.
+    if (start > 0) {
+        const qsizetype rest = _buffer.size() - start;
+        std::memmove(_buffer.data(), _buffer.constData() + start, size_t(rest));
+        _buffer.resize(rest);
+    }
     _scanned -= start;
     // A large reply's room is given back once it has been read, unless replies of that size
     // come every second.
@@ -485,13 +494,17 @@ void CoreService::handleLine(QByteArray line)
     // Long replies (a proxies snapshot, a parsed profile) are decoded off the event loop.
     runDetached(
         [](Guard<CoreService> self, QByteArray line) -> QCoro::Task<> {
-            DecodedLine decoded = co_await QtConcurrent::run(decodeLine, std::move(line));
+            // Through the worker, which moves the result back: a future would hand out a copy,
+            // megabytes, and keep the line's buffer shared.
+            DecodedLine decoded = co_await runInWorker(decodeLine, std::move(line));
             if (!self)
                 co_return;
-            // The next reply is read into the same room, not into fresh pages.
-            if (self->_buffer.isEmpty() && largeBlocksHeld()
+            // The next reply is read into the same room, not into fresh pages; the little that
+            // came meanwhile (log lines) moves in with it.
+            if (largeBlocksHeld() && self->_buffer.size() < keptBufferBytes
                 && decoded.spent.capacity() > self->_buffer.capacity()) {
                 decoded.spent.resize(0);
+                decoded.spent.append(self->_buffer);
                 self->_buffer = std::move(decoded.spent);
             }
             if (!decoded.result) {
