@@ -78,7 +78,8 @@ DecodedLine decodeLine(QByteArray line)
 
 // Appends what the socket has to `buffer`, straight into its room, growing it by halves so a
 // reply of megabytes is not moved at every read; room is left after it for a streaming reader.
-void readInto(QLocalSocket* socket, QByteArray& buffer)
+// `expected`: the room a reply is likely to need (the last large one's, and a little more).
+void readInto(QLocalSocket* socket, QByteArray& buffer, qsizetype expected)
 {
     const qint64 available = socket->bytesAvailable();
     if (available <= 0)
@@ -86,7 +87,7 @@ void readInto(QLocalSocket* socket, QByteArray& buffer)
     const qsizetype size = buffer.size();
     const qsizetype needed = size + qsizetype(available) + jsonReadPadding();
     if (buffer.capacity() < needed)
-        buffer.reserve(std::max(needed, buffer.capacity() + buffer.capacity() / 2));
+        buffer.reserve(std::max({ needed, buffer.capacity() + buffer.capacity() / 2, expected }));
     buffer.resize(size + qsizetype(available));
     const qint64 read = socket->read(buffer.data() + size, available);
     buffer.resize(size + qsizetype(std::max<qint64>(read, 0)));
@@ -415,7 +416,9 @@ void CoreService::readSocket(QLocalSocket* socket)
 {
     if (socket != _socket)
         return;
-    readInto(socket, _buffer);
+    // While large replies come every second, a buffer that has to grow grows at once to what
+    // the last one needed, not step by step.
+    readInto(socket, _buffer, largeBlocksHeld() ? _lastLargeLine + _lastLargeLine / 8 + jsonReadPadding() : 0);
     qsizetype start = 0;
     while (socket == _socket) {
         // A reply of megabytes comes in many reads: what was looked at before is not looked
@@ -437,6 +440,8 @@ void CoreService::readSocket(QLocalSocket* socket)
             line = std::exchange(_buffer, std::move(rest));
             line.truncate(end);
             start = 0;
+            if (end >= backgroundDecodeLength)
+                _lastLargeLine = end;
         } else {
             line = _buffer.mid(start, end - start);
             start = end + 1;
