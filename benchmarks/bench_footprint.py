@@ -186,6 +186,21 @@ class Run:
         self.xdotool("windowmove", "--sync", window, "0", "0", "windowsize", "--sync", window, str(WIDTH), str(HEIGHT))
         return window
 
+    def sign_in(self, window):
+        """Through the sign-in page by keyboard, as scripts/demo-driver does, to the dashboard."""
+        # The e-mail field (where scripts/demo-driver clicks it), Enter to the password, Enter.
+        self.xdotool("mousemove", "--window", window, "896", "346", "click", "1")
+        time.sleep(0.5)
+        self.xdotool("type", "--delay", "15", self.email)
+        self.xdotool("key", "Return")
+        self.xdotool("type", "--delay", "15", self.password)
+        self.xdotool("key", "Return")
+        # Signed in: the subscription check ends with a latency test of the nodes.
+        wait_until(lambda: self.log_has("节点延迟测试完成"), "the subscription check after signing in", 90)
+        time.sleep(2)
+        # Today's notice, when the service has one, opens over the dashboard: closed as a user would.
+        self.xdotool("key", "Escape")
+
     def log_has(self, text, path=None):
         with open(path or self.karvo_log, errors="replace") as f:
             return text in f.read()
@@ -263,18 +278,7 @@ def main():
         early = engine_libraries(karvo.pid, ENGINE_NAMES + SCRIPT_NAMES)
         log(f"sign-in page: {memory['sign-in page']:.1f} MB")
 
-        # The e-mail field (where scripts/demo-driver clicks it), Enter to the password, Enter.
-        run.xdotool("mousemove", "--window", window, "896", "346", "click", "1")
-        time.sleep(0.5)
-        run.xdotool("type", "--delay", "15", run.email)
-        run.xdotool("key", "Return")
-        run.xdotool("type", "--delay", "15", run.password)
-        run.xdotool("key", "Return")
-        # Signed in: the subscription check ends with a latency test of the nodes.
-        wait_until(lambda: run.log_has("节点延迟测试完成"), "the subscription check after signing in", 90)
-        time.sleep(2)
-        # Today's notice, when the service has one, opens over the dashboard: closed as a user would.
-        run.xdotool("key", "Escape")
+        run.sign_in(window)
         time.sleep(SETTLE)
         memory["dashboard, signed in"] = rss_mb(karvo.pid)
         cpu["still dashboard"] = idle_cpu_percent(karvo.pid, "dashboard")

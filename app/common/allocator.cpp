@@ -1,6 +1,11 @@
 #include "common/allocator.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+#include <QThreadPool>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -11,11 +16,27 @@ namespace karvo {
 namespace {
 constexpr int mmapThreshold = 64 * 1024;
 constexpr int trimThreshold = 128 * 1024;
-// The largest the allocator takes: blocks of a reply of tens of megabytes still come from the heap.
-constexpr int heldMmapThreshold = 32 * 1024 * 1024;
-// What the heap keeps free at its top: about what one poll of a busy core needs again.
-constexpr int heldTrimThreshold = 24 * 1024 * 1024;
+// While held, the blocks nobody keeps on purpose (the socket's own chunks, the lists of records)
+// come from the heap, and the heap keeps about what one poll of a busy core needs again free at
+// its top: fresh pages for them cost as much as for the readers' buffers. Larger blocks (a
+// parser's indexes, mostly untouched) are still mapped on their own, so the heap does not grow
+// around them.
+constexpr int heldMmapThreshold = 8 * 1024 * 1024;
+constexpr int heldTrimThreshold = 12 * 1024 * 1024;
 int holds = 0;
+std::atomic<bool> held = false;
+
+struct Releases
+{
+    std::mutex mutex;
+    std::vector<std::function<void()>> all;
+};
+
+Releases& releases()
+{
+    static Releases* const instance = new Releases;
+    return *instance;
+}
 } // namespace
 
 void tuneAllocator()
@@ -41,16 +62,41 @@ void releaseFreeMemory()
 
 void holdLargeBlocks(bool hold)
 {
-    const int before = holds;
     holds = hold ? holds + 1 : std::max(holds - 1, 0);
-    if ((before == 0) == (holds == 0))
+    const bool now = holds > 0;
+    if (held.exchange(now) == now)
         return;
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, holds > 0 ? heldMmapThreshold : mmapThreshold);
-    mallopt(M_TRIM_THRESHOLD, holds > 0 ? heldTrimThreshold : trimThreshold);
-    if (holds == 0)
-        malloc_trim(0);
+    mallopt(M_MMAP_THRESHOLD, now ? heldMmapThreshold : mmapThreshold);
+    mallopt(M_TRIM_THRESHOLD, now ? heldTrimThreshold : trimThreshold);
 #endif
+    if (now)
+        return;
+    // Off the interface thread: a reader still at work gives its memory back when done.
+    QThreadPool::globalInstance()->start([] {
+        std::vector<std::function<void()>> all;
+        {
+            const std::lock_guard lock(releases().mutex);
+            all = releases().all;
+        }
+        for (const auto& release : all) {
+            if (held)
+                return;
+            release();
+        }
+        releaseFreeMemory();
+    });
+}
+
+bool largeBlocksHeld()
+{
+    return held;
+}
+
+void onLargeBlocksReleased(std::function<void()> release)
+{
+    const std::lock_guard lock(releases().mutex);
+    releases().all.push_back(std::move(release));
 }
 
 } // namespace karvo

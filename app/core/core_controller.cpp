@@ -179,10 +179,10 @@ void CoreController::resetTraffic()
 
 QCoro::Task<QList<TrackerInfo>> CoreController::getConnections()
 {
-    QByteArray text = co_await _interface.getConnections();
+    std::string text = co_await _interface.getConnections();
     // A busy core holds thousands of connections and is asked every second while the page is
     // open: the reply is read from its bytes on a pool thread, not on the interface's.
-    auto decode = runInWorker([](QByteArray reply) { return readConnections(std::move(reply)); }, std::move(text));
+    auto decode = runInWorker([](std::string reply) { return readConnections(std::move(reply)); }, std::move(text));
     co_return co_await std::move(decode);
 }
 

@@ -3,7 +3,6 @@
 #include "common/print.h"
 #include "common/task.h"
 #include "core/core_messages.h"
-#include "core/reply_reader.h"
 
 namespace karvo {
 
@@ -159,20 +158,17 @@ QCoro::Task<QString> CoreHandlerInterface::asyncTestDelay(QString url, QString p
     co_return QString::fromUtf8(json::dump(json::toJson(Delay { proxyName, url, -1 })));
 }
 
-QCoro::Task<QByteArray> CoreHandlerInterface::getConnections()
+QCoro::Task<std::string> CoreHandlerInterface::getConnections()
 {
-    const std::optional<ActionResult> reply = co_await _invoke(ActionMethod::getConnections, nullptr);
+    std::optional<ActionResult> reply = co_await _invoke(ActionMethod::getConnections, nullptr);
     if (!reply)
-        co_return QByteArray();
+        co_return std::string();
     if (!reply->data.is_string()) {
         logWrongKind(ActionMethod::getConnections, reply->data, QStringLiteral("a string"));
-        co_return QByteArray();
+        co_return std::string();
     }
-    const std::string& text = reply->data.get_ref<const std::string&>();
-    QByteArray bytes;
-    bytes.reserve(qsizetype(text.size()) + jsonReadPadding());
-    bytes.append(text.data(), qsizetype(text.size()));
-    co_return bytes;
+    // Moved out with its room: the reply's reader left space after it for the next reader.
+    co_return std::move(reply->data.get_ref<std::string&>());
 }
 
 QCoro::Task<bool> CoreHandlerInterface::closeConnections()

@@ -88,7 +88,7 @@ public:
     QCoro::Task<QString> asyncTestDelay(QString url, QString proxyName);
     // The report's JSON text as the core sent it (UTF-8), with room after it for a streaming
     // reader: it is megabytes when the core is busy.
-    QCoro::Task<QByteArray> getConnections();
+    QCoro::Task<std::string> getConnections();
     QCoro::Task<bool> closeConnections();
     QCoro::Task<bool> resetConnections();
     QCoro::Task<bool> closeConnection(QString id);

@@ -2,20 +2,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
+#include "common/allocator.h"
 #include "common/guard.h"
 #include "common/print.h"
 #include "common/process_services.h"
 #include "common/task.h"
+#include "common/worker.h"
 #include "core/core_event_manager.h"
 #include "core/core_messages.h"
 #include "core/reply_reader.h"
@@ -58,15 +60,37 @@ struct DecodedLine
 {
     std::optional<ActionResult> result;
     QString error;
+    // The line's buffer, read: its room can take the next reply.
+    QByteArray spent;
 };
 
 DecodedLine decodeLine(QByteArray line)
 {
+    DecodedLine decoded;
     try {
-        return { readReplyLine(std::move(line)), QString() };
+        decoded.result = readReplyLine(line);
     } catch (...) {
-        return { std::nullopt, errorText(std::current_exception()) };
+        decoded.error = errorText(std::current_exception());
     }
+    decoded.spent = std::move(line);
+    return decoded;
+}
+
+// Appends what the socket has to `buffer`, straight into its room, growing it by halves so a
+// reply of megabytes is not moved at every read; room is left after it for a streaming reader.
+// `expected`: the room a reply is likely to need (the last large one's, and a little more).
+void readInto(QLocalSocket* socket, QByteArray& buffer, qsizetype expected)
+{
+    const qint64 available = socket->bytesAvailable();
+    if (available <= 0)
+        return;
+    const qsizetype size = buffer.size();
+    const qsizetype needed = size + qsizetype(available) + jsonReadPadding();
+    if (buffer.capacity() < needed)
+        buffer.reserve(std::max({ needed, buffer.capacity() + buffer.capacity() / 2, expected }));
+    buffer.resize(size + qsizetype(available));
+    const qint64 read = socket->read(buffer.data() + size, available);
+    buffer.resize(size + qsizetype(std::max<qint64>(read, 0)));
 }
 
 void logSkippedLine(const QString& reason)
@@ -392,7 +416,9 @@ void CoreService::readSocket(QLocalSocket* socket)
 {
     if (socket != _socket)
         return;
-    _buffer += socket->readAll();
+    // While large replies come every second, a buffer that has to grow grows at once to what
+    // the last one needed, not step by step.
+    readInto(socket, _buffer, largeBlocksHeld() ? _lastLargeLine + _lastLargeLine / 8 + jsonReadPadding() : 0);
     qsizetype start = 0;
     while (socket == _socket) {
         // A reply of megabytes comes in many reads: what was looked at before is not looked
@@ -407,11 +433,15 @@ void CoreService::readSocket(QLocalSocket* socket)
             break;
         }
         QByteArray line;
-        if (start == 0 && end + 1 == _buffer.size()) {
-            // The whole buffer is one line, as a large reply is: handed on, not copied.
-            line = std::exchange(_buffer, QByteArray());
+        if (start == 0 && (end + 1 == _buffer.size() || end >= backgroundDecodeLength)) {
+            // The whole buffer is one line, or starts with a large reply that log lines follow:
+            // the buffer is handed on, not copied, and only what follows the line is.
+            QByteArray rest = _buffer.mid(end + 1);
+            line = std::exchange(_buffer, std::move(rest));
             line.truncate(end);
             start = 0;
+            if (end >= backgroundDecodeLength)
+                _lastLargeLine = end;
         } else {
             line = _buffer.mid(start, end - start);
             start = end + 1;
@@ -430,10 +460,17 @@ void CoreService::readSocket(QLocalSocket* socket)
     }
     if (socket != _socket)
         return;
-    _buffer.remove(0, start);
+    // Moved to the buffer's start by hand: removing from the front would only move the
+    // buffer's start, and its room at the end would shrink read by read until it is made anew.
+    if (start > 0) {
+        const qsizetype rest = _buffer.size() - start;
+        std::memmove(_buffer.data(), _buffer.constData() + start, size_t(rest));
+        _buffer.resize(rest);
+    }
     _scanned -= start;
-    // A large reply's room is given back once it has been read.
-    if (_buffer.isEmpty() && _buffer.capacity() > keptBufferBytes)
+    // A large reply's room is given back once it has been read, unless replies of that size
+    // come every second.
+    if (_buffer.isEmpty() && _buffer.capacity() > keptBufferBytes && !largeBlocksHeld())
         _buffer = QByteArray();
     if (_buffer.size() > _maxLineLength) {
         // Drop what has come of the line so far, and the rest of it as it arrives.
@@ -462,9 +499,19 @@ void CoreService::handleLine(QByteArray line)
     // Long replies (a proxies snapshot, a parsed profile) are decoded off the event loop.
     runDetached(
         [](Guard<CoreService> self, QByteArray line) -> QCoro::Task<> {
-            DecodedLine decoded = co_await QtConcurrent::run(decodeLine, std::move(line));
+            // Through the worker, which moves the result back: a future would hand out a copy,
+            // megabytes, and keep the line's buffer shared.
+            DecodedLine decoded = co_await runInWorker(decodeLine, std::move(line));
             if (!self)
                 co_return;
+            // The next reply is read into the same room, not into fresh pages; the little that
+            // came meanwhile (log lines) moves in with it.
+            if (largeBlocksHeld() && self->_buffer.size() < keptBufferBytes
+                && decoded.spent.capacity() > self->_buffer.capacity()) {
+                decoded.spent.resize(0);
+                decoded.spent.append(self->_buffer);
+                self->_buffer = std::move(decoded.spent);
+            }
             if (!decoded.result) {
                 logSkippedLine(decoded.error);
                 co_return;

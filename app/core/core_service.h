@@ -102,6 +102,8 @@ private:
     QByteArray _buffer;
     // How far `_buffer` has been searched for the end of a line.
     qsizetype _scanned = 0;
+    // The length of the last line decoded off the event loop.
+    qsizetype _lastLargeLine = 0;
     bool _skippingLine = false;
     // A request waiting for its reply, and the connection it was written to (none while it
     // waits in the outbox for the core to connect).

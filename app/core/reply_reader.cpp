@@ -1,12 +1,17 @@
 #include "core/reply_reader.h"
 
 #include <cmath>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include <QScopeGuard>
+
 #include <simdjson.h>
 
+#include "common/allocator.h"
 #include "common/error.h"
 #include "core/core_messages.h"
 #include "enum/enum_table.h"
@@ -19,6 +24,92 @@ namespace {
 using simdjson::ondemand::json_type;
 using simdjson::ondemand::number_type;
 using simdjson::ondemand::value;
+
+// What the readers keep while large blocks are held: one parser, whose indexes and text room
+// grow to the largest reply it read, and the room of one reply's text. A report read every
+// second then touches no fresh pages, which cost more than reading it.
+struct Kept
+{
+    std::mutex parserMutex;
+    std::optional<simdjson::ondemand::parser> parser;
+    std::mutex textMutex;
+    std::string text;
+};
+
+Kept& kept()
+{
+    static Kept* const instance = [] {
+        auto* made = new Kept;
+        onLargeBlocksReleased([made] {
+            {
+                const std::lock_guard lock(made->parserMutex);
+                if (!largeBlocksHeld())
+                    made->parser.reset();
+            }
+            const std::lock_guard lock(made->textMutex);
+            if (!largeBlocksHeld())
+                std::string().swap(made->text);
+        });
+        return made;
+    }();
+    return *instance;
+}
+
+// The kept parser while blocks are held and no other reading has it; else one of its own.
+class ParserLease
+{
+public:
+    ParserLease()
+    {
+        if (largeBlocksHeld() && kept().parserMutex.try_lock()) {
+            _lock = std::unique_lock(kept().parserMutex, std::adopt_lock);
+            if (!kept().parser)
+                kept().parser.emplace();
+            _parser = &*kept().parser;
+        } else {
+            _parser = &_own.emplace();
+        }
+    }
+    ParserLease(const ParserLease&) = delete;
+    ParserLease& operator=(const ParserLease&) = delete;
+
+    // Ready for a text of `size` bytes. A report grows a little with every poll (its counters
+    // only go up): the kept parser gets room for some more, so it is not made anew each time.
+    simdjson::ondemand::parser& parser(size_t size)
+    {
+        if (_lock && _parser->capacity() < size) {
+            if (const auto error = _parser->allocate(size + size / 8, _parser->max_depth()))
+                throw simdjson::simdjson_error(error);
+        }
+        return *_parser;
+    }
+
+private:
+    std::unique_lock<std::mutex> _lock;
+    std::optional<simdjson::ondemand::parser> _own;
+    simdjson::ondemand::parser* _parser = nullptr;
+};
+
+// Room for a reply's text: what the last report left, while blocks are held.
+std::string takeText()
+{
+    const std::lock_guard lock(kept().textMutex);
+    return largeBlocksHeld() ? std::exchange(kept().text, {}) : std::string();
+}
+
+void keepText(std::string&& text)
+{
+    const std::lock_guard lock(kept().textMutex);
+    if (largeBlocksHeld() && text.capacity() > kept().text.capacity())
+        kept().text = std::move(text);
+}
+
+template <typename Bytes> void padForReading(Bytes& text)
+{
+    const auto size = text.size();
+    if (qsizetype(text.capacity() - size) < jsonReadPadding())
+        text.reserve(size + decltype(size)(jsonReadPadding()));
+}
 
 // Whether the document has been read to its end: a location inside it means more follows.
 bool atEnd(simdjson::ondemand::document& document)
@@ -52,6 +143,9 @@ class Reader
 public:
     QList<TrackerInfo> connections(simdjson::ondemand::document& document)
     {
+        // Room for the texts a busy core's report repeats (proxies, rules, hosts), so the table
+        // is not rebuilt as it fills.
+        _texts.reserve(1024);
         if (document.type().value() != json_type::object)
             fail(QStringLiteral("expected an object, got ") + QLatin1String(typeName(document.type().value())));
         QList<TrackerInfo> out;
@@ -257,33 +351,40 @@ private:
             } else if (key == "destinationGeoIP") {
                 readTexts(entry, m.destinationGeoIP, "destinationGeoIP");
             } else if (const TextField* text = textField(key)) {
-                m.*(text->second) = QString();
-                readText(entry, m.*(text->second), text->first);
+                m.*(text->member) = QString();
+                readText(entry, m.*(text->member), text->key, false, text->repeats);
             }
         }
         _inMetadata = false;
     }
 
-    using TextField = std::pair<const char*, QString Metadata::*>;
+    struct TextField
+    {
+        const char* key;
+        QString Metadata::*member;
+        // Shared by many connections, so read once: not the addresses and ports nearly every
+        // connection has its own of, which would only fill the table of shared texts.
+        bool repeats;
+    };
     static const TextField* textField(std::string_view key)
     {
         static const TextField fields[] = {
-            { "network", &Metadata::network },
-            { "sourceIP", &Metadata::sourceIP },
-            { "sourcePort", &Metadata::sourcePort },
-            { "destinationIP", &Metadata::destinationIP },
-            { "destinationPort", &Metadata::destinationPort },
-            { "host", &Metadata::host },
-            { "process", &Metadata::process },
-            { "processPath", &Metadata::processPath },
-            { "remoteDestination", &Metadata::remoteDestination },
-            { "destinationIPASN", &Metadata::destinationIPASN },
-            { "sourceIPASN", &Metadata::sourceIPASN },
-            { "specialRules", &Metadata::specialRules },
-            { "specialProxy", &Metadata::specialProxy },
+            { "network", &Metadata::network, true },
+            { "sourceIP", &Metadata::sourceIP, true },
+            { "sourcePort", &Metadata::sourcePort, false },
+            { "destinationIP", &Metadata::destinationIP, false },
+            { "destinationPort", &Metadata::destinationPort, true },
+            { "host", &Metadata::host, true },
+            { "process", &Metadata::process, true },
+            { "processPath", &Metadata::processPath, true },
+            { "remoteDestination", &Metadata::remoteDestination, false },
+            { "destinationIPASN", &Metadata::destinationIPASN, true },
+            { "sourceIPASN", &Metadata::sourceIPASN, true },
+            { "specialRules", &Metadata::specialRules, true },
+            { "specialProxy", &Metadata::specialProxy, true },
         };
         for (const TextField& field : fields) {
-            if (key == field.first)
+            if (key == field.key)
                 return &field;
         }
         return nullptr;
@@ -302,35 +403,34 @@ qsizetype jsonReadPadding()
     return qsizetype(simdjson::SIMDJSON_PADDING);
 }
 
-QList<TrackerInfo> readConnections(QByteArray text)
+QList<TrackerInfo> readConnections(std::string text)
 {
-    const qsizetype size = text.size();
-    if (text.capacity() - size < jsonReadPadding())
-        text.reserve(size + jsonReadPadding());
-    // The reader looks ahead past the end, within the buffer's capacity, and never writes.
-    simdjson::ondemand::parser parser;
+    padForReading(text);
+    // The text's room serves the next report's text.
+    const auto giveBack = qScopeGuard([&text] { keepText(std::move(text)); });
+    ParserLease lease;
     try {
+        // The reader looks ahead past the end, within the buffer's capacity, and never writes.
         simdjson::ondemand::document document
-            = parser.iterate(text.constData(), size_t(size), size_t(text.capacity())).value();
+            = lease.parser(text.size()).iterate(text.data(), text.size(), text.capacity()).value();
         return Reader().connections(document);
     } catch (const simdjson::simdjson_error& error) {
         throw ReadError(QString(), QStringLiteral("invalid JSON: ") + QString::fromUtf8(error.what()));
     }
 }
 
-ActionResult readReplyLine(QByteArray line)
+ActionResult readReplyLine(QByteArray& line)
 {
+    padForReading(line);
     const qsizetype size = line.size();
-    if (line.capacity() - size < jsonReadPadding())
-        line.reserve(size + jsonReadPadding());
     std::optional<std::string> data;
     // The envelope without its data, as JSON text: read by the general reader, so a reply is
     // checked as every other line is.
     std::string envelope = "{";
     try {
-        simdjson::ondemand::parser parser;
+        ParserLease lease;
         simdjson::ondemand::document document
-            = parser.iterate(line.constData(), size_t(size), size_t(line.capacity())).value();
+            = lease.parser(size_t(size)).iterate(line.constData(), size_t(size), size_t(line.capacity())).value();
         if (document.type().value() != json_type::object)
             return decodeActionResult(line);
         for (auto field : document.get_object()) {
@@ -341,8 +441,9 @@ ActionResult readReplyLine(QByteArray line)
                 if (type != json_type::string)
                     return decodeActionResult(line);
                 const std::string_view text = entry.get_string().value();
-                data.emplace();
-                data->reserve(text.size() + size_t(jsonReadPadding()));
+                data.emplace(takeText());
+                // Room for the reader, and for the next report, a little longer, while kept.
+                data->reserve(text.size() + size_t(jsonReadPadding()) + (largeBlocksHeld() ? text.size() / 8 : 0));
                 data->assign(text);
             } else if (key == "method" || key == "id" || key == "code") {
                 if (type == json_type::object || type == json_type::array)

@@ -7,6 +7,8 @@
 // walked once, building each record as it goes; texts that repeat across connections (proxy
 // names, rules, processes) are read once and shared by every record that carries them.
 
+#include <string>
+
 #include <QByteArray>
 #include <QList>
 
@@ -24,12 +26,14 @@ qsizetype jsonReadPadding();
 // core answers "getConnections". A missing or null member is no connections. Throws a ReadError
 // when the text is not JSON, is not such an object, or a connection does not read (a required
 // key missing or null, a value of the wrong type, an unknown DNS mode), as the connection's
-// own reader does.
-QList<TrackerInfo> readConnections(QByteArray text);
+// own reader does. The text is best given with room for the reader after it; while large
+// blocks are held (common/allocator.h) its room is kept for the next reply's text.
+QList<TrackerInfo> readConnections(std::string text);
 
 // Reads one line from the core as `decodeActionResult` does. A reply whose data is a text
 // (the JSON text of a report) has its envelope read here, and the text unescaped into the
-// data with room for a streaming reader after it; any other line goes the general way.
-ActionResult readReplyLine(QByteArray line);
+// data with room for a streaming reader after it; any other line goes the general way. The
+// line may be given room for the reader after it.
+ActionResult readReplyLine(QByteArray& line);
 
 } // namespace karvo

@@ -1,5 +1,7 @@
 #include <QTest>
+#include <QThreadPool>
 
+#include "common/allocator.h"
 #include "core/core_messages.h"
 #include "core/reply_reader.h"
 #include "test_main.h"
@@ -59,7 +61,7 @@ std::optional<QList<TrackerInfo>> generic(const QByteArray& text)
 std::optional<QList<TrackerInfo>> streamed(const QByteArray& text)
 {
     try {
-        return readConnections(text);
+        return readConnections(text.toStdString());
     } catch (const ReadError&) {
         return std::nullopt;
     }
@@ -142,17 +144,51 @@ private Q_SLOTS:
     // are one string.
     void emptyRepliesFailAndTextsAreShared()
     {
-        QVERIFY_THROWS_EXCEPTION(ReadError, readConnections(QByteArray()));
+        QVERIFY_THROWS_EXCEPTION(ReadError, readConnections(std::string()));
         QVERIFY_THROWS_EXCEPTION(ReadError, readConnections("[]"));
         QVERIFY_THROWS_EXCEPTION(ReadError, readConnections("\"text\""));
         // A figure beyond the integer range fails, as a fraction beyond it does (it must not wrap
         // around to a negative amount).
         QVERIFY_THROWS_EXCEPTION(
-            ReadError, readConnections(report(connection({ { "download", 18446744073709551615ull } }))));
-        const QList<TrackerInfo> read = readConnections(report(connection() + ',' + connection({ { "id", "c2" } })));
+            ReadError, readConnections(report(connection({ { "download", 18446744073709551615ull } })).toStdString()));
+        const QList<TrackerInfo> read
+            = readConnections(report(connection() + ',' + connection({ { "id", "c2" } })).toStdString());
         QCOMPARE(read.size(), 2);
         QCOMPARE(read[0].chains[1].constData(), read[1].chains[1].constData());
         QCOMPARE(read[0].metadata.process.constData(), read[1].metadata.process.constData());
+    }
+
+    // While the page polls, one parser and one text's room serve reply after reply: each reply
+    // reads as if it were the first, whatever size or failure came before it.
+    void keptReadersReadEachReplyAfresh()
+    {
+        QByteArray many;
+        for (int i = 0; i < 200; ++i)
+            many += (i ? "," : "") + connection({ { "id", "c" + std::to_string(i) } });
+        const QList<QByteArray> texts = { report(many), report(connection({ { "chains", Json::array({ "日本" }) } })),
+            report(connection()).chopped(3), report(many.left(many.indexOf(",{"))), QByteArray("not json") };
+        holdLargeBlocks(true);
+        for (int round = 0; round < 2; ++round) {
+            for (const QByteArray& text : texts) {
+                // Through the envelope, as the core's reply comes: its data's room is the kept one.
+                const QByteArray inner = json::dump(Json(text.toStdString()));
+                QByteArray line = R"({"method":"getConnections","id":"g","data":)" + inner + "}";
+                ActionResult reply = readReplyLine(line);
+                const auto expected = generic(text);
+                std::optional<QList<TrackerInfo>> actual;
+                try {
+                    actual = readConnections(std::move(reply.data.get_ref<std::string&>()));
+                } catch (const ReadError&) { }
+                QCOMPARE(actual.has_value(), expected.has_value());
+                if (expected)
+                    QVERIFY(*actual == *expected);
+            }
+        }
+        holdLargeBlocks(false);
+        QVERIFY(!largeBlocksHeld());
+        QThreadPool::globalInstance()->waitForDone();
+        // Given back: a reading now is as one without a hold.
+        QCOMPARE(streamed(texts[0])->size(), 200);
     }
 
     // Large reply lines: the envelope reads as the general reader reads it, and a text in its

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "await_task.h"
+#include "common/allocator.h"
 #include "common/clock.h"
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
@@ -320,6 +321,23 @@ private Q_SLOTS:
         QVERIFY(labels(source).contains(u"Source=10.0.0.2:5000"_s));
         QVERIFY(labels(infos[2]).contains(u"Process=DIRECT(501)"_s));
         QVERIFY(labels(infos[2]).contains(u"Smart=Match"_s));
+    }
+
+    // A busy core, as the page polls it: replies of hundreds of kilobytes with log lines around
+    // them in the same reads, and the readers keeping their memory from one reply to the next.
+    // Every reply reads whole, every time.
+    void aBusyCoresRepliesReadWhole()
+    {
+        startCore(R"({"churn": {"connections": 300, "replacedPerSecond": 50, "logLinesPerSecond": 2000}})");
+        _core->startLog();
+        holdLargeBlocks(true);
+        for (int poll = 0; poll < 5; ++poll) {
+            const QList<TrackerInfo> connections = awaitTask(_core->getConnections());
+            QCOMPARE(connections.size(), 300);
+            QVERIFY(!connections.first().id.isEmpty());
+            QVERIFY(!connections.last().id.isEmpty());
+        }
+        holdLargeBlocks(false);
     }
 };
 
