@@ -196,6 +196,8 @@ class Walk:
         # Every picture's texts are read for another script and counts in the wrong form.
         self.language_checks = {}
         self.misworded = []
+        # The steps this run takes (start prepares what some of them meet at start).
+        self.planned = []
 
     # ---- helpers ----
 
@@ -258,7 +260,7 @@ class Walk:
                     for request in SEEDED_REQUESTS]},
             }, f)
         env = {"KARVO_CORE_FAULTS": self.core_seed}
-        if self.update_offer in self.steps():
+        if self.update_offer in self.planned:
             # The service offers a newer release this time; a link the desktop is asked to open
             # lands in a file instead of a browser.
             self.stack.admin("update", {"offer": True})
@@ -766,16 +768,23 @@ class Walk:
 
     # ---- running ----
 
+    def parts(self):
+        part = getattr(self.args, "part", None)
+        return [part] if part else list(PARTS)
+
+    def planned_at_start(self):
+        return [name for part in self.parts() for name in AT_START.get(part, [])]
+
     def steps(self):
-        parts = [self.args.part] if self.args.part else list(PARTS)
-        names = [name for part in parts for name in PARTS[part]]
-        first = [getattr(self, name) for part in parts for name in AT_START.get(part, [])]
+        names = [name for part in self.parts() for name in PARTS[part]]
+        first = [getattr(self, name) for name in self.planned_at_start()]
         return [self.start] + first + [self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard] + \
             [getattr(self, name) for name in names] + [self.quit]
 
     def run(self):
+        self.planned = self.steps()
         try:
-            for step in self.steps():
+            for step in self.planned:
                 self.step_name = step.__name__
                 log(f"step {self.step_name}")
                 step()
