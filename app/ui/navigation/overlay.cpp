@@ -114,12 +114,44 @@ void ModalRoute::open()
     // Focus goes to the first control of the content, or the route itself (for Escape).
     if (!focusNextPrevChild(true))
         setFocus(Qt::PopupFocusReason);
+    connect(qApp, &QApplication::focusChanged, this, &ModalRoute::holdFocus);
     animateTo(1, _options.enterMs);
+}
+
+void ModalRoute::holdFocus(QWidget* old, QWidget* now)
+{
+    // Only what the route covers: its window, or the area an open container grows over.
+    if (isPopped() || !_window || !now || now == this || isAncestorOf(now)
+        || (now != _window && !_window->isAncestorOf(now)))
+        return;
+    const QList<ModalRoute*> open = openRoutes(_window);
+    if (open.isEmpty() || open.last() != this)
+        return;
+    // Messages lie above every route and may take the keyboard.
+    for (const QWidget* widget = now; widget && widget != _window; widget = widget->parentWidget()) {
+        if (widget->property("messageLayer").toBool())
+            return;
+    }
+    _returnFocus = now;
+    const QPointer<QWidget> inside = old && (old == this || isAncestorOf(old)) ? old : nullptr;
+    // Not from within the focus change itself: after it has settled.
+    QMetaObject::invokeMethod(
+        this,
+        [this, inside] {
+            if (isPopped())
+                return;
+            if (inside)
+                inside->setFocus(Qt::PopupFocusReason);
+            else if (!focusNextPrevChild(true))
+                setFocus(Qt::PopupFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void ModalRoute::dismantle()
 {
     // Off the input path at once; the exit animation only draws.
+    disconnect(qApp, &QApplication::focusChanged, this, &ModalRoute::holdFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _content->setEnabled(false);
     if (_window) {

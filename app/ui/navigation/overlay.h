@@ -73,6 +73,9 @@ protected:
 private:
     void captureBackdrop();
     void animateTo(double target, int durationMs);
+    // Keeps the keyboard in the route on top of its window: what lies behind it asks for the
+    // focus in vain (a page shown under a dialog at start, say), and gets it when the route closes.
+    void holdFocus(QWidget* old, QWidget* now);
 
     QPointer<QWidget> _window;
     // Where the keyboard was when the route opened; it goes back there when the route closes.
