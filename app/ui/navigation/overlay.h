@@ -9,6 +9,8 @@
 // Dialog content closes with `popRoute(this, value)`; a tap on the scrim (when dismissible) or
 // Escape closes with nothing.
 
+#include <functional>
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -19,9 +21,10 @@
 #include "ui/navigation/route.h"
 #include "ui/theme/fixed_colors.h"
 
-class QVariantAnimation;
 
 namespace karvo {
+
+class Tween;
 
 class ModalRoute : public RouteFrame
 {
@@ -72,7 +75,8 @@ protected:
 
 private:
     void captureBackdrop();
-    void animateTo(double target, int durationMs);
+    // `then` runs when the route comes to rest at `target`.
+    void animateTo(double target, int durationMs, std::function<void()> then = {});
 
     QPointer<QWidget> _window;
     // Where the keyboard was when the route opened; it goes back there when the route closes.
@@ -80,7 +84,8 @@ private:
     QWidget* _content;
     Options _options;
     QImage _backdrop;
-    QVariantAnimation* _animation = nullptr;
+    Tween* _animation = nullptr;
+    std::function<void()> _atRest;
     double _progress = 0;
 };
 

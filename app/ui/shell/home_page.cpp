@@ -8,7 +8,6 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "common/guard.h"
 #include "common/print.h"
@@ -26,6 +25,8 @@
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
 #include "ui/views/kit/view_destinations.h"
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
@@ -35,20 +36,14 @@ namespace karvo {
 
 PageView::PageView(QWidget* parent)
     : QWidget(parent)
-    , _slide(new QVariantAnimation(this))
+    , _slide(new Tween(300, [](double t) { return Curves::easeOut.transform(t); }, this))
 {
-    _slide->setDuration(300);
-    // The ease-out cubic of the page switch: (0.0, 0.0, 0.58, 1.0).
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.0, 0.0), QPointF(0.58, 1.0), QPointF(1.0, 1.0));
-    _slide->setEasingCurve(curve);
-    _slide->setStartValue(0.0);
-    _slide->setEndValue(1.0);
-    connect(_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        _offset = value.toDouble();
+    // The page switch eases out: (0.0, 0.0, 0.58, 1.0).
+    connect(_slide, &Tween::valueChanged, this, [this](double offset) {
+        _offset = offset;
         place();
     });
-    connect(_slide, &QVariantAnimation::finished, this, [this] {
+    connect(_slide, &Tween::finished, this, [this] {
         if (_previous && _previous != _current)
             _previous->hide();
         _previous = nullptr;
@@ -81,7 +76,7 @@ void PageView::setCurrent(QWidget* page, int direction)
     }
     place();
     if (direction != 0 && _previous)
-        _slide->start();
+        _slide->start(0.0, 1.0);
 }
 
 void PageView::resizeEvent(QResizeEvent*)

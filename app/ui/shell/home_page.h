@@ -16,9 +16,10 @@
 #include "enum/enum.h"
 #include "models/common.h"
 
-class QVariantAnimation;
 
 namespace karvo {
+
+class Tween;
 
 class AppController;
 class AppSidebar;
@@ -47,7 +48,7 @@ private:
 
     QPointer<QWidget> _current;
     QPointer<QWidget> _previous;
-    QVariantAnimation* _slide;
+    Tween* _slide;
     int _direction = 0;
     double _offset = 1;
 };

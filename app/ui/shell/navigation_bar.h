@@ -12,9 +12,10 @@
 #include "models/common.h"
 
 class QBoxLayout;
-class QVariantAnimation;
 
 namespace karvo {
+
+class Tween;
 
 // One destination: a glyph over its title, drawn as the rail or the bar wants it.
 class NavigationDestination final : public QAbstractButton
@@ -45,9 +46,8 @@ private:
     Style _style;
     char32_t _icon;
     bool _selected = false;
-    bool _hovered = false;
     double _progress = 0; // 0 unselected … 1 selected
-    QVariantAnimation* _animation;
+    Tween* _animation;
 };
 
 // The destinations in a row (bar) or a column (rail); selecting one calls `onSelected`.

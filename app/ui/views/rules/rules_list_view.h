@@ -15,6 +15,8 @@ class QTimer;
 
 namespace karvo {
 
+class RowHover;
+
 class RulesListView : public QListView
 {
     Q_OBJECT
@@ -54,6 +56,7 @@ private:
     void autoScroll(int y);
 
     QTimer* _longPress;
+    RowHover* _hover;
     QPoint _pressPos;
     int _pressedRow = -1;
     int _dragFrom = -1;
