@@ -21,7 +21,6 @@
 #include "ui/navigation/route.h"
 #include "ui/theme/fixed_colors.h"
 
-
 namespace karvo {
 
 class Tween;

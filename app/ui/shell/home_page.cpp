@@ -36,7 +36,7 @@ namespace karvo {
 
 PageView::PageView(QWidget* parent)
     : QWidget(parent)
-    , _slide(new Tween(300, [](double t) { return Curves::easeOut.transform(t); }, this))
+    , _slide(new Tween(300, Curves::easeOut, this))
 {
     // The page switch eases out: (0.0, 0.0, 0.58, 1.0).
     connect(_slide, &Tween::valueChanged, this, [this](double offset) {

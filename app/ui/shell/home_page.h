@@ -16,7 +16,6 @@
 #include "enum/enum.h"
 #include "models/common.h"
 
-
 namespace karvo {
 
 class Tween;

@@ -26,6 +26,7 @@ public:
 
     // The eased value at t in [0, 1]; the ends map onto themselves exactly.
     double transform(double t) const;
+    double operator()(double t) const { return transform(t); }
 
     // The same curve run backwards in time: flipped(t) = 1 − transform(1 − t).
     double flippedTransform(double t) const { return 1.0 - transform(1.0 - t); }

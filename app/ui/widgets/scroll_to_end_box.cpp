@@ -14,7 +14,7 @@ ScrollToEndBox::ScrollToEndBox(QAbstractScrollArea* area, std::function<void()> 
     : QObject(parent ? parent : area)
     , _area(area)
     , _onCancelToEnd(std::move(onCancelToEnd))
-    , _animation(new Tween(200, [](double t) { return Curves::easeOut.transform(t); }, this))
+    , _animation(new Tween(200, Curves::easeOut, this))
 {
     connect(_animation, &Tween::valueChanged, this, [this](double value) {
         if (_area)

@@ -46,8 +46,8 @@ void paintStateLayer(QPainter& painter, const QPainterPath& shape, const QColor&
     painter.fillPath(shape, withOpacity(on, opacity));
 }
 
-void paintStateLayer(QPainter& painter, const QRectF& rect, double radius, const QColor& on,
-    const WidgetState& state, const StateOpacities& opacities)
+void paintStateLayer(QPainter& painter, const QRectF& rect, double radius, const QColor& on, const WidgetState& state,
+    const StateOpacities& opacities)
 {
     QPainterPath shape;
     shape.addRoundedRect(rect, radius, radius);

@@ -45,7 +45,7 @@ double stateLayerOpacity(const WidgetState& state, const StateOpacities& opaciti
 void paintStateLayer(QPainter& painter, const QPainterPath& shape, const QColor& on, const WidgetState& state,
     const StateOpacities& opacities = {});
 // The same over a rounded rectangle.
-void paintStateLayer(QPainter& painter, const QRectF& rect, double radius, const QColor& on,
-    const WidgetState& state, const StateOpacities& opacities = {});
+void paintStateLayer(QPainter& painter, const QRectF& rect, double radius, const QColor& on, const WidgetState& state,
+    const StateOpacities& opacities = {});
 
 } // namespace karvo

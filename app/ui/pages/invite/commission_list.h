@@ -2,7 +2,6 @@
 
 // Commission records as model and view: a date chip over the order amount and the commission.
 
-
 #include "service/invite_records.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_row_delegate.h"

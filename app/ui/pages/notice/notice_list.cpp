@@ -11,9 +11,9 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/notice_document.h"
 #include "ui/pages/kit/notice_html_view.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"

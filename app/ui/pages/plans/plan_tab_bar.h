@@ -6,7 +6,6 @@
 #include <QList>
 #include <QWidget>
 
-
 namespace karvo {
 
 class PartHover;

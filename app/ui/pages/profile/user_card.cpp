@@ -245,7 +245,7 @@ void Pill::paintEvent(QPaintEvent*)
 
 PressScaleButton::PressScaleButton(QWidget* parent)
     : QAbstractButton(parent)
-    , _press(new Tween(150, [](double t) { return Curves::easeInOut.transform(t); }, this))
+    , _press(new Tween(150, Curves::easeInOut, this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);

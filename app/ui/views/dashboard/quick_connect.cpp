@@ -177,8 +177,8 @@ void ModeSwitch::paintEvent(QPaintEvent*)
         const QColor foreground = selected ? scheme.onSecondary : scheme.onSurfaceVariant;
         paintStateLayer(painter, segment, 0, scheme.onSurfaceVariant, { .hovered = _hover->isOver(i) && !selected });
         // The segment under the keyboard takes the secondary colour's stronger veil.
-        paintStateLayer(painter, segment, 0, scheme.secondary, { .focused = hasFocus() && _focused == i },
-            { .focused = 0.24 });
+        paintStateLayer(
+            painter, segment, 0, scheme.secondary, { .focused = hasFocus() && _focused == i }, { .focused = 0.24 });
         const QString label = modeText(modes[i]);
         const QFontMetrics metrics(font);
         const int available = int(segment.width()) - 18 - 8 - 16;

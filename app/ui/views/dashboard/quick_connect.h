@@ -11,7 +11,6 @@
 
 #include "enum/enum.h"
 
-
 namespace karvo {
 
 class PartHover;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -44,12 +45,17 @@ using karvo::test::topRouteContent;
 
 namespace {
 
-// The content of the topmost dialog or sheet of the window.
+// Closes every dialog and sheet of the window and waits until they are gone: a route still
+// sliding out keeps its page, whose rows read the settings the next test replaces.
 void closeRoutes(QWidget& window)
 {
-    for (ModalRoute* route : openRoutes(&window))
+    QList<QPointer<ModalRoute>> closing;
+    for (ModalRoute* route : openRoutes(&window)) {
+        closing << route;
         route->pop();
-    QTest::qWait(1);
+    }
+    for (const QPointer<ModalRoute>& route : closing)
+        QTRY_VERIFY(!route);
 }
 
 QStringList rowTitles(QWidget* root)

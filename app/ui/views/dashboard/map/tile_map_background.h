@@ -20,7 +20,6 @@
 #include "ui/views/dashboard/map/map_camera.h"
 #include "ui/views/dashboard/map/world_outline.h"
 
-
 namespace karvo {
 
 class AnimationController;
