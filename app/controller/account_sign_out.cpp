@@ -21,7 +21,15 @@ SignOutServices SignOutServices::live()
         AppController& controller = appController();
         return controller.isAttach() ? controller.ref().database().profiles().value() : QList<Profile>();
     };
-    services.deleteProfile = [](qint64 id) { return appController().deleteProfile(id); };
+    services.deleteProfile = [](qint64 id) -> QCoro::Task<> {
+        // The sign-out goes on without it, but a subscription the database keeps is said.
+        try {
+            co_await appController().deleteProfile(id);
+        } catch (...) {
+            appController().tellNotStored(std::current_exception());
+            throw;
+        }
+    };
     services.clearSavedToken = [] { return apiService().clearSavedToken(); };
     services.clearAccount = [] { accountState().clear(); };
     services.setBool = [](QString key, bool value) { return preferences().setBool(std::move(key), value); };

@@ -8,6 +8,7 @@
 // integration (controller_system.cpp), the orderly exit (controller_exit.cpp) and the update
 // check (controller_update.cpp).
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -239,6 +240,10 @@ public:
     // Runs a write of the user's data that no action awaits (an automatic step); a failure is
     // logged after `what` and told by a notification.
     void storeInBackground(QCoro::Task<> writing, QString what);
+    // Tells the user by a notification when `failure` is a write the database refused, for the
+    // steps whose other failures are only logged (an automatic update, the sign-out's clean-up);
+    // answers whether it told.
+    bool tellNotStored(const std::exception_ptr& failure);
     // The reserved id of the signed-in user's subscription profile.
     static constexpr qint64 subscriptionProfileId = 999999;
 

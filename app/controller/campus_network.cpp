@@ -250,9 +250,11 @@ QCoro::Task<> CampusNetwork::_updateSubscriptionIfNeeded()
         auto update = _controller.updateProfile(*profile);
         co_await update;
     } catch (...) {
-        // The mode is in force either way; the next scheduled update will try again.
+        // The mode is in force either way; the next scheduled update will try again. A profile
+        // the database would not keep is said.
         commonPrint().log(
             u"campus network: profile update failed: "_s + errorText(std::current_exception()), LogLevel::warning);
+        _controller.tellNotStored(std::current_exception());
     }
 }
 

@@ -81,11 +81,24 @@ void AppController::storeInBackground(QCoro::Task<> writing, QString what)
     runDetached(telling(guard(this), std::move(writing), what), std::move(what));
 }
 
+bool AppController::tellNotStored(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DatabaseWriteError& refused) {
+        _state.showNotifier(refused.worded());
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 QCoro::Task<> AppController::autoUpdateProfiles()
 {
     // A snapshot: the list may change while the downloads run.
     const QList<Profile> profiles = ref().database().profiles().value();
     const auto alive = guard(this);
+    bool toldNotStored = false;
     for (const Profile& profile : profiles) {
         if (!alive)
             co_return;
@@ -99,6 +112,10 @@ QCoro::Task<> AppController::autoUpdateProfiles()
             co_await updateProfile(profile);
         } catch (...) {
             commonPrint().log(errorText(std::current_exception()), LogLevel::warning);
+            // A failed download is tried again at the next run; a profile the database would
+            // not keep is the user's to know, once a run.
+            if (alive && !toldNotStored)
+                toldNotStored = tellNotStored(std::current_exception());
         }
     }
 }

@@ -188,6 +188,8 @@ QCoro::Task<> SubscriptionBootstrap::checkBody(bool forceUpdate)
         }
         if (failure) {
             commonPrint().log(u"[订阅更新] 订阅配置加载失败: "_s + errorText(failure), LogLevel::error);
+            // Nobody asked and waits for it; a subscription the database would not keep is said.
+            _controller.tellNotStored(failure);
             if (hasLocal) {
                 try {
                     co_await applySilently();
@@ -217,6 +219,7 @@ QCoro::Task<> SubscriptionBootstrap::checkBody(bool forceUpdate)
             // The profile as it was keeps working; the next check tries the download again.
             commonPrint().log(
                 u"[订阅更新] 更新订阅配置失败: %1，使用现有配置"_s.arg(errorText(failure)), LogLevel::error);
+            _controller.tellNotStored(failure);
             co_await applySilently();
             if (alive)
                 autoTestDelayAfterSubscriptionLoad();

@@ -153,6 +153,7 @@ QCoro::Task<> SubscriptionProfiles::cleanupProfiles()
         commonPrint().log(u"删除订阅配置文件失败: %1, 错误: %2"_s.arg(
                               QString::number(stored->id), errorText(std::current_exception())),
             LogLevel::info);
+        _controller.tellNotStored(std::current_exception());
     }
 }
 

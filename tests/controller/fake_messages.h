@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QStringList>
 
 #include "controller/app_messages.h"
@@ -12,6 +14,7 @@ public:
     std::optional<bool> answer;
     QStringList notifiers;
     QStringList messages; // "title: message"
+    std::function<void()> onMessage; // runs while a message is shown
 
     bool hasContext() const override { return context; }
     void showNotifier(const QString& text, std::shared_ptr<const karvo::CommonMessage::Action>) override
@@ -21,6 +24,8 @@ public:
     QCoro::Task<std::optional<bool>> showMessage(QString title, QString message) override
     {
         messages << title + QStringLiteral(": ") + message;
+        if (onMessage)
+            onMessage();
         co_return answer;
     }
     QCoro::Task<QVariant> showCommonDialog(ChildBuilder, bool, bool) override

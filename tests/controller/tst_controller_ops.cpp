@@ -72,6 +72,29 @@ QCoro::Task<HttpResponse> fakeDownload(std::shared_ptr<Downloads> downloads, QSt
     co_return response;
 }
 
+// A controller whose profile list lives in a real database, in a folder of its own.
+struct DatabaseController
+{
+    DatabaseController(ControllerRig& rig, ControllerHooks hooks)
+        : database(dir.filePath(u"database.sqlite"_s))
+        , providers(database)
+        , source(providers)
+        , container({}, &source)
+        , controller(*rig.core, *rig.state, *rig.debouncer)
+    {
+        hooks.profiles = &providers.profilesProvider();
+        controller.setHooks(std::move(hooks));
+        controller.bind(container);
+    }
+
+    QTemporaryDir dir;
+    Database database;
+    DatabaseProviders providers;
+    DatabaseProvidersSource source;
+    ProviderContainer container;
+    AppController controller;
+};
+
 class FakeProxyPlatform final : public plugins::ProxyPlatform
 {
 public:
@@ -511,16 +534,11 @@ private Q_SLOTS:
     // Profile writes and deletions reach the database when its list is wired in.
     void profileWritesReachTheDatabase()
     {
-        QTemporaryDir dir;
-        Database database(dir.filePath(u"database.sqlite"_s));
-        DatabaseProviders providers(database);
-        DatabaseProvidersSource source(providers);
-        ProviderContainer container({}, &source);
-        AppController controller(*_rig.core, *_rig.state, *_rig.debouncer);
-        ControllerHooks wired = hooks();
-        wired.profiles = &providers.profilesProvider();
-        controller.setHooks(wired);
-        controller.bind(container);
+        DatabaseController stored(_rig, hooks());
+        Database& database = stored.database;
+        DatabaseProviders& providers = stored.providers;
+        ProviderContainer& container = stored.container;
+        AppController& controller = stored.controller;
 
         awaitTask(controller.putProfile(profileOf(1)));
         awaitTask(controller.putProfile(profileOf(2)));
@@ -542,16 +560,11 @@ private Q_SLOTS:
     // a chosen node is neither stored nor sent to the core, and a write nobody awaits is said.
     void refusedProfileWritesAreSaidAndChangeNothing()
     {
-        QTemporaryDir dir;
-        Database database(dir.filePath(u"database.sqlite"_s));
-        DatabaseProviders providers(database);
-        DatabaseProvidersSource source(providers);
-        ProviderContainer container({}, &source);
-        AppController controller(*_rig.core, *_rig.state, *_rig.debouncer);
-        ControllerHooks wired = hooks();
-        wired.profiles = &providers.profilesProvider();
-        controller.setHooks(wired);
-        controller.bind(container);
+        DatabaseController stored(_rig, hooks());
+        Database& database = stored.database;
+        DatabaseProviders& providers = stored.providers;
+        ProviderContainer& container = stored.container;
+        AppController& controller = stored.controller;
         Profile chosen = profileOf(1);
         chosen.selectedMap.insert(u"Proxy"_s, u"jp-01"_s);
         chosen.currentGroupName = u"Proxy"_s;
@@ -594,6 +607,34 @@ private Q_SLOTS:
         QTRY_COMPARE(_rig.messages->notifiers, QStringList { refused });
         QCOMPARE(shown().first().currentGroupName, std::optional(u"Proxy"_s));
         QFile::remove(appPath().getProfilePath(1));
+    }
+
+    // An automatic update runs unasked, so a failed download stays in the log; the database
+    // refusing the updated profiles is told, once for the whole run.
+    void refusedAutomaticUpdateIsSaidOnce()
+    {
+        DatabaseController stored(_rig, hooks());
+        Database& database = stored.database;
+        ProviderContainer& container = stored.container;
+        AppController& controller = stored.controller;
+        container.settings().currentProfileId.setValue(42); // none of these: nothing is applied
+        awaitTask(controller.putProfile(profileOf(1, u"https://a.example/one"_s)));
+        awaitTask(controller.putProfile(profileOf(2, u"https://a.example/broken"_s)));
+        awaitTask(controller.putProfile(profileOf(3, u"https://a.example/three"_s)));
+        QTRY_COMPARE(idsOf(container.database().profiles().value()), (QList<qint64> { 1, 2, 3 }));
+        awaitTask(test::setWritesRefused(database, true));
+        const QList<Profile> before = container.database().profiles().value();
+        _rig.messages->notifiers.clear();
+        _downloads->urls.clear();
+
+        awaitTask(controller.autoUpdateProfiles());
+        QCOMPARE(_downloads->urls.size(), 3);
+        // Profile 1's refusal is told; the broken download of 2 and the refusal of 3 are not.
+        QCOMPARE(
+            _rig.messages->notifiers, QStringList { u"Could not save database.sqlite: the folder is not writable"_s });
+        QVERIFY(container.database().profiles().value() == before);
+        for (qint64 id : { 1, 3 })
+            QFile::remove(appPath().getProfilePath(id));
     }
 
     // ---- system switches ----

@@ -280,6 +280,42 @@ private Q_SLOTS:
         QCOMPARE(idsOf(storedGlobalRules()), QList<qint64> { 2 });
     }
 
+    // Editing a rule's line must not move it: its place is its priority among the rules the
+    // user arranged by dragging.
+    void editedRuleKeepsItsPlace_data()
+    {
+        QTest::addColumn<QList<Rule>>("stored");
+        QTest::addColumn<qint64>("edited");
+        QTest::addColumn<QList<qint64>>("storedAfter");
+        const QList<Rule> mixed { makeRule(1, u"a2"_s), makeRule(2, u"a1"_s), makeRule(3, u"a0"_s), makeRule(4),
+            makeRule(5) };
+        QTest::newRow("moved rule between moved ones") << mixed << qint64(2) << QList<qint64> { 1, 2, 3, 5, 4 };
+        QTest::newRow("last moved rule above never-moved ones")
+            << mixed << qint64(3) << QList<qint64> { 1, 2, 3, 5, 4 };
+        QTest::newRow("never-moved rule") << mixed << qint64(4) << QList<qint64> { 1, 2, 3, 5, 4 };
+    }
+
+    void editedRuleKeepsItsPlace()
+    {
+        QFETCH(QList<Rule>, stored);
+        QFETCH(qint64, edited);
+        QFETCH(QList<qint64>, storedAfter);
+        storeGlobalRules(stored);
+        auto rules = _providers->globalRulesProvider();
+        QTRY_COMPARE(idsOf(rules->value()), storedAfter);
+
+        Rule rule = rules->value().at(storedAfter.indexOf(edited));
+        rule.value = u"DOMAIN-SUFFIX,edited.example,PROXY"_s;
+        auto putting = rules->put(rule);
+        QCOMPARE(idsOf(rules->value()), storedAfter);
+        awaitTask(std::move(putting));
+        settle();
+        QCOMPARE(idsOf(rules->value()), storedAfter);
+        const QList<Rule> read = storedGlobalRules();
+        QCOMPARE(idsOf(read), storedAfter);
+        QCOMPARE(read.at(storedAfter.indexOf(edited)), rule);
+    }
+
     void orderMovesAndStoresAKeyBetweenNeighbours_data()
     {
         QTest::addColumn<QList<Rule>>("stored");

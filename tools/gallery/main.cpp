@@ -4,6 +4,7 @@
 //   karvo_gallery --screenshot shots [--locale en,zh_CN,ru] [--width 1280] [--height 800]
 //                 [--theme light,dark] [--page cards]
 
+#include <algorithm>
 #include <chrono>
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
 #include "ui/views/config/config_pages.h"
+#include "ui/views/dashboard/map/tile_map_background.h"
 #include "ui/views/editor/editor_pages.h"
 #include "ui/views/proxies/proxies_pages.h"
 #include "ui/views/rules/rules_pages.h"
@@ -85,14 +87,45 @@ using gallery::ActivityWatch;
 
 // Waits until the window has stopped changing (layouts done, dialogs open), at most `limit`:
 // a shot taken after fixed pauses was either early or slow.
-QCoro::Task<> settle(const ActivityWatch& watch, QWidget* window, std::chrono::milliseconds limit)
+QCoro::Task<> settle(ActivityWatch& watch, QWidget* window, std::chrono::milliseconds limit)
 {
     const auto alive = guard(window);
     QElapsedTimer clock;
     clock.start();
     co_await QCoro::sleepFor(0ms);
-    while (alive && clock.elapsed() < limit.count() && (watch.quietMs() < 20 || gallery::pendingSteps() > 0))
+    while (alive && clock.elapsed() < limit.count() && (watch.quietMs() < 20 || gallery::pendingSteps() > 0 || watch.requestsInFlight() > 0))
         co_await QCoro::sleepFor(5ms);
+}
+
+// A page that loads something gets up to 20 s; what it loaded is laid out before going on.
+QCoro::Task<> awaitReady(const gallery::Page& page, QWidget* widget, ActivityWatch& watch, QWidget* window)
+{
+    if (!page.ready)
+        co_return;
+    for (int wait = 0; !page.ready(widget) && wait < 400; ++wait)
+        co_await QCoro::sleepFor(50ms);
+    co_await settle(watch, window, 1500ms);
+}
+
+// A map asks for its tiles when it paints and draws them on worker threads: the window is painted
+// until every visible map has all of its tiles, at most 5 s.
+QCoro::Task<> awaitMapTiles(ActivityWatch& watch, QWidget* window)
+{
+    const auto maps = window->findChildren<TileMapBackground*>();
+    if (maps.isEmpty())
+        co_return;
+    const auto drawn = [&maps] {
+        return std::all_of(maps.begin(), maps.end(), [](TileMapBackground* map) {
+            return !map->isVisible() || map->hasAllTiles();
+        });
+    };
+    for (int wait = 0; wait < 100; ++wait) {
+        (void)window->grab();
+        if (drawn())
+            break;
+        co_await QCoro::sleepFor(50ms);
+    }
+    co_await settle(watch, window, 1500ms);
 }
 
 QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList themes, QSize size, QString only)
@@ -117,13 +150,15 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
                 if (qEnvironmentVariableIsSet("KARVO_GALLERY_TRACE"))
                     qInfo("page %s", qPrintable(page.id));
                 co_await settle(watch, &window, 1500ms);
+                // A page that loads something is ready before its stage (a dialog's backdrop is a
+                // picture of the page as it opens) and again before the shot.
+                co_await awaitReady(page, widget, watch, &window);
                 if (page.stage) {
                     page.stage(widget);
                     co_await settle(watch, &window, 1500ms);
+                    co_await awaitReady(page, widget, watch, &window);
                 }
-                // A page that loads something gets up to 20 s more.
-                for (int wait = 0; page.ready && !page.ready(widget) && wait < 400; ++wait)
-                    co_await QCoro::sleepFor(50ms);
+                co_await awaitMapTiles(watch, &window);
                 const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                          .arg(dir, page.id, mode, QString::number(size.width()), locale);
                 // Encoding a PNG takes longer than drawing the page: it runs beside the next pages.

@@ -1,5 +1,7 @@
 #include "ui/shell/home_page.h"
 
+#include <cmath>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -34,19 +36,13 @@ namespace karvo {
 
 // ---- PageView ------------------------------------------------------------------------------
 
-PageView::PageView(QWidget* parent)
+PageView::PageView(std::function<QWidget*(int)> pageAt, QWidget* parent)
     : QWidget(parent)
-    , _slide(new Tween(300, Curves::easeOut, this))
+    , _pageAt(std::move(pageAt))
+    , _slide(new AnimationController(300, this))
 {
-    // The page switch eases out: (0.0, 0.0, 0.58, 1.0).
-    connect(_slide, &Tween::valueChanged, this, [this](double offset) {
-        _offset = offset;
-        place();
-    });
-    connect(_slide, &Tween::finished, this, [this] {
-        if (_previous && _previous != _current)
-            _previous->hide();
-        _previous = nullptr;
+    connect(_slide, &AnimationController::valueChanged, this, [this](double t) {
+        _position = lerp(_from, _to, Curves::easeOut.transform(t));
         place();
     });
 }
@@ -55,28 +51,21 @@ void PageView::addPage(QWidget* page)
 {
     page->setParent(this);
     page->hide();
+    _pages << page;
 }
 
-void PageView::setCurrent(QWidget* page, int direction)
+void PageView::jumpToPage(int index)
 {
-    if (page == _current)
-        return;
     _slide->stop();
-    if (_previous && _previous != page)
-        _previous->hide();
-    _previous = direction == 0 ? nullptr : _current.data();
-    if (direction == 0 && _current)
-        _current->hide();
-    _current = page;
-    _direction = direction;
-    _offset = direction == 0 ? 1 : 0;
-    if (_current) {
-        _current->show();
-        _current->raise();
-    }
+    _position = index;
     place();
-    if (direction != 0 && _previous)
-        _slide->start(0.0, 1.0);
+}
+
+void PageView::animateToPage(int index)
+{
+    _from = _position;
+    _to = index;
+    _slide->forward(0.0);
 }
 
 void PageView::resizeEvent(QResizeEvent*)
@@ -86,15 +75,24 @@ void PageView::resizeEvent(QResizeEvent*)
 
 void PageView::place()
 {
-    const int width = this->width();
-    const int shift = int(width * (1 - _offset)) * (_direction >= 0 ? 1 : -1);
-    const bool mirrored = layoutDirection() == Qt::RightToLeft;
-    if (_current)
-        _current->setGeometry(QRect(QPoint(mirrored ? -shift : shift, 0), size()));
-    if (_previous) {
-        const int previousShift = shift - (_direction >= 0 ? width : -width);
-        _previous->setGeometry(QRect(QPoint(mirrored ? -previousShift : previousShift, 0), size()));
+    // The pages on both sides of the position are in view, each where the strip puts it.
+    const int first = int(std::floor(_position + 1e-9));
+    const int last = int(std::ceil(_position - 1e-9));
+    QList<QWidget*> inView;
+    for (int index = first; index <= last; ++index) {
+        QWidget* page = _pageAt ? _pageAt(index) : nullptr;
+        if (!page)
+            continue;
+        const int x = int(std::lround((index - _position) * width()));
+        page->setGeometry(QRect(QPoint(layoutDirection() == Qt::RightToLeft ? -x : x, 0), size()));
+        inView << page;
     }
+    for (const QPointer<QWidget>& page : std::as_const(_pages)) {
+        if (page && !inView.contains(page.data()))
+            page->hide();
+    }
+    for (QWidget* page : inView)
+        page->show();
 }
 
 // ---- LoadingOverlay ------------------------------------------------------------------------
@@ -183,7 +181,15 @@ HomePage::HomePage(AppController& controller, ProviderContainer& container, QWid
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    _pages = new PageView(this);
+    _pages = new PageView(
+        [this](int index) -> QWidget* {
+            const QList<NavigationItem> items = _container.derived().currentNavigationItemsState().value().value;
+            if (index < 0 || index >= items.size())
+                return nullptr;
+            const auto built = _built.find(items[index].label);
+            return built != _built.end() && built->second ? built->second.data() : buildPage(items[index]);
+        },
+        this);
     column->addWidget(_pages, 1);
     _bottomArea = new QWidget(this);
     auto* bottomLayout = new QVBoxLayout(_bottomArea);
@@ -303,14 +309,12 @@ void HomePage::_toPage(PageLabel label, bool noAnimate)
         if (_shown && items[i].label == *_shown)
             previousIndex = i;
     }
-    Navigator* target = nullptr;
-    if (const auto built = _built.find(label); built != _built.end() && built->second)
-        target = built->second;
-    else
-        target = buildPage(*found);
     const bool animate = !noAnimate && _container.settings().appSetting.value().isAnimateToPage
         && _container.app().isMobileView.value() && previousIndex >= 0;
-    _pages->setCurrent(target, animate ? (index > previousIndex ? 1 : -1) : 0);
+    if (animate)
+        _pages->animateToPage(index);
+    else
+        _pages->jumpToPage(index);
     _shown = label;
     Q_EMIT pageShown(label);
 }
@@ -321,8 +325,12 @@ void HomePage::onItemsChanged()
     const bool countChanged = items.size() != _itemCount;
     _itemCount = items.size();
     onNavigationStateChanged();
-    // After items came or went, land on the current label's page without animating.
-    if (countChanged)
+    // After items came or went, land on the current label's page without animating. The same
+    // number of other items would leave another page under the shown label: land there too.
+    const int standing = int(std::lround(_pages->position()));
+    const bool moved = _shown && !_pages->slide()->isAnimating() && standing >= 0 && standing < items.size()
+        && items[standing].label != *_shown;
+    if (countChanged || moved)
         _toPage(_container.app().currentPageLabel.value(), true);
 }
 

@@ -18,8 +18,7 @@
 
 namespace karvo {
 
-class Tween;
-
+class AnimationController;
 class AppController;
 class AppSidebar;
 class NavigationDestinations;
@@ -32,12 +31,19 @@ class PageView final : public QWidget
     Q_OBJECT
 
 public:
-    explicit PageView(QWidget* parent = nullptr);
+    // `pageAt` answers the page at an index of the current items, building it when needed
+    // (null when there is none).
+    explicit PageView(std::function<QWidget*(int)> pageAt, QWidget* parent = nullptr);
 
+    // Takes a page in; it stays hidden until it comes into view.
     void addPage(QWidget* page);
-    // `direction` +1 slides in from the end side, -1 from the start side, 0 jumps.
-    void setCurrent(QWidget* page, int direction = 0);
-    QWidget* current() const { return _current; }
+    void jumpToPage(int index);
+    // Scrolls to the page over 300 ms (ease-out) from where the view stands now, so a switch
+    // during a switch goes on without a jump; the pages on the way pass by.
+    void animateToPage(int index);
+    // Where the view stands, in pages: 1.5 shows half of page 1 and half of page 2.
+    double position() const { return _position; }
+    AnimationController* slide() const { return _slide; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -45,11 +51,12 @@ protected:
 private:
     void place();
 
-    QPointer<QWidget> _current;
-    QPointer<QWidget> _previous;
-    Tween* _slide;
-    int _direction = 0;
-    double _offset = 1;
+    std::function<QWidget*(int)> _pageAt;
+    QList<QPointer<QWidget>> _pages;
+    AnimationController* _slide;
+    double _position = 0;
+    double _from = 0;
+    double _to = 0;
 };
 
 // The dark barrier with the "getting line" card; a tap on the barrier hides it.
@@ -87,6 +94,7 @@ public:
 
     // The page of a label, when it has been built.
     QWidget* page(PageLabel label) const;
+    PageView* pageView() const { return _pages; }
     // The label of the page on screen.
     std::optional<PageLabel> currentLabel() const { return _shown; }
     AppSidebar* sidebar() const { return _sidebar; }

@@ -12,7 +12,9 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/navigation.h"
 #include "ui/shell/app_icon_image.h"
+#include "ui/theme/dynamic_scheme.h"
 #include "ui/theme/fixed_colors.h"
+#include "ui/theme/hct.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
@@ -23,6 +25,14 @@
 #include "ui/widgets/state_layer.h"
 
 namespace karvo {
+
+QColor railSelectedIconColor(const ColorScheme& scheme)
+{
+    if (scheme.isDark())
+        return withOpacity(scheme.primary, 0.9);
+    const double white = contrast::ratioOfTones(100.0, colormath::lstarFromArgb(scheme.primaryContainer.rgb()));
+    return white >= 3.0 ? fixedColors::white : scheme.onPrimaryContainer;
+}
 
 namespace {
 
@@ -132,9 +142,7 @@ void NavigationDestination::paintEvent(QPaintEvent*)
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
         }
-        // On the pale container of the light theme the glyph takes the container's own
-        // foreground, so it stays legible.
-        const QColor selectedIcon = dark ? withOpacity(scheme.primary, 0.9) : scheme.onPrimaryContainer;
+        const QColor selectedIcon = railSelectedIconColor(scheme);
         const QColor unselectedIcon = withOpacity(scheme.onSurfaceVariant, dark ? 0.6 : 0.65);
         const double iconSize = 24 + 2 * t;
         const QRectF iconRect(

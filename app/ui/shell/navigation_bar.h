@@ -16,6 +16,12 @@ class QBoxLayout;
 namespace karvo {
 
 class Tween;
+struct ColorScheme;
+
+// The selected rail glyph: white on the indicator in the light theme, unless white does not
+// read there (under 3:1 on the pale indicator of a light seed or of a tonal scheme): then the
+// indicator's own foreground. The primary colour at 90 % in the dark theme.
+QColor railSelectedIconColor(const ColorScheme& scheme);
 
 // One destination: a glyph over its title, drawn as the rail or the bar wants it.
 class NavigationDestination final : public QAbstractButton

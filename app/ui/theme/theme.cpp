@@ -1,6 +1,7 @@
 #include "ui/theme/theme.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include <QApplication>
@@ -288,10 +289,13 @@ QString featureStyleSheetOf(const ColorScheme& s, const ColorScheme& code, const
 {
     const QFont& title = t.titleLarge;
     const int titlePx = title.pixelSize() > 0 ? title.pixelSize() : qRound(title.pointSizeF() * 4 / 3);
+    // Code is set in the large body size grown at half the text scale's rate: halfway between
+    // its unscaled 16 and the scaled size.
+    const int codePx = int(std::lround((16 + t.bodyLarge.pixelSize()) / 2.0));
     // These come after the general rules so that they win over them at equal weight.
     QString css = QStringLiteral(R"(
 QPlainTextEdit[variant="code"] { background: %1; color: %2; border: none;
-    selection-background-color: %3; selection-color: %4; }
+    selection-background-color: %3; selection-color: %4; font-size: %10px; }
 QLineEdit[variant="title"] { border: none; background: transparent; color: %5; font-size: %6px; font-weight: %7; }
 QLineEdit[variant="find"] { border: 1px solid %8; border-radius: 8px; padding: 0 72px 0 12px;
     min-height: 36px; background: transparent; color: %5; }
@@ -301,7 +305,8 @@ QLineEdit[variant="find"]:focus { border: 2px solid %9; }
                           rgba(code.onPrimaryContainer), rgba(s.onSurface))
                       .arg(titlePx)
                       .arg(title.weight())
-                      .arg(rgba(s.outline), rgba(s.primary));
+                      .arg(rgba(s.outline), rgba(s.primary))
+                      .arg(codePx);
     css += QStringLiteral(R"(
 QToolButton[variant="findToggle"] { border: none; border-radius: 8px; padding: 2px; background: transparent; color: %1; }
 QToolButton[variant="findToggle"]:hover { background: %2; }
@@ -310,13 +315,12 @@ QToolButton[variant="findToggle"]:checked:hover { background: %3; }
 QTabBar[variant="groups"] { background: transparent; }
 QTabBar[variant="groups"]::tab { background: transparent; border: none; border-bottom: 2px solid transparent;
     padding: 0 16px; height: 46px; color: %1; }
-QTabBar[variant="groups"]::tab:hover { background: %5; }
-QTabBar[variant="groups"]::tab:selected { color: %6; border-bottom: 2px solid %6; }
-QWidget[variant="fadeEnd"] { background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5, stop:0 %7, stop:0.1 %8); }
+QTabBar[variant="groups"]::tab:selected { color: %5; border-bottom: 2px solid %5; }
+QWidget[variant="fadeEnd"] { background: qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5, stop:0 %6, stop:0.1 %7); }
 )")
                .arg(rgba(s.onSurfaceVariant), rgba(s.surfaceContainerHighest), rgba(s.secondaryContainer),
-                   rgba(s.onSecondaryContainer), rgba(withOpacity(s.onSurface, 0.08)), rgba(s.primary),
-                   rgba(ColorExtension::opacity10(s.surface)), rgba(s.surface));
+                   rgba(s.onSecondaryContainer), rgba(s.primary), rgba(ColorExtension::opacity10(s.surface)),
+                   rgba(s.surface));
     // The proxies sheet: its drag handle and the status bar's kinds, each a tint of its status
     // colour with a stronger border.
     css += QStringLiteral("QWidget[variant=\"sheetHandle\"] { background: %1; border-radius: 2px; }\n")

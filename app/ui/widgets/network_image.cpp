@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QSvgRenderer>
 
 #include <qcoro/qcoronetworkreply.h>
@@ -26,12 +27,14 @@ namespace {
 
 constexpr qint64 maxImageBytes = 8 * 1024 * 1024;
 
-QCoro::Task<QByteArray> fetchOverNetwork(QUrl url)
+QCoro::Task<QByteArray> fetchOverNetwork(QUrl url, NetworkImageLoader::Progress progress)
 {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(20000);
     std::unique_ptr<QNetworkReply> reply(karvo::request().network().get(request));
+    if (progress)
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(), std::move(progress));
     const std::shared_ptr<const CappedBody> capped = capDownload(reply.get(), maxImageBytes);
     co_await qCoro(reply.get()).waitForFinished();
     if (capped->tooLarge)
@@ -69,6 +72,14 @@ NetworkImageLoader::Status NetworkImageLoader::status(const QUrl& url) const
     return Status::unknown;
 }
 
+std::optional<double> NetworkImageLoader::progress(const QUrl& url) const
+{
+    const auto found = _progress.constFind(url);
+    if (found == _progress.cend() || !_loading.contains(url))
+        return std::nullopt;
+    return *found;
+}
+
 std::optional<QImage> NetworkImageLoader::cached(const QUrl& url) const
 {
     if (const QImage* image = _cache.object(url))
@@ -101,7 +112,11 @@ QCoro::Task<> NetworkImageLoader::fetch(QUrl url)
 {
     std::optional<QImage> image;
     try {
-        auto task = _fetcher(url);
+        const QPointer<NetworkImageLoader> self(this);
+        auto task = _fetcher(url, [self, url](qint64 received, qint64 total) {
+            if (self && total > 0 && self->_loading.contains(url))
+                self->_progress.insert(url, std::clamp(double(received) / double(total), 0.0, 1.0));
+        });
         const QByteArray bytes = co_await std::move(task);
         image = decode(bytes);
     } catch (...) {
@@ -111,6 +126,7 @@ QCoro::Task<> NetworkImageLoader::fetch(QUrl url)
         image.reset();
     }
     _loading.remove(url);
+    _progress.remove(url);
     if (image) {
         const qint64 cost = qMax<qint64>(1, qint64(image->width()) * image->height());
         _cache.insert(url, new QImage(std::move(*image)), cost);
@@ -146,8 +162,7 @@ std::optional<QImage> NetworkImageLoader::decode(const QByteArray& bytes, int sv
             // pixels than shown on others), but never below `svgSize` on its long side (small
             // icons drawn large) nor above 2048 (a huge one would waste memory).
             const double ratio = qGuiApp ? std::max(1.0, qGuiApp->devicePixelRatio()) : 1.0;
-            const double longSide
-                = std::clamp(ratio * std::max(size.width(), size.height()), double(svgSize), 2048.0);
+            const double longSide = std::clamp(ratio * std::max(size.width(), size.height()), double(svgSize), 2048.0);
             size.scale(longSide, longSide, Qt::KeepAspectRatio);
             QImage drawn(size.toSize(), QImage::Format_ARGB32_Premultiplied);
             drawn.fill(Qt::transparent);

@@ -32,13 +32,18 @@ public:
         failed,
     };
 
-    // Bytes of one address; throws on failure. Tests swap it for a fake.
-    using Fetcher = std::function<QCoro::Task<QByteArray>(QUrl)>;
+    // Told the bytes received so far and the total when the reply names one (else -1).
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+    // Bytes of one address, telling its progress on the way; throws on failure. Tests swap it
+    // for a fake.
+    using Fetcher = std::function<QCoro::Task<QByteArray>(QUrl, Progress)>;
 
     static NetworkImageLoader& instance();
     explicit NetworkImageLoader(QObject* parent = nullptr);
 
     Status status(const QUrl& url) const;
+    // How much of a picture on its way has come (0 to 1), when its size is known.
+    std::optional<double> progress(const QUrl& url) const;
     // The picture when it is in the cache.
     std::optional<QImage> cached(const QUrl& url) const;
     // Starts fetching unless the picture is cached, failed or on its way. Only http(s)
@@ -63,6 +68,7 @@ private:
 
     QCache<QUrl, QImage> _cache;
     QSet<QUrl> _loading;
+    QHash<QUrl, double> _progress;
     QSet<QUrl> _failed;
     Fetcher _fetcher;
 };

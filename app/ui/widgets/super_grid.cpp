@@ -246,7 +246,7 @@ SuperGrid::SuperGrid(std::vector<SuperGridItem> children, int crossAxisCount, do
         }
     });
     connect(_shakeController, &AnimationController::valueChanged, this, &SuperGrid::applyShake);
-    _autoScrollTimer->setInterval(16);
+    _autoScrollTimer->setInterval(AutoScrollStep::durationMs);
     connect(_autoScrollTimer, &QTimer::timeout, this, &SuperGrid::autoScroll);
 
     // Set once at creation: the caller hears about the list it gave straight away.
@@ -652,16 +652,12 @@ void SuperGrid::autoScroll()
     QWidget* viewport = _scrollArea->viewport();
     const QRect visible(viewport->mapToGlobal(QPoint(0, 0)), viewport->size());
     QScrollBar* bar = _scrollArea->verticalScrollBar();
-    double over = 0;
-    if (_dragRect.top() < visible.top())
-        over = _dragRect.top() - visible.top();
-    else if (_dragRect.bottom() > visible.bottom())
-        over = _dragRect.bottom() - visible.bottom();
-    if (over == 0)
-        return;
-    // Faster the further the card reaches past the edge.
-    const int step = int(std::clamp(over / 40.0 * 8.0, -40.0, 40.0));
-    bar->setValue(bar->value() + (step == 0 ? (over > 0 ? 1 : -1) : step));
+    // The dragged rectangle stays where the pointer left it while the content moves under it,
+    // so the scroll goes on, a step every 25 ms, until it no longer reaches past the edge.
+    const std::optional<double> to = AutoScrollStep::next(bar->value(), bar->minimum(), bar->maximum(), visible.top(),
+        visible.top() + visible.height(), _dragRect.top(), _dragRect.bottom());
+    if (to)
+        bar->setValue(int(std::lround(*to)));
 }
 
 } // namespace karvo

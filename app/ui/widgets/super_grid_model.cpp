@@ -130,4 +130,17 @@ bool DropSpring::isDone(double t)
     return std::abs(x(t) - 1.0) < toleranceDistance && std::abs(dx(t)) < toleranceVelocity;
 }
 
+std::optional<double> AutoScrollStep::next(double pixels, double minExtent, double maxExtent, double viewportStart,
+    double viewportEnd, double proxyStart, double proxyEnd)
+{
+    std::optional<double> to;
+    if (proxyStart < viewportStart && pixels > minExtent)
+        to = std::max(minExtent, pixels - std::min(viewportStart - proxyStart, overDragMax));
+    else if (proxyEnd > viewportEnd && pixels < maxExtent)
+        to = std::min(maxExtent, pixels + std::min(proxyEnd - viewportEnd, overDragMax));
+    if (!to || std::abs(*to - pixels) < 1.0)
+        return std::nullopt;
+    return to;
+}
+
 } // namespace karvo

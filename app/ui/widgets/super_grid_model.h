@@ -5,6 +5,7 @@
 // and the spring that flies the dropped item home. Pure, so every rule is tested headless.
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <QPointF>
@@ -39,6 +40,20 @@ template <typename T> std::vector<T> commitDrop(std::vector<T> items, int dragIn
     items.insert(items.begin() + targetIndex, std::move(moved));
     return items;
 }
+
+// One step of the edge auto-scroll while an item is dragged: where the scroll position goes when
+// the dragged item's rectangle (top to bottom, in the same coordinates as the viewport's) reaches
+// past the top or bottom edge, by the overhang but at most 20 px a step, within the scroll range.
+// None when nothing would move by a whole pixel. A step takes 25 ms, then the next is asked for.
+struct AutoScrollStep
+{
+    static constexpr double overDragMax = 20;
+    static constexpr int velocityScalar = 40;
+    static constexpr int durationMs = 1000 / velocityScalar;
+
+    static std::optional<double> next(double pixels, double minExtent, double maxExtent, double viewportStart,
+        double viewportEnd, double proxyStart, double proxyEnd);
+};
 
 // The drop spring from 0 to 1 at rest: mass 1, stiffness 100, damping 10.
 struct DropSpring

@@ -1,6 +1,10 @@
+#include <cmath>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -21,15 +25,20 @@
 #include "ui/shell/managers.h"
 #include "ui/shell/navigation_bar.h"
 #include "ui/shell/status_manager.h"
+#include "ui/theme/color_scheme.h"
 #include "ui/theme/theme.h"
 #include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/context_ext.h"
+#include "ui/widgets/motion.h"
 #include "ui/widgets/transitions.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
 using karvo::test::awaitTask;
+
+Q_DECLARE_METATYPE(karvo::DynamicSchemeVariant)
+Q_DECLARE_METATYPE(karvo::Brightness)
 
 namespace {
 
@@ -40,6 +49,25 @@ QStringList labelsOf(const QList<NavigationItem>& items)
         out << enumText(item.label);
     return out;
 }
+
+// A 420 × 300 window with the status layer over it, its clocks held still: the test steps them.
+struct StatusRig
+{
+    QWidget host;
+    StatusQueue queue;
+    StatusManager manager;
+
+    explicit StatusRig(Clock& clock)
+        : queue(clock)
+        , manager(queue, &host)
+    {
+        host.resize(420, 300);
+        for (AnimationController* animation :
+            { manager.entrance(), manager.sizing(), manager.movement(), manager.folding() })
+            animation->pause();
+        host.show();
+    }
+};
 
 } // namespace
 
@@ -75,7 +103,32 @@ private:
         });
     }
 
+    // Pointer events on the status card at `at` in its window (which stays put while the card
+    // moves), with their times (for the fling).
+    static void mouse(QWidget* card, QEvent::Type type, QPointF at, qint64 time)
+    {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const QPointF global = card->window()->mapToGlobal(at);
+        QMouseEvent event(type, card->mapFromGlobal(global), global, button, held, {});
+        event.setTimestamp(quint64(time));
+        QApplication::sendEvent(card, &event);
+    }
+    static void press(QWidget* card, QPointF at, qint64 time = 0) { mouse(card, QEvent::MouseButtonPress, at, time); }
+    static void drag(QWidget* card, QPointF at, qint64 time = 0) { mouse(card, QEvent::MouseMove, at, time); }
+    static void release(QWidget* card, QPointF at, qint64 time = 0)
+    {
+        mouse(card, QEvent::MouseButtonRelease, at, time);
+    }
+    static void swipe(QWidget* card, QPointF from, QPointF to)
+    {
+        press(card, from);
+        drag(card, to);
+        release(card, to);
+    }
+
 private Q_SLOTS:
+
     void init()
     {
         rig.build();
@@ -98,6 +151,43 @@ private Q_SLOTS:
     }
 
     void cleanup() { rig.reset(); }
+
+    // The selected rail glyph is white on the indicator in the light theme where white reads
+    // (the default seed's container: 4.6:1), and the container's own foreground where it would
+    // not (a pale container: 1.07:1 on yellow, 1.29:1 on any tonal scheme).
+    void railSelectedGlyphIsWhiteWhereItReads_data()
+    {
+        QTest::addColumn<QColor>("seed");
+        QTest::addColumn<DynamicSchemeVariant>("variant");
+        QTest::addColumn<Brightness>("brightness");
+        QTest::addColumn<QString>("expected");
+        const QColor blue(0x19, 0x76, 0xD2);
+        QTest::newRow("default blue, content")
+            << blue << DynamicSchemeVariant::content << Brightness::light << u"white"_s;
+        QTest::newRow("deep purple, content")
+            << QColor(0x66, 0x53, 0x90) << DynamicSchemeVariant::content << Brightness::light << u"white"_s;
+        QTest::newRow("yellow, content") << QColor(0xFF, 0xFF, 0x00) << DynamicSchemeVariant::content
+                                         << Brightness::light << u"onPrimaryContainer"_s;
+        QTest::newRow("blue, tonal spot")
+            << blue << DynamicSchemeVariant::tonalSpot << Brightness::light << u"onPrimaryContainer"_s;
+        QTest::newRow("dark") << blue << DynamicSchemeVariant::content << Brightness::dark << u"primary 90 %"_s;
+    }
+
+    void railSelectedGlyphIsWhiteWhereItReads()
+    {
+        QFETCH(QColor, seed);
+        QFETCH(DynamicSchemeVariant, variant);
+        QFETCH(Brightness, brightness);
+        QFETCH(QString, expected);
+        const ColorScheme scheme = colorSchemeFromSeed(seed, variant, brightness);
+        const QColor glyph = railSelectedIconColor(scheme);
+        if (expected == u"white"_s)
+            QCOMPARE(glyph, QColor(Qt::white));
+        else if (expected == u"onPrimaryContainer"_s)
+            QCOMPARE(glyph, scheme.onPrimaryContainer);
+        else
+            QCOMPARE(glyph, withOpacity(scheme.primary, 0.9));
+    }
 
     void itemsPerViewMode_data()
     {
@@ -167,6 +257,62 @@ private Q_SLOTS:
         QVERIFY(home.bottomBar()->isVisibleTo(&home));
         QCOMPARE(home.bottomBar()->destinations().size(), 3);
         QCOMPARE(home.page(PageLabel::plans), plans);
+    }
+
+    // Narrow, with page animation on: a switch scrolls the strip of pages over 300 ms (ease-out)
+    // from where it stands, the pages on the way passing by; a switch during a switch goes on
+    // from there without a jump. Wide, or with the setting off, the page jumps.
+    void pageSwitchSlidesOnlyOnTheNarrowLayout()
+    {
+        setWidth(500);
+        setOpenLogs(false);
+        HomePage home(*rig.controller, *rig.container);
+        home.resize(500, 800);
+        home.show();
+        PageView* view = home.pageView();
+        view->slide()->pause();
+        QCOMPARE(home.bottomBar()->destinations().size(), 3); // dashboard, plans, profile
+        rig.controller->toPage(PageLabel::profile);
+        QCOMPARE(view->position(), 0.0);
+        view->slide()->setElapsed(150);
+        const double half = 2 * Curves::easeOut.transform(0.5);
+        QCOMPARE(view->position(), half);
+        QWidget* plans = home.page(PageLabel::plans);
+        QWidget* profile = home.page(PageLabel::profile);
+        QVERIFY(plans && profile && plans->isVisible() && profile->isVisible());
+        // Each page sits in its navigator, which the strip places.
+        QCOMPARE(Navigator::of(plans)->x(), int(std::lround((1 - half) * view->width())));
+        QCOMPARE(Navigator::of(profile)->x(), int(std::lround((2 - half) * view->width())));
+        // Back to plans half way: it turns from where it stands.
+        rig.controller->toPage(PageLabel::plans);
+        QCOMPARE(view->position(), half);
+        view->slide()->setElapsed(150);
+        QCOMPARE(view->position(), half + (1 - half) * Curves::easeOut.transform(0.5));
+        view->slide()->setElapsed(300);
+        QCOMPARE(view->position(), 1.0);
+        QCOMPARE(Navigator::of(plans)->pos(), QPoint(0, 0));
+        QVERIFY(!profile->isVisible());
+
+        // With the setting off it jumps.
+        rig.container->settings().appSetting.update([](AppSettingProps props) {
+            props.isAnimateToPage = false;
+            return props;
+        });
+        rig.controller->toPage(PageLabel::dashboard);
+        QVERIFY(!view->slide()->isAnimating());
+        QCOMPARE(view->position(), 0.0);
+        // Wide, with the setting on: it jumps too.
+        rig.container->settings().appSetting.update([](AppSettingProps props) {
+            props.isAnimateToPage = true;
+            return props;
+        });
+        setWidth(1280);
+        home.resize(1280, 800);
+        rig.controller->toPage(PageLabel::profile);
+        QVERIFY(!view->slide()->isAnimating());
+        QCOMPARE(Navigator::of(profile)->pos(), QPoint(0, 0));
+        QVERIFY(profile->isVisible());
+        QVERIFY(!plans->isVisible());
     }
 
     void initialPageFallsBackToTheFirst()
@@ -377,11 +523,9 @@ private Q_SLOTS:
 
     void statusMessagesShowInTheWindow()
     {
-        QWidget host;
-        host.resize(420, 300);
-        StatusQueue queue(rig.clock);
-        StatusManager manager(queue, &host);
-        host.show();
+        StatusRig status(rig.clock);
+        StatusQueue& queue = status.queue;
+        StatusManager& manager = status.manager;
         queue.message(u"first"_s);
         queue.message(u"second"_s);
         QCOMPARE(manager.shownText(), u"first"_s);
@@ -399,14 +543,163 @@ private Q_SLOTS:
         QVERIFY(!manager.graphicsEffect());
         // Narrower than 500: the card takes the available width.
         QCOMPARE(manager.card()->width(), 420 - 24);
-        // A swipe dismisses it and the next one shows at once.
-        QWidget* card = manager.card();
-        QTest::mousePress(card, Qt::LeftButton, {}, QPoint(20, 20));
-        QMouseEvent move(QEvent::MouseMove, QPointF(150, 20), card->mapToGlobal(QPointF(150, 20)), Qt::LeftButton,
-            Qt::LeftButton, {});
-        QApplication::sendEvent(card, &move);
-        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(150, 20));
+        // A swipe past the threshold slides it away, folds it, and the next one shows at once.
+        swipe(manager.card(), { 20, 20 }, { 250, 20 });
+        manager.movement()->finish();
+        manager.folding()->finish();
         QCOMPARE(manager.shownText(), u"second"_s);
+        // A text longer than the card stays on one line, cut with an ellipsis.
+        queue._cancelMessage(queue.shown().first().id);
+        const QString longText = u"word "_s.repeated(80);
+        queue.message(longText);
+        QCOMPARE(manager.shownText(), longText);
+        auto* label = manager.card()->findChild<QLabel*>();
+        QVERIFY(label->text().endsWith(u'…'));
+        QVERIFY(!label->wordWrap());
+    }
+
+    // The box around the card grows to it over 100 ms, linearly, from the window's end edge, the
+    // card centred in it; a swipe follows the pointer, goes back or out from where it is let go
+    // (or caught again), and once out the card folds before the next message takes its place.
+    void statusCardSlidesFoldsAndItsBoxFollows()
+    {
+        StatusRig status(rig.clock);
+        StatusQueue& queue = status.queue;
+        StatusManager& manager = status.manager;
+        queue.message(u"first"_s);
+        queue.message(u"second"_s);
+        const QSizeF card = manager.card()->size();
+        QCOMPARE(card.width(), 396.0);
+        const double end = 420 - 12;
+        const double home = end - card.width();
+
+        // Growing in: half way at 50 ms, its end edge held, the card centred and clipped.
+        manager.sizing()->setElapsed(50);
+        QCOMPARE(manager.boxRect().size(), card / 2);
+        QCOMPARE(manager.boxRect().right(), end);
+        QCOMPARE(manager.cardRect().center(), manager.boxRect().center());
+        QVERIFY(manager.geometry().width() <= std::ceil(card.width() / 2) + 1);
+        manager.sizing()->setElapsed(100);
+        QCOMPARE(manager.boxRect().size(), card);
+        QCOMPARE(manager.cardRect().left(), home);
+
+        QWidget* cardWidget = manager.card();
+        AnimationController* move = manager.movement();
+        // A short drag follows the pointer and, let go, goes back over its share of 200 ms.
+        press(cardWidget, { 20, 20 });
+        drag(cardWidget, { 119, 20 });
+        QCOMPARE(manager.cardRect().left(), home + 99);
+        release(cardWidget, { 119, 20 });
+        QCOMPARE(move->status(), AnimationController::Status::reverse);
+        move->setElapsed(25); // half of the 50 ms a quarter of the width takes
+        QCOMPARE(manager.cardRect().left(), home + 49.5);
+        // Caught on the way back, it goes on from where it stands: no jump.
+        press(cardWidget, { 60, 20 });
+        QCOMPARE(manager.cardRect().left(), home + 49.5);
+        drag(cardWidget, { 60 + 150, 20 }); // now 199.5 of 396: past 40 %
+        release(cardWidget, { 60 + 150, 20 });
+        QCOMPARE(move->status(), AnimationController::Status::forward);
+        const double out = 199.5 / 396;
+        move->setElapsed(qRound((1 - out) * 200 / 2));
+        QVERIFY(std::abs(manager.cardRect().left() - (home + 396 * (out + 1) / 2)) < 1.5);
+        // Caught on the way out and let go short of the threshold: back it comes.
+        press(cardWidget, { 10, 20 });
+        drag(cardWidget, { 10 - 200, 20 });
+        release(cardWidget, { 10 - 200, 20 });
+        QCOMPARE(move->status(), AnimationController::Status::reverse);
+        move->finish();
+        QCOMPARE(manager.cardRect().left(), home);
+        QCOMPARE(manager.shownText(), u"first"_s);
+
+        // To the start, past the threshold: out over what is left of 200 ms, unclipped.
+        press(cardWidget, { 300, 20 });
+        drag(cardWidget, { 100, 20 });
+        release(cardWidget, { 100, 20 });
+        move->finish();
+        QCOMPARE(manager.cardRect().left(), home - card.width());
+        QVERIFY(manager.geometry().left() <= int(manager.cardRect().left()));
+        // Out of sight it folds: nothing for the first 40 % of 300 ms, then down to nothing.
+        AnimationController* fold = manager.folding();
+        QCOMPARE(fold->status(), AnimationController::Status::forward);
+        fold->setElapsed(120);
+        manager.sizing()->finish();
+        QCOMPARE(manager.boxRect().height(), card.height());
+        fold->setElapsed(210);
+        manager.sizing()->finish();
+        QVERIFY(manager.boxRect().height() > 0 && manager.boxRect().height() < card.height());
+        // A folding card no longer answers the pointer.
+        press(cardWidget, { 20, 20 });
+        release(cardWidget, { 20, 20 });
+        QCOMPARE(fold->status(), AnimationController::Status::forward);
+        fold->setElapsed(300);
+        // The next one shows at once, in its place, and the box grows to it from where it stood.
+        QCOMPARE(manager.shownText(), u"second"_s);
+        QCOMPARE(manager.cardRect().left(), home);
+        QVERIFY(manager.boxRect().height() < card.height());
+        manager.sizing()->setElapsed(100);
+        QCOMPARE(manager.boxRect().size(), card);
+    }
+
+    // When the next message follows at once (time ran out, or the action was pressed), the one
+    // going fades out over the first 30 % of the fade-through while the next one waits unseen.
+    // The last one goes at once.
+    void statusMessageFadesThroughToTheNext()
+    {
+        StatusRig status(rig.clock);
+        StatusQueue& queue = status.queue;
+        StatusManager& manager = status.manager;
+        queue.message(u"first"_s);
+        manager.entrance()->finish();
+        manager.sizing()->finish();
+        QVERIFY(!manager.outgoing());
+        queue.message(u"second"_s);
+        rig.clock.advance(3000);
+        QCOMPARE(manager.shownText(), u"second"_s);
+        QWidget* outgoing = manager.outgoing();
+        QVERIFY(outgoing && outgoing->isVisible());
+        auto* fade = qobject_cast<QGraphicsOpacityEffect*>(outgoing->graphicsEffect());
+        QVERIFY(fade);
+        manager.entrance()->setElapsed(45);
+        QVERIFY(fade->opacity() > 0 && fade->opacity() < 1);
+        QCOMPARE(qobject_cast<TransformEffect*>(manager.graphicsEffect())->opacity(), 0.0);
+        manager.entrance()->setElapsed(90);
+        QCOMPARE(fade->opacity(), 0.0);
+        manager.entrance()->setElapsed(300);
+        QVERIFY(!manager.outgoing());
+        rig.clock.advance(3000);
+        QCOMPARE(manager.shownText(), QString());
+        QCoreApplication::processEvents();
+        QVERIFY(!manager.outgoing());
+    }
+
+    // A quick flick slides the card away however short it was; a flick back against the drag
+    // brings it back however far it went.
+    void statusCardFlings_data()
+    {
+        QTest::addColumn<QList<int>>("xs");
+        QTest::addColumn<bool>("out");
+        // Positions 10 ms apart; the release follows the last move at once.
+        QTest::newRow("short quick flick") << QList<int> { 20, 30, 45 } << true;
+        QTest::newRow("short slow drag") << QList<int> { 20, 21, 22, 23 } << false;
+        QTest::newRow("far, flicked back") << QList<int> { 20, 250, 240 } << false;
+        QTest::newRow("far, slow at the end") << QList<int> { 20, 250, 251 } << true;
+    }
+    void statusCardFlings()
+    {
+        QFETCH(QList<int>, xs);
+        QFETCH(bool, out);
+        StatusRig status(rig.clock);
+        StatusQueue& queue = status.queue;
+        StatusManager& manager = status.manager;
+        queue.message(u"first"_s);
+        QWidget* card = manager.card();
+        qint64 at = 1000;
+        press(card, { double(xs.first()), 20 }, at);
+        for (int x : xs.mid(1))
+            drag(card, { double(x), 20 }, at += 10);
+        release(card, { double(xs.last()), 20 }, at);
+        QCOMPARE(manager.movement()->status(),
+            out ? AnimationController::Status::forward : AnimationController::Status::reverse);
     }
 
     // A message posted from inside the window with an action shows the action's label; pressing

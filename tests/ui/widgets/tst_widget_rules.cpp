@@ -67,6 +67,8 @@ private Q_SLOTS:
     void skylineMatchesTheGrid();
     void skylinePreviewFollowsThePermutation();
     void dropSpringSettlesAtItsEnd();
+    void autoScrollStepsByTheOverhang_data();
+    void autoScrollStepsByTheOverhang();
 
     void popupStaysInsideTheArea_data();
     void popupStaysInsideTheArea();
@@ -259,6 +261,36 @@ void TestWidgetRules::dropSpringSettlesAtItsEnd()
     QVERIFY(peak > 1.1 && peak < 1.2);
     QVERIFY(settled > 0 && settled < 3);
     QVERIFY(std::abs(DropSpring::x(settled) - 1) < 0.5);
+}
+
+void TestWidgetRules::autoScrollStepsByTheOverhang_data()
+{
+    // A viewport from 100 to 500 over a scroll range of 0 to 1000, now at 300.
+    QTest::addColumn<double>("pixels");
+    QTest::addColumn<double>("proxyStart");
+    QTest::addColumn<double>("proxyEnd");
+    QTest::addColumn<double>("expected"); // -1: no step
+    QTest::newRow("inside") << 300.0 << 150.0 << 450.0 << -1.0;
+    QTest::newRow("past the bottom by 5") << 300.0 << 305.0 << 505.0 << 305.0;
+    QTest::newRow("past the bottom by 60: at most 20") << 300.0 << 360.0 << 560.0 << 320.0;
+    QTest::newRow("past the top by 12") << 300.0 << 88.0 << 288.0 << 288.0;
+    QTest::newRow("past the top by 90: at most 20") << 300.0 << 10.0 << 210.0 << 280.0;
+    QTest::newRow("less than a pixel") << 300.0 << 300.5 << 500.5 << -1.0;
+    QTest::newRow("near the end of the range") << 995.0 << 300.0 << 560.0 << 1000.0;
+    QTest::newRow("at the end of the range") << 1000.0 << 300.0 << 560.0 << -1.0;
+    QTest::newRow("at the start, past the top") << 0.0 << 50.0 << 250.0 << -1.0;
+    // Taller than the viewport: the top edge wins.
+    QTest::newRow("over both edges") << 300.0 << 90.0 << 600.0 << 290.0;
+}
+
+void TestWidgetRules::autoScrollStepsByTheOverhang()
+{
+    QFETCH(double, pixels);
+    QFETCH(double, proxyStart);
+    QFETCH(double, proxyEnd);
+    QFETCH(double, expected);
+    const std::optional<double> to = AutoScrollStep::next(pixels, 0, 1000, 100, 500, proxyStart, proxyEnd);
+    QCOMPARE(to.value_or(-1), expected);
 }
 
 void TestWidgetRules::popupStaysInsideTheArea_data()

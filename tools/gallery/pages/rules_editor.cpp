@@ -46,6 +46,7 @@ GalleryDatabase& galleryDatabase()
 QWidget* rulesPage()
 {
     auto rules = galleryDatabase().providers.globalRulesProvider();
+    static std::shared_ptr<karvo::GlobalRules> kept = rules; // a new provider would start empty and add them again
     if (rules->value().isEmpty()) {
         for (const QString& line : { u"DOMAIN-SUFFIX,example.com,DIRECT"_s, u"IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"_s,
                  u"DOMAIN-KEYWORD,tracker,REJECT"_s, u"GEOIP,CN,DIRECT"_s,
@@ -117,13 +118,25 @@ QWidget* scriptsPage()
     return new karvo::ScriptsView(scriptsDemo().controller, scripts);
 }
 
-const bool rulesEditorRegistered = karvo::gallery::add(u"70-added-rules"_s, u"Added rules"_s, rulesPage)
+// The rules are written by the database's own thread: the shot waits for all of them.
+bool rulesWritten(QWidget*)
+{
+    return galleryDatabase().providers.globalRulesProvider()->value().size() >= 5;
+}
+
+bool scriptsWritten(QWidget*)
+{
+    return galleryDatabase().providers.scriptsProvider()->value().size() >= 3;
+}
+
+const bool rulesEditorRegistered = karvo::gallery::add(u"70-added-rules"_s, u"Added rules"_s, rulesPage, {}, rulesWritten)
     && karvo::gallery::add(u"71-rule-dialog"_s, u"Rule dialog"_s, rulesPage,
         [](QWidget* page) {
             karvo::runDetached(
                 karvo::showRuleDialog(page, karvo::Rule { 1, u"IP-CIDR,10.0.0.0/8,DIRECT,no-resolve"_s, {} }),
                 u"gallery rule dialog"_s);
-        })
+        },
+        rulesWritten)
     && karvo::gallery::add(u"72-code-editor"_s, u"Code editor"_s, editorPage)
     && karvo::gallery::add(u"73-editor-page"_s, u"Editor page"_s, fullEditorPage,
         [](QWidget* page) {
@@ -136,7 +149,7 @@ const bool rulesEditorRegistered = karvo::gallery::add(u"70-added-rules"_s, u"Ad
             karvo::runDetached(static_cast<karvo::EditorPage*>(page)->handleImportFromUrl(), u"gallery import"_s);
         })
     && karvo::gallery::add(u"75-scripts-empty"_s, u"Scripts (empty)"_s, emptyScriptsPage)
-    && karvo::gallery::add(u"76-scripts"_s, u"Scripts"_s, scriptsPage)
+    && karvo::gallery::add(u"76-scripts"_s, u"Scripts"_s, scriptsPage, {}, scriptsWritten)
     && karvo::gallery::add(u"77-scripts-editor"_s, u"Scripts: editing"_s, scriptsPage,
         [](QWidget* page) {
             karvo::installSheetPresenter();

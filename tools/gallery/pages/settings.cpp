@@ -86,7 +86,7 @@ const bool themePage = gallery::add(QStringLiteral("81-settings-theme"), QString
 const bool palette = gallery::add(
     QStringLiteral("81-settings-theme-palette"), QStringLiteral("Theme: colour dialog"),
     [] { return static_cast<QWidget*>(new ThemeView(settingsDemo().controller)); },
-    [](QWidget* page) { runDetached(showPaletteDialog(page, 0xFF1976D2), QStringLiteral("palette")); });
+    [](QWidget* page) { runDetached(showPaletteDialog(page), QStringLiteral("palette")); });
 const bool application = gallery::add(QStringLiteral("82-settings-application"), QStringLiteral("Application"),
     [] { return static_cast<QWidget*>(new ApplicationSettingView(settingsDemo().controller)); });
 const bool about = gallery::add(QStringLiteral("83-settings-about"), QStringLiteral("About"),

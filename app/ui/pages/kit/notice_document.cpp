@@ -73,8 +73,8 @@ QString decodeEntities(QString text)
 QString preparedHtml(const QString& html, QHash<QUrl, QString>& images)
 {
     static const QRegularExpression imageTag(u"<img\\b[^>]*>"_s, QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression attribute(u"\\b(src|alt)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"_s,
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression attribute(
+        u"\\b(src|alt)\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>]+))"_s, QRegularExpression::CaseInsensitiveOption);
     QString out;
     qsizetype last = 0;
     auto tags = imageTag.globalMatch(html);
@@ -169,6 +169,18 @@ bool isCodeBlock(const QTextBlockFormat& format)
 int quoteLevel(const QTextBlockFormat& format)
 {
     return format.property(QTextFormat::BlockQuoteLevel).toInt();
+}
+
+// One colour for two see-through layers, `top` painted over `bottom`.
+QColor layered(const QColor& top, const QColor& bottom)
+{
+    const double a = top.alphaF() + bottom.alphaF() * (1 - top.alphaF());
+    if (a <= 0)
+        return Qt::transparent;
+    const auto mix
+        = [&](double t, double b) { return (t * top.alphaF() + b * bottom.alphaF() * (1 - top.alphaF())) / a; };
+    return QColor::fromRgbF(float(mix(top.redF(), bottom.redF())), float(mix(top.greenF(), bottom.greenF())),
+        float(mix(top.blueF(), bottom.blueF())), float(a));
 }
 
 void collectTables(QTextFrame* frame, QList<QTextTable*>& tables)
@@ -270,8 +282,8 @@ QString NoticeDocument::compactStyleSheet() const
            u"strong, b { color: %8; font-weight: bold; }"
            u"a { color: %8; text-decoration: underline; }"
            u"h1, h2, h3, h4, h5, h6 { margin-top: %9; margin-bottom: %10; color: %1; }"_s
-               .arg(text, textTheme().bodyMedium.family(), px(_style.fontPixelSize), px(_style.paragraphBottom),
-                   px(6), px(2), px(1), primary, px(8))
+               .arg(text, textTheme().bodyMedium.family(), px(_style.fontPixelSize), px(_style.paragraphBottom), px(6),
+                   px(2), px(1), primary, px(8))
                .arg(px(4));
 }
 
@@ -282,14 +294,14 @@ QString NoticeDocument::htmlStyleSheet() const
     const ColorScheme& s = colorScheme();
     const QString onSurface = ColorExtension::hex(s.onSurface);
     const QString primary = ColorExtension::hex(s.primary);
-    QString css = u"body { color: %1; font-size: %2; }"
-                  u"a { color: %3; text-decoration: underline; font-weight: 500; }"
-                  u"p { margin-top: 0px; margin-bottom: %4; }"
-                  u"strong { color: %3; font-weight: 700; }"
-                  u"b { font-weight: 700; }"
-                  u"ul, ol { margin-top: %5; margin-bottom: %5; margin-left: 0px; }"
-                  u"li { margin-bottom: %6; }"_s.arg(onSurface, px(14), primary, px(_style.paragraphBottom), px(8),
-                      px(4));
+    QString css
+        = u"body { color: %1; font-size: %2; }"
+          u"a { color: %3; text-decoration: underline; font-weight: 500; }"
+          u"p { margin-top: 0px; margin-bottom: %4; }"
+          u"strong { color: %3; font-weight: 700; }"
+          u"b { font-weight: 700; }"
+          u"ul, ol { margin-top: %5; margin-bottom: %5; margin-left: 0px; }"
+          u"li { margin-bottom: %6; }"_s.arg(onSurface, px(14), primary, px(_style.paragraphBottom), px(8), px(4));
     for (int level = 1; level <= 6; ++level) {
         const NoticeHtmlStyle::Heading& h = _style.headings[level - 1];
         css += u"h%1 { color: %2; font-weight: 700; font-size: %3px; margin-top: %4; margin-bottom: %5; }"_s.arg(
@@ -301,8 +313,8 @@ QString NoticeDocument::htmlStyleSheet() const
            u" font-style: italic; }"
            u"hr { margin-top: %9; margin-bottom: %9; }"
            u"img { margin-top: %7; margin-bottom: %7; }"_s.arg(fonts::code, px(13),
-               over(s.surfaceContainerHighest, 0.5), px(12), over(s.surfaceContainerHighest, 0.3),
-               px(quoteIndent * 2), px(8), ColorExtension::hex(s.onSurfaceVariant), px(16));
+               over(s.surfaceContainerHighest, 0.5), px(12), over(s.surfaceContainerHighest, 0.3), px(quoteIndent * 2),
+               px(8), ColorExtension::hex(s.onSurfaceVariant), px(16));
     return css;
 }
 
@@ -346,6 +358,10 @@ void NoticeDocument::styleMarkdown()
         const int heading = format.headingLevel();
         const int quote = quoteLevel(format);
         const bool codeBlock = isCodeBlock(format);
+        // A table's header row comes bold from the import; that is the header's weight, not
+        // emphasis.
+        const QTextTable* table = QTextCursor(block).currentTable();
+        const bool headerRow = table && table->cellAt(block.position()).row() == 0;
         QColor color = scheme.onSurface;
         std::optional<double> headingSize;
         if (heading > 0) {
@@ -402,7 +418,7 @@ void NoticeDocument::styleMarkdown()
                 chars.setForeground(scheme.primary);
                 chars.setFontUnderline(true);
                 chars.setFontWeight(QFont::Medium);
-            } else if (chars.fontWeight() >= QFont::DemiBold && !headingSize) {
+            } else if (chars.fontWeight() >= QFont::DemiBold && !headingSize && !headerRow) {
                 chars.setForeground(scheme.primary);
                 chars.setFontWeight(QFont::Bold);
             }
@@ -432,7 +448,11 @@ void NoticeDocument::styleTables()
         format.setBottomMargin(12 * scale);
         format.setLeftMargin(0);
         format.setRightMargin(0);
-        const int headerRows = std::max(1, format.headerRowCount());
+        // The head: a Markdown table's first row, an HTML table's thead rows. Header cells (th,
+        // and a Markdown table's first row) come in bold.
+        const int headRows = _body.markdown ? 1 : format.headerRowCount();
+        const QColor head = withOpacity(scheme.surfaceContainerHighest, 0.5);
+        const QColor headerCell = withOpacity(scheme.primaryContainer, 0.3);
         table->setFormat(format);
         for (int row = 0; row < table->rows(); ++row) {
             for (int column = 0; column < table->columns(); ++column) {
@@ -440,14 +460,17 @@ void NoticeDocument::styleTables()
                 if (!cell.isValid() || cell.row() != row || cell.column() != column)
                     continue;
                 QTextTableCellFormat cellFormat = cell.format().toTableCellFormat();
+                const bool isHeader
+                    = cellFormat.hasProperty(QTextFormat::FontWeight) && cellFormat.fontWeight() >= QFont::Bold;
+                const bool inHead = row < headRows;
                 cellFormat.setLeftPadding(12 * scale);
                 cellFormat.setRightPadding(12 * scale);
                 cellFormat.setTopPadding(8 * scale);
                 cellFormat.setBottomPadding(8 * scale);
-                if (row < headerRows) {
-                    cellFormat.setBackground(withOpacity(scheme.primaryContainer, 0.3));
-                    cellFormat.setFontWeight(QFont::Bold);
-                }
+                if (isHeader)
+                    cellFormat.setBackground(inHead ? layered(headerCell, head) : headerCell);
+                else if (inHead)
+                    cellFormat.setBackground(head);
                 cell.setFormat(cellFormat);
                 // Cell paragraphs carry no spacing of their own; the padding does it.
                 for (auto it = cell.begin(); !it.atEnd(); ++it) {
@@ -459,7 +482,7 @@ void NoticeDocument::styleTables()
                     blockFormat.setTopMargin(0);
                     blockFormat.setBottomMargin(0);
                     cursor.setBlockFormat(blockFormat);
-                    if (row < headerRows) {
+                    if (isHeader) {
                         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
                         QTextCharFormat bold;
                         bold.setFontWeight(QFont::Bold);
@@ -489,7 +512,8 @@ void NoticeDocument::capImageSizes()
             double height = image.height();
             if (width <= 0 && height <= 0)
                 continue;
-            const double scale = std::min({ 1.0, width > 0 ? maxWidth / width : 1.0, height > 0 ? maxHeight / height : 1.0 });
+            const double scale
+                = std::min({ 1.0, width > 0 ? maxWidth / width : 1.0, height > 0 ? maxHeight / height : 1.0 });
             if (scale >= 1.0)
                 continue;
             if (width > 0)
@@ -516,6 +540,9 @@ void NoticeDocument::styleBlocks()
             continue;
         } else {
             format.setLineHeight(lineHeightPercent, QTextBlockFormat::ProportionalHeight);
+            // A rule is drawn in its block's background colour.
+            if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+                format.setBackground(withOpacity(colorScheme().outline, 0.5));
         }
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
@@ -569,10 +596,10 @@ QImage NoticeDocument::imageFor(const QUrl& url) const
         return QImage();
     if (networkImages().status(url) == NetworkImageLoader::Status::failed)
         return failureImage(alt);
-    return placeholderImage();
+    return placeholderImage(url);
 }
 
-QImage NoticeDocument::placeholderImage() const
+QImage NoticeDocument::placeholderImage(const QUrl& url) const
 {
     const ColorScheme& scheme = colorScheme();
     QImage image(QSize(_imageWidth, 72), QImage::Format_ARGB32_Premultiplied);
@@ -582,7 +609,14 @@ QImage NoticeDocument::placeholderImage() const
     const QRectF ring(image.width() / 2.0 - 14, image.height() / 2.0 - 14, 28, 28);
     painter.setPen(QPen(withOpacity(scheme.primary, 0.2), 3));
     painter.drawEllipse(ring);
-    paintCircularProgress(painter, ring, scheme.primary, 3, _spinnerPhase);
+    // The share of the bytes that has come when the picture's size is known; a turning arc
+    // otherwise.
+    if (const std::optional<double> progress = networkImages().progress(url)) {
+        painter.setPen(QPen(scheme.primary, 3, Qt::SolidLine, Qt::FlatCap));
+        painter.drawArc(ring, 90 * 16, -int(std::lround(*progress * 360 * 16)));
+    } else {
+        paintCircularProgress(painter, ring, scheme.primary, 3, _spinnerPhase);
+    }
     return image;
 }
 
@@ -601,10 +635,9 @@ void NoticeDocument::setSpinnerPhase(double phase)
         return;
     _spinnerPhase = phase;
     // A placeholder keeps its size, so the new frame needs no new layout, only a repaint.
-    const QImage placeholder = placeholderImage();
     for (auto it = _images.cbegin(); it != _images.cend(); ++it) {
         if (networkImages().status(it.key()) == NetworkImageLoader::Status::loading)
-            addResource(QTextDocument::ImageResource, it.key(), placeholder);
+            addResource(QTextDocument::ImageResource, it.key(), placeholderImage(it.key()));
     }
 }
 

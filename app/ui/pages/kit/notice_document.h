@@ -101,7 +101,7 @@ private:
     void applyPadding();
     void imageFinished(const QUrl& url);
     QImage imageFor(const QUrl& url) const;
-    QImage placeholderImage() const;
+    QImage placeholderImage(const QUrl& url) const;
     QImage failureImage(const QString& alt) const;
 
     NoticeHtmlStyle _style;

@@ -239,12 +239,13 @@ QCoro::Task<> ChangePasswordPage::signOutAfterChange(ApiService* api)
             profiles.begin(), profiles.end(), [](const Profile& p) { return p.id == subscriptionProfileId; });
         if (present) {
             // Not a service call the runner could word: a profile that stays must not stop the
-            // sign-out, so its failure only goes to the log.
+            // sign-out; the database refusing it is said by a notification.
             try {
                 co_await controller.deleteProfile(subscriptionProfileId);
                 commonPrint().log(u"已清除订阅配置文件"_s);
             } catch (const std::exception& error) {
                 commonPrint().log(u"清除订阅配置失败: "_s + QString::fromUtf8(error.what()));
+                controller.tellNotStored(std::current_exception());
             }
         }
     }

@@ -84,18 +84,6 @@ QString stripHtml(const QString& text)
     return result.trimmed();
 }
 
-QString tickerText(const QString& content)
-{
-    if (!NoticeDialog::isMarkdownContent(content))
-        return stripHtml(content);
-    QTextDocument document;
-    document.setMarkdown(normalizedLineEnds(content), QTextDocument::MarkdownDialectGitHub);
-    QString plain = document.toPlainText();
-    // Pictures leave a stand-in character behind.
-    plain.remove(QChar::ObjectReplacementCharacter);
-    return stripHtml(plain);
-}
-
 int marqueeCycleMs(double textWidth)
 {
     const double ms = std::round((textWidth + marqueeGap) * 35);
@@ -126,7 +114,7 @@ NoticeDialog::NoticeDialog(const QString& title, const QString& content, QWidget
         = new ThemedLabel(title, fontRole(&TextTheme::titleLarge, QFont::Bold), colorRole(&ColorScheme::onSurface));
     _titleLabel->setWordWrap(true);
     _titleLabel->setObjectName(u"noticeTitle"_s);
-    header->addWidget(icon, 0, Qt::AlignTop);
+    header->addWidget(icon, 0, Qt::AlignVCenter);
     header->addWidget(_titleLabel, 1);
     column->addWidget(_header);
 
@@ -326,7 +314,7 @@ QCoro::Task<> ScrollingNoticeBar::loadNotices()
     std::optional<QString> text;
     auto loading = _loader->load(apiService().fetchNotices(), [&text](QList<Notice> notices) {
         if (const auto notice = newestDashboardNotice(notices))
-            text = tickerText(notice->content.trimmed());
+            text = stripHtml(notice->content.trimmed());
     });
     co_await std::move(loading);
     if (!alive)

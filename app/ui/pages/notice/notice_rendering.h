@@ -30,11 +30,6 @@ class ThemedLabel;
 // Entities are left as they are.
 QString stripHtml(const QString& text);
 
-// The ticker's line for a notice body: a Markdown body (as the notice window tells one) read
-// as the window renders it, its signs gone and the words of headings, emphasis and links kept;
-// then, as for any body, stripped of tags to one line.
-QString tickerText(const QString& content);
-
 // Duration of one marquee cycle for a text of that width: (width + 48) × 35 ms, held between
 // 45 s and 3 min.
 int marqueeCycleMs(double textWidth);

@@ -76,6 +76,69 @@ private:
     QColor _color;
 };
 
+// The chart row: a square chart at the start, as tall as the row inside its padding, then the
+// gap, and the legend at the end in the room that is left, shown only when its longer label
+// and swatch fit there. Everything follows from the row's own size, so showing or hiding the
+// legend never changes the answer.
+class ChartRow : public QWidget
+{
+public:
+    ChartRow(DonutChart* chart, QWidget* legend)
+        : _chart(chart)
+        , _legend(legend)
+    {
+        _chart->setParent(this);
+        _legend->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    void setLegendTextWidth(int widest)
+    {
+        _widest = widest;
+        updateGeometry();
+        place();
+    }
+
+    // The width the legend may take.
+    int legendRoom() const { return std::max(0, width() - chartSide() - kLegendGap); }
+
+    // Room for the chart at its present height and the legend beside it.
+    QSize sizeHint() const override
+    {
+        return { std::max(48, height() - 2 * kPaddingY) + kLegendGap + _widest + 24, 0 };
+    }
+    QSize minimumSizeHint() const override { return { 0, 0 }; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    static constexpr int kPaddingY = 6;
+
+    int chartSide() const { return std::clamp(height() - 2 * kPaddingY, 0, width()); }
+
+    void place()
+    {
+        const int side = chartSide();
+        _chart->setGeometry(0, kPaddingY, side, side);
+        const int room = legendRoom();
+        const bool shown = _widest + 24 <= room;
+        _legend->setVisible(shown);
+        if (shown) {
+            const int legendWidth = std::min(room, _legend->sizeHint().width());
+            _legend->setGeometry(width() - legendWidth, kPaddingY, legendWidth, side);
+        }
+    }
+
+    DonutChart* _chart;
+    QWidget* _legend;
+    int _widest = 0;
+};
+
 } // namespace
 
 // ---- switch cards ------------------------------------------------------------------------
@@ -217,11 +280,6 @@ TrafficUsageCard::TrafficUsageCard(ProviderContainer& ref, QWidget* parent)
     column->setContentsMargins(insets(0));
     column->setSpacing(0);
 
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(0, 6, 0, 6);
-    top->setSpacing(kLegendGap);
-    _chart->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    top->addWidget(_chart, 1);
     auto* legendColumn = new QVBoxLayout(_legend);
     legendColumn->setContentsMargins(0, 0, 0, 0);
     legendColumn->setSpacing(4);
@@ -238,8 +296,8 @@ TrafficUsageCard::TrafficUsageCard(ProviderContainer& ref, QWidget* parent)
         legendColumn->addLayout(line);
     }
     legendColumn->addStretch(1);
-    top->addWidget(_legend, 1);
-    column->addLayout(top, 1);
+    _chartRow = new ChartRow(_chart, _legend);
+    column->addWidget(_chartRow, 1);
 
     const auto dataLine = [this](char32_t icon, QLabel* value, QLabel* unit) {
         auto* line = new QHBoxLayout;
@@ -283,6 +341,7 @@ void TrafficUsageCard::restyle()
     setTextColor(_downUnit, unit);
     for (QLabel* label : std::as_const(_legendLabels))
         label->setFont(small);
+    updateLegend();
     refresh();
 }
 
@@ -309,13 +368,13 @@ void TrafficUsageCard::refresh()
 void TrafficUsageCard::updateLegend()
 {
     const QFontMetrics metrics(textTheme().bodySmall);
-    const int widest
-        = std::max(metrics.horizontalAdvance(l10n().upload()), metrics.horizontalAdvance(l10n().download()));
-    // The legend gives way when its longer label does not fit beside the chart. The room is the
-    // row's width, whether the legend shows or not: a hidden legend's last width is no room, and
-    // an answer that changed the card's width could otherwise undo itself for ever.
-    const int available = _chart->parentWidget()->layout()->contentsRect().width() - kLegendGap;
-    _legend->setVisible(widest + 24 <= available / 2 + 8);
+    static_cast<ChartRow*>(_chartRow)->setLegendTextWidth(
+        std::max(metrics.horizontalAdvance(l10n().upload()), metrics.horizontalAdvance(l10n().download())));
+}
+
+int TrafficUsageCard::legendRoom() const
+{
+    return static_cast<ChartRow*>(_chartRow)->legendRoom();
 }
 
 bool TrafficUsageCard::isLegendShown() const
@@ -331,12 +390,6 @@ QString TrafficUsageCard::uploadText() const
 QString TrafficUsageCard::downloadText() const
 {
     return _downValue->text() + _downUnit->text();
-}
-
-void TrafficUsageCard::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    updateLegend();
 }
 
 // ---- intranet IP -------------------------------------------------------------------------

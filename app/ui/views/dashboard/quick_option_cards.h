@@ -66,11 +66,10 @@ public:
 
     DonutChart* chart() const { return _chart; }
     bool isLegendShown() const;
+    // The width beside the chart that the legend may take.
+    int legendRoom() const;
     QString uploadText() const;
     QString downloadText() const;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
@@ -79,6 +78,7 @@ private:
 
     ProviderContainer& _ref;
     DonutChart* _chart;
+    QWidget* _chartRow = nullptr;
     QWidget* _legend;
     QList<QLabel*> _legendLabels;
     QList<QWidget*> _swatches;

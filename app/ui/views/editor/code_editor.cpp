@@ -1,6 +1,7 @@
 #include "ui/views/editor/code_editor.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
@@ -87,7 +88,10 @@ CodeEditor::~CodeEditor() = default;
 void CodeEditor::restyle()
 {
     // The theme's style sheet colours the page ("code" variant) from the editor's scheme.
-    setFont(theme().codeFont(15));
+    // The large body size, grown with the text scale at half its rate.
+    QFont code = theme().codeFont();
+    code.setPixelSize(std::max(1, int(std::lround(theme().ap(16)))));
+    setFont(code);
     setTabStopDistance(QFontMetricsF(font()).horizontalAdvance(u' ') * 4);
     updateGutterGeometry();
     updateExtraSelections();

@@ -41,7 +41,8 @@ namespace karvo {
 
 namespace {
 constexpr int tabHeaderHeight = 48;
-constexpr int moreBoxWidth = 56;
+// The "more" button's 48-pixel target: the 40-pixel button centred in it.
+constexpr int moreBoxWidth = 48;
 
 // Tabs whose names draw their emoji in the colour emoji font and as large as the proxy cards do:
 // the style would take them from whichever text font has the character, small or without colour.
@@ -147,8 +148,7 @@ ProxiesTabView::ProxiesTabView(ProviderContainer& ref, AppController& controller
     _header->installEventFilter(this);
 
     auto* moreRow = new QHBoxLayout(_moreBox);
-    moreRow->setContentsMargins(0, 0, 8, 0);
-    moreRow->addStretch();
+    moreRow->setContentsMargins(4, 4, 4, 4);
     moreRow->addWidget(_more);
     _moreBox->setAttribute(Qt::WA_StyledBackground);
     // The "more" area fades the tabs out under it (the theme's "fadeEnd" variant).

@@ -93,6 +93,10 @@ AddOrEditRuleDialog::AddOrEditRuleDialog(std::optional<Rule> rule, QWidget* pare
     auto* menuBox = new CommonPopupBox(
         [this](CommonPopupBox::Open open) {
             auto* button = new IconButton(arrowDropDown, QString(), [open] { open(QPointF(0, 0)); });
+            // Inside the field: no taller than its text line, so the field keeps its height.
+            button->setGlyphSize(24);
+            button->setFixedSize(24, 24);
+            button->setStyleSheet(QStringLiteral("padding: 0px; border-radius: 12px;"));
             onLocaleChanged(button, [button] { button->setAccessibleName(l10n().ruleTarget()); });
             _targetMenuButton = button;
             return button;
@@ -108,7 +112,8 @@ AddOrEditRuleDialog::AddOrEditRuleDialog(std::optional<Rule> rule, QWidget* pare
             }
             return new CommonPopupMenu(items);
         });
-    targetRow->addLayout(besideFieldOutline(menuBox));
+    // The menu's arrow sits inside the 200-wide field, as a drop-down menu's does.
+    _target->setTrailing(menuBox);
     targetRow->addStretch(1);
     column->addLayout(targetRow);
 
@@ -117,6 +122,7 @@ AddOrEditRuleDialog::AddOrEditRuleDialog(std::optional<Rule> rule, QWidget* pare
     flagsColumn->setContentsMargins(0, 20, 0, 0);
     auto* flagsBox = new QWidget;
     auto* flow = new FlowLayout(flagsBox, 8, 8);
+    flow->setContentsMargins(0, 0, 0, 0);
     QLabel* srcLabel = nullptr;
     QLabel* noResolveLabel = nullptr;
     _srcCard = flagCard(srcLabel, [this] {

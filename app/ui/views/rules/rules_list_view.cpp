@@ -26,7 +26,7 @@ RulesListView::RulesListView(QWidget* parent)
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A press and a move on a rule reorders it.
+    // Drags on the list are its own: a long press picks a rule up.
     setOwnsDrag(this);
     setItemDelegate(new RuleItemDelegate(this));
     // With the cards' own 4, 16 above and below the list.
@@ -125,10 +125,11 @@ void RulesListView::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     _hover->set(indexAt(pos), pos);
+    // Only a long press picks a rule up: moving away first is neither a drag nor a tap.
     if (_pressedRow >= 0 && (event->buttons() & Qt::LeftButton)
         && (pos - _pressPos).manhattanLength() > QApplication::startDragDistance()) {
-        startDrag(_pressedRow, _pressPos);
-        moveDrag(pos);
+        _longPress->stop();
+        _pressedRow = -1;
         return;
     }
     QListView::mouseMoveEvent(event);

@@ -1,10 +1,9 @@
 #pragma once
 
 // The list of added rules. A tap on a card edits its rule, a tap on its check box selects it;
-// a long press (or pulling a card further than the drag distance) picks it up, and dropping it
-// reports the move as the list sees it: the old row and the gap it was dropped into, counted
-// before the row left its place. From the keyboard: Space selects, Enter edits, Ctrl+Up and
-// Ctrl+Down move the current rule.
+// a long press picks it up, and dropping it reports the move as the list sees it: the old row
+// and the gap it was dropped into, counted before the row left its place. From the keyboard: Space selects, Enter
+// edits, Ctrl+Up and Ctrl+Down move the current rule.
 
 #include <functional>
 

@@ -99,7 +99,13 @@ public:
         _description->setContentsMargins(16, 12, 16, 12);
         column->addWidget(_description);
         column->addStretch(1);
-        onLocaleChanged(this, [this] { _description->setText(l10n().desc()); });
+        // Rich text only for the line height of one and a half lines.
+        _description->setTextFormat(Qt::RichText);
+        onLocaleChanged(this, [this] {
+            _description->setText(QStringLiteral("<p align=\"center\" style=\"line-height:150%\">%1</p>")
+                                      .arg(l10n().desc().toHtmlEscaped()));
+            _description->setAccessibleName(l10n().desc());
+        });
         connect(&theme(), &Theme::changed, this, [this] { restyle(); });
         restyle();
     }
@@ -107,9 +113,12 @@ public:
     void setVersion(const QString& text) { _version->setText(text); }
 
 protected:
+    // Only the block of the version chip and the description is the gesture's target, not the
+    // card around it.
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::LeftButton)
+        const QRect block = _chip->geometry().united(_description->geometry());
+        if (event->button() == Qt::LeftButton && block.contains(event->position().toPoint()))
             _detector->handleTap();
     }
 

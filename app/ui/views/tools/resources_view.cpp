@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScrollArea>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QtConcurrent>
 
@@ -14,6 +13,7 @@
 
 #include "common/error.h"
 #include "common/guard.h"
+#include "common/string_ext.h"
 #include "common/task.h"
 #include "controller/app_controller.h"
 #include "core/core_controller.h"
@@ -71,19 +71,6 @@ const QList<GeoItem>& geoItems()
         { QStringLiteral("ASN"), QStringLiteral("asn"), QStringLiteral("ASN.mmdb") },
     };
     return items;
-}
-
-bool geoUrlAccepted(const QString& url)
-{
-    for (const QChar c : url) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
-            return false;
-    }
-    if (!(url.startsWith(u"http://") || url.startsWith(u"https://") || url.startsWith(u"ftp://")))
-        return false;
-    const QUrl parsed(url, QUrl::StrictMode);
-    return parsed.isValid() && !parsed.host().isEmpty()
-        && (parsed.scheme() == u"http" || parsed.scheme() == u"https" || parsed.scheme() == u"ftp");
 }
 
 // ---- GeoDataListItem ---------------------------------------------------------------------------
@@ -205,10 +192,12 @@ QCoro::Task<> GeoDataListItem::updateGeoDateItem()
     buildSubtitle();
     const UpdateGeoDataParams params { _item.label, _item.fileName };
     CoreController& core = _controller.core();
-    // Failed or not, the item stops showing progress; the failure goes on to safeRun.
+    // Failed or not, the chip is back before the failure goes on to safeRun and its message.
     const auto done = qScopeGuard([this, alive] {
-        if (alive)
-            _isUpdating = false;
+        if (!alive)
+            return;
+        _isUpdating = false;
+        buildSubtitle();
     });
     auto updating = core.updateGeoData(params);
     const QString message = co_await std::move(updating);
@@ -226,7 +215,7 @@ QCoro::Task<> GeoDataListItem::updateUrl(QString current)
     const std::optional<QString> result = co_await std::move(asking);
     if (!result || !alive || *result == current)
         co_return;
-    if (!geoUrlAccepted(*result)) {
+    if (!isUrl(*result)) {
         auto telling = controller.state().showMessage(item.label, l10n().invalidUrl());
         co_await std::move(telling);
         co_return;
@@ -269,7 +258,9 @@ QCoro::Task<std::optional<QString>> showGeoUrlDialog(
         auto* reset = makeButton(
             l10n().reset(), QStringLiteral("text"), [field, value = *defaultValue] { popRoute(field, value); });
         reset->setObjectName(QStringLiteral("reset"));
-        actions << reset;
+        auto* gap = new QWidget;
+        gap->setFixedWidth(4);
+        actions << reset << gap;
     }
     auto* submit = makeButton(l10n().submit(), QStringLiteral("text"), [field] {
         // An empty field keeps the dialog open; the text is taken as typed.

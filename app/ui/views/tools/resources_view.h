@@ -29,10 +29,6 @@ struct GeoItem
 // GEOIP, GEOSITE, MMDB, ASN, in page order.
 const QList<GeoItem>& geoItems();
 
-// Whether a download URL may go into the core's configuration: http, https or ftp with a host,
-// a well-formed URL, and no blank or control character anywhere.
-bool geoUrlAccepted(const QString& url);
-
 class GeoDataListItem : public ListItem
 {
     Q_OBJECT

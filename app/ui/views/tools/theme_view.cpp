@@ -59,6 +59,14 @@ std::optional<QColor> toColor(std::optional<qint64> argb)
     return QColor::fromRgba(QRgb(quint32(*argb)));
 }
 
+// Material's icon buttons are round at any size: a corner radius of half the side (a larger
+// one would square the corners).
+void makeRound(IconButton* button, int side)
+{
+    button->setFixedSize(side, side);
+    button->setStyleSheet(QStringLiteral("border-radius: %1px;").arg(side / 2));
+}
+
 // A round icon button on the secondary container, as Material's tonal icon button.
 IconButton* tonalIconButton(char32_t codePoint, const QString& tooltip, std::function<void()> onPressed)
 {
@@ -328,7 +336,10 @@ void PrimaryColorItem::rebuild()
         if (!themeEdits::isDefaultTheme(theme)) {
             auto* reset = tonalIconButton(
                 0xE523, l10n().reset(), [this] { runDetached(handleReset(), QStringLiteral("reset theme")); });
+            // Compact: 20 glyph with 4 around, at least 32 across (40 less the compact density).
             reset->setGlyphSize(20);
+            reset->setProperty("compact", true);
+            makeRound(reset, 32);
             reset->setObjectName(QStringLiteral("resetTheme"));
             _reset = reset;
             actions << reset;
@@ -381,7 +392,7 @@ void PrimaryColorItem::rebuild()
             remove->setObjectName(QStringLiteral("deleteColor"));
             remove->setColor(swatch->scheme().primary);
             remove->setGlyphSize(30);
-            remove->setFixedSize(30 + 24, 30 + 24);
+            makeRound(remove, 30 + 24);
             remove->raise();
         }
         _swatches << swatch;
@@ -456,8 +467,7 @@ void PrimaryColorItem::placeCells()
             remove->move((cell->width() - remove->width()) / 2, (cell->height() - remove->height()) / 2);
         }
         if (auto* add = cell->findChild<IconButton*>(QStringLiteral("addColor"))) {
-            const int side = std::max(24, cell->width() - 8);
-            add->setFixedSize(side, side);
+            makeRound(add, std::max(24, cell->width() - 8));
             add->move(4, 4);
         }
     }
@@ -467,9 +477,7 @@ void PrimaryColorItem::placeCells()
 QCoro::Task<> PrimaryColorItem::handleAdd()
 {
     auto alive = guard(this);
-    const ThemeProps theme = holder().value();
-    const qint64 initial = theme.primaryColor.value_or(themeEdits::defaultPrimaryColor);
-    auto dialog = showPaletteDialog(this, initial);
+    auto dialog = showPaletteDialog(this);
     const std::optional<qint64> picked = co_await std::move(dialog);
     if (!alive || !picked)
         co_return;
@@ -521,11 +529,12 @@ QCoro::Task<> PrimaryColorItem::handleChangeSchemeVariant()
 
 // ---- palette dialog ----------------------------------------------------------------------------
 
-QCoro::Task<std::optional<qint64>> showPaletteDialog(const QWidget* context, qint64 initial)
+QCoro::Task<std::optional<qint64>> showPaletteDialog(const QWidget* context)
 {
     auto* content = new QWidget;
-    auto* color = new Holder<QColor>(
-        QColor::fromRgba(QRgb(quint32(themeEdits::opaque(initial)))), HolderLifetime::kept, content);
+    // Transparent black until the user picks; the wheel keeps this alpha, so the answer is made
+    // opaque: the palette holds only opaque colours.
+    auto* color = new Holder<QColor>(QColor::fromRgba(0), HolderLifetime::kept, content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(24);

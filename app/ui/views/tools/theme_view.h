@@ -76,8 +76,9 @@ private:
     QWidget* _variant = nullptr;
 };
 
-// The palette dialog's answer: a colour picked on the wheel (opaque ARGB), none when cancelled.
-QCoro::Task<std::optional<qint64>> showPaletteDialog(const QWidget* context, qint64 initial);
+// The palette dialog's answer: the colour on the wheel (opaque ARGB; black when nothing was
+// picked), none when cancelled.
+QCoro::Task<std::optional<qint64>> showPaletteDialog(const QWidget* context);
 
 // The text-scale slider: 0.8 to 1.4 without steps, Material's thick track with a bar thumb.
 class ScaleSlider : public QWidget

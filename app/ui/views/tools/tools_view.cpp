@@ -135,6 +135,8 @@ ToolsView::ToolsView(AppController& controller, QWidget* parent)
     children << _other;
     QScrollArea* list = generateListView(children);
     list->setObjectName(QStringLiteral("tools"));
+    // The hub ends 20 below its last row.
+    listViewColumn(list)->setContentsMargins(0, 0, 0, 20);
     _scaffold = new CommonScaffold(l10n().tools(), list);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

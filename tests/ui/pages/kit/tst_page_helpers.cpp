@@ -358,7 +358,10 @@ private Q_SLOTS:
         QCOMPARE(refreshing.size(), 2);
 
         // A reload that throws ends the refresh too, and the next press reloads again.
-        const auto failing = []() -> QCoro::Task<> { throw KarvoError(u"gone"_qs); co_return; };
+        const auto failing = []() -> QCoro::Task<> {
+            throw KarvoError(u"gone"_qs);
+            co_return;
+        };
         QVERIFY_THROWS_EXCEPTION(KarvoError, test::awaitTask(loader.refresh(failing, 0ms), 5000));
         QVERIFY(!loader.isRefreshing());
         QCOMPARE(refreshing.size(), 4);
@@ -654,7 +657,7 @@ private Q_SLOTS:
     {
         NetworkImageLoader loader;
         QList<QUrl> fetched;
-        loader.setFetcherForTests([&fetched](QUrl url) -> QCoro::Task<QByteArray> {
+        loader.setFetcherForTests([&fetched](QUrl url, NetworkImageLoader::Progress) -> QCoro::Task<QByteArray> {
             fetched.append(url);
             if (url.path() == u"/broken.png")
                 throw KarvoError(u"404"_qs);

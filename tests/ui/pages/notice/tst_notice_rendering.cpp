@@ -1,16 +1,25 @@
 #include <QAbstractButton>
+#include <QBuffer>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextFrame>
+#include <QTextTable>
+#include <QTimer>
+
+#include <qcoro/qcorosignal.h>
 
 #include "page_test_rig.h"
 #include "paint_count.h"
 #include "test_main.h"
 #include "ui/navigation/destinations.h"
+#include "ui/pages/kit/notice_document.h"
 #include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/network_image.h"
 
 using namespace karvo;
@@ -105,32 +114,15 @@ private Q_SLOTS:
         QTest::newRow("entities stay") << u"a &amp; b"_s << u"a &amp; b"_s;
         QTest::newRow("only tags") << u"<p><br/></p>"_s << u""_s;
         QTest::newRow("line ends") << u"one\r\n\r\ntwo\u3000three"_s << u"one two three"_s;
+        // The ticker shows a Markdown body's text as written: only tags go.
+        QTest::newRow("markdown signs stay")
+            << u"## Hi **all** <br>see [docs](x)"_s << u"## Hi **all** see [docs](x)"_s;
     }
     void stripping()
     {
         QFETCH(QString, html);
         QFETCH(QString, text);
         QCOMPARE(stripHtml(html), text);
-    }
-
-    void tickerLine_data()
-    {
-        QTest::addColumn<QString>("content");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("markdown signs go, words stay")
-            << u"## 春节客服安排 · 除夕\n\n客服 **24 小时内** 回复，*详见* [帮助中心](https://example.com/help)。"_s
-            << u"春节客服安排 · 除夕 客服 24 小时内 回复，详见 帮助中心。"_s;
-        QTest::newRow("lists, quotes and code")
-            << u"- one\r\n- `two`\r\n\r\n> three"_s << u"one two three"_s;
-        QTest::newRow("picture leaves nothing") << u"![logo](https://example.com/a.png) **Hi**"_s << u"Hi"_s;
-        QTest::newRow("html stripped as before") << u"<p>Hello</p>  <b>world</b>"_s << u"Hello world"_s;
-        QTest::newRow("plain text kept") << u"2 * 3 = 6"_s << u"2 * 3 = 6"_s;
-    }
-    void tickerLine()
-    {
-        QFETCH(QString, content);
-        QFETCH(QString, text);
-        QCOMPARE(tickerText(content), text);
     }
 
     void marqueeCycle_data()
@@ -217,6 +209,132 @@ private Q_SLOTS:
         QVERIFY(!view->toPlainText().contains(u'\r'));
     }
 
+    // Table heads and header cells: thead rows take the head's tint, th cells (a Markdown
+    // table's first row too) their own tint over it and bold; plain cells stay clear. A rule
+    // draws in the outline at half strength.
+    void tablesAndRules_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<QList<int>>("kinds"); // per row of column 0: 0 plain, 1 head, 2 th, 3 th in head
+        QTest::newRow("td only") << u"<table><tr><td>a</td></tr><tr><td>b</td></tr></table>"_s << QList<int> { 0, 0 };
+        QTest::newRow("th without thead")
+            << u"<table><tr><th>a</th></tr><tr><td>b</td></tr></table>"_s << QList<int> { 2, 0 };
+        QTest::newRow("thead") << u"<table><thead><tr><th>a</th></tr></thead><tr><td>b</td></tr></table>"_s
+                               << QList<int> { 3, 0 };
+        QTest::newRow("thead of td") << u"<table><thead><tr><td>a</td></tr></thead><tr><td>b</td></tr></table>"_s
+                                     << QList<int> { 1, 0 };
+        QTest::newRow("markdown") << u"text\n\n| a | b |\n|---|---|\n| 1 | 2 |\n"_s << QList<int> { 3, 0 };
+    }
+    void tablesAndRules()
+    {
+        QFETCH(QString, content);
+        QFETCH(QList<int>, kinds);
+        NoticeDocument document;
+        document.setBody(noticeBody(content, NoticeDialog::isMarkdownContent(content)));
+        QTextTable* table = nullptr;
+        for (QTextFrame* frame : document.rootFrame()->childFrames())
+            table = table ? table : qobject_cast<QTextTable*>(frame);
+        QVERIFY(table);
+        const ColorScheme& s = colorScheme();
+        const QColor head = withOpacity(s.surfaceContainerHighest, 0.5);
+        const QColor th = withOpacity(s.primaryContainer, 0.3);
+        // th at 30 % over the head at 50 %: 65 % together.
+        const QColor both = QColor::fromRgbF(float((th.redF() * 0.3 + head.redF() * 0.35) / 0.65),
+            float((th.greenF() * 0.3 + head.greenF() * 0.35) / 0.65),
+            float((th.blueF() * 0.3 + head.blueF() * 0.35) / 0.65), 0.65f);
+        for (int row = 0; row < kinds.size(); ++row) {
+            const QTextTableCell cell = table->cellAt(row, 0);
+            const QBrush background = cell.format().background();
+            const QTextBlock block = cell.firstCursorPosition().block();
+            switch (kinds[row]) {
+            case 0:
+                QCOMPARE(background.style(), Qt::NoBrush);
+                break;
+            case 1:
+                QCOMPARE(background.color().rgba(), head.rgba());
+                break;
+            case 2:
+                QCOMPARE(background.color().rgba(), th.rgba());
+                break;
+            case 3:
+                QCOMPARE(background.color().rgba(), both.rgba());
+                break;
+            }
+            const QTextCharFormat text = block.begin().fragment().charFormat();
+            QCOMPARE(text.fontWeight() >= QFont::Bold, kinds[row] >= 2);
+            // Header text in the body's colour: its weight is no emphasis.
+            if (text.hasProperty(QTextFormat::ForegroundBrush))
+                QCOMPARE(text.foreground().color().rgba(), s.onSurface.rgba());
+        }
+
+        NoticeDocument rule;
+        rule.setBody(noticeBody(u"<p>a</p><hr/><p>b</p>"_s, false));
+        bool found = false;
+        for (QTextBlock block = rule.begin(); block.isValid(); block = block.next()) {
+            if (!block.blockFormat().hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth))
+                continue;
+            found = true;
+            QCOMPARE(block.blockFormat().background().color().rgba(), withOpacity(s.outline, 0.5).rgba());
+        }
+        QVERIFY(found);
+    }
+
+    // A picture on its way shows the share of its bytes that has come when its size is known
+    // (the arc stands still between reports), and a turning arc when it is not.
+    void picturePlaceholderFollowsTheBytes()
+    {
+        NetworkImageLoader::Progress report;
+        QTimer release;
+        release.setSingleShot(true);
+        networkImages().setFetcherForTests(
+            [&report, &release](QUrl url, NetworkImageLoader::Progress progress) -> QCoro::Task<QByteArray> {
+                if (url.path() == u"/unsized.png"_s) {
+                    progress(10, -1);
+                } else {
+                    report = std::move(progress);
+                    report(25, 100);
+                }
+                co_await qCoro(&release, &QTimer::timeout);
+                QImage picture(4, 2, QImage::Format_RGB32);
+                picture.fill(Qt::blue);
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                picture.save(&buffer, "PNG");
+                co_return bytes;
+            });
+        const QUrl url(u"https://img.example/slow.png"_s);
+        const QUrl unsized(u"https://img.example/unsized.png"_s);
+        NoticeDocument document;
+        document.setBody(noticeBody(
+            u"<p><img src=\"https://img.example/slow.png\"><img src=\"https://img.example/unsized.png\"></p>"_s,
+            false));
+        // Pictures are asked for as the text is laid out.
+        document.setTextWidth(400);
+        (void)document.size();
+        QVERIFY(report);
+        QCOMPARE(networkImages().progress(url), std::optional(0.25));
+        QCOMPARE(networkImages().progress(unsized), std::nullopt);
+        const auto placeholderAt = [&](double phase, const QUrl& of) {
+            document.setSpinnerPhase(phase);
+            return document.resource(QTextDocument::ImageResource, of).value<QImage>();
+        };
+        const QImage quarter = placeholderAt(0.1, url);
+        QCOMPARE(placeholderAt(0.6, url), quarter);
+        report(75, 100);
+        const QImage threeQuarters = placeholderAt(0.3, url);
+        QVERIFY(threeQuarters != quarter);
+        QCOMPARE(placeholderAt(0.8, url), threeQuarters);
+        QVERIFY(placeholderAt(0.1, unsized) != placeholderAt(0.6, unsized));
+
+        QSignalSpy finished(&networkImages(), &NetworkImageLoader::finished);
+        release.start(0);
+        QTRY_COMPARE(finished.size(), 2);
+        QCOMPARE(networkImages().status(url), NetworkImageLoader::Status::loaded);
+        QCOMPARE(networkImages().progress(url), std::nullopt);
+        networkImages().setFetcherForTests(nullptr);
+    }
+
     // A Markdown picture without an address leaves no trace, as in HTML; an inline <img> or
     // <br> left unclosed keeps the rest of its paragraph, and code keeps its text.
     void markdownInlineHtmlAndPicturesWithoutAddress()
@@ -270,8 +388,9 @@ private Q_SLOTS:
         // The newest well-formed notice tagged for the dashboard; a newer one whose "show" is a
         // text is skipped on its own.
         QVERIFY(bar->noticeText());
-        // As prose: the heading's and the list's signs and the emphasis gone.
-        QCOMPARE(*bar->noticeText(), u"春节客服安排 除夕至初三：工单 24 小时内 回复 其余时间照常 祝大家新年快乐！"_s);
+        // One line with the tags gone; a Markdown body keeps its signs.
+        QCOMPARE(*bar->noticeText(),
+            u"## 春节客服安排 - 除夕至初三：工单 **24 小时内** 回复 - 其余时间照常 祝大家新年快乐！"_s);
         QVERIFY(bar->isVisible());
         QTRY_VERIFY(bar->marquee());
         QVERIFY(bar->cycleWidth() > marqueeGap);

@@ -26,6 +26,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/open_plan_detail.h"
 #include "ui/theme/fixed_colors.h"
+#include "ui/theme/theme.h"
 #include "ui/views/config/config_pages.h"
 #include "ui/views/dashboard/proxy_selector.h"
 #include "ui/views/dashboard/quick_connect.h"
@@ -593,6 +594,35 @@ private Q_SLOTS:
         }
         QVERIFY2(differing.isEmpty(),
             qPrintable(u"the legend depends on the way to "_s + differing.join(u", "_s) + u" px"_s));
+    }
+
+    // The chart is a square at the start of its row; the legend takes what is left after the
+    // 8-pixel gap, and only when its longer label plus the swatch and its gap (24) fit there.
+    void trafficLegendNeedsRoomForItsLongerLabel()
+    {
+        container().app().totalTraffic.setValue(Traffic { 0, 0 });
+        TrafficUsageCard card(container());
+        card.resize(600, card.height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        const QRect chart = card.chart()->geometry();
+        QCOMPARE(chart.x(), 0);
+        QCOMPARE(chart.width(), chart.height());
+        QCOMPARE(card.legendRoom(), card.chart()->parentWidget()->width() - chart.width() - 8);
+
+        const QFontMetrics metrics(textTheme().bodySmall);
+        const int widest = std::max(metrics.horizontalAdvance(u"Upload"_s), metrics.horizontalAdvance(u"Download"_s));
+        const auto resizeToRoom = [&](int room) {
+            card.resize(card.width() + room - card.legendRoom(), card.height());
+            QCOMPARE(card.legendRoom(), room);
+        };
+        resizeToRoom(widest + 24);
+        QVERIFY(card.isLegendShown());
+        resizeToRoom(widest + 23);
+        QVERIFY(!card.isLegendShown());
+        // The chart and the lines stay.
+        QVERIFY(card.chart()->isVisible());
+        QCOMPARE(card.uploadText(), u"0B"_s);
     }
 
     // ---- the account card against the demo service --------------------------------------

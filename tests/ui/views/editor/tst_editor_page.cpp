@@ -8,6 +8,7 @@
 #include <QHttpServerResponse>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,6 +17,7 @@
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/ui_messages.h"
+#include "ui/theme/theme.h"
 #include "ui/views/editor/code_editor.h"
 #include "ui/views/editor/editor_page.h"
 #include "ui/views/editor/find_controller.h"
@@ -130,6 +132,34 @@ private Q_SLOTS:
         QVERIFY(!page->saveButton()->isEnabled());
     }
 
+    // As drawn, with the application's style sheet: the large body size 16, grown at half the
+    // text scale's rate (1.4 gives 19, not the 22 of scaled body text).
+    void codeIsSetInTheLargeBodySize_data()
+    {
+        QTest::addColumn<double>("textScale");
+        QTest::addColumn<int>("pixelSize");
+        QTest::newRow("1.0") << 1.0 << 16;
+        QTest::newRow("1.4") << 1.4 << 19;
+    }
+
+    void codeIsSetInTheLargeBodySize()
+    {
+        QFETCH(double, textScale);
+        QFETCH(int, pixelSize);
+        ThemeInputs inputs;
+        inputs.textScale = textScale;
+        theme().setInputs(inputs);
+        theme().setApplyToApplication(true);
+        const auto restore = qScopeGuard([] {
+            theme().setApplyToApplication(false);
+            theme().setInputs({});
+            qApp->setStyleSheet(QString());
+        });
+        EditorPage* page = openPage();
+        QTRY_COMPARE(page->editor()->font().pixelSize(), pixelSize);
+        QCOMPARE(page->editor()->font().family(), u"JetBrains Mono"_s);
+    }
+
     void importFromUrl_data()
     {
         QTest::addColumn<QString>("path");
@@ -180,11 +210,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("replaced");
         QTest::addColumn<QString>("report");
 
-        QTest::newRow("UTF-8 with a BOM and CJK") << QByteArray("\xef\xbb\xbf// \xe8\xa7\x84\xe5\x88\x99\n") << true
-                                                  << QString();
+        QTest::newRow("UTF-8 with a BOM and CJK")
+            << QByteArray("\xef\xbb\xbf// \xe8\xa7\x84\xe5\x88\x99\n") << true << QString();
         QTest::newRow("Latin-1") << notUtf8 << false << u"Import failed: The content is not valid UTF-8 text"_s;
-        QTest::newRow("cut inside a character") << QByteArray("// \xe8\xa7") << false
-                                                << u"Import failed: The content is not valid UTF-8 text"_s;
+        QTest::newRow("cut inside a character")
+            << QByteArray("// \xe8\xa7") << false << u"Import failed: The content is not valid UTF-8 text"_s;
         QTest::newRow("missing file") << QByteArray() << false << u"Import failed: "_s;
     }
 
@@ -270,7 +300,8 @@ private Q_SLOTS:
     {
         QList<QStringList> asked;
         bool answer = false;
-        auto* page = new EditorPage(u"name"_s, original, { Language::javaScript }, {},
+        auto* page = new EditorPage(
+            u"name"_s, original, { Language::javaScript }, {},
             [&](QWidget*, QString title, QString text) -> QCoro::Task<bool> {
                 asked << QStringList { title, text };
                 co_return answer;

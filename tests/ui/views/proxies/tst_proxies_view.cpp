@@ -196,9 +196,19 @@ private Q_SLOTS:
         view().resize(3000, 600);
         QTRY_VERIFY(!view().isOverflowing());
         QVERIFY(!view().moreButton()->isVisible());
+        // The strip's padding: 16 before the tabs and 16 after them.
+        QTabBar* tabs = view().tabBar();
+        QCOMPARE(tabs->x(), 16);
+        QCOMPARE(tabs->parentWidget()->width(), 16 + tabs->width() + 16);
         view().resize(400, 600);
         QTRY_VERIFY(view().isOverflowing());
         QVERIFY(view().moreButton()->isVisible());
+        // 32 after them, under the button; the button's 48-pixel target ends at the view's edge.
+        QCOMPARE(tabs->parentWidget()->width(), 16 + tabs->width() + 32);
+        QWidget* more = view().moreButton();
+        const QRect button(more->mapTo(&view(), QPoint(0, 0)), more->size());
+        QCOMPARE(more->parentWidget()->width(), 48);
+        QCOMPARE(view().width() - 1 - button.right(), 4);
     }
 
     // A chip of the "more" sheet jumps to its own tab and closes the sheet.

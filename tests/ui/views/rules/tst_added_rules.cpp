@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,10 +17,12 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/ui_messages.h"
+#include "ui/theme/theme.h"
 #include "ui/views/rules/added_rules_view.h"
 #include "ui/views/rules/rule_dialog.h"
 #include "ui/views/rules/rules_list_model.h"
 #include "ui/views/rules/rules_list_view.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/text_field.h"
@@ -78,6 +81,17 @@ private:
         return found;
     }
 
+    // The page over two stored rules: "a" (id 1) above "b" (id 2).
+    AddedRulesView* openWithTwoRules()
+    {
+        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
+            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
+                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
+        AddedRulesView* page = openPage();
+        [page] { QTRY_COMPARE(page->model()->rowCount(), 2); }();
+        return page;
+    }
+
     void answerTop(const QVariant& answer)
     {
         QTRY_VERIFY(!openRoutes(_window.get()).isEmpty());
@@ -93,7 +107,12 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { globalState().setMessages(std::make_shared<UiAppMessages>()); }
+    void initTestCase()
+    {
+        globalState().setMessages(std::make_shared<UiAppMessages>());
+        // The application's look, so that sizes set by the style sheet are the drawn ones.
+        theme().setApplyToApplication(true);
+    }
 
     void init()
     {
@@ -194,6 +213,15 @@ private Q_SLOTS:
         fresh.setRuleAction(RuleAction::IP_CIDR6);
         QVERIFY(fresh.showsFlags());
         QCOMPARE(fresh.typeButton()->text(), u"IP-CIDR6"_s);
+        // Laid out: the target with its menu arrow is 200 wide, and the flag cards start at the
+        // content's left edge.
+        fresh.show();
+        QTRY_VERIFY(fresh.srcCard()->isVisible());
+        QCOMPARE(fresh.targetField()->width(), 200);
+        QCOMPARE(fresh.targetField()->height(), fresh.contentField()->height());
+        QVERIFY(fresh.targetField()->isAncestorOf(fresh.targetMenuButton()));
+        const auto leftOf = [&fresh](QWidget* widget) { return widget->mapTo(&fresh, QPoint(0, 0)).x(); };
+        QCOMPARE(leftOf(fresh.srcCard()), leftOf(fresh.contentField()));
 
         AddOrEditRuleDialog edit(storedRule(3, u"IP-ASN,13335,DIRECT,no-resolve"_s));
         QCOMPARE(edit.title(), u"Edit rule"_s);
@@ -294,11 +322,7 @@ private Q_SLOTS:
 
     void selectionActionsAndBack()
     {
-        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
-            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
-                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
-        AddedRulesView* page = openPage();
-        QTRY_COMPARE(page->model()->rowCount(), 2);
+        AddedRulesView* page = openWithTwoRules();
         auto buttonTexts = [page] {
             QStringList texts;
             for (QPushButton* button : page->scaffold()->findChildren<QPushButton*>())
@@ -307,9 +331,27 @@ private Q_SLOTS:
             return texts;
         };
         QTRY_COMPARE(buttonTexts(), QStringList { u"Add"_s });
+        // The compact themes reach the buttons themselves: 32-high filled buttons and a 28-wide
+        // tonal delete button with a 20 glyph.
+        auto shownButton = [page](const QString& text) -> QPushButton* {
+            for (QPushButton* button : page->scaffold()->findChildren<QPushButton*>())
+                if (button->isVisibleTo(page) && button->text() == text)
+                    return button;
+            return nullptr;
+        };
+        QTRY_COMPARE(shownButton(u"Add"_s)->height(), 32);
 
         page->handleSelected(1);
         QTRY_COMPARE(buttonTexts(), QStringList { u"Select all"_s });
+        QTRY_COMPARE(shownButton(u"Select all"_s)->height(), 32);
+        IconButton* remove = nullptr;
+        for (IconButton* button : page->scaffold()->findChildren<IconButton*>())
+            if (button->isVisibleTo(page) && button->toolTip() == u"Delete"_s)
+                remove = button;
+        QVERIFY(remove);
+        QCOMPARE(remove->size(), QSize(28, 28));
+        QCOMPARE(remove->iconSize(), QSize(20, 20));
+        QCOMPARE(remove->property("variant").toString(), u"tonal"_s);
         page->handleSelectAll();
         QCOMPARE(page->selection(), (QSet<qint64> { 1, 2 }));
         // With everything selected, Select all clears.
@@ -323,14 +365,42 @@ private Q_SLOTS:
         QVERIFY(page->handleBack());
     }
 
+    // Only a long press picks a rule up; pulling at once is neither a drag nor a tap.
+    void onlyALongPressPicksARuleUp()
+    {
+        AddedRulesView* page = openWithTwoRules();
+        RulesListView* list = page->listView();
+        QSignalSpy moved(list, &RulesListView::moved);
+        QSignalSpy edits(list, &RulesListView::editRequested);
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        const QRect second = list->visualRect(list->model()->index(1, 0));
+        const QPoint from = first.center();
+        const QPoint below = second.center() + QPoint(0, second.height() / 2 + 2);
+        auto send = [list](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, list->viewport()->mapToGlobal(at), Qt::LeftButton, buttons, {});
+            QCoreApplication::sendEvent(list->viewport(), &event);
+        };
+
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, below, Qt::LeftButton);
+        QVERIFY(!list->isDragging());
+        send(QEvent::MouseButtonRelease, below, Qt::NoButton);
+        QCOMPARE(moved.count(), 0);
+        QCOMPARE(edits.count(), 0);
+
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        QTRY_VERIFY(list->isDragging());
+        send(QEvent::MouseMove, below, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, below, Qt::NoButton);
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(moved.first(), (QVariantList { 0, 2 }));
+        QCOMPARE(edits.count(), 0);
+    }
+
     void keyboardMovesTheCurrentRule()
     {
-        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
-            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
-                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
-        AddedRulesView* page = openPage();
+        AddedRulesView* page = openWithTwoRules();
         RulesListView* list = page->listView();
-        QTRY_COMPARE(list->model()->rowCount(), 2);
         QSignalSpy moved(list, &RulesListView::moved);
         list->setCurrentIndex(list->model()->index(0, 0));
         QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
@@ -357,11 +427,7 @@ private Q_SLOTS:
     void refusedChangeIsSaidAndUndone()
     {
         QFETCH(QString, change);
-        awaitTask(_db->restore({}, {}, { storedRule(1, u"DOMAIN,a,DIRECT"_s), storedRule(2, u"DOMAIN,b,DIRECT"_s) },
-            { ProfileRuleLink { std::nullopt, 1, std::nullopt, std::nullopt },
-                ProfileRuleLink { std::nullopt, 2, std::nullopt, std::nullopt } }));
-        AddedRulesView* page = openPage();
-        QTRY_COMPARE(page->model()->rowCount(), 2);
+        AddedRulesView* page = openWithTwoRules();
         const QStringList before = valuesOf(page->model()->rules());
         awaitTask(test::setWritesRefused(*_db, true));
 

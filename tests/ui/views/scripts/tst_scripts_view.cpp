@@ -24,8 +24,8 @@
 #include "core_home.h"
 #include "core_stack.h"
 #include "database/database.h"
-#include "database_faults.h"
 #include "database/scripts_dao.h"
+#include "database_faults.h"
 #include "l10n/app_localizations.h"
 #include "platform/app_path.h"
 #include "providers/database_providers.h"
@@ -35,6 +35,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/ui_messages.h"
+#include "ui/theme/theme.h"
 #include "ui/views/config/advanced_config_view.h"
 #include "ui/views/editor/code_editor.h"
 #include "ui/views/editor/editor_page.h"
@@ -178,6 +179,8 @@ private Q_SLOTS:
         appPath().setHomeDirOverride(_home.path());
         AppLocalizations::load(Locale { u"en"_s, std::nullopt, std::nullopt });
         AnimationController::setTimeDilation(0);
+        // The application's look, so that sizes set by the style sheet are the drawn ones.
+        theme().setApplyToApplication(true);
         installSheetPresenter();
         // The editor and the added rules are other features', opened through destinations.
         registerEditorPages();
@@ -451,7 +454,7 @@ private Q_SLOTS:
         QCOMPARE(remove->size(), QSize(28, 28));
         QCOMPARE(remove->iconSize(), QSize(20, 20));
         QCOMPARE(remove->property("variant").toString(), u"tonal"_s);
-        QVERIFY(shown(u"editSelected"_s)->property("compact").toBool());
+        QTRY_COMPARE(shown(u"editSelected"_s)->height(), 32);
         page->cardOf(a.id)->click();
         QCOMPARE(page->selected(), std::nullopt);
         // Moving the selection moves what the actions act on.

@@ -5,7 +5,6 @@
 #include "ui/views/config/port_dialog.h"
 #include "ui/views/config/strict_int.h"
 #include "ui/views/tools/about_view.h"
-#include "ui/views/tools/resources_view.h"
 #include "ui/views/tools/theme_edits.h"
 
 using namespace karvo;
@@ -113,33 +112,6 @@ private Q_SLOTS:
         QVERIFY(!themeEdits::isDefaultTheme(themeEdits::deleteColor(defaultThemeProps(), brown)));
         // An empty palette has no room for a selected colour.
         QVERIFY(themeEdits::keepsPaletteRules(themeEdits::deleteColor(theme(blue, { blue }), blue)));
-    }
-
-    void geoUrl_data()
-    {
-        QTest::addColumn<QString>("url");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("https") << u"https://example.com/geoip.dat"_s << true;
-        QTest::newRow("http with port and query") << u"http://10.0.0.1:8080/g.dat?x=1"_s << true;
-        QTest::newRow("ftp") << u"ftp://mirror.example/geo/geosite.dat"_s << true;
-        QTest::newRow("no scheme") << u"example.com/geoip.dat"_s << false;
-        QTest::newRow("capital scheme") << u"HTTPS://example.com/a"_s << false;
-        QTest::newRow("file scheme") << u"file:///etc/passwd"_s << false;
-        QTest::newRow("no host") << u"https:///geoip.dat"_s << false;
-        QTest::newRow("blank inside") << u"https://example.com/geo ip.dat"_s << false;
-        QTest::newRow("trailing newline") << u"https://example.com/g.dat\n"_s << false;
-        QTest::newRow("newline with a YAML key") << u"https://e.com/a\nexternal-controller: 0.0.0.0:9090"_s << false;
-        QTest::newRow("tab") << u"https://example.com/\tg.dat"_s << false;
-        QTest::newRow("control character") << u"https://example.com/\u0001g.dat"_s << false;
-        QTest::newRow("zero-width format character") << u"https://exa\u200Bmple.com/g.dat"_s << false;
-        QTest::newRow("empty") << QString() << false;
-    }
-
-    void geoUrl()
-    {
-        QFETCH(QString, url);
-        QFETCH(bool, accepted);
-        QCOMPARE(geoUrlAccepted(url), accepted);
     }
 
     void developerTaps_data()

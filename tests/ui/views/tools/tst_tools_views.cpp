@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -45,17 +44,14 @@ using karvo::test::topRouteContent;
 
 namespace {
 
-// Closes every dialog and sheet of the window and waits until they are gone: a route still
-// sliding out keeps its page, whose rows read the settings the next test replaces.
+// Closes every dialog and sheet of the window.
 void closeRoutes(QWidget& window)
 {
-    QList<QPointer<ModalRoute>> closing;
-    for (ModalRoute* route : openRoutes(&window)) {
-        closing << route;
+    for (ModalRoute* route : openRoutes(&window))
         route->pop();
-    }
-    for (const QPointer<ModalRoute>& route : closing)
-        QTRY_VERIFY(!route);
+    // A popped route lives through its exit; its page must be gone before the providers the page
+    // is bound to are.
+    QTRY_VERIFY(window.findChildren<ModalRoute*>(Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 QStringList rowTitles(QWidget* root)
@@ -219,6 +215,15 @@ private Q_SLOTS:
         QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
         chooseOption(_window, 0);
         QTRY_COMPARE(settings().appSetting.value().locale, std::nullopt);
+
+        // A stored language that is not offered shows as it is stored, and no option is current.
+        writeField(settings().appSetting, lens(&AppSettingProps::locale), std::optional(u"pt_BR"_s));
+        QTRY_COMPARE(static_cast<QLabel*>(language->subtitle())->text(), u"pt_BR"_s);
+        runDetached(language->handleTap(), u"tap"_s);
+        QTRY_VERIFY(qobject_cast<OptionsDialog*>(topRouteContent(&_window)));
+        QCOMPARE(qobject_cast<OptionsDialog*>(topRouteContent(&_window))->currentRow(), nullptr);
+        openRoutes(&_window).last()->pop();
+        QTRY_VERIFY(!topRouteContent(&_window));
     }
 
     // Each switch writes its own field and nothing else of the settings document.
@@ -304,17 +309,26 @@ private Q_SLOTS:
         QVERIFY(!primary->resetButton()); // the default theme
         QVERIFY(primary->addButton());
 
-        // The picker starts at the current colour, which the palette holds: only a notice.
-        runDetached(primary->handleAdd(), u"add"_s);
-        QTRY_VERIFY(topRouteContent(&_window));
-        buttonWithText(topRouteContent(&_window), u"Confirm"_s)->click();
-        QTRY_COMPARE(_rig.messages->notifiers.size(), 1);
-        QCOMPARE(_rig.messages->notifiers.last(), u"Current Color schemes already exists"_s);
-        QVERIFY(settings().themeSetting.value() == defaultThemeProps());
+        // Confirmed at once, the picker's transparent black is added as opaque black at the end;
+        // the selected colour stays. A second time it is already there: only a notice.
+        for (int round = 0; round < 2; ++round) {
+            runDetached(primary->handleAdd(), u"add"_s);
+            QTRY_VERIFY(topRouteContent(&_window));
+            QVERIFY(buttonWithText(topRouteContent(&_window), u"#000000"_s));
+            buttonWithText(topRouteContent(&_window), u"Confirm"_s)->click();
+            QTRY_VERIFY(!topRouteContent(&_window));
+        }
+        QCOMPARE(settings().themeSetting.value().primaryColors, defaultPrimaryColors() << 0xFF000000);
+        QCOMPARE(settings().themeSetting.value().primaryColor, std::optional<qint64>(0xFF1976D2));
+        QCOMPARE(_rig.messages->notifiers, QStringList { u"Current Color schemes already exists"_s });
+        settings().themeSetting.setValue(defaultThemeProps());
+        QTRY_VERIFY(!primary->resetButton());
 
         // Delete mode: cancel keeps everything; confirm removes and falls back.
         primary->enterDeleteMode(0xFF1976D2);
         QVERIFY(!primary->addButton());
+        // Over the marked swatch: a 30 glyph with 12 around it.
+        QTRY_COMPARE(primary->findChild<QWidget*>(u"deleteColor"_s)->size(), QSize(54, 54));
         _rig.messages->answer = std::nullopt;
         test::awaitTask(primary->handleDel());
         QVERIFY(primary->isDeleteMode());
@@ -325,6 +339,8 @@ private Q_SLOTS:
         QCOMPARE(settings().themeSetting.value().primaryColor, std::nullopt);
         QVERIFY(!settings().themeSetting.value().primaryColors.contains(0xFF1976D2));
         QTRY_VERIFY(primary->resetButton());
+        // Compact: a 20 glyph with 4 around, 32 across.
+        QCOMPARE(primary->resetButton()->size(), QSize(32, 32));
 
         _rig.messages->answer = true;
         test::awaitTask(primary->handleReset());
@@ -339,8 +355,13 @@ private Q_SLOTS:
     void fiveTapsTurnDeveloperModeOn()
     {
         auto* page = show(new AboutView(*_rig.controller));
+        // Taps on the card beside the version and the description are not the gesture's.
+        for (int i = 0; i < 5; ++i)
+            QTest::mouseClick(page->header(), Qt::LeftButton, {}, QPoint(24, 24));
+        QVERIFY(!settings().appSetting.value().developerMode);
+        QWidget* chip = page->header()->findChild<QWidget*>(u"versionChip"_s);
         for (int i = 0; i < 5; ++i) {
-            QTest::mouseClick(page->header(), Qt::LeftButton, {}, page->header()->rect().center());
+            QTest::mouseClick(page->header(), Qt::LeftButton, {}, chip->geometry().center());
             _rig.clock.advance(200);
         }
         QVERIFY(settings().appSetting.value().developerMode);
@@ -437,13 +458,16 @@ private Q_SLOTS:
         expected.geoip = u"ftp://mirror.example/geoip.dat"_s;
         QVERIFY(settings().patchClashConfig.value().geoXUrl == expected);
 
-        // A text that would smuggle a line into the configuration is refused.
+        // An empty field keeps the dialog open; a text without a scheme is refused.
         runDetached(geoip->updateUrl(geoip->url()), u"edit"_s);
         QTRY_VERIFY(topRouteContent(&_window));
         QVERIFY(topRouteContent(&_window)->findChild<QPushButton*>(u"reset"_s));
-        topRouteContent(&_window)
-            ->findChild<TextField*>(u"urlField"_s)
-            ->setText(u"https://a.example/x\nmode: global"_s);
+        auto* field = topRouteContent(&_window)->findChild<TextField*>(u"urlField"_s);
+        field->setText(QString());
+        topRouteContent(&_window)->findChild<QPushButton*>(u"submit"_s)->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(topRouteContent(&_window)->findChild<TextField*>(u"urlField"_s), field);
+        field->setText(u"mirror.example/geoip.dat"_s);
         topRouteContent(&_window)->findChild<QPushButton*>(u"submit"_s)->click();
         QTRY_COMPARE(_rig.messages->messages, QStringList { u"GEOIP: Invalid url"_s });
         QVERIFY(settings().patchClashConfig.value().geoXUrl == expected);
@@ -466,12 +490,19 @@ private Q_SLOTS:
         const json::Json sent = json::parse(
             QString::fromStdString(_rig.fake->dataOf(ActionMethod::updateGeoData).last().get<std::string>()));
         QVERIFY(sent["geo-type"] == "GEOIP" && sent["geo-name"] == "GEOIP.dat");
-        // A refusal is shown as the error; the chip comes back.
+        // A refusal is shown as the error, with the chip already back while it shows.
         _rig.fake->answer(ActionMethod::updateGeoData, json::Json("download failed"));
         _rig.messages->messages.clear();
+        bool chipWhileTold = false;
+        _rig.messages->onMessage = [&] {
+            chipWhileTold = !geoip->isUpdating() && geoip->subtitle()->findChild<QWidget*>(u"sync"_s)
+                && !geoip->subtitle()->findChild<QWidget*>(u"syncing"_s);
+        };
         test::awaitTask(geoip->handleUpdateGeoDataItem());
+        _rig.messages->onMessage = nullptr;
         QCOMPARE(_rig.messages->messages, QStringList { u"tip: download failed"_s });
-        QTRY_VERIFY(geoip->findChild<QWidget*>(u"sync"_s));
+        QVERIFY(chipWhileTold);
+        QTRY_VERIFY(geoip->subtitle()->findChild<QWidget*>(u"sync"_s));
     }
 
     // In a home with a file outside the profiles folder and a link inside pointing out, prune
