@@ -4,6 +4,7 @@
 //   karvo_gallery --screenshot shots [--locale en,zh_CN,ru] [--width 1280] [--height 800]
 //                 [--theme light,dark] [--page cards]
 
+#include <algorithm>
 #include <chrono>
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme.h"
 #include "ui/views/config/config_pages.h"
+#include "ui/views/dashboard/map/tile_map_background.h"
 #include "ui/views/editor/editor_pages.h"
 #include "ui/views/proxies/proxies_pages.h"
 #include "ui/views/rules/rules_pages.h"
@@ -105,6 +107,27 @@ QCoro::Task<> awaitReady(const gallery::Page& page, QWidget* widget, ActivityWat
     co_await settle(watch, window, 1500ms);
 }
 
+// A map asks for its tiles when it paints and draws them on worker threads: the window is painted
+// until every visible map has all of its tiles, at most 5 s.
+QCoro::Task<> awaitMapTiles(ActivityWatch& watch, QWidget* window)
+{
+    const auto maps = window->findChildren<TileMapBackground*>();
+    if (maps.isEmpty())
+        co_return;
+    const auto drawn = [&maps] {
+        return std::all_of(maps.begin(), maps.end(), [](TileMapBackground* map) {
+            return !map->isVisible() || map->hasAllTiles();
+        });
+    };
+    for (int wait = 0; wait < 100; ++wait) {
+        (void)window->grab();
+        if (drawn())
+            break;
+        co_await QCoro::sleepFor(50ms);
+    }
+    co_await settle(watch, window, 1500ms);
+}
+
 QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList themes, QSize size, QString only)
 {
     QDir().mkpath(dir);
@@ -135,6 +158,7 @@ QCoro::Task<> takeScreenshots(QString dir, QStringList locales, QStringList them
                     co_await settle(watch, &window, 1500ms);
                     co_await awaitReady(page, widget, watch, &window);
                 }
+                co_await awaitMapTiles(watch, &window);
                 const QString file = QStringLiteral("%1/%2-%3-%4-%5.png")
                                          .arg(dir, page.id, mode, QString::number(size.width()), locale);
                 // Encoding a PNG takes longer than drawing the page: it runs beside the next pages.

@@ -50,6 +50,12 @@ QString demoOrder()
     return tradeNo;
 }
 
+// The payment page loads its order from the demo service.
+bool paymentLoaded(QWidget* page)
+{
+    return !static_cast<PaymentPage*>(page)->isLoading();
+}
+
 template <typename T> T* findIn(QWidget* root, const QString& name)
 {
     return root->findChild<T*>(name);
@@ -98,7 +104,8 @@ const bool shopRegistered = [] {
         },
         [](QWidget* page) {
             gallery::after(200, page, [page] { static_cast<PaymentPage*>(page)->selectPaymentMethod(1); });
-        });
+        },
+        paymentLoaded);
     gallery::add(
         u"75-payment-qr"_s, u"Payment QR dialog"_s,
         [] {
@@ -111,14 +118,15 @@ const bool shopRegistered = [] {
                 payment->selectPaymentMethod(2);
                 runDetached(payment->submitPayment(), u"checkout"_s);
             });
-        });
+        },
+        paymentLoaded);
     gallery::add(
         u"76-payment-cancel"_s, u"Cancel-order confirmation"_s,
         [] {
             gallery::demoService();
             return new PaymentPage(demoOrder(), std::nullopt, 1799, 1799);
         },
-        [](QWidget* page) { runDetached(showCancelOrderConfirm(page), u"confirm"_s); });
+        [](QWidget* page) { runDetached(showCancelOrderConfirm(page), u"confirm"_s); }, paymentLoaded);
     gallery::add(
         u"75-payment-confirm"_s, u"Payment confirmation dialog"_s,
         [] {
@@ -128,7 +136,8 @@ const bool shopRegistered = [] {
         [](QWidget* page) {
             auto* dialog = new PaymentDialog(static_cast<PaymentPage*>(page)->tradeNo(), std::nullopt, {});
             runDetached(showDialog(page, dialog, ModalRoute::Options { .dismissible = false }), u"confirm"_s);
-        });
+        },
+        paymentLoaded);
     gallery::add(
         u"76-payment-change-plan"_s, u"Change-plan confirmation"_s,
         [] {
@@ -140,7 +149,8 @@ const bool shopRegistered = [] {
             runDetached(showWarningConfirm(page, WarningDialogKind::changePlan, l.changePlanConfirmTitle(),
                             l.changePlanConfirm(), l.confirmChangePlan(), l.cancel()),
                 u"confirm"_s);
-        });
+        },
+        paymentLoaded);
     gallery::add(u"77-orders"_s, u"Orders"_s, [] {
         demoOrder();
         return makeOrdersPage();

@@ -204,6 +204,11 @@ void LoadStateView::setErrorIcon(char32_t icon)
     _errorIcon->setVisible(icon != 0);
 }
 
+void LoadStateView::setErrorTitleShown(bool shown)
+{
+    _errorTitle->setVisible(shown);
+}
+
 void LoadStateView::setLoadingText(const QString& text)
 {
     _loadingText->setText(text);

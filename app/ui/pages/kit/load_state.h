@@ -62,6 +62,8 @@ public:
     void setOnRetry(std::function<void()> onRetry);
     // The error face's icon (0 for none; the default is the outlined error mark).
     void setErrorIcon(char32_t icon);
+    // The "Loading failed" title above the failure text (shown by default).
+    void setErrorTitleShown(bool shown);
     // A line under the loading spinner (none by default).
     void setLoadingText(const QString& text);
     QString loadingText() const;

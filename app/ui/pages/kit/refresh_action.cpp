@@ -27,6 +27,7 @@ RefreshAction::RefreshAction(PageLoader* loader, std::function<void()> pressed, 
     row->addWidget(_spinner);
     row->addWidget(_button);
     connect(loader, &PageLoader::refreshingChanged, this, &RefreshAction::follow);
+    connect(loader, &PageLoader::changed, this, &RefreshAction::follow);
     connect(&theme(), &Theme::changed, _spinner, [this] { _spinner->setColor(colorScheme().*_spinnerRole); });
     onLocaleChanged(_button, [this] { _button->setToolTip(l10n().refresh()); });
     follow();
@@ -38,9 +39,15 @@ void RefreshAction::setSpinnerRole(QColor ColorScheme::*role)
     _spinner->setColor(colorScheme().*_spinnerRole);
 }
 
+void RefreshAction::setFollowsLoading(bool follows)
+{
+    _followsLoading = follows;
+    follow();
+}
+
 void RefreshAction::follow()
 {
-    const bool refreshing = _loader && _loader->isRefreshing();
+    const bool refreshing = _loader && (_loader->isRefreshing() || (_followsLoading && _loader->isLoading()));
     _button->setEnabled(!refreshing);
     _button->setVisible(!refreshing);
     _spinner->setVisible(refreshing);

@@ -32,6 +32,9 @@ public:
     IconButton* button() const { return _button; }
     // The spinner's colour role (on-surface unless a page's look names another).
     void setSpinnerRole(QColor ColorScheme::*role);
+    // For a page whose every load counts as a refresh: the spinner stands while any load of
+    // the loader runs, not only while its refresh action is held.
+    void setFollowsLoading(bool follows);
 
 private:
     void follow();
@@ -40,6 +43,7 @@ private:
     IconButton* _button;
     CircularProgressIndicator* _spinner;
     QColor ColorScheme::*_spinnerRole;
+    bool _followsLoading = false;
 };
 
 } // namespace karvo

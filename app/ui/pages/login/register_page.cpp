@@ -46,6 +46,7 @@ RegisterPage::RegisterPage(QWidget* parent)
 RegisterPage::RegisterPage(LoginController::Services services, bool start, QWidget* parent)
     : AuthFormPage(std::move(services), parent)
     , _configLoad(new ActionRunner(this))
+    , _configPending(_configLoad->hold())
 {
     setObjectName(u"RegisterPage"_s);
     build();
@@ -59,6 +60,11 @@ RegisterPage::RegisterPage(LoginController::Services services, bool start, QWidg
 }
 
 RegisterPage::~RegisterPage() = default;
+
+bool RegisterPage::isLoadingConfig() const
+{
+    return _configLoad->isBusy();
+}
 
 void RegisterPage::build()
 {
@@ -151,7 +157,7 @@ void RegisterPage::retranslate()
 void RegisterPage::render()
 {
     const AppLocalizations& l = l10n();
-    _frame.layout->setLoading(_isLoadingConfig, l.loadingConfig());
+    _frame.layout->setLoading(isLoadingConfig(), l.loadingConfig());
     const bool hasSuffixes = !_settings.emailSuffixes.isEmpty();
     _emailField->setHint(hasSuffixes ? l.emailInput() : l.pleaseInputFullEmail());
     _suffixBox->parentWidget()->setVisible(hasSuffixes);
@@ -192,8 +198,8 @@ bool RegisterPage::validateForm()
 QCoro::Task<> RegisterPage::initConfig()
 {
     const auto alive = guard(this);
-    ActionFailure failure = ActionFailure::inPlace(
-        [](const QString&) { return l10n().getConfigFailedTryLater(); }, [this](const QString& text) { showError(text); });
+    ActionFailure failure = ActionFailure::inPlace([](const QString&) { return l10n().getConfigFailedTryLater(); },
+        [this](const QString& text) { showError(text); });
     failure.log = u"注册配置: "_s;
     auto load = _configLoad->run(_s.api->fetchEmailWhitelistConfig(), std::move(failure));
     std::optional<RegistrationSettings> settings = co_await std::move(load);
@@ -208,7 +214,7 @@ QCoro::Task<> RegisterPage::initConfig()
             _settings.emailSuffixes.isEmpty() ? std::nullopt : std::optional<QString>(_settings.emailSuffixes.first()));
         updateEmail(_emailField->text());
     }
-    _isLoadingConfig = false;
+    _configPending.release();
     render();
 }
 

@@ -10,6 +10,7 @@
 
 #include "controller/auth_forms.h"
 #include "service/registration_settings.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/login/auth_form_parts.h"
 
 class QComboBox;
@@ -32,7 +33,7 @@ public:
     QCoro::Task<> registerAccount();
 
     // State, for the page and its tests.
-    bool isLoadingConfig() const { return _isLoadingConfig; }
+    bool isLoadingConfig() const;
     const RegistrationSettings& settings() const { return _settings; }
     const std::optional<QString>& selectedSuffix() const { return _selectedSuffix; }
     void selectSuffix(const std::optional<QString>& suffix);
@@ -53,11 +54,12 @@ private:
     QCoro::Task<> autoLogin(QString email, QString password);
 
     ActionRunner* _configLoad;
+    // The page waits for its settings from the start, before the load's call goes out.
+    ActionRunner::Hold _configPending;
     RegistrationSettings _settings;
     std::optional<QString> _selectedSuffix;
     QString _emailPrefix;
     QString _email;
-    bool _isLoadingConfig = true;
 
     QComboBox* _suffixBox = nullptr;
     AuthField* _inviteField = nullptr;

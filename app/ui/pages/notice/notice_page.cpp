@@ -9,6 +9,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/notice/notice_list.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
@@ -32,15 +33,15 @@ NoticePage::NoticePage(SheetType type, QWidget* parent)
     _list->setNoticeModel(_model);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchNotices(), u"notices"_s); });
-    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(fetchNotices(), u"notices"_s); });
-    _refresh->setObjectName(u"noticesRefresh"_s);
-    _spinner = new CircularProgressIndicator(20, 2);
-    _spinner->hide();
     _loader->setThrottle(std::chrono::milliseconds(2000));
     _loader->setFailureText(withoutExceptionPrefix);
     _loader->bind(_state, [this] { return _model->rowCount() == 0; });
-    connect(_loader, &PageLoader::changed, this, &NoticePage::refreshView);
-    QWidget* actions = rowOf({ _spinner, _refresh });
+    // Every load here shows as a refresh, the first one too.
+    _refresh = new RefreshAction(_loader, [this] { runDetached(fetchNotices(), u"notices"_s); });
+    _refresh->button()->setObjectName(u"noticesRefresh"_s);
+    _refresh->setSpinnerRole(&ColorScheme::primary);
+    _refresh->setFollowsLoading(true);
+    QWidget* actions = _refresh;
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const AppLocalizations& l = l10n();
@@ -55,7 +56,6 @@ NoticePage::NoticePage(SheetType type, QWidget* parent)
     }
     onLocaleChanged(this, [this] {
         const AppLocalizations& l = l10n();
-        _refresh->setToolTip(l.refresh());
         _state->setEmpty(l.noNotice(), 0xF236, l.noNoticeDesc());
         _list->doItemsLayout();
     });
@@ -65,6 +65,11 @@ NoticePage::NoticePage(SheetType type, QWidget* parent)
 const QList<Notice>& NoticePage::notices() const
 {
     return _model->notices();
+}
+
+IconButton* NoticePage::refreshButton() const
+{
+    return _refresh->button();
 }
 
 bool NoticePage::isLoading() const
@@ -93,17 +98,12 @@ void NoticePage::toggleExpanded(int row)
     _model->toggleExpanded(row);
 }
 
-void NoticePage::refreshView()
-{
-    _refresh->setVisible(!_loader->isLoading());
-    _spinner->setVisible(_loader->isLoading());
-}
-
 void showNoticeCenter(const QWidget* context)
 {
     ExtendProps props;
     props.maxWidth = 400;
-    runDetached(showExtend(context, [](SheetType type) -> QWidget* { return new NoticePage(type); }, props),
+    runDetached(showExtend(
+                    context, [](SheetType type) -> QWidget* { return new NoticePage(type); }, props),
         u"notice centre"_s);
 }
 

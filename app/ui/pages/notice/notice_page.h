@@ -15,8 +15,8 @@
 
 namespace karvo {
 
-class CircularProgressIndicator;
 class IconButton;
+class RefreshAction;
 class LoadStateView;
 class PageLoader;
 class NoticeListModel;
@@ -41,17 +41,15 @@ public:
     LoadStateView* stateView() const { return _state; }
     NoticeListView* listView() const { return _list; }
     NoticeListModel* model() const { return _model; }
-    IconButton* refreshButton() const { return _refresh; }
+    IconButton* refreshButton() const;
+    RefreshAction* refreshAction() const { return _refresh; }
 
 private:
-    void refreshView();
-
     PageLoader* _loader;
     LoadStateView* _state;
     NoticeListModel* _model;
     NoticeListView* _list;
-    IconButton* _refresh;
-    CircularProgressIndicator* _spinner;
+    RefreshAction* _refresh;
 };
 
 // Opens the notice centre from `context`: a side sheet up to 400 wide, or a page in the narrow

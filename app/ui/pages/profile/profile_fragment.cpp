@@ -2,11 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedLayout>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "common/clock.h"
@@ -28,6 +25,7 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/window_metrics.h"
+#include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/open_plan_detail.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/kit/refresh_action.h"
@@ -41,7 +39,6 @@
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
-#include "ui/widgets/progress.h"
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -50,7 +47,6 @@ namespace karvo {
 
 namespace {
 
-constexpr char32_t refreshIcon = 0xE514;
 constexpr double supportSheetWidth = 450;
 constexpr double toolsSheetWidth = 350;
 // Wide windows keep the cards at a readable width.
@@ -120,40 +116,8 @@ ProfileFragment* ProfileFragment::profileKey()
 
 void ProfileFragment::build()
 {
-    _frame = new QStackedLayout(this);
-    _frame->setContentsMargins(0, 0, 0, 0);
-
-    _loadingView = new QWidget(this);
-    auto* loading = new QVBoxLayout(_loadingView);
-    loading->addStretch(1);
-    loading->addWidget(new CircularProgressIndicator(36, 4, _loadingView), 0, Qt::AlignCenter);
-    loading->addStretch(1);
-    _frame->addWidget(_loadingView);
-
-    _body = new QStackedWidget;
-
-    _errorView = new QWidget;
-    auto* error = new QVBoxLayout(_errorView);
-    error->setContentsMargins(24, 24, 24, 24);
-    error->addStretch(1);
-    _errorText = new QLabel(_errorView);
-    _errorText->setObjectName(u"profileError"_s);
-    _errorText->setTextFormat(Qt::PlainText);
-    _errorText->setWordWrap(true);
-    _errorText->setAlignment(Qt::AlignCenter);
-    _errorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    error->addWidget(_errorText);
-    error->addSpacing(16);
-    _retry = makeButton(
-        {}, u"filled"_s, [this] { runDetached(fetchData(true), u"fetchData"_s); }, refreshIcon);
-    _retry->setObjectName(u"profileRetry"_s);
-    error->addWidget(_retry, 0, Qt::AlignHCenter);
-    error->addStretch(1);
-    _body->addWidget(_errorView);
-
-    _emptyView = new QLabel;
-    _emptyView->setAlignment(Qt::AlignCenter);
-    _body->addWidget(_emptyView);
+    auto* frame = new QVBoxLayout(this);
+    frame->setContentsMargins(0, 0, 0, 0);
 
     _list = new QScrollArea;
     _list->setWidgetResizable(true);
@@ -185,30 +149,26 @@ void ProfileFragment::build()
     _list->setWidget(content);
     _list->viewport()->setAutoFillBackground(false);
     content->setAttribute(Qt::WA_TranslucentBackground);
-    _body->addWidget(_list);
 
-    _refreshAction = new IconButton(refreshIcon, {}, [this] { runDetached(fetchData(true), u"fetchData"_s); });
-    _refreshAction->setObjectName(u"profileRefresh"_s);
-    _scaffold = new CommonScaffold(QString(), _body, { _refreshAction }, this);
-    _frame->addWidget(_scaffold);
+    _state = new LoadStateView(_list);
+    _state->setErrorIcon(0);
+    _state->setErrorTitleShown(false);
+    _state->setOnRetry([this] { runDetached(fetchData(true), u"fetchData"_s); });
+    _loader->bind(_state, [this] { return !_userInfo || !_subscribeInfo; });
 
-    auto restyle = [this] {
-        setTextColor(_errorText, colorScheme().error);
-        _errorText->setFont(textTheme().bodyLarge);
-        setTextColor(_emptyView, colorScheme().onSurfaceVariant);
-        _emptyView->setFont(textTheme().bodyLarge);
-        _retry->setIcon(makeIcon(refreshIcon, colorScheme().onPrimary, 18));
-    };
-    connect(&theme(), &Theme::changed, this, restyle);
-    restyle();
+    // The action starts a load of its own each press: this page lets loads overlap, and the
+    // newest one wins.
+    _refreshAction = new RefreshAction(_loader, [this] { runDetached(fetchData(true), u"fetchData"_s); });
+    _refreshAction->button()->setObjectName(u"profileRefresh"_s);
+    _scaffold = new CommonScaffold(QString(), _state, { _refreshAction });
+    _frame = new LoadStateView(_scaffold, this);
+    frame->addWidget(_frame);
+
     onLocaleChanged(this, [this] {
         _scaffold->setTitle(l10n().my());
-        _refreshAction->setToolTip(l10n().refresh());
-        _refreshAction->setAccessibleName(l10n().refresh());
-        _retry->setText(l10n().retry());
-        _emptyView->setText(l10n().noMessage());
-        if (_frame->currentWidget() == _scaffold)
-            rebuild();
+        _refreshAction->button()->setAccessibleName(l10n().refresh());
+        _state->setEmpty(l10n().noMessage());
+        rebuild();
     });
 }
 
@@ -287,25 +247,11 @@ void ProfileFragment::updateSubscriptionStatus()
 void ProfileFragment::rebuild()
 {
     const PageState state = pageState();
-    if (state == PageState::loading) {
-        _frame->setCurrentWidget(_loadingView);
-    } else {
-        _frame->setCurrentWidget(_scaffold);
-        switch (state) {
-        case PageState::error:
-            _errorText->setText(*_loader->error());
-            _body->setCurrentWidget(_errorView);
-            break;
-        case PageState::empty:
-            _body->setCurrentWidget(_emptyView);
-            break;
-        default:
-            _userCard->setModel(userCardModel(_userInfo, _subscribeInfo, pageTime()));
-            _supportCard->setEntries(supportEntries(remoteConfig(), isMobile()),
-                _userInfo ? std::optional(_userInfo->commissionBalance) : std::nullopt);
-            _body->setCurrentWidget(_list);
-            break;
-        }
+    _frame->show(state == PageState::loading ? LoadState::loading : LoadState::data);
+    if (state == PageState::shown) {
+        _userCard->setModel(userCardModel(_userInfo, _subscribeInfo, pageTime()));
+        _supportCard->setEntries(supportEntries(remoteConfig(), isMobile()),
+            _userInfo ? std::optional(_userInfo->commissionBalance) : std::nullopt);
     }
     if (state != _shownState) {
         _shownState = state;
@@ -378,12 +324,12 @@ void ProfileFragment::handleEntry(SupportEntry entry)
 void ProfileFragment::openSupportPage(SupportEntry entry, double maxWidth)
 {
     const QString title = _supportCard->row(entry) ? _supportCard->row(entry)->text() : QString();
-    const bool refreshable = entry == SupportEntry::orders || entry == SupportEntry::knowledgeCenter;
-    auto builder = [entry, title, refreshable](SheetType) -> QWidget* {
+    auto builder = [entry, title](SheetType) -> QWidget* {
         std::optional<SupportPage> page = destinations().open(nullptr, SupportPageDestination { entry });
         if (!page)
             return new CommonScaffold(title, placeholderBody());
-        if (refreshable)
+        // A page that can refresh says so by bringing its refresh.
+        if (page->refresh)
             return new RefreshablePage(title, std::move(*page));
         return page->page;
     };
@@ -417,8 +363,8 @@ void ProfileFragment::handleCustomerServiceTap()
         break;
     }
     // Shared, so that every copy of the builder holds the same request.
-    const auto request = std::make_shared<const ChatPageDestination>(
-        ChatPageDestination { choice, _userInfo, _subscribeInfo });
+    const auto request
+        = std::make_shared<const ChatPageDestination>(ChatPageDestination { choice, _userInfo, _subscribeInfo });
     auto builder = [request](SheetType) -> QWidget* {
         const QString title = l10n().onlineCustomerService();
         QWidget* chat = destinations().open(nullptr, *request);

@@ -20,19 +20,16 @@
 #include "service/remote_config.h"
 #include "ui/pages/profile/account_page_model.h"
 
-class QLabel;
-class QPushButton;
 class QScrollArea;
-class QStackedLayout;
-class QStackedWidget;
 
 namespace karvo {
 
 class Clock;
 class CommonScaffold;
-class IconButton;
+class LoadStateView;
 class LogoutCard;
 class PageLoader;
+class RefreshAction;
 class SupportCard;
 class UserCard;
 
@@ -88,9 +85,9 @@ public:
     UserCard* userCard() const { return _userCard; }
     SupportCard* supportCard() const { return _supportCard; }
     LogoutCard* logoutCard() const { return _logoutCard; }
-    QPushButton* retryButton() const { return _retry; }
-    IconButton* refreshButton() const { return _refreshAction; }
-    QLabel* errorLabel() const { return _errorText; }
+    // The faces inside the page frame (failure, empty, the cards).
+    LoadStateView* stateView() const { return _state; }
+    RefreshAction* refreshAction() const { return _refreshAction; }
 
 Q_SIGNALS:
     void pageStateChanged(PageState state);
@@ -115,15 +112,12 @@ private:
     PageState _shownState = PageState::loading;
     bool _signingOut = false;
 
-    QStackedLayout* _frame = nullptr;
-    QWidget* _loadingView = nullptr;
+    // While loading the whole page is the spinner, without the page frame; otherwise the
+    // frame, with `_state` as its body.
+    LoadStateView* _frame = nullptr;
     CommonScaffold* _scaffold = nullptr;
-    IconButton* _refreshAction = nullptr;
-    QStackedWidget* _body = nullptr;
-    QWidget* _errorView = nullptr;
-    QLabel* _errorText = nullptr;
-    QPushButton* _retry = nullptr;
-    QLabel* _emptyView = nullptr;
+    RefreshAction* _refreshAction = nullptr;
+    LoadStateView* _state = nullptr;
     QScrollArea* _list = nullptr;
     UserCard* _userCard = nullptr;
     SupportCard* _supportCard = nullptr;

@@ -282,6 +282,7 @@ GiftCardBox::GiftCardBox(QWidget* parent)
     , _config([] { return std::optional<RemoteConfig>(); })
     , _actions(new ActionRunner(this))
 {
+    connect(_actions, &ActionRunner::busyChanged, this, &GiftCardBox::showRedeeming);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -317,7 +318,7 @@ GiftCardBox::GiftCardBox(QWidget* parent)
         _clear = new QAction(this);
     }
     connect(_field, &TextField::submitted, this, [this] {
-        if (!_redeeming)
+        if (!isRedeeming())
             runDetached(redeemGiftCard(), u"redeemGiftCard"_s);
     });
     content->addWidget(_field);
@@ -365,7 +366,7 @@ void GiftCardBox::restyle()
     _title->setFont(profileFont(14, QFont::Medium));
     setTextColor(_title, scheme.onSurfaceVariant);
     _clear->setIcon(makeIcon(clearIcon, scheme.onSurfaceVariant, 18));
-    const QColor onButton = _redeeming ? withOpacity(scheme.onSurface, 0.38) : scheme.onPrimary;
+    const QColor onButton = isRedeeming() ? withOpacity(scheme.onSurface, 0.38) : scheme.onPrimary;
     _buttonIcon->setColor(onButton);
     _spinner->setColor(onButton);
     _buttonLabel->setFont(profileFont(14, QFont::DemiBold));
@@ -382,9 +383,14 @@ void GiftCardBox::setExpanded(bool expanded)
         _field->editor()->setFocus();
 }
 
-void GiftCardBox::setRedeeming(bool redeeming)
+bool GiftCardBox::isRedeeming() const
 {
-    _redeeming = redeeming;
+    return _actions->isBusy();
+}
+
+void GiftCardBox::showRedeeming()
+{
+    const bool redeeming = isRedeeming();
     _button->setEnabled(!redeeming);
     _buttonIcon->setVisible(!redeeming);
     _spinner->setVisible(redeeming);
@@ -403,14 +409,15 @@ void GiftCardBox::paintEvent(QPaintEvent*)
 
 QCoro::Task<> GiftCardBox::redeemGiftCard()
 {
-    if (_redeeming)
+    if (isRedeeming())
         co_return;
     const QString code = _field->text().trimmed();
     if (code.isEmpty()) {
         showSnackBar(this, l10n().pleaseInputGiftCardCode());
         co_return;
     }
-    setRedeeming(true);
+    // Busy from here until the page's reload and the success callback have run.
+    ActionRunner::Hold redeeming = _actions->hold();
     const auto alive = guard(this);
     const bool xboard = usesXboardGiftCards(_config());
     auto request = _actions->run(
@@ -426,8 +433,6 @@ QCoro::Task<> GiftCardBox::redeemGiftCard()
         if (_onRedeemed)
             _onRedeemed();
     }
-    if (alive)
-        setRedeeming(false);
 }
 
 // ---- SupportCard ---------------------------------------------------------------------------

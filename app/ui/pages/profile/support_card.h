@@ -79,7 +79,7 @@ public:
 
     void setExpanded(bool expanded);
     bool isExpanded() const { return _expanded; }
-    bool isRedeeming() const { return _redeeming; }
+    bool isRedeeming() const;
     TextField* codeField() const { return _field; }
     QPushButton* redeemButton() const { return _button; }
     QAbstractButton* header() const { return _header; }
@@ -91,14 +91,14 @@ protected:
 
 private:
     void restyle();
-    void setRedeeming(bool redeeming);
+    // Shows the runner's busy state on the button.
+    void showRedeeming();
 
     std::function<std::optional<RemoteConfig>()> _config;
     ActionRunner* _actions;
     std::function<void()> _refreshPage;
     std::function<void()> _onRedeemed;
     bool _expanded = false;
-    bool _redeeming = false;
     QAbstractButton* _header;
     IconView* _giftIcon;
     QLabel* _title;

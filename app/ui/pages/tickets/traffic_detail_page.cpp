@@ -12,6 +12,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/card_painter.h"
@@ -157,22 +158,16 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     _state->setOnRetry([this] { runDetached(fetchTrafficLogs(), u"traffic"_s); });
     _loader->bind(_state, [this] { return _trafficLogs.isEmpty(); });
 
-    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(handleRefresh(), u"traffic"_s); });
-    _refresh->setObjectName(u"trafficRefresh"_s);
-    _spinner = new CircularProgressIndicator(20, 2);
-    _spinner->hide();
-    connect(_loader, &PageLoader::refreshingChanged, this, [this](bool refreshing) {
-        _refresh->setVisible(!refreshing);
-        _spinner->setVisible(refreshing);
-    });
-    auto* scaffold = new CommonScaffold(QString(), _state, { rowOf({ _spinner, _refresh }) });
+    _refresh = new RefreshAction(_loader, [this] { runDetached(handleRefresh(), u"traffic"_s); });
+    _refresh->button()->setObjectName(u"trafficRefresh"_s);
+    _refresh->setSpinnerRole(&ColorScheme::primary);
+    auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
     onLocaleChanged(this, [this, scaffold] {
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.trafficDetail());
-        _refresh->setToolTip(l.refresh());
         _state->setEmpty(l.noTrafficRecord(), 0xEFA4);
         _list->viewport()->update();
     });

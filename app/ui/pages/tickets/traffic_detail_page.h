@@ -19,8 +19,8 @@ class QListView;
 
 namespace karvo {
 
-class CircularProgressIndicator;
 class IconButton;
+class RefreshAction;
 class LoadStateView;
 class PageLoader;
 
@@ -59,6 +59,7 @@ public:
 
     QCoro::Task<> fetchTrafficLogs();
     QCoro::Task<> handleRefresh();
+    RefreshAction* refreshAction() const { return _refresh; }
 
     const QList<TrafficLog>& trafficLogs() const { return _trafficLogs; }
     bool isLoading() const;
@@ -72,8 +73,7 @@ private:
     LoadStateView* _state;
     TrafficLogModel* _model;
     QListView* _list;
-    IconButton* _refresh;
-    CircularProgressIndicator* _spinner;
+    RefreshAction* _refresh;
 };
 
 } // namespace karvo

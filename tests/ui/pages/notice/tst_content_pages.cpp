@@ -18,13 +18,14 @@
 #include "test_main.h"
 #include "ui/navigation/destinations.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/kit/page_format.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/knowledge/knowledge_center_page.h"
 #include "ui/pages/knowledge/knowledge_detail_page.h"
 #include "ui/pages/knowledge/knowledge_format.h"
 #include "ui/pages/more/carousel_banner.h"
 #include "ui/pages/more/more_page.h"
-#include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/notice/notice_list.h"
 #include "ui/pages/notice/notice_page.h"
 #include "ui/theme/theme.h"
@@ -243,7 +244,13 @@ private Q_SLOTS:
         rig.answer(
             "GET", u"/api/v1/user/notice/fetch"_s, 200, R"({"status":"fail","message":"Exception: 公告维护中"})");
         _now += 3s;
-        awaitTask(page->fetchNotices());
+        // Every load shows in the refresh action: the spinner in place of the button.
+        QVERIFY(page->refreshButton()->isVisible());
+        auto loading = page->fetchNotices();
+        QVERIFY(!page->refreshButton()->isVisible());
+        QVERIFY(page->refreshAction()->findChild<CircularProgressIndicator*>()->isVisible());
+        awaitTask(std::move(loading));
+        QVERIFY(page->refreshButton()->isVisible());
         QCOMPARE(page->stateView()->state(), LoadState::error);
         QVERIFY2(page->errorText() && page->errorText()->contains(u"公告维护中"_s),
             qPrintable(page->errorText().value_or(u"-"_s)));

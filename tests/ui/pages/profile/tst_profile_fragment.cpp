@@ -21,6 +21,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/account_destinations.h"
+#include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/open_plan_detail.h"
 #include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/profile/profile_fragment.h"
@@ -88,6 +89,16 @@ class TestProfileFragment : public QObject
     void waitShown(ProfileFragment& page)
     {
         QTRY_COMPARE_WITH_TIMEOUT(page.pageState(), ProfileFragment::PageState::shown, 15000);
+    }
+
+    // The refresh action of a sheet opened from the page (the page has one of its own).
+    static RefreshAction* sheetRefreshAction(const ProfileFragment& page)
+    {
+        for (RefreshAction* action : page.findChildren<RefreshAction*>()) {
+            if (action != page.refreshAction())
+                return action;
+        }
+        return nullptr;
     }
 
 private Q_SLOTS:
@@ -167,8 +178,8 @@ private Q_SLOTS:
             "application/json", 0, false, false, 1 });
         awaitTask(page->refresh(), 15000);
         QCOMPARE(page->pageState(), ProfileFragment::PageState::error);
-        QCOMPARE(page->errorLabel()->text(), u"服务器维护中"_s);
-        QVERIFY(page->retryButton()->isVisibleTo(page.get()));
+        QCOMPARE(page->stateView()->errorText(), u"服务器维护中"_s);
+        QVERIFY(page->stateView()->retryButton()->isVisibleTo(page.get()));
         QCOMPARE(accountState().subscribeInfo(), held);
         QCOMPARE(page->subscribeInfo(), held);
 
@@ -176,7 +187,7 @@ private Q_SLOTS:
         QList<ProfileFragment::PageState> states;
         connect(page.get(), &ProfileFragment::pageStateChanged, this,
             [&states](ProfileFragment::PageState state) { states.append(state); });
-        page->retryButton()->click();
+        page->stateView()->retryButton()->click();
         QCOMPARE(states.value(0), ProfileFragment::PageState::loading);
         waitShown(*page);
     }
@@ -198,13 +209,14 @@ private Q_SLOTS:
         QCOMPARE(page->pageState(), ProfileFragment::PageState::shown);
     }
 
-    // Orders and the knowledge centre open under a refresh action that spins while the page
-    // refreshes; a press meanwhile starts nothing.
+    // A page that brings its refresh (orders and the knowledge centre do) opens under a refresh
+    // action that spins while the page refreshes; a press meanwhile starts nothing.
     void supportPageRefreshesOneAtATime_data()
     {
         QTest::addColumn<SupportEntry>("entry");
         QTest::newRow("orders") << SupportEntry::orders;
         QTest::newRow("knowledge centre") << SupportEntry::knowledgeCenter;
+        QTest::newRow("tickets, given a refresh") << SupportEntry::tickets;
     }
 
     void supportPageRefreshesOneAtATime()
@@ -224,8 +236,8 @@ private Q_SLOTS:
         auto page = openPage();
         waitShown(*page);
         page->supportCard()->row(entry)->click();
-        QTRY_VERIFY(page->findChild<RefreshAction*>());
-        auto* action = page->findChild<RefreshAction*>();
+        QTRY_VERIFY(sheetRefreshAction(*page));
+        RefreshAction* action = sheetRefreshAction(*page);
         IconButton* button = action->button();
         auto* spinner = action->findChild<CircularProgressIndicator*>();
         QTRY_VERIFY(button->isVisible());
@@ -242,6 +254,23 @@ private Q_SLOTS:
         QVERIFY(button->isEnabled() && !spinner->isVisible());
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(refreshes, 2);
+    }
+
+    void supportPageWithoutARefreshOpensWithoutTheAction()
+    {
+        installSheetPresenter();
+        const auto sheetsAgain = qScopeGuard([] { destinations().provide<SideSheetDestination>({}); });
+        ProvidedDestination<SupportPageDestination> support(
+            SupportEntry::orders, [](QWidget*, const SupportPageDestination&) -> SupportPageDestination::Result {
+                auto* body = new QLabel(u"body"_s);
+                body->setObjectName(u"plainBody"_s);
+                return SupportPage { body, {} };
+            });
+        auto page = openPage();
+        waitShown(*page);
+        page->supportCard()->row(SupportEntry::orders)->click();
+        QTRY_VERIFY(page->findChild<QLabel*>(u"plainBody"_s));
+        QVERIFY(!sheetRefreshAction(*page));
     }
 
     void toolsEntryJoinsItsWordsAsTheLanguageDoes_data()

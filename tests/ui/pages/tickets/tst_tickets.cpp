@@ -6,6 +6,7 @@
 #include "test_main.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_format.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/tickets/ticket_pages.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
@@ -363,7 +364,14 @@ private Q_SLOTS:
         QVERIFY(page->listView()->visualRect(first).height() > 100);
 
         rig.answer("GET", u"/api/v1/user/stat/getTrafficLog"_qs, 200, R"({"status":"success","data":[]})");
-        awaitTask(page->handleRefresh());
+        // The refresh shows as the spinner in place of the disabled button until it ends.
+        IconButton* button = page->refreshAction()->button();
+        QVERIFY(button->isVisible());
+        auto refreshing = page->handleRefresh();
+        QVERIFY(!button->isVisible() && !button->isEnabled());
+        QVERIFY(page->refreshAction()->findChild<CircularProgressIndicator*>()->isVisible());
+        awaitTask(std::move(refreshing));
+        QVERIFY(button->isVisible() && button->isEnabled());
         QCOMPARE(page->stateView()->state(), LoadState::empty);
         QCOMPARE(page->stateView()->emptyTitle(), u"No traffic record"_qs);
 
