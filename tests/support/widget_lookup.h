@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QWidget>
 
 #include "ui/navigation/overlay.h"
@@ -43,6 +44,18 @@ template <typename Model> QStringList rowIds(const Model& model)
 inline bool near(double a, double b, double tolerance = 1e-6)
 {
     return std::abs(a - b) <= tolerance;
+}
+
+// Presses at `from`, moves the pointer by `by` on the screen in ten steps, and lets go after
+// `holdMs` more (long enough, and nothing flings on). The target moves with the content it
+// scrolls, so each point is mapped from the screen when it is sent.
+inline void drag(QWidget* target, QPoint from, QPoint by, int holdMs)
+{
+    const QPoint start = target->mapToGlobal(from);
+    QTest::mousePress(target, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(target, target->mapFromGlobal(start + by * step / 10));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(start + by), holdMs);
 }
 
 } // namespace karvo::test

@@ -67,7 +67,8 @@ public:
             if (!_flingBar)
                 return;
             const int before = _flingBar->value();
-            _flingBar->setValue(_flingFrom - int(std::lround(travelled)));
+            // As the user's own move (actionTriggered), like the bar's own dragging.
+            _flingBar->setSliderPosition(_flingFrom - int(std::lround(travelled)));
             // Clamped at an edge: the fling ends there rather than pushing on.
             if (_flingBar->value() == before && std::abs(travelled) > 1)
                 _fling->stop();
@@ -175,8 +176,9 @@ private:
         }
         const bool horizontal = _bar->orientation() == Qt::Horizontal;
         const double along = horizontal ? delta.x() : delta.y();
-        // The content follows the hand from where it was pressed.
-        _bar->setValue(_barFrom - int(std::lround(along)));
+        // The content follows the hand from where it was pressed. Moved as the bar's own drag
+        // moves it, so that whoever watches for the user's scrolling hears of it.
+        _bar->setSliderPosition(_barFrom - int(std::lround(along)));
         _samples.push_back(
             { event->timestamp(), horizontal ? event->globalPosition().x() : event->globalPosition().y() });
         while (_samples.size() > 2 && event->timestamp() - _samples.front().ms > velocityWindowMs)

@@ -26,8 +26,10 @@
 #include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/text_field.h"
+#include "widget_lookup.h"
 
 using namespace karvo;
+using karvo::test::drag;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -477,18 +479,6 @@ DragFixture dragFixture(DragOn on)
     }
     }
     return {};
-}
-
-// Presses at `from`, moves the pointer by `by` on the screen in ten steps a millisecond apart,
-// and lets go after `holdMs` more. The target moves with the content it scrolls, so each point
-// is mapped from the screen when it is sent.
-void drag(QWidget* target, QPoint from, QPoint by, int holdMs)
-{
-    const QPoint start = target->mapToGlobal(from);
-    QTest::mousePress(target, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(target, target->mapFromGlobal(start + by * step / 10));
-    QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFromGlobal(start + by), holdMs);
 }
 
 DragFixture shownFixture(DragOn on)

@@ -29,6 +29,7 @@
 #include "ui/pages/notice/notice_list.h"
 #include "ui/pages/notice/notice_page.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"

@@ -25,6 +25,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
+#include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/picker.h"
 #include "widget_lookup.h"
 
@@ -60,6 +61,13 @@ QStringList ids(const QList<TrackerInfo>& rows)
         out << info.id;
     return out;
 }
+
+enum class ScrollBy
+{
+    wheel,
+    drag,
+    barTrack
+};
 
 // The ids of the rows as drawn, top first.
 void typeQuery(CommonScaffold* scaffold, const QString& text)
@@ -111,7 +119,11 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(_dir.isValid()); }
+    void initTestCase()
+    {
+        QVERIFY(_dir.isValid());
+        installDragScroll();
+    }
 
     void init()
     {
@@ -224,8 +236,18 @@ private Q_SLOTS:
     }
 
     // A scroll by the user stops following the newest rows; the button goes back to them.
+    // However the user scrolls away from the newest rows, following them stops.
+    void followNewestButton_data()
+    {
+        QTest::addColumn<ScrollBy>("by");
+        QTest::newRow("wheel") << ScrollBy::wheel;
+        QTest::newRow("dragging the rows") << ScrollBy::drag;
+        QTest::newRow("the scroll bar's track") << ScrollBy::barTrack;
+    }
+
     void followNewestButton()
     {
+        QFETCH(ScrollBy, by);
         for (int i = 0; i < 60; ++i)
             requests().addRequest(request(u"r%1"_s.arg(i)));
         auto view = requestsView();
@@ -237,9 +259,21 @@ private Q_SLOTS:
         QVERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum() / 2);
         QWidget* viewport = view->list()->listView()->viewport();
-        QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
-            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(viewport, &wheel);
+        switch (by) {
+        case ScrollBy::wheel: {
+            QWheelEvent wheel(QPointF(10, 10), viewport->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &wheel);
+            break;
+        }
+        case ScrollBy::drag:
+            karvo::test::drag(viewport, QPoint(100, 200), QPoint(0, -80), 300);
+            break;
+        case ScrollBy::barTrack:
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            break;
+        }
+        QVERIFY(bar->value() > bar->maximum() / 2);
         QVERIFY(!view->autoScrollToEnd());
         QTRY_COMPARE(follow->button()->icon(), Icons::verticalAlignTop);
 

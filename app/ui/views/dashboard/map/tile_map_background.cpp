@@ -147,8 +147,9 @@ void TileMapBackground::paintEvent(QPaintEvent* event)
         renderFrame();
     QPainter painter(this);
     painter.setOpacity(_opacity);
-    painter.drawPixmap(event->rect(), _frame, QRectF(QPointF(event->rect().topLeft()) * devicePixelRatioF(),
-                                                  QSizeF(event->rect().size()) * devicePixelRatioF()));
+    painter.drawPixmap(event->rect(), _frame,
+        QRectF(QPointF(event->rect().topLeft()) * devicePixelRatioF(),
+            QSizeF(event->rect().size()) * devicePixelRatioF()));
 }
 
 void TileMapBackground::renderFrame()
@@ -192,8 +193,8 @@ bool TileMapBackground::paintTiles(QPainter& painter, const TileColors& colors, 
             if (coarse.isNull())
                 continue;
             const double part = tileSize / (1 << up);
-            const QRectF source((placement.key.x - (parent.x << up)) * part, (placement.key.y - (parent.y << up)) * part,
-                part, part);
+            const QRectF source(
+                (placement.key.x - (parent.x << up)) * part, (placement.key.y - (parent.y << up)) * part, part, part);
             painter.drawImage(placement.target, coarse, source);
             break;
         }
@@ -209,18 +210,15 @@ void TileMapBackground::paintMarkers(QPainter& painter)
     const bool dark = theme().isDark();
     const double world = worldSize(_camera.zoom);
     const QRectF area = QRectF(rect()).adjusted(-markerSize, -markerSize, markerSize, markerSize);
-    // The selected marker last, so that it is never hidden under another.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const MapMarkerData& marker : _markers) {
-            if (marker.isSelected != (pass == 1))
-                continue;
-            const QPointF at = toScreen(_camera, size(), marker.coordinate);
-            // Every copy of the world in view shows the marker.
-            for (double shift = -world * std::ceil(width() / world); shift <= width() + world; shift += world) {
-                const QPointF copy = at + QPointF(shift, 0);
-                if (area.contains(copy))
-                    paintMarkerDot(painter, copy, marker.isSelected, dark, anySelected);
-            }
+    // In list order: a later marker lies over an earlier one (the others are dimmed, so a
+    // selected marker beneath still shows through).
+    for (const MapMarkerData& marker : _markers) {
+        const QPointF at = toScreen(_camera, size(), marker.coordinate);
+        // Every copy of the world in view shows the marker.
+        for (double shift = -world * std::ceil(width() / world); shift <= width() + world; shift += world) {
+            const QPointF copy = at + QPointF(shift, 0);
+            if (area.contains(copy))
+                paintMarkerDot(painter, copy, marker.isSelected, dark, anySelected);
         }
     }
 }

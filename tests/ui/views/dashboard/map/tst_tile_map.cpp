@@ -99,7 +99,8 @@ private Q_SLOTS:
         QTest::newRow("south-east corner") << -maxLatitude << 180.0 << 1.0 << QPointF(512, 512);
         QTest::newRow("the pole is clamped to the edge") << 90.0 << 0.0 << 2.0 << QPointF(512, 0);
         QTest::newRow("east, zoom 3") << 0.0 << 90.0 << 3.0 << QPointF(1536, 1024);
-        QTest::newRow("45 north") << 45.0 << 0.0 << 0.0 << QPointF(128, 128 - 128 * std::log(std::tan(M_PI * 3 / 8)) / M_PI);
+        QTest::newRow("45 north") << 45.0 << 0.0 << 0.0
+                                  << QPointF(128, 128 - 128 * std::log(std::tan(M_PI * 3 / 8)) / M_PI);
     }
     void projection()
     {
@@ -143,7 +144,8 @@ private Q_SLOTS:
         QVERIFY2(near(result.center.latitude, expected.center.latitude, 1e-6)
                 && near(result.center.longitude, wrapLongitude(expected.center.longitude), 1e-6)
                 && near(result.zoom, expected.zoom),
-            qPrintable(QStringLiteral("%1 %2 %3").arg(result.center.latitude).arg(result.center.longitude).arg(result.zoom)));
+            qPrintable(
+                QStringLiteral("%1 %2 %3").arg(result.center.latitude).arg(result.center.longitude).arg(result.zoom)));
     }
 
     void gestures()
@@ -166,7 +168,8 @@ private Q_SLOTS:
             const QPointF at = toScreen(zoomed, view, under);
             // Unless the northern edge holds the camera back.
             if (zoomed.zoom > 2)
-                QVERIFY2(near(at.x(), focus.x(), 1e-6) && near(at.y(), focus.y(), 1e-6), qPrintable(QString::number(zoom)));
+                QVERIFY2(
+                    near(at.x(), focus.x(), 1e-6) && near(at.y(), focus.y(), 1e-6), qPrintable(QString::number(zoom)));
         }
         QCOMPARE(wheelZoomDelta(120), 0.5);
         QCOMPARE(wheelZoomDelta(-240), -1.0);
@@ -194,8 +197,8 @@ private Q_SLOTS:
             << MapCamera { { 0, 0 }, 1 } << QSizeF(1024, 200)
             << QList<QPoint> { { 1, 0 }, { 0, 0 }, { 1, 0 }, { 0, 0 }, { 1, 1 }, { 0, 1 }, { 1, 1 }, { 0, 1 } } << 1;
         QTest::newRow("fraction rounds to the nearest level")
-            << MapCamera { { 0, 0 }, 2.6 } << QSizeF(200, 200) << QList<QPoint> { { 3, 3 }, { 4, 3 }, { 3, 4 }, { 4, 4 } }
-            << 3;
+            << MapCamera { { 0, 0 }, 2.6 } << QSizeF(200, 200)
+            << QList<QPoint> { { 3, 3 }, { 4, 3 }, { 3, 4 }, { 4, 4 } } << 3;
         QTest::newRow("beyond 6 uses level 6") << MapCamera { { 0, 0 }, 6.4 } << QSizeF(10, 10)
                                                << QList<QPoint> { { 31, 31 }, { 32, 31 }, { 31, 32 }, { 32, 32 } } << 6;
         QTest::newRow("empty view") << MapCamera { { 0, 0 }, 3 } << QSizeF(0, 0) << QList<QPoint> {} << 0;
@@ -386,8 +389,8 @@ private Q_SLOTS:
 
         // The wheel zooms, within 1 to 6.
         for (int i = 0; i < 20; ++i) {
-            QWheelEvent wheel(QPointF(640, 400), map.mapToGlobal(QPointF(640, 400)), {}, QPoint(0, -120),
-                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(QPointF(640, 400), map.mapToGlobal(QPointF(640, 400)), {}, QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(&map, &wheel);
         }
         QCOMPARE(map.camera().zoom, 1.0);
@@ -442,6 +445,37 @@ private Q_SLOTS:
         QCOMPARE(map.camera(), (MapCamera { node, 5.8 }));
         QCoreApplication::processEvents();
         QCOMPARE(map.camera(), (MapCamera { node, 5.8 }));
+    }
+
+    // Markers lie in list order, a later one over an earlier one, whichever is selected.
+    void overlappingMarkersLieInListOrder_data()
+    {
+        QTest::addColumn<bool>("selectedFirst");
+        QTest::addColumn<bool>("blueOnTop");
+        QTest::newRow("selected first: the dimmed neighbour lies over it") << true << true;
+        QTest::newRow("selected last: it lies over the neighbour") << false << false;
+    }
+
+    void overlappingMarkersLieInListOrder()
+    {
+        QFETCH(bool, selectedFirst);
+        QFETCH(bool, blueOnTop);
+        MapTileProvider tiles(nullptr);
+        TileMapBackground map(nullptr, &tiles);
+        map.resize(400, 300);
+        // About 4 px apart at the zoom the map opens on a selection: the dots overlap.
+        const MapCoordinate node { 1.35, 103.8 };
+        const MapMarkerData selected { node, true };
+        const MapMarkerData neighbour { { 1.35, 103.9 }, false };
+        map.showMarkers(selectedFirst ? QList { selected, neighbour } : QList { neighbour, selected });
+        (void)map.grab();
+        QCOMPARE(map.camera(), (MapCamera { node, 5.8 }));
+        const QPoint between = (map::toScreen(map.camera(), map.size(), node)
+                                   + map::toScreen(map.camera(), map.size(), neighbour.coordinate))
+                                   .toPoint()
+            / 2;
+        const QColor pixel = map.grab().toImage().pixelColor(between);
+        QCOMPARE(pixel.blue() > pixel.green(), blueOnTop);
     }
 };
 
