@@ -260,6 +260,14 @@ int main(int argc, char** argv)
     registerRulesPages();
 
     if (parser.isSet(screenshot)) {
+        const QString only = parser.value(page);
+        const QList<gallery::Page> all = gallery::pages();
+        if (!only.isEmpty()
+            && std::none_of(all.begin(), all.end(), [&only](const gallery::Page& p) { return p.id == only; })) {
+            // The shots would end before the event loop starts, and the loop would wait for ever.
+            qCritical("no page \"%s\" (ids carry their number, such as 54-dialog-update)", qPrintable(only));
+            return 2;
+        }
         runDetached(takeScreenshots(parser.value(screenshot), parser.value(locales).split(u','),
                         parser.value(themes).split(u','),
                         QSize(parser.value(width).toInt(), parser.value(height).toInt()), parser.value(page)),
