@@ -75,6 +75,7 @@ ChatStatusOverlay::ChatStatusOverlay(QWidget* parent)
     onLocaleChanged(this, [this] {
         _retry->setLabel(l10n().retryWithCount(_attempt, _limit));
         _errorLabel->setText(_error.isEmpty() ? l10n().loadingFailed() : _error);
+        fitColumns();
     });
 }
 
@@ -82,6 +83,7 @@ void ChatStatusOverlay::setLoadingText(const QString& text)
 {
     _loadingLabel->setText(text);
     _loadingLabel->setVisible(!text.isEmpty());
+    fitColumns();
 }
 
 void ChatStatusOverlay::setOnRetry(std::function<void()> onRetry)
@@ -105,6 +107,7 @@ void ChatStatusOverlay::showError(const QString& text, int attempt, int limit, b
     _errorLabel->setText(text.isEmpty() ? l10n().loadingFailed() : text);
     _retry->setLabel(l10n().retryWithCount(attempt, limit));
     _retry->setVisible(retryShown);
+    fitColumns();
     _loadingFace->hide();
     _errorFace->show();
     show();
@@ -129,9 +132,19 @@ QString ChatStatusOverlay::errorText() const
 void ChatStatusOverlay::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    fitColumns();
+}
+
+void ChatStatusOverlay::fitColumns()
+{
     const int width = std::max(0, std::min(readingWidth, this->width() - 2 * metrics::space24));
-    _loadingColumn->setFixedWidth(width);
-    _errorColumn->setFixedWidth(width);
+    for (QWidget* column : { _loadingColumn, _errorColumn }) {
+        column->setFixedWidth(width);
+        // A centred item is given its size hint's height, which is that of the text on one line:
+        // wrapped text would push the retry button out of the column.
+        const int height = column->heightForWidth(width);
+        column->setFixedHeight(height >= 0 ? height : column->sizeHint().height());
+    }
 }
 
 void ChatStatusOverlay::paintEvent(QPaintEvent*)

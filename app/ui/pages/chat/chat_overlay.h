@@ -40,6 +40,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void fitColumns();
     QWidget* _loadingColumn;
     QWidget* _errorColumn;
     QWidget* _loadingFace;
