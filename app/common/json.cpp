@@ -110,17 +110,26 @@ void Codec<bool>::read(const Json& j, bool& out, ReadContext& c)
     c.fail(QStringLiteral("expected a boolean, got ") + typeName(j));
 }
 
+std::optional<qint64> int64Value(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        const quint64 number = value.get<quint64>();
+        if (!std::in_range<qint64>(number))
+            return std::nullopt;
+        return qint64(number);
+    }
+    if (value.is_number_integer())
+        return value.get<qint64>();
+    return std::nullopt;
+}
+
 void readIntegerValue(const Json& j, qint64& out, ReadContext& c)
 {
     if (j.is_number_integer()) {
-        out = j.get<qint64>();
-        return;
-    }
-    if (j.is_number_unsigned()) {
-        const quint64 value = j.get<quint64>();
-        if (!std::in_range<qint64>(value))
+        const std::optional<qint64> value = int64Value(j);
+        if (!value)
             c.fail(QStringLiteral("integer out of range"));
-        out = qint64(value);
+        out = *value;
         return;
     }
     if (c.lenient()) {
@@ -199,25 +208,20 @@ QDebug debugText(QDebug debug, const QString& text)
 
 Value::Value()
     : _value(std::make_unique<Json>())
-{
-}
+{ }
 Value::Value(const Json& value)
     : _value(std::make_unique<Json>(value))
-{
-}
+{ }
 Value::Value(Json&& value)
     : _value(std::make_unique<Json>(std::move(value)))
-{
-}
+{ }
 Value::Value(const Value& other)
     : Value(*other)
-{
-}
+{ }
 // A moved-from value is left null rather than empty, like a moved-from Json.
 Value::Value(Value&& other) noexcept
     : _value(std::make_unique<Json>(std::move(*other._value)))
-{
-}
+{ }
 Value& Value::operator=(const Value& other)
 {
     *_value = *other._value;
@@ -249,13 +253,12 @@ karvo::json::Json karvo::json::Codec<karvo::ResultType>::write(karvo::ResultType
 
 void karvo::json::Codec<karvo::ResultType>::read(const Json& j, karvo::ResultType& out, ReadContext& c)
 {
-    if (j.is_number_integer()) {
-        const auto code = j.get<qint64>();
-        if (code == 0) {
+    if (const std::optional<qint64> code = int64Value(j)) {
+        if (*code == 0) {
             out = karvo::ResultType::success;
             return;
         }
-        if (code == -1) {
+        if (*code == -1) {
             out = karvo::ResultType::error;
             return;
         }

@@ -104,6 +104,10 @@ inline std::string str(const QString& text)
     return text.toStdString();
 }
 QString typeName(const Json& value);
+// The value of a JSON integer that fits a qint64, none for anything else. The parser keeps an
+// integer above that range unsigned, and `is_number_integer()` is true for it too: read through
+// `get<qint64>()` it would wrap round to a negative number.
+std::optional<qint64> int64Value(const Json& value);
 
 // Parses a whole document; a syntax error becomes a ReadError.
 Json parse(const QByteArray& text);

@@ -1,5 +1,8 @@
 #include "core/core_messages.h"
 
+#include <cmath>
+#include <limits>
+
 #include "platform/utils.h"
 
 namespace karvo::json {
@@ -117,9 +120,16 @@ std::optional<SubscriptionInfo> subscriptionInfoFormCore(const Json& data)
         if (!it->is_number())
             throw ReadError(QStringLiteral("subscription-info.") + QString::fromLatin1(key),
                 QStringLiteral("expected a number, got ") + json::typeName(*it));
-        if (it->is_number_float())
-            return qint64(it->get<double>());
-        return it->get<qint64>();
+        if (const std::optional<qint64> whole = json::int64Value(*it))
+            return *whole;
+        // Truncated; a figure beyond the integer range (an unlimited total written as the
+        // largest unsigned number, say) is held to its nearest end rather than wrapped round.
+        const double number = std::trunc(it->get<double>());
+        if (number >= 9223372036854775807.0)
+            return std::numeric_limits<qint64>::max();
+        if (number <= -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
+        return qint64(number);
     };
     SubscriptionInfo info;
     info.upload = figure("Upload");

@@ -200,11 +200,7 @@ qint64 BoolToIntConverter::fromJson(const json::Json& value)
     if (value.is_boolean())
         return value.get<bool>() ? 1 : 0;
     if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_unsigned()) {
-        const quint64 number = value.get<quint64>();
-        return std::in_range<qint64>(number) ? qint64(number) : 0;
-    }
+        return json::int64Value(value).value_or(0);
     if (value.is_string()) {
         bool ok = false;
         const qint64 number = json::qstr(value.get_ref<const std::string&>()).toLongLong(&ok);

@@ -33,7 +33,7 @@ struct NoticeShow
         if (j.is_boolean())
             out = j.get<bool>();
         else if (j.is_number_integer())
-            out = j.get<qint64>() == 1;
+            out = json::int64Value(j) == 1;
         else
             out.reset();
     }
@@ -58,8 +58,8 @@ struct NoticeTimeReading
 {
     static void read(const Json& j, NoticeTime& out, ReadContext&)
     {
-        if (j.is_number_integer())
-            out.seconds = j.get<qint64>();
+        if (const std::optional<qint64> seconds = json::int64Value(j))
+            out.seconds = *seconds;
         else
             out.unreadable = true;
     }

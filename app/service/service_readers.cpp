@@ -55,13 +55,7 @@ QString scalarText(const Json& value)
 std::optional<qint64> truncatedNumber(const Json& value)
 {
     if (value.is_number_integer())
-        return value.get<qint64>();
-    if (value.is_number_unsigned()) {
-        const quint64 number = value.get<quint64>();
-        if (!std::in_range<qint64>(number))
-            return std::nullopt;
-        return qint64(number);
-    }
+        return json::int64Value(value);
     if (value.is_number_float()) {
         const double number = value.get<double>();
         if (!std::isfinite(number) || std::abs(number) >= 9.2e18)

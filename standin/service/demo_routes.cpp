@@ -53,6 +53,13 @@ void DemoService::Private::addRoutes()
         q->reset();
         return json(Json::object());
     };
+    routes[u"POST /__admin/update"_s] = [this](const LoggedRequest& request) {
+        const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+        if (!body.is_object() || !body.contains("offer") || !body["offer"].is_boolean())
+            return Answer { 400, "expects {\"offer\": true or false}", "text/plain" };
+        offersUpdate = body["offer"].get<bool>();
+        return json(Json { { "offer", offersUpdate } });
+    };
     routes[u"GET /__admin/requests"_s] = [this](const LoggedRequest&) {
         Json list = Json::array();
         for (const LoggedRequest& logged : requests)
@@ -65,7 +72,7 @@ void DemoService::Private::addRoutes()
     routes[u"GET /s64.json"_s] = [this](const LoggedRequest&) {
         return Answer { 200, QByteArray::fromStdString(remoteConfig().dump()).toBase64(), "text/plain" };
     };
-    routes[u"GET /sup.json"_s] = [this](const LoggedRequest&) { return json(fixtures[u"manifest"_s]); };
+    routes[u"GET /sup.json"_s] = [this](const LoggedRequest&) { return json(updateManifest()); };
     routes[u"GET /more.json"_s] = [this](const LoggedRequest&) { return json(fixtures[u"more_links"_s]); };
     routes[u"GET /resolve"_s] = [this](const LoggedRequest& request) { return dnsAnswer(request); };
     routes[u"GET /dns-query"_s] = [this](const LoggedRequest& request) { return dnsAnswer(request); };

@@ -200,8 +200,14 @@ void DemoService::clearRequests()
     d->requests.clear();
 }
 
+void DemoService::setOffersUpdate(bool offers)
+{
+    d->offersUpdate = offers;
+}
+
 void DemoService::reset()
 {
+    d->offersUpdate = false;
     d->rules.clear();
     d->requests.clear();
     d->held.clear();
@@ -343,6 +349,22 @@ Json DemoService::Private::remoteConfig() const
     return fixtures.at(u"remote_config"_s);
 }
 
+Json DemoService::Private::updateManifest() const
+{
+    Json manifest = fixtures.at(u"manifest"_s);
+    if (offersUpdate)
+        return manifest;
+    // The release the client already runs: a start of the demo offers nothing.
+    manifest["version"] = KARVO_VERSION;
+    if (manifest.contains("platforms") && manifest["platforms"].is_object()) {
+        for (auto& [platform, entry] : manifest["platforms"].items()) {
+            if (entry.is_object() && entry.contains("version"))
+                entry["version"] = KARVO_VERSION;
+        }
+    }
+    return manifest;
+}
+
 Json* DemoService::Private::findOrder(const QString& tradeNo)
 {
     for (Json& order : fixtures[u"orders"_s]) {
@@ -402,7 +424,8 @@ Answer DemoService::Private::dnsAnswer(const LoggedRequest& request) const
             reply["Status"] = 3;
             return json(reply);
         }
-        const QByteArray encoded = QByteArray::fromStdString(fixtures.at(document->second).dump()).toBase64();
+        const Json& record = document->second == u"manifest"_s ? updateManifest() : fixtures.at(document->second);
+        const QByteArray encoded = QByteArray::fromStdString(record.dump()).toBase64();
         QByteArray data;
         for (qsizetype at = 0; at < encoded.size(); at += 255)
             data += (data.isEmpty() ? "" : " ") + ('"' + encoded.mid(at, 255) + '"');

@@ -56,7 +56,7 @@ struct Rule
 //
 // Tests script it through addRule() and read requests(); a separate process is scripted
 // the same way over HTTP: POST "/__admin/rules" (a rule as JSON), POST "/__admin/reset",
-// GET "/__admin/requests". It listens on 127.0.0.1 only.
+// GET "/__admin/requests", POST "/__admin/update". It listens on 127.0.0.1 only.
 class DemoService : public QObject
 {
     Q_OBJECT
@@ -75,6 +75,10 @@ public:
     QString demoPassword() const;
     // The token a sign-in of the demo user gets.
     QString demoToken() const;
+
+    // Off (the default): the update manifest names the client's own version, so no offer
+    // opens; on: it names a newer release. Also POST "/__admin/update" {"offer": bool}.
+    void setOffersUpdate(bool offers);
 
     void addRule(Rule rule);
     void clearRules();

@@ -82,6 +82,8 @@ struct DemoService::Private
     QHttpServer server;
     quint16 port = 0;
     std::map<QString, Json> fixtures;
+    // The manifest's release is newer than the client only when switched on.
+    bool offersUpdate = false;
     QList<Rule> rules;
     QList<LoggedRequest> requests;
     // Answers held back: by a delay, or for ever (silence).
@@ -107,6 +109,7 @@ struct DemoService::Private
     Json& user() { return fixtures[u"user"_s]; }
     std::optional<Json*> signedInUser(const LoggedRequest& request);
     Json remoteConfig() const;
+    Json updateManifest() const;
     Json* findOrder(const QString& tradeNo);
     Json* findTicket(qint64 id);
     QByteArray subscriptionProfile() const;

@@ -119,6 +119,9 @@ private Q_SLOTS:
             << QByteArray(R"({"id":"x","size":"12"})") << u"size: expected an integer, got a string"_s;
         QTest::newRow("fraction for integer")
             << QByteArray(R"({"id":"x","size":1.5})") << u"size: expected an integer, got a number"_s;
+        // Above the signed range the parser keeps the number unsigned; it must not wrap to -1.
+        QTest::newRow("integer beyond range")
+            << QByteArray(R"({"id":"x","size":18446744073709551615})") << u"size: integer out of range"_s;
         QTest::newRow("number for boolean")
             << QByteArray(R"({"id":"x","enabled":1})") << u"enabled: expected a boolean, got an integer"_s;
         QTest::newRow("unknown enum") << QByteArray(R"({"id":"x","colour":"green"})")

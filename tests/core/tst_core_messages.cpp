@@ -133,6 +133,14 @@ private Q_SLOTS:
         QCOMPARE(info->total, 10);
         QCOMPARE(info->upload + info->download + info->expire, 0);
         QVERIFY(!subscriptionInfoFormCore(Json()));
+        // Figures beyond the integer range keep their sign instead of wrapping round to -1.
+        const auto huge = subscriptionInfoFormCore(
+            Json::parse(R"({"Upload":18446744073709551615,"Download":1e30,"Total":-1e30,"Expire":-3.5})"));
+        QVERIFY(huge);
+        QCOMPARE(huge->upload, std::numeric_limits<qint64>::max());
+        QCOMPARE(huge->download, std::numeric_limits<qint64>::max());
+        QCOMPARE(huge->total, std::numeric_limits<qint64>::min());
+        QCOMPARE(huge->expire, -3);
 
         const auto provider = json::fromJson<ExternalProvider>(Json::parse(
             R"({"name":"p","type":"Proxy","count":3.5,"subscription-info":{"Upload":1,"Download":2,"Total":3,"Expire":4},"vehicle-type":"HTTP","update-at":"2024-05-01T13:05:09Z"})"));

@@ -179,6 +179,10 @@ PARTS = {
     "keyboard": ["keyboard", "live_pages"],
     "pages": ["notices", "knowledge", "add_rule", "language"],
 }
+# Steps of a part that meet Karvo as it starts, before the sign-in page is used.
+AT_START = {
+    "keyboard": ["update_offer"],
+}
 
 
 class Walk:
@@ -192,6 +196,8 @@ class Walk:
         # Every picture's texts are read for another script and counts in the wrong form.
         self.language_checks = {}
         self.misworded = []
+        # The steps this run takes (start prepares what some of them meet at start).
+        self.planned = []
 
     # ---- helpers ----
 
@@ -253,12 +259,48 @@ class Walk:
                     {"method": "message", "id": "", "code": 0, "data": {"type": "request", "data": request}}
                     for request in SEEDED_REQUESTS]},
             }, f)
-        self.stack.start_karvo({"KARVO_CORE_FAULTS": self.core_seed})
+        env = {"KARVO_CORE_FAULTS": self.core_seed}
+        if self.update_offer in self.planned:
+            # The service offers a newer release this time; a link the desktop is asked to open
+            # lands in a file instead of a browser.
+            self.stack.admin("update", {"offer": True})
+            env["BROWSER"] = self.browser_script()
+        self.stack.start_karvo(env)
         self.ui = Ui(self.stack)
         wait_until(self.ui.app, "Karvo in the accessibility tree")
         # Once a page is there: start-up gives the window its stored size again until then.
         self.ui.find("text", "Email", what="the e-mail field of the sign-in page")
         self.ui.resize(1280, 800)
+
+    def browser_script(self):
+        script = os.path.join(self.stack.root, "browser")
+        with open(script, "w", encoding="utf-8") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opened_links}"\n')
+        os.chmod(script, 0o755)
+        return script
+
+    @property
+    def opened_links(self):
+        return os.path.join(self.stack.root, "opened-links.txt")
+
+    def update_offer(self):
+        """A newer release offered at start, over the sign-in page: the dialog holds the keyboard,
+        Escape closes it without opening anything, and the page behind is usable again."""
+        dialog = wait_until(lambda: self.ui.exists("label", "Discover the new version") and self.ui.overlay(),
+                            "the new-version dialog at start", timeout=60)
+        self.ui.find("label", re.compile(r"^9\.9\.1 \(macOS \((Intel|Apple Silicon)\)\)$"), root=dialog,
+                     what="the offered version and platform")
+        self.ui.find("push button", "Go to download", root=dialog)
+        wait_until(lambda: any(n.getState().contains(self.ui.at.STATE_FOCUSED) for n in self.ui.walk(dialog)),
+                   "the keyboard in the new-version dialog")
+        self.shot("00-update-offer")
+        self.stack.admin("update", {"offer": False})
+        self.ui.key("Escape")
+        wait_until(lambda: self.ui.overlay() is None, "Escape to close the new-version dialog")
+        if self.ui.exists("label", "Discover the new version"):
+            raise StepFailed("the new-version dialog is still there after Escape")
+        # What cancelling must not have done (open a link, say something about one) is looked
+        # for on the sign-in page, the next step.
 
     def sign_in_page(self):
         # A first start in an empty home shows the sign-in page with empty fields.
@@ -267,6 +309,10 @@ class Walk:
         self.ui.find("push button", "Login")
         if self.ui.text_of(email):
             raise StepFailed("the e-mail field of a first start is not empty")
+        if os.path.exists(self.opened_links):
+            raise StepFailed(f"a link was opened at start: {read_text(self.opened_links)!r}")
+        if self.ui.exists(name=re.compile(r".*(Unable to open link|download link)")):
+            raise StepFailed("a message about a download link at start")
         self.shot("01-sign-in")
 
     def sign_in(self):
@@ -722,15 +768,23 @@ class Walk:
 
     # ---- running ----
 
+    def parts(self):
+        part = getattr(self.args, "part", None)
+        return [part] if part else list(PARTS)
+
+    def planned_at_start(self):
+        return [name for part in self.parts() for name in AT_START.get(part, [])]
+
     def steps(self):
-        parts = [self.args.part] if self.args.part else list(PARTS)
-        names = [name for part in parts for name in PARTS[part]]
-        return [self.start, self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard] + \
+        names = [name for part in self.parts() for name in PARTS[part]]
+        first = [getattr(self, name) for name in self.planned_at_start()]
+        return [self.start] + first + [self.sign_in_page, self.sign_in, self.subscription_applied, self.dashboard] + \
             [getattr(self, name) for name in names] + [self.quit]
 
     def run(self):
+        self.planned = self.steps()
         try:
-            for step in self.steps():
+            for step in self.planned:
                 self.step_name = step.__name__
                 log(f"step {self.step_name}")
                 step()

@@ -626,6 +626,9 @@ private Q_SLOTS:
         QTest::newRow("fraction") << QByteArray("2.5") << qint64(0);
         QTest::newRow("null") << QByteArray("null") << qint64(0);
         QTest::newRow("list") << QByteArray("[1]") << qint64(0);
+        // Beyond the integer range: no figure, rather than one wrapped round to -1.
+        QTest::newRow("beyond the integer range") << QByteArray("18446744073709551615") << qint64(0);
+        QTest::newRow("largest integer") << QByteArray("9223372036854775807") << qint64(9223372036854775807);
     }
 
     void boolToInt()

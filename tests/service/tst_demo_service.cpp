@@ -22,12 +22,18 @@ bool isWhole(const QByteArray& answer)
     return answer.size() >= headEnd + 4 + length;
 }
 
-// The answer to a GET of `path`, read while the service (in this thread) runs.
-QByteArray fetch(quint16 port, const QByteArray& path)
+// The answer to a GET of `path` (a POST of `body`, when given), read while the service (in
+// this thread) runs.
+QByteArray fetch(quint16 port, const QByteArray& path, const std::optional<QByteArray>& body = std::nullopt)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
-    socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    if (body) {
+        socket.write("POST " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+            + "Content-Length: " + QByteArray::number(body->size()) + "\r\n\r\n" + *body);
+    } else {
+        socket.write("GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    }
     QByteArray answer;
     // Only keeps a service that never answers from holding the test for ever.
     const QDeadlineTimer guard(60'000);
@@ -91,6 +97,31 @@ private Q_SLOTS:
         demo.reset();
         answer = fetch(port, "/s.json");
         QVERIFY2(answer.startsWith("HTTP/1.1 200"), answer.constData());
+    }
+
+    // The demo starts on the sign-in page: its manifest names the client's own release until an
+    // offer is switched on over the admin API, and a reset switches it off again.
+    void offersANewReleaseOnlyWhenAsked()
+    {
+        DemoService demo(QStringLiteral(KARVO_DEMO_FIXTURES));
+        const quint16 port = demo.listen();
+        QVERIFY(port != 0);
+        const auto offered = [&] {
+            const QByteArray answer = fetch(port, "/sup.json");
+            const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
+            const Json manifest = Json::parse(body.toStdString(), nullptr, false);
+            return QString::fromStdString(manifest.value("/platforms/macos/version"_json_pointer, std::string())) + u'|'
+                + QString::fromStdString(manifest.value("version", std::string()));
+        };
+        const QString own = QStringLiteral(KARVO_VERSION) + u'|' + QStringLiteral(KARVO_VERSION);
+        QCOMPARE(offered(), own);
+
+        QVERIFY(fetch(port, "/__admin/update", QByteArray("{\"offer\": true}")).startsWith("HTTP/1.1 200"));
+        QCOMPARE(offered(), u"9.9.1|9.9.0"_s);
+        QVERIFY(fetch(port, "/__admin/update", QByteArray("{\"offer\": 1}")).startsWith("HTTP/1.1 400"));
+
+        demo.reset();
+        QCOMPARE(offered(), own);
     }
 };
 

@@ -92,6 +92,7 @@ private Q_SLOTS:
         settings.cloudflareDnsUrl.replace(u"127.0.0.1"_s, u"localhost"_s);
         setServiceSettings(settings);
         rig.demo.addRule(standin::Rule { "GET", u"/resolve"_s, 200, R"({"Status":3})"_ba });
+        rig.demo.setOffersUpdate(true);
         rig.run(rig.signIn());
         const std::optional<UpdateInfo> info = rig.run(rig.api->checkAppUpdate());
         QVERIFY(info.has_value());

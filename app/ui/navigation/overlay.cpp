@@ -4,16 +4,15 @@
 #include <cmath>
 
 #include <QApplication>
-#include <QEasingCurve>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include "common/guard.h"
 #include "common/task.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/motion.h"
 
 namespace karvo {
 
@@ -114,12 +113,44 @@ void ModalRoute::open()
     // Focus goes to the first control of the content, or the route itself (for Escape).
     if (!focusNextPrevChild(true))
         setFocus(Qt::PopupFocusReason);
+    connect(qApp, &QApplication::focusChanged, this, &ModalRoute::holdFocus);
     animateTo(1, _options.enterMs);
+}
+
+void ModalRoute::holdFocus(QWidget* old, QWidget* now)
+{
+    // Only what the route covers: its window, or the area an open container grows over.
+    if (isPopped() || !_window || !now || now == this || isAncestorOf(now)
+        || (now != _window && !_window->isAncestorOf(now)))
+        return;
+    const QList<ModalRoute*> open = openRoutes(_window);
+    if (open.isEmpty() || open.last() != this)
+        return;
+    // Messages lie above every route and may take the keyboard.
+    for (const QWidget* widget = now; widget && widget != _window; widget = widget->parentWidget()) {
+        if (widget->property("messageLayer").toBool())
+            return;
+    }
+    _returnFocus = now;
+    const QPointer<QWidget> inside = old && (old == this || isAncestorOf(old)) ? old : nullptr;
+    // Not from within the focus change itself: after it has settled.
+    QMetaObject::invokeMethod(
+        this,
+        [this, inside] {
+            if (isPopped())
+                return;
+            if (inside)
+                inside->setFocus(Qt::PopupFocusReason);
+            else if (!focusNextPrevChild(true))
+                setFocus(Qt::PopupFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void ModalRoute::dismantle()
 {
     // Off the input path at once; the exit animation only draws.
+    disconnect(qApp, &QApplication::focusChanged, this, &ModalRoute::holdFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     _content->setEnabled(false);
     if (_window) {
@@ -140,8 +171,7 @@ void ModalRoute::dismantle()
         deleteLater();
         return;
     }
-    animateTo(0, _options.exitMs);
-    connect(_animation, &QVariantAnimation::finished, this, &QObject::deleteLater);
+    animateTo(0, _options.exitMs, [this] { deleteLater(); });
 }
 
 void ModalRoute::captureBackdrop()
@@ -153,8 +183,9 @@ void ModalRoute::captureBackdrop()
     _backdrop = shot.toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
-void ModalRoute::animateTo(double target, int durationMs)
+void ModalRoute::animateTo(double target, int durationMs, std::function<void()> then)
 {
+    _atRest = std::move(then);
     // Stopped animations (screenshots) show the route where it comes to rest at once.
     if (durationMs <= 0) {
         if (_animation)
@@ -163,23 +194,27 @@ void ModalRoute::animateTo(double target, int durationMs)
         layoutContent();
         progressChanged();
         update();
+        if (_atRest)
+            std::exchange(_atRest, {})();
         return;
     }
     if (!_animation) {
-        _animation = new QVariantAnimation(this);
-        connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-            _progress = value.toDouble();
+        _animation = new Tween(durationMs, {}, this);
+        connect(_animation, &Tween::valueChanged, this, [this](double progress) {
+            _progress = progress;
             layoutContent();
             progressChanged();
             update();
         });
+        connect(_animation, &Tween::finished, this, [this] {
+            if (_atRest)
+                std::exchange(_atRest, {})();
+        });
     }
     _animation->stop();
-    _animation->setStartValue(_progress);
-    _animation->setEndValue(target);
     _animation->setDuration(std::max(1, durationMs));
-    _animation->setEasingCurve(target > _progress ? QEasingCurve::OutCubic : QEasingCurve::InCubic);
-    _animation->start();
+    _animation->setCurve(target > _progress ? easeOutCubic : easeInCubic);
+    _animation->start(_progress, target);
 }
 
 void ModalRoute::progressChanged() { }

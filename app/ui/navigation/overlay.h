@@ -9,6 +9,8 @@
 // Dialog content closes with `popRoute(this, value)`; a tap on the scrim (when dismissible) or
 // Escape closes with nothing.
 
+#include <functional>
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
@@ -19,9 +21,9 @@
 #include "ui/navigation/route.h"
 #include "ui/theme/fixed_colors.h"
 
-class QVariantAnimation;
-
 namespace karvo {
+
+class Tween;
 
 class ModalRoute : public RouteFrame
 {
@@ -72,7 +74,11 @@ protected:
 
 private:
     void captureBackdrop();
-    void animateTo(double target, int durationMs);
+    // `then` runs when the route comes to rest at `target`.
+    void animateTo(double target, int durationMs, std::function<void()> then = {});
+    // Keeps the keyboard in the route on top of its window: what lies behind it asks for the
+    // focus in vain (a page shown under a dialog at start, say), and gets it when the route closes.
+    void holdFocus(QWidget* old, QWidget* now);
 
     QPointer<QWidget> _window;
     // Where the keyboard was when the route opened; it goes back there when the route closes.
@@ -80,7 +86,8 @@ private:
     QWidget* _content;
     Options _options;
     QImage _backdrop;
-    QVariantAnimation* _animation = nullptr;
+    Tween* _animation = nullptr;
+    std::function<void()> _atRest;
     double _progress = 0;
 };
 

@@ -24,6 +24,7 @@
 #include "ui/shell/shell_layers.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/theme_binding.h"
+#include "ui/views/update/update_dialog.h"
 #include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/focus_ring.h"
 #include "ui/widgets/keyboard_activation.h"
@@ -105,6 +106,10 @@ Application::Application(AppRuntime& runtime, AppController& controller, Applica
     _window->setWindowTitle(QString::fromLatin1(title));
     _window->resize(windowSize(runtime.container->settings().windowSetting.value()).toSize());
     shell().setWindow(std::make_shared<MainWindowShell>(_window.get()));
+    shell().setUpdateDialog([](const QString& body, const QString& platform, const QString& version) {
+        return AppMessages::ChildBuilder(
+            [body, platform, version] { return new UpdateDialog(body, platform, version); });
+    });
     _coreManager = std::make_unique<CoreManager>(controller, *runtime.container, coreEventManager());
 
     SettingsProviders& settings = runtime.container->settings();
@@ -138,6 +143,7 @@ Application::~Application()
     globalState().setMessages(std::make_shared<HeadlessAppMessages>());
     setRootWindow(nullptr);
     _coreManager.reset();
+    shell().setUpdateDialog({});
     shell().setWindow(std::make_shared<PlaceholderWindow>());
 }
 

@@ -7,7 +7,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
@@ -19,8 +18,11 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/color_ext.h"
+#include "ui/widgets/motion.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -44,7 +46,7 @@ NavigationDestination::NavigationDestination(Style style, char32_t icon, QWidget
     : QAbstractButton(parent)
     , _style(style)
     , _icon(icon)
-    , _animation(new QVariantAnimation(this))
+    , _animation(new Tween(300, easeOutCubic, this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -53,10 +55,8 @@ NavigationDestination::NavigationDestination(Style style, char32_t icon, QWidget
     setCheckable(false);
     // A screen reader hears which destination is chosen, in the interface language.
     onLocaleChanged(this, [this] { setAccessibleDescription(_selected ? l10n().selected() : QString()); });
-    _animation->setDuration(300);
-    _animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        _progress = value.toDouble();
+    connect(_animation, &Tween::valueChanged, this, [this](double progress) {
+        _progress = progress;
         update();
     });
     connect(&theme(), &Theme::changed, this, [this] {
@@ -77,9 +77,7 @@ void NavigationDestination::setSelected(bool selected)
         update();
         return;
     }
-    _animation->setStartValue(_progress);
-    _animation->setEndValue(selected ? 1.0 : 0.0);
-    _animation->start();
+    _animation->start(_progress, selected ? 1.0 : 0.0);
 }
 
 QSize NavigationDestination::sizeHint() const
@@ -103,14 +101,12 @@ void NavigationDestination::keyPressEvent(QKeyEvent* event)
 
 void NavigationDestination::enterEvent(QEnterEvent* event)
 {
-    _hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
 void NavigationDestination::leaveEvent(QEvent* event)
 {
-    _hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
@@ -135,10 +131,10 @@ void NavigationDestination::paintEvent(QPaintEvent*)
                 circle.center().y() - circle.height() * grow / 2, circle.width() * grow, circle.height() * grow);
             painter.drawEllipse(grown);
         }
-        if (_hovered && !_selected) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(withOpacity(scheme.onSurface, 0.08));
-            painter.drawEllipse(circle.adjusted(2, 2, -2, -2));
+        if (!_selected) {
+            QPainterPath inner;
+            inner.addEllipse(circle.adjusted(2, 2, -2, -2));
+            paintStateLayer(painter, inner, scheme.onSurface, { .hovered = underMouse() });
         }
         // The keyboard focus shows on the selected destination too.
         if (hasFocus()) {

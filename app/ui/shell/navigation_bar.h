@@ -12,10 +12,10 @@
 #include "models/common.h"
 
 class QBoxLayout;
-class QVariantAnimation;
 
 namespace karvo {
 
+class Tween;
 struct ColorScheme;
 
 // The selected rail glyph: white on the indicator in the light theme, unless white does not
@@ -52,9 +52,8 @@ private:
     Style _style;
     char32_t _icon;
     bool _selected = false;
-    bool _hovered = false;
     double _progress = 0; // 0 unselected … 1 selected
-    QVariantAnimation* _animation;
+    Tween* _animation;
 };
 
 // The destinations in a row (bar) or a column (rail); selecting one calls `onSelected`.

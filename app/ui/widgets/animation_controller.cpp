@@ -290,6 +290,37 @@ void AnimationController::setCurrent(double value)
     Q_EMIT valueChanged(value);
 }
 
+Tween::Tween(int durationMs, Curve curve, QObject* parent)
+    : QObject(parent)
+    , _controller(durationMs, this)
+    , _curve(std::move(curve))
+{
+    connect(&_controller, &AnimationController::valueChanged, this, &Tween::follow);
+    connect(&_controller, &AnimationController::ended, this, [this](bool completed) {
+        if (completed)
+            Q_EMIT finished();
+    });
+}
+
+void Tween::start(double from, double to)
+{
+    _controller.stop();
+    _from = from;
+    _to = to;
+    _controller.setValue(0);
+    follow(0);
+    _controller.forward();
+}
+
+void Tween::follow(double t)
+{
+    const double value = t >= 1.0 ? _to : _from + (_to - _from) * (_curve ? _curve(t) : t);
+    if (value == _value)
+        return;
+    _value = value;
+    Q_EMIT valueChanged(value);
+}
+
 } // namespace karvo
 
 #include "moc_animation_controller.cpp"

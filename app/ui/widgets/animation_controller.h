@@ -124,4 +124,44 @@ private:
     bool _paused = false;
 };
 
+// A number that glides from one value to another along a curve, on the clock above: the
+// one-shot motions of a thumb, an indicator, a page or a scroll position. Every start runs
+// the whole duration, from wherever the caller says.
+class Tween : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Curve = std::function<double(double)>;
+
+    Tween(int durationMs, Curve curve, QObject* parent);
+
+    double value() const { return _value; }
+    bool isRunning() const { return _controller.isAnimating(); }
+    void setDuration(int ms) { _controller.setDuration(ms); }
+    void setCurve(Curve curve) { _curve = std::move(curve); }
+
+    // Runs from `from` to `to`; the value jumps to `from` at once.
+    void start(double from, double to);
+    // Holds the value where it is; `finished` does not come.
+    void stop() { _controller.stop(); }
+
+    // The clock of this motion, for tests that step it.
+    AnimationController& controller() { return _controller; }
+
+Q_SIGNALS:
+    void valueChanged(double value);
+    // The run reached its end value (not when stopped or restarted).
+    void finished();
+
+private:
+    void follow(double t);
+
+    AnimationController _controller;
+    Curve _curve;
+    double _from = 0;
+    double _to = 0;
+    double _value = 0;
+};
+
 } // namespace karvo

@@ -19,8 +19,8 @@ QPainterPath paintCard(QPainter& painter, const QRectF& rect, const CardLook& lo
     QPainterPath card;
     card.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), look.radius, look.radius);
     painter.fillPath(card, look.fill);
-    if (look.layer.isValid())
-        painter.fillPath(card, look.layer);
+    if (look.stateColor.isValid())
+        paintStateLayer(painter, card, look.stateColor, look.state);
     if (look.header)
         painter.fillPath(roundedPath(look.header->adjusted(0.5, 0.5, -0.5, 0), look.radius, 0), look.headerFill);
     painter.setBrush(Qt::NoBrush);

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QRectF>
 
+#include "ui/widgets/state_layer.h"
+
 class QPainter;
 
 namespace karvo {
@@ -24,8 +26,9 @@ struct CardLook
     QColor shadow;
     double shadowBlur = 6;
     double shadowOffset = 2;
-    // A state layer over the fill (hover); invalid: none.
-    QColor layer;
+    // The state layer over the fill, of `state` in `stateColor`; invalid: none.
+    QColor stateColor;
+    WidgetState state;
     // A band across the top of the card (its header), rounded with the card's top corners.
     std::optional<QRectF> header;
     QColor headerFill;

@@ -8,6 +8,7 @@
 
 #include "ui/widgets/progress.h"
 #include "ui/widgets/row_hover.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -66,14 +67,9 @@ bool CardRowDelegate::zoneClicked(const QStyleOptionViewItem&, const QModelIndex
 
 void CardRowDelegate::paintRowLayer(QPainter& painter, const QRect& rect, const RowState& state)
 {
-    const bool focused = state.focused && state.selected;
-    if (!state.hovered && !focused)
-        return;
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(colorScheme().onSurface, focused ? 0.08 : 0.04));
-    painter.drawRect(rect);
-    painter.restore();
+    WidgetState layer = state.widgetState();
+    layer.focused = state.focused && state.selected;
+    paintStateLayer(painter, QRectF(rect), 0, colorScheme().onSurface, layer);
 }
 
 CardRowDelegate::FlatRow::FlatRow(QPainter& painter, const QRect& rect, const RowState& state, bool last)

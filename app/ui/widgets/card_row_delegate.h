@@ -10,6 +10,8 @@
 #include <QPoint>
 #include <QStyledItemDelegate>
 
+#include "ui/widgets/state_layer.h"
+
 namespace karvo {
 
 class SpinnerTicker;
@@ -29,6 +31,9 @@ public:
         bool pressed = false;
         // The pointer in the view's viewport while it is over this row, else (-1, -1).
         QPoint pointer { -1, -1 };
+
+        // The row's state for its state layer.
+        WidgetState widgetState() const { return { .hovered = hovered, .focused = focused, .pressed = pressed }; }
     };
     // The state of `index` as painted now; the hover comes from the CardListView showing it.
     RowState rowState(const QStyleOptionViewItem& option, const QModelIndex& index) const;
@@ -45,8 +50,8 @@ public:
     // The clock of the spinners the rows paint: the view's ticker on its viewport.
     void setSpinnerTicker(SpinnerTicker* ticker) { _spinnerTicker = ticker; }
 
-    // The state layer of a flat row (logs, connections): a light one under the pointer, a
-    // stronger one on the row that holds the keyboard focus.
+    // The state layer of a flat row (logs, connections): under the pointer, and on the row that
+    // holds the keyboard focus.
     static void paintRowLayer(QPainter& painter, const QRect& rect, const RowState& state);
 
     // The frame of a flat row's painting, for the length of a paint: the painter saved and

@@ -5,6 +5,7 @@
 
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -61,11 +62,9 @@ void CommonCheckBox::paintEvent(QPaintEvent*)
         painter.setPen(QPen(isEnabled() ? s.onSurfaceVariant : active, 2));
         painter.drawPath(shape);
     }
-    if (isEnabled() && (underMouse() || hasFocus())) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(checked ? s.primary : s.onSurface, 0.08));
-        painter.drawEllipse(QRectF(rect()));
-    }
+    QPainterPath halo;
+    halo.addEllipse(QRectF(rect()));
+    paintStateLayer(painter, halo, checked ? s.primary : s.onSurface, widgetState(this));
 }
 
 RadioMark::RadioMark(QWidget* parent)

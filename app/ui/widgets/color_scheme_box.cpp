@@ -13,6 +13,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/common_card.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -142,6 +143,7 @@ void ColorSchemeBox::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(card, 14, 14);
     painter.fillPath(shape, colors.background);
+    paintStateLayer(painter, shape, colors.foreground, widgetState(this));
     if (colors.side) {
         QPainterPath inner;
         inner.addRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), 13.5, 13.5);

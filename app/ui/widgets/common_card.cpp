@@ -16,6 +16,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/tooltip_text.h"
 
 namespace karvo {
@@ -345,11 +346,9 @@ void CommonCard::paintEvent(QPaintEvent*)
     const double bottom = _cornerRadii ? _cornerRadii->second : _radius;
     const QPainterPath shape = roundedPath(box, top, bottom);
     painter.fillPath(shape, c.background);
-    // The state layer: the foreground over the surface, stronger while pressed.
-    if (_onPressed && (underMouse() || isDown() || hasFocus())) {
-        const double opacity = isDown() ? 0.1 : (hasFocus() && !underMouse() ? 0.1 : 0.08);
-        painter.fillPath(shape, withOpacity(c.foreground, opacity));
-    }
+    // The state layer: the foreground over the surface; a card without an action has none.
+    if (_onPressed)
+        paintStateLayer(painter, shape, c.foreground, widgetState(this), _stateOpacities);
     if (c.side) {
         // Drawn inside the shape.
         const QPainterPath inner
@@ -441,11 +440,7 @@ void CommonChip::paintEvent(QPaintEvent*)
     painter.setPen(QPen(s.outlineVariant, 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, metrics::radiusSmall, metrics::radiusSmall);
-    if (underMouse() || isDown() || hasFocus()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(s.onSurfaceVariant, isDown() ? 0.12 : 0.08));
-        painter.drawRoundedRect(box, metrics::radiusSmall, metrics::radiusSmall);
-    }
+    paintStateLayer(painter, box, metrics::radiusSmall, s.onSurfaceVariant, widgetState(this));
     double x = 8;
     if (_avatar) {
         paintIcon(painter, QRectF(x, (height() - 18.0) / 2, 18, 18), _avatar, s.primary, layoutDirection());

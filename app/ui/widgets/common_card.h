@@ -14,6 +14,7 @@
 
 #include "enum/enum.h"
 #include "ui/theme/color_scheme.h"
+#include "ui/widgets/state_layer.h"
 
 class QLabel;
 class QHBoxLayout;
@@ -88,6 +89,8 @@ public:
     // None leaves the card inert: no hover, no press, no focus; its colours stay.
     void setOnPressed(std::function<void()> onPressed);
     bool hasOnPressed() const { return bool(_onPressed); }
+    // The state layer's opacities, for a card whose look sets its own (none: all zero).
+    void setStateOpacities(const StateOpacities& opacities) { _stateOpacities = opacities; }
     void setInfo(std::optional<Info> info);
     // Laid over the whole card while it is selected.
     void setSelectWidget(QWidget* widget);
@@ -122,6 +125,7 @@ private:
     std::optional<Info> _info;
     QWidget* _selectWidget = nullptr;
     std::function<void()> _onPressed;
+    StateOpacities _stateOpacities;
     CommonCardType _type = CommonCardType::plain;
     bool _selected = false;
     double _radius = 14;

@@ -21,6 +21,7 @@
 #include "ui/widgets/input_dialogs.h"
 #include "ui/widgets/open_container.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/switch.h"
 
 namespace karvo {
@@ -216,12 +217,10 @@ void ListTile::paintEvent(QPaintEvent*)
 {
     if (!_onTap)
         return;
-    const bool hovered = underMouse();
-    if (!hovered && !_pressed && !hasFocus())
-        return;
+    WidgetState state = widgetState(this);
+    state.pressed = _pressed;
     QPainter painter(this);
-    const double opacity = _pressed ? 0.1 : (hovered ? 0.08 : 0.1);
-    painter.fillRect(rect(), withOpacity(colorScheme().onSurface, opacity));
+    paintStateLayer(painter, QRectF(rect()), 0, colorScheme().onSurface, state, _stateOpacities);
 }
 
 void ListTile::mousePressEvent(QMouseEvent* event)

@@ -16,6 +16,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "models/common.h"
+#include "ui/widgets/state_layer.h"
 
 class QLabel;
 class QHBoxLayout;
@@ -125,6 +126,8 @@ public:
     void setOnTap(std::function<void()> onTap);
     bool isTappable() const { return bool(_onTap); }
     void tap();
+    // The state layer's opacities, for a row whose look sets its own (none: all zero).
+    void setStateOpacities(const StateOpacities& opacities) { _stateOpacities = opacities; }
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
@@ -154,6 +157,7 @@ private:
     int _minVerticalPadding = 12;
     std::optional<int> _minTileHeight;
     std::function<void()> _onTap;
+    StateOpacities _stateOpacities;
     bool _pressed = false;
     QString _givenName;
     QString _givenDescription;

@@ -26,6 +26,7 @@ public:
 
     // The eased value at t in [0, 1]; the ends map onto themselves exactly.
     double transform(double t) const;
+    double operator()(double t) const { return transform(t); }
 
     // The same curve run backwards in time: flipped(t) = 1 − transform(1 − t).
     double flippedTransform(double t) const { return 1.0 - transform(1.0 - t); }
@@ -50,6 +51,17 @@ inline constexpr Cubic sideSheet { 0.0, 0.0, 0.0, 1.0 };
 // The reorder grid's glide of the items making room.
 inline constexpr Cubic gridShift { 0.3, 0.0, 0.8, 0.15 };
 } // namespace Curves
+
+// The cubic power curves (1 − (1 − t)³ and t³) of the quick slides and fades.
+inline double easeOutCubic(double t)
+{
+    const double u = 1.0 - t;
+    return 1.0 - u * u * u;
+}
+inline double easeInCubic(double t)
+{
+    return t * t * t;
+}
 
 // The curve applied to the part of t inside [begin, end]: 0 before, 1 after.
 double interval(double t, double begin, double end, const Cubic& curve = Curves::linear);

@@ -19,6 +19,7 @@
 #include "ui/widgets/material_texts.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/popup_position.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/transitions.h"
 
 namespace karvo {
@@ -129,12 +130,8 @@ protected:
         const QColor foreground = isEnabled() ? scheme.onSurface : ColorExtension::opacity30(scheme.onSurface);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (isEnabled() && (underMouse() || hasFocus() || isDown())) {
-            // Inset, so the highlight never crosses the card's rounded corners.
-            QPainterPath highlight;
-            highlight.addRoundedRect(QRectF(rect()).adjusted(4, 2, -4, -2), 8, 8);
-            painter.fillPath(highlight, withOpacity(scheme.onSurface, isDown() ? 0.12 : 0.08));
-        }
+        // Inset, so the highlight never crosses the card's rounded corners.
+        paintStateLayer(painter, QRectF(rect()).adjusted(4, 2, -4, -2), 8, scheme.onSurface, widgetState(this));
         int x = _layout.itemPadding;
         if (_data.icon) {
             paintIcon(painter, QRectF(x, (height() - 19) / 2.0, 19, 19), *_data.icon, foreground);

@@ -6,23 +6,19 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
 
 namespace karvo {
 
 namespace {
 
-QVariantAnimation* loop(QObject* owner, int durationMs, double& phase, QWidget* target)
+AnimationController* loop(QObject* owner, int durationMs, double& phase, QWidget* target)
 {
-    auto* animation = new QVariantAnimation(owner);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(durationMs);
-    animation->setLoopCount(-1);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, target, [&phase, target](const QVariant& v) {
-        phase = v.toDouble();
+    auto* animation = new AnimationController(durationMs, owner);
+    QObject::connect(animation, &AnimationController::valueChanged, target, [&phase, target](double v) {
+        phase = v;
         target->update();
     });
     return animation;
@@ -98,7 +94,7 @@ void CircularProgressIndicator::setColor(std::optional<QColor> color)
 void CircularProgressIndicator::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    _animation->start();
+    _animation->repeat(false);
 }
 
 void CircularProgressIndicator::hideEvent(QHideEvent* event)
@@ -126,7 +122,7 @@ LinearProgressIndicator::LinearProgressIndicator(QWidget* parent)
 void LinearProgressIndicator::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    _animation->start();
+    _animation->repeat(false);
 }
 
 void LinearProgressIndicator::hideEvent(QHideEvent* event)

@@ -11,9 +11,10 @@
 
 class QPainter;
 class QRectF;
-class QVariantAnimation;
 
 namespace karvo {
+
+class AnimationController;
 
 // One frame of the spinner below at `phase` (0 to 1, one turn of its cycle), for rows and cards
 // that paint it inside their own painting and advance the phase while it shows.
@@ -64,7 +65,7 @@ private:
     int _size;
     double _stroke;
     std::optional<QColor> _color;
-    QVariantAnimation* _animation;
+    AnimationController* _animation;
     double _phase = 0;
 };
 
@@ -83,7 +84,7 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    QVariantAnimation* _animation;
+    AnimationController* _animation;
     double _phase = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "ui/widgets/row_hover.h"
 
 #include <QAbstractItemView>
+#include <QMouseEvent>
 
 namespace karvo {
 
@@ -27,6 +28,39 @@ void RowHover::set(const QModelIndex& index, QPoint point)
         _view->viewport()->update(_view->visualRect(previous));
     if (index.isValid())
         _view->viewport()->update(_view->visualRect(index));
+}
+
+PartHover::PartHover(QWidget* widget, std::function<int(QPoint)> partAt)
+    : QObject(widget)
+    , _widget(widget)
+    , _partAt(std::move(partAt))
+{
+    if (_partAt) {
+        widget->setMouseTracking(true);
+        widget->installEventFilter(this);
+    }
+}
+
+bool PartHover::set(int part)
+{
+    if (part == _part)
+        return false;
+    _part = part;
+    Q_EMIT changed(part);
+    if (_partAt)
+        _widget->update();
+    return true;
+}
+
+bool PartHover::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == _widget) {
+        if (event->type() == QEvent::MouseMove)
+            set(_partAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        else if (event->type() == QEvent::Leave || event->type() == QEvent::Hide)
+            clear();
+    }
+    return false;
 }
 
 } // namespace karvo

@@ -1,11 +1,12 @@
 #include "ui/widgets/scroll_to_end_box.h"
 
 #include <QAbstractScrollArea>
-#include <QEasingCurve>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
-#include <QVariantAnimation>
+
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/motion.h"
 
 namespace karvo {
 
@@ -13,17 +14,13 @@ ScrollToEndBox::ScrollToEndBox(QAbstractScrollArea* area, std::function<void()> 
     : QObject(parent ? parent : area)
     , _area(area)
     , _onCancelToEnd(std::move(onCancelToEnd))
-    , _animation(new QVariantAnimation(this))
+    , _animation(new Tween(200, Curves::easeOut, this))
 {
-    QEasingCurve easeOut(QEasingCurve::BezierSpline);
-    easeOut.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    _animation->setEasingCurve(easeOut);
-    _animation->setDuration(200);
-    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    connect(_animation, &Tween::valueChanged, this, [this](double value) {
         if (_area)
-            _area->verticalScrollBar()->setValue(value.toInt());
+            _area->verticalScrollBar()->setValue(int(value));
     });
-    connect(_animation, &QVariantAnimation::finished, this, [this] { _fastScrolling = false; });
+    connect(_animation, &Tween::finished, this, [this] { _fastScrolling = false; });
     if (area) {
         area->viewport()->installEventFilter(this);
         area->verticalScrollBar()->installEventFilter(this);
@@ -56,10 +53,7 @@ void ScrollToEndBox::tryToEnd()
             _fastScrolling = false;
             return;
         }
-        _animation->stop();
-        _animation->setStartValue(bar->value());
-        _animation->setEndValue(end);
-        _animation->start();
+        _animation->start(bar->value(), end);
     });
 }
 

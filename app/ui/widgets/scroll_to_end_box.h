@@ -11,9 +11,10 @@
 #include <QPointer>
 
 class QAbstractScrollArea;
-class QVariantAnimation;
 
 namespace karvo {
+
+class Tween;
 
 class ScrollToEndBox : public QObject
 {
@@ -53,7 +54,7 @@ private:
     QPointer<QAbstractScrollArea> _area;
     std::function<void()> _onCancelToEnd;
     std::any _data;
-    QVariantAnimation* _animation;
+    Tween* _animation;
     bool _enable = false;
     bool _fastScrolling = false;
     bool _endAtTop = false;

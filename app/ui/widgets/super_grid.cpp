@@ -383,7 +383,7 @@ void SuperGrid::initState()
     _dragOffset = QPointF();
     _dragRect = QRectF();
     _targetIndex = -1;
-    _hovered = -1;
+    _hover->clear();
 }
 
 void SuperGrid::preTransformState()
@@ -528,8 +528,7 @@ void SuperGrid::handleDragUpdate(QPoint globalPos)
     _dragRect.moveTop(mapToGlobal((_offsets[size_t(_dragIndex)] + origin).toPoint()).y() + delta.y());
 
     const int hovered = hoveredItem(mapFromGlobal(globalPos));
-    if (hovered != _hovered) {
-        _hovered = hovered;
+    if (_hover->set(hovered)) {
         if (hovered >= 0) {
             // Only the last item hovered for 300 ms counts.
             _debouncer->call(

@@ -23,6 +23,7 @@
 
 #include "common/future_ext.h"
 #include "ui/widgets/grid.h"
+#include "ui/widgets/row_hover.h"
 
 class QAbstractScrollArea;
 class QTimer;
@@ -137,7 +138,8 @@ private:
     int _targetIndex = -1;
     QPointF _dragOffset;
     QRectF _dragRect;
-    int _hovered = -1;
+    // The item the dragged copy is over.
+    PartHover* _hover = new PartHover(this);
     QPoint _pressGlobal;
     QPointF _feedbackStart;
     // Per item: the translation now, and the one the running re-pack started from and goes to.

@@ -1,9 +1,10 @@
 #include "ui/widgets/switch.h"
 
 #include <QPainter>
-#include <QVariantAnimation>
 
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/motion.h"
 
 namespace karvo {
 
@@ -13,7 +14,7 @@ namespace {
 
 Switch::Switch(QWidget* parent)
     : QAbstractButton(parent)
-    , _animation(new QVariantAnimation(this))
+    , _animation(new Tween(150, easeOutCubic, this))
 {
     setCheckable(true);
     setAttribute(Qt::WA_Hover);
@@ -24,10 +25,8 @@ Switch::Switch(QWidget* parent)
     // The 52 × 32 track with 8 of room on either side, as the Material switch takes: a switch
     // at the end of a row keeps off the row's edge.
     setFixedSize(52 + 2 * sideRoom, 32);
-    _animation->setDuration(150);
-    _animation->setEasingCurve(QEasingCurve::OutCubic);
-    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        _position = v.toDouble();
+    connect(_animation, &Tween::valueChanged, this, [this](double position) {
+        _position = position;
         update();
     });
 }
@@ -51,10 +50,7 @@ void Switch::animate()
         update();
         return;
     }
-    _animation->stop();
-    _animation->setStartValue(_position);
-    _animation->setEndValue(target);
-    _animation->start();
+    _animation->start(_position, target);
 }
 
 void Switch::paintEvent(QPaintEvent*)

@@ -2,9 +2,9 @@
 
 #include <QAbstractButton>
 
-class QVariantAnimation;
-
 namespace karvo {
+
+class Tween;
 
 // The Material switch: a 52 × 32 track with a thumb that grows and slides when it turns on.
 class Switch : public QAbstractButton
@@ -25,7 +25,7 @@ protected:
 private:
     void animate();
 
-    QVariantAnimation* _animation;
+    Tween* _animation;
     double _position = 0;
 };
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -217,6 +218,28 @@ private Q_SLOTS:
         QTest::mouseClick(openRoutes(&window).first(), Qt::LeftButton, {}, QPoint(2, 2));
         QVERIFY(dismissed->done);
         QVERIFY(!dismissed->value.isValid());
+    }
+
+    // A page that asks for the keyboard while a dialog covers it (a page shown under a dialog at
+    // start) waits for it: the keyboard stays in the dialog, and the page has it once Escape
+    // has closed the dialog.
+    void dialogKeepsTheKeyboardUntilItCloses()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto* field = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* dialog = new CommonDialog(u"Title"_s, new QLabel(u"body"_s), { new QPushButton(u"ok"_s) });
+        auto answered = startTask(showDialog(&window, dialog));
+        QWidget* inDialog = QApplication::focusWidget();
+        QVERIFY(dialog->isAncestorOf(inDialog));
+        field->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), inDialog);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(answered->done);
+        QVERIFY(!answered->value.isValid());
+        QCOMPARE(QApplication::focusWidget(), field);
     }
 
     // A message about the user's data stays readable above what opens after it: a later dialog

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -30,18 +31,21 @@ private Q_SLOTS:
     void offersTheVersionAndAnswersEachButton_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::addColumn<bool>("answer");
-        QTest::newRow("download") << u"updateDownload"_s << true;
-        QTest::newRow("cancel") << u"updateCancel"_s << false;
+        QTest::addColumn<QVariant>("answer");
+        QTest::newRow("download") << u"updateDownload"_s << QVariant(true);
+        QTest::newRow("cancel") << u"updateCancel"_s << QVariant(false);
+        // Escape dismisses: nothing chosen, so nothing is downloaded.
+        QTest::newRow("escape") << QString() << QVariant();
     }
 
     void offersTheVersionAndAnswersEachButton()
     {
         QFETCH(QString, button);
-        QFETCH(bool, answer);
+        QFETCH(QVariant, answer);
         QWidget window;
         window.resize(800, 600);
         window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* dialog = new UpdateDialog(u"Faster <b>start</b>\nFixes"_s, u"macOS (Intel)"_s, u"2.1.0"_s);
         auto answered = startTask(showDialog(&window, dialog));
 
@@ -55,9 +59,14 @@ private Q_SLOTS:
         QVERIFY(dialog->sizeHint().width() <= 500);
         QVERIFY(dialog->sizeHint().height() >= 200 && dialog->sizeHint().height() <= 400);
 
-        QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
-        QVERIFY(answered->done);
-        QCOMPARE(answered->value, QVariant(answer));
+        // The keyboard is in the dialog from the start.
+        QVERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
+        if (button.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(dialog->findChild<QPushButton*>(button), Qt::LeftButton);
+        QTRY_VERIFY(answered->done);
+        QCOMPARE(answered->value, answer);
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,6 +19,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/window_metrics.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/donut_chart.h"
@@ -29,6 +31,7 @@
 #include "ui/widgets/popup.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/super_grid.h"
+#include "ui/widgets/switch.h"
 #include "ui/widgets/transitions.h"
 #include "widget_lookup.h"
 
@@ -88,6 +91,7 @@ private Q_SLOTS:
     void flowLayoutWrapsRuns();
     void donutAnimatesOnlyForNewData();
     void switcherAnimatesOnlyForANewKey();
+    void switchThumbStepsAndReverses();
     void crossSlideAndLongPress();
     void expandIconTurnsBackFromWhereItStands();
 
@@ -614,6 +618,50 @@ void TestSharedWidgets::switcherAnimatesOnlyForANewKey()
     QVERIFY(!old);
     QCOMPARE(box.child(), second.data());
     QVERIFY(!second->graphicsEffect());
+}
+
+// The switch's thumb runs 150 ms on the ease-out cubic of the one clock; turned back half-way
+// it starts home from where it stands, and the painted thumb ends where the state says.
+void TestSharedWidgets::switchThumbStepsAndReverses()
+{
+    AnimationController::setTimeDilation(1);
+    QWidget host;
+    auto* toggle = new Switch(&host);
+    // Away from the pointer, which would tint the thumb.
+    host.resize(200, 100);
+    toggle->move(100, 50);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto* thumb = toggle->findChild<Tween*>();
+    QVERIFY(thumb);
+    const auto thumbColourAt = [&](int x) { return toggle->grab().toImage().pixelColor(x, 16); };
+    // The thumb's centre at rest: 24 off, 44 on (the track's ends inside its 8 of side room).
+    QCOMPARE(thumbColourAt(24), colorScheme().outline);
+
+    toggle->setChecked(true);
+    QVERIFY(thumb->isRunning());
+    QCOMPARE(thumb->value(), 0.0);
+    thumb->controller().setElapsed(75);
+    QCOMPARE(thumb->value(), easeOutCubic(0.5));
+    const double halfway = thumb->value();
+
+    QSignalSpy finished(thumb, &Tween::finished);
+    toggle->setChecked(false);
+    QCOMPARE(thumb->value(), halfway);
+    thumb->controller().setElapsed(75);
+    QCOMPARE(thumb->value(), halfway * (1 - easeOutCubic(0.5)));
+    QCOMPARE(finished.count(), 0);
+    thumb->controller().setElapsed(150);
+    QCOMPARE(thumb->value(), 0.0);
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!thumb->isRunning());
+    QCOMPARE(thumbColourAt(24), colorScheme().outline);
+
+    toggle->setChecked(true);
+    thumb->controller().finish();
+    QCOMPARE(thumb->value(), 1.0);
+    QCOMPARE(thumbColourAt(44), colorScheme().onPrimary);
+    QCOMPARE(thumbColourAt(24), colorScheme().primary);
 }
 
 void TestSharedWidgets::expandIconTurnsBackFromWhereItStands()

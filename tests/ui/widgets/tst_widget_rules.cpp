@@ -14,6 +14,7 @@
 #include "ui/widgets/input_items_model.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/popup_position.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/super_grid_model.h"
 #include "widget_lookup.h"
 
@@ -22,6 +23,8 @@ using namespace Qt::StringLiterals;
 using karvo::test::near;
 
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(karvo::WidgetState)
+Q_DECLARE_METATYPE(karvo::StateOpacities)
 
 namespace {
 
@@ -83,6 +86,9 @@ private Q_SLOTS:
     void editedEntryCountsAsAChange();
 
     void controllerFollowsInjectedTime();
+
+    void stateLayerShowsTheStrongestState_data();
+    void stateLayerShowsTheStrongestState();
 };
 
 void TestWidgetRules::gridPlacesHighestThenLeftmost_data()
@@ -543,6 +549,36 @@ void TestWidgetRules::controllerFollowsInjectedTime()
     controller.animateWith(DropSpring::x, DropSpring::isDone, 1.0);
     QCOMPARE(controller.value(), 1.0);
     AnimationController::setTimeDilation(1);
+}
+
+void TestWidgetRules::stateLayerShowsTheStrongestState_data()
+{
+    QTest::addColumn<WidgetState>("state");
+    QTest::addColumn<StateOpacities>("opacities");
+    QTest::addColumn<double>("opacity");
+    const StateOpacities table;
+    QTest::newRow("at rest") << WidgetState {} << table << 0.0;
+    QTest::newRow("hovered") << WidgetState { .hovered = true } << table << 0.08;
+    QTest::newRow("focused") << WidgetState { .focused = true } << table << 0.10;
+    QTest::newRow("pressed") << WidgetState { .pressed = true } << table << 0.10;
+    QTest::newRow("dragged") << WidgetState { .dragged = true } << table << 0.16;
+    QTest::newRow("focused under the pointer") << WidgetState { .hovered = true, .focused = true } << table << 0.10;
+    QTest::newRow("pressed while dragged") << WidgetState { .pressed = true, .dragged = true } << table << 0.16;
+    QTest::newRow("disabled") << WidgetState { .enabled = false, .hovered = true, .pressed = true } << table << 0.0;
+    // A look with its own focus veil keeps it under the pointer too.
+    QTest::newRow("own focus") << WidgetState { .hovered = true, .focused = true } << StateOpacities { .focused = 0.24 }
+                               << 0.24;
+    QTest::newRow("own hover") << WidgetState { .hovered = true } << StateOpacities { .hovered = 0.05 } << 0.05;
+    QTest::newRow("no layer") << WidgetState { .hovered = true, .focused = true, .pressed = true } << noStateLayer
+                              << 0.0;
+}
+
+void TestWidgetRules::stateLayerShowsTheStrongestState()
+{
+    QFETCH(WidgetState, state);
+    QFETCH(StateOpacities, opacities);
+    QFETCH(double, opacity);
+    QCOMPARE(stateLayerOpacity(state, opacities), opacity);
 }
 
 KARVO_TEST_MAIN(TestWidgetRules)

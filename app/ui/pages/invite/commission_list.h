@@ -2,10 +2,9 @@
 
 // Commission records as model and view: a date chip over the order amount and the commission.
 
-#include <QStyledItemDelegate>
-
 #include "service/invite_records.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/card_row_delegate.h"
 #include "ui/widgets/record_list_model.h"
 
 namespace karvo {
@@ -28,12 +27,12 @@ protected:
     QString describe(const CommissionRecord& record) const override;
 };
 
-class CommissionRecordDelegate : public QStyledItemDelegate
+class CommissionRecordDelegate : public CardRowDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CardRowDelegate::CardRowDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -25,6 +25,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -179,8 +180,7 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         top.addRoundedRect(slice.adjusted(0, 0, 0, last ? 0 : sectionRadius), sectionRadius, sectionRadius);
         painter->fillPath(top, withOpacity(scheme.primaryContainer, dark ? 0.3 : 0.5));
     } else {
-        if (const RowState state = rowState(option, index); state.hovered || state.focused)
-            painter->fillPath(box, withOpacity(scheme.onSurface, 0.06));
+        paintStateLayer(*painter, box, scheme.onSurface, rowState(option, index).widgetState());
         painter->fillRect(
             QRectF(row.left() + 1, row.top(), row.width() - 2, 1), withOpacity(scheme.outlineVariant, 0.1));
     }

@@ -13,6 +13,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -148,9 +149,8 @@ void AuthButton::paintEvent(QPaintEvent*)
         // A quieter face while the button waits.
         painter.setBrush(fixedColors::whiteAt(40));
         painter.drawRoundedRect(face, radius, radius);
-    } else if (isDown() || underMouse() || hasFocus()) {
-        painter.setBrush(fixedColors::whiteAt(isDown() ? 46 : 20));
-        painter.drawRoundedRect(face, radius, radius);
+    } else {
+        paintStateLayer(painter, face, radius, fixedColors::white, widgetState(this));
         if (hasFocus()) {
             painter.setPen(QPen(s.onPrimary, 2));
             painter.setBrush(Qt::NoBrush);

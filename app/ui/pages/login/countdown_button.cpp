@@ -1,11 +1,13 @@
 #include "ui/pages/login/countdown_button.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -98,11 +100,10 @@ void CountdownButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const ColorScheme& s = colorScheme();
     const QColor ink = _isCountingDown ? grey() : (isEnabled() ? s.primary : grey());
-    QColor fill = ink;
-    fill.setAlphaF((underMouse() && isEnabled()) ? 0.18 : 0.1);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), 8, 8);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), 8, 8);
+    painter.fillPath(shape, withOpacity(ink, 0.1));
+    paintStateLayer(painter, shape, ink, widgetState(this));
     if (hasFocus()) {
         painter.setPen(QPen(s.primary, 2));
         painter.setBrush(Qt::NoBrush);

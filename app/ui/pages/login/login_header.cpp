@@ -29,6 +29,7 @@
 #include "ui/widgets/input_dialogs.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/popup.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/switch.h"
 
 using namespace Qt::StringLiterals;
@@ -114,11 +115,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus() || isDown()) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fixedColors::whiteAt(isDown() ? 60 : 30));
-            painter.drawRoundedRect(QRectF(rect()), 12, 12);
-        }
+        paintStateLayer(painter, QRectF(rect()), 12, fixedColors::white, widgetState(this));
         const QRectF glyph(8, (height() - 24) / 2.0, 24, 24);
         paintIcon(painter, glyph, _icon, fixedColors::white);
         if (_dot) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,6 +17,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/drag_scroll.h"
+#include "ui/widgets/motion.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/progress.h"
 
@@ -194,12 +194,7 @@ void CarouselBanner::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     const QRectF full(rect());
-    static const QEasingCurve curve = [] {
-        QEasingCurve c(QEasingCurve::BezierSpline);
-        c.addCubicBezierSegment(QPointF(0.4, 0.0), QPointF(0.2, 1.0), QPointF(1.0, 1.0));
-        return c;
-    }();
-    const double progress = _next != _current ? curve.valueForProgress(_slide->value()) : 0.0;
+    const double progress = _next != _current ? Curves::fastOutSlowIn.transform(_slide->value()) : 0.0;
     const double direction = _forward ? -1.0 : 1.0;
     const double shift = progress * full.width() * direction + _drag;
     paintBanner(painter, full.translated(shift, 0), _banners[_current]);

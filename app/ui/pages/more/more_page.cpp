@@ -32,6 +32,7 @@
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -109,10 +110,7 @@ protected:
         const QColor shadowColor = scheme.shadow.isValid() ? scheme.shadow : fixedColors::black;
         painter.fillPath(shadow, withOpacity(shadowColor, dark ? 0.10 : 0.05));
         painter.fillPath(shape, dark ? withOpacity(scheme.surfaceContainer, 0.6) : scheme.surface);
-        if (isDown())
-            painter.fillPath(shape, withOpacity(scheme.primary, 0.08));
-        else if (underMouse() || hasFocus())
-            painter.fillPath(shape, withOpacity(scheme.primary, 0.04));
+        paintStateLayer(painter, shape, scheme.primary, widgetState(this));
         painter.setPen(QPen(hasFocus() ? scheme.primary : withOpacity(scheme.outlineVariant, dark ? 0.2 : 0.15), 1));
         painter.drawPath(shape);
 

@@ -11,15 +11,16 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/pages/kit/page_format.h"
 #include "ui/pages/kit/notice_document.h"
 #include "ui/pages/kit/notice_html_view.h"
+#include "ui/pages/kit/page_format.h"
 #include "ui/pages/notice/notice_rendering.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -218,8 +219,10 @@ void NoticeCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     // Title bar.
     painter->fillRect(layout.titleBar, withOpacity(scheme.primaryContainer, 0.5));
-    if (const RowState row = rowState(option, index); row.focused || (row.hovered && layout.titleBar.contains(row.pointer)))
-        painter->fillRect(layout.titleBar, withOpacity(scheme.onPrimaryContainer, 0.06));
+    // Only the title bar answers the pointer.
+    const RowState row = rowState(option, index);
+    paintStateLayer(*painter, QRectF(layout.titleBar), 0, scheme.onPrimaryContainer,
+        { .hovered = row.hovered && layout.titleBar.contains(row.pointer), .focused = row.focused });
     const QColor onContainer = scheme.onPrimaryContainer;
     const bool expanded = index.data(NoticeListModel::ExpandedRole).toBool();
     const QRect bar = layout.titleBar.adjusted(16, 10, -16, -10);

@@ -28,6 +28,7 @@
 #include "ui/widgets/layer_backdrop.h"
 #include "ui/widgets/material_texts.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -59,13 +60,9 @@ protected:
         const QColor border = withOpacity(scheme.outlineVariant, 0.2);
         painter.setPen(QPen(border, 0.5));
         painter.drawEllipse(box);
-        if (underMouse() || hasFocus() || isDown()) {
-            QColor ink = scheme.onSurface;
-            ink.setAlphaF(isDown() ? 0.12 : 0.08);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(ink);
-            painter.drawEllipse(box);
-        }
+        QPainterPath circle;
+        circle.addEllipse(box);
+        paintStateLayer(painter, circle, scheme.onSurface, widgetState(this));
         const QColor icon = withOpacity(scheme.onSurface, 0.7);
         paintIcon(painter, QRectF(10, 10, 20, 20), Icons::closeRound, icon);
     }
@@ -406,11 +403,9 @@ void ScrollingNoticeBar::paintEvent(QPaintEvent*)
     const QRect bar(0, 0, width(), noticeBarHeight);
     const QColor fill = withOpacity(scheme.surface, theme().isDark() ? 0.75 : 0.85);
     painter.fillRect(bar, fill);
-    if (_hovered || hasFocus() || _pressedInside) {
-        QColor ink = scheme.primary;
-        ink.setAlphaF(_pressedInside ? 0.12 : 0.06);
-        painter.fillRect(bar, ink);
-    }
+    WidgetState state = widgetState(this);
+    state.pressed = _pressedInside;
+    paintStateLayer(painter, QRectF(bar), 0, scheme.primary, state);
     paintIcon(painter, QRectF(barPadding, (noticeBarHeight - barIcon) / 2.0, barIcon, barIcon), Icons::campaign,
         scheme.primary, layoutDirection());
     // The text is drawn by the strip over this.
@@ -486,14 +481,12 @@ void ScrollingNoticeBar::keyPressEvent(QKeyEvent* event)
 
 void ScrollingNoticeBar::enterEvent(QEnterEvent* event)
 {
-    _hovered = true;
     update();
     QWidget::enterEvent(event);
 }
 
 void ScrollingNoticeBar::leaveEvent(QEvent* event)
 {
-    _hovered = false;
     update();
     QWidget::leaveEvent(event);
 }

@@ -130,7 +130,6 @@ private:
     PageLoader* _loader;
     std::optional<QString> _noticeText;
     bool _loading = true;
-    bool _hovered = false;
     bool _pressedInside = false;
     double _cycleWidth = 800;
     AnimationController* _marquee = nullptr;

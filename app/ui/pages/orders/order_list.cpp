@@ -11,6 +11,7 @@
 #include "ui/widgets/card_painter.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -141,11 +142,9 @@ void drawButton(QPainter& painter, const QRect& rect, const QString& label, char
     QColor foreground = filled ? s.onPrimary : s.onSurfaceVariant;
     if (filled) {
         painter.fillPath(path, enabled ? s.primary : withOpacity(s.onSurface, 0.12));
-        if (hovered && enabled)
-            painter.fillPath(path, withOpacity(s.onPrimary, 0.08));
+        paintStateLayer(painter, path, s.onPrimary, { .enabled = enabled, .hovered = hovered });
     } else {
-        if (hovered && enabled)
-            painter.fillPath(path, withOpacity(s.onSurfaceVariant, 0.08));
+        paintStateLayer(painter, path, s.onSurfaceVariant, { .enabled = enabled, .hovered = hovered });
         painter.setPen(QPen(enabled ? s.outline : withOpacity(s.onSurface, 0.12), 1));
         painter.drawPath(path);
     }
@@ -320,11 +319,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     // Trade number: tap to copy.
     const bool tradeHover = hovered && l.tradeLine.contains(row.pointer);
-    if (tradeHover) {
-        QPainterPath ink;
-        ink.addRoundedRect(QRectF(l.tradeLine), 8, 8);
-        painter->fillPath(ink, withOpacity(s.onSurfaceVariant, 0.08));
-    }
+    paintStateLayer(*painter, QRectF(l.tradeLine), 8, s.onSurfaceVariant, { .hovered = tradeHover });
     const QRect tradeInner = l.tradeLine.adjusted(8, 6, -8, -6);
     paintIcon(*painter, QRectF(tradeInner.left(), tradeInner.center().y() - 7, 16, 16), Icons::tag, s.onSurfaceVariant);
     paintIcon(*painter, QRectF(tradeInner.right() - 13, tradeInner.center().y() - 6, 14, 14), Icons::contentCopySmall,

@@ -42,6 +42,7 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -131,8 +132,7 @@ protected:
         path.addRoundedRect(box, 12, 12);
         QColor fill = _selected ? withOpacity(scheme.primaryContainer, 0.5) : scheme.surfaceContainerLow;
         painter.fillPath(path, fill);
-        if (underMouse() && !_selected)
-            painter.fillPath(path, withOpacity(scheme.onSurface, 0.04));
+        paintStateLayer(painter, path, scheme.onSurface, widgetState(this));
         painter.setPen(QPen(_selected ? scheme.primary : withOpacity(scheme.outline, 0.3), width));
         painter.drawPath(path);
         if (hasFocus()) {

@@ -34,6 +34,7 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/text_field.h"
 
 using namespace Qt::StringLiterals;
@@ -94,11 +95,10 @@ protected:
             fill = scheme.primaryContainer;
         else if (reset)
             fill = lerpColor(fill, scheme.secondaryContainer, 0.3);
-        if (underMouse() && !_selected && isEnabled())
-            fill = lerpColor(fill, scheme.onSurface, 0.05);
         QPainterPath card;
         card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
         painter.fillPath(card, fill);
+        paintStateLayer(painter, card, _selected ? scheme.onPrimaryContainer : scheme.onSurface, widgetState(this));
         painter.setPen(QPen(_selected ? scheme.primary : withOpacity(scheme.outlineVariant, 0.8), _selected ? 1.5 : 1));
         painter.drawPath(card);
         if (hasFocus()) {

@@ -1,16 +1,18 @@
 #include "ui/pages/plans/plan_tab_bar.h"
 
-#include <QEasingCurve>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QVariantAnimation>
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
+#include "ui/widgets/motion.h"
+#include "ui/widgets/row_hover.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -23,16 +25,14 @@ constexpr int tabBarHeight = 40;
 
 PlanTabBar::PlanTabBar(QWidget* parent)
     : QWidget(parent)
-    , _slide(new QVariantAnimation(this))
+    , _slide(new Tween(200, easeOutCubic, this))
+    , _hover(new PartHover(this, [this](QPoint point) { return segmentAt(point); }))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    _slide->setDuration(200);
-    _slide->setEasingCurve(QEasingCurve(QEasingCurve::OutCubic));
-    connect(_slide, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        _highlight = value.toDouble();
+    connect(_slide, &Tween::valueChanged, this, [this](double highlight) {
+        _highlight = highlight;
         update();
     });
     onLocaleChanged(this, [this] {
@@ -49,10 +49,7 @@ void PlanTabBar::setCurrentIndex(int index)
     if (index == _current)
         return;
     _current = index;
-    _slide->stop();
-    _slide->setStartValue(_highlight);
-    _slide->setEndValue(double(index));
-    _slide->start();
+    _slide->start(_highlight, double(index));
     update();
     Q_EMIT currentChanged(index);
 }
@@ -126,11 +123,8 @@ void PlanTabBar::paintEvent(QPaintEvent*)
     for (int i = 0; i < 3 && i < _labels.size(); ++i) {
         const QRect cell = segmentRect(i);
         const bool selected = i == _current;
-        if (!selected && i == _hover) {
-            QPainterPath hoverPath;
-            hoverPath.addRoundedRect(QRectF(cell).adjusted(3, 3, -3, -3), 9, 9);
-            painter.fillPath(hoverPath, withOpacity(scheme.onSurface, 0.06));
-        }
+        paintStateLayer(painter, QRectF(cell).adjusted(3, 3, -3, -3), 9, scheme.onSurface,
+            { .hovered = !selected && _hover->isOver(i) });
         QFont font = textTheme().bodyMedium;
         font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
         font.setLetterSpacing(QFont::AbsoluteSpacing, selected ? 0.2 : 0);
@@ -167,21 +161,6 @@ void PlanTabBar::mousePressEvent(QMouseEvent* event)
     const int index = segmentAt(event->position().toPoint());
     if (index >= 0)
         setCurrentIndex(index);
-}
-
-void PlanTabBar::mouseMoveEvent(QMouseEvent* event)
-{
-    const int hover = segmentAt(event->position().toPoint());
-    if (hover != _hover) {
-        _hover = hover;
-        update();
-    }
-}
-
-void PlanTabBar::leaveEvent(QEvent*)
-{
-    _hover = -1;
-    update();
 }
 
 void PlanTabBar::keyPressEvent(QKeyEvent* event)

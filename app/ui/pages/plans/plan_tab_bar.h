@@ -6,9 +6,10 @@
 #include <QList>
 #include <QWidget>
 
-class QVariantAnimation;
-
 namespace karvo {
+
+class PartHover;
+class Tween;
 
 class PlanTabBar : public QWidget
 {
@@ -34,8 +35,6 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -43,10 +42,10 @@ private:
 
     QStringList _labels;
     int _current = 0;
-    int _hover = -1;
     bool _narrow = false;
     double _highlight = 0; // the highlight's position in segments
-    QVariantAnimation* _slide;
+    Tween* _slide;
+    PartHover* _hover;
 };
 
 } // namespace karvo

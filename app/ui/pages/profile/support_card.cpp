@@ -24,6 +24,7 @@
 #include "ui/widgets/card_painter.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/text_field.h"
 
 using namespace Qt::StringLiterals;
@@ -109,9 +110,13 @@ protected:
             return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(hasFocus() ? QPen(colorScheme().primary, 2) : Qt::NoPen);
-        painter.setBrush(withOpacity(colorScheme().onSurface, underMouse() ? 0.05 : 0));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 11, 11);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        paintStateLayer(painter, box, 11, colorScheme().onSurface, widgetState(this));
+        if (hasFocus()) {
+            painter.setPen(QPen(colorScheme().primary, 2));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box, 11, 11);
+        }
     }
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -175,14 +180,12 @@ void SupportRow::keyPressEvent(QKeyEvent* event)
 
 void SupportRow::enterEvent(QEnterEvent* event)
 {
-    _hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
 void SupportRow::leaveEvent(QEvent* event)
 {
-    _hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
@@ -198,13 +201,7 @@ void SupportRow::paintEvent(QPaintEvent*)
     painter.setPen(QPen(withOpacity(scheme.outline, 0.10), 1));
     painter.setBrush(background);
     painter.drawRoundedRect(box, 12, 12);
-    // The state layer of hover and press.
-    const double layer = isDown() ? 0.10 : _hovered ? 0.06 : 0;
-    if (layer > 0) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(scheme.onSurface, layer));
-        painter.drawRoundedRect(box, 12, 12);
-    }
+    paintStateLayer(painter, box, 12, scheme.onSurface, widgetState(this));
     if (hasFocus()) {
         painter.setPen(QPen(scheme.primary, 2));
         painter.setBrush(Qt::NoBrush);

@@ -48,7 +48,6 @@ protected:
 private:
     char32_t _icon;
     QString _trailing;
-    bool _hovered = false;
 };
 
 // A rounded card surface of the page (elevation shown as a tone).

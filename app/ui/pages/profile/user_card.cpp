@@ -1,23 +1,24 @@
 #include "ui/pages/profile/user_card.h"
 
-#include <QEasingCurve>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/profile/profile_style.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/card_painter.h"
+#include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -232,18 +233,14 @@ void Pill::paintEvent(QPaintEvent*)
 
 PressScaleButton::PressScaleButton(QWidget* parent)
     : QAbstractButton(parent)
-    , _press(new QVariantAnimation(this))
+    , _press(new Tween(150, Curves::easeInOut, this))
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The ease-in-out cubic of the press: control points (0.42, 0) and (0.58, 1).
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
-    _press->setEasingCurve(curve);
-    _press->setDuration(150);
-    connect(_press, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        _scale = value.toDouble();
+    connect(_press, &Tween::valueChanged, this, [this](double scale) {
+        _scale = scale;
         update();
     });
     connect(this, &QAbstractButton::pressed, this, [this] { animateTo(0.95); });
@@ -252,10 +249,7 @@ PressScaleButton::PressScaleButton(QWidget* parent)
 
 void PressScaleButton::animateTo(double target)
 {
-    _press->stop();
-    _press->setStartValue(_scale);
-    _press->setEndValue(target);
-    _press->start();
+    _press->start(_scale, target);
 }
 
 void PressScaleButton::setIconCodePoint(char32_t codePoint)
@@ -297,14 +291,10 @@ void PressScaleButton::paintEvent(QPaintEvent*)
     painter.translate(-full.center());
 
     paintSoftShadow(painter, full, 14, _shadow, 4, 1.5);
-    QColor fill = _background;
-    if (isDown())
-        fill = fill.darker(108);
-    else if (underMouse())
-        fill = fill.lighter(104);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(fill);
+    painter.setBrush(_background);
     painter.drawRoundedRect(full, 14, 14);
+    paintStateLayer(painter, full, 14, _foreground, widgetState(this));
     if (hasFocus()) {
         painter.setPen(QPen(withOpacity(_foreground, 0.6), 2));
         painter.setBrush(Qt::NoBrush);

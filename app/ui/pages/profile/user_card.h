@@ -11,11 +11,11 @@
 #include "ui/pages/profile/account_page_model.h"
 
 class QLabel;
-class QVariantAnimation;
 
 namespace karvo {
 
 class IconButton;
+class Tween;
 class UsageBar;
 struct ColorScheme;
 class IconView;
@@ -92,7 +92,7 @@ private:
     QColor _foreground;
     QColor _shadow;
     double _scale = 1.0;
-    QVariantAnimation* _press;
+    Tween* _press;
 };
 
 class UserCard : public QWidget

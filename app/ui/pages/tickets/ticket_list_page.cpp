@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -26,6 +25,7 @@
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
@@ -346,15 +346,10 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     bottom->addWidget(_created, 1);
     infoColumn->addLayout(bottom);
 
-    auto* list = new QListView;
+    auto* list = new CardListView;
     list->setModel(_messages);
     list->setItemDelegate(new MessageBubbleDelegate(list));
-    list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    list->setSelectionMode(QAbstractItemView::NoSelection);
-    list->setFrameShape(QFrame::NoFrame);
-    list->setResizeMode(QListView::Adjust);
     list->setWordWrap(true);
-    list->viewport()->setAutoFillBackground(false);
     _messageList = list;
     _noMessages
         = new ThemedLabel(l.noTicket(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurfaceVariant));

@@ -12,6 +12,7 @@
 #include "ui/widgets/card_painter.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -169,7 +170,10 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     CardLook cardLook;
     cardLook.fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow;
     cardLook.border = withOpacity(s.outlineVariant, 0.7);
-    cardLook.layer = hovered && !l.trailing.contains(row.pointer) ? withOpacity(s.onSurface, 0.04) : QColor();
+    cardLook.stateColor = s.onSurface;
+    cardLook.state = row.widgetState();
+    // The close button shows its own layer.
+    cardLook.state.hovered = hovered && !l.trailing.contains(row.pointer);
     cardLook.header = QRectF(l.header);
     cardLook.headerFill = withOpacity(headerBack, 0.5);
     cardLook.focused = row.focused;
@@ -204,8 +208,7 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         } else {
             QPainterPath button;
             button.addRoundedRect(QRectF(l.trailing), 18, 18);
-            if (hovered && l.trailing.contains(row.pointer))
-                painter->fillPath(button, withOpacity(s.primary, 0.08));
+            paintStateLayer(*painter, button, s.primary, { .hovered = hovered && l.trailing.contains(row.pointer) });
             paintIcon(*painter, QRectF(l.trailing.left() + 12, l.trailing.center().y() - 10 + 1, 20, 20),
                 Icons::checkCircleCompleted, s.primary);
             painter->setFont(textTheme().labelLarge);

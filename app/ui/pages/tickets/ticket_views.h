@@ -4,7 +4,6 @@
 // or status chip, last message) and the bubbles of a conversation.
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 
 #include "service/ticket.h"
 #include "ui/widgets/card_list_view.h"
@@ -93,12 +92,12 @@ protected:
     QString describe(const TicketMessage& message) const override { return message.message; }
 };
 
-class MessageBubbleDelegate : public QStyledItemDelegate
+class MessageBubbleDelegate : public CardRowDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CardRowDelegate::CardRowDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

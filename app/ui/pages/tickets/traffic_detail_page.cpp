@@ -1,6 +1,5 @@
 #include "ui/pages/tickets/traffic_detail_page.h"
 
-#include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -15,6 +14,7 @@
 #include "ui/pages/kit/refresh_action.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_painter.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/common_scaffold.h"
@@ -145,16 +145,11 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     , _loader(new PageLoader(this))
     , _state(new LoadStateView)
     , _model(new TrafficLogModel(this))
-    , _list(new QListView)
+    , _list(new CardListView)
 {
     setObjectName(u"trafficDetailPage"_s);
     _list->setModel(_model);
     _list->setItemDelegate(new TrafficLogDelegate(_list));
-    _list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _list->setSelectionMode(QAbstractItemView::NoSelection);
-    _list->setFrameShape(QFrame::NoFrame);
-    _list->setResizeMode(QListView::Adjust);
-    _list->viewport()->setAutoFillBackground(false);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchTrafficLogs(), u"traffic"_s); });
     _loader->bind(_state, [this] { return _trafficLogs.isEmpty(); });

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include <QAbstractListModel>
-#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
 #include "service/account_records.h"
 #include "ui/pages/kit/page_format.h"
+#include "ui/widgets/card_row_delegate.h"
 #include "ui/widgets/record_list_model.h"
 
 class QListView;
@@ -40,12 +40,12 @@ protected:
     QString describe(const TrafficLog& log) const override;
 };
 
-class TrafficLogDelegate : public QStyledItemDelegate
+class TrafficLogDelegate : public CardRowDelegate
 {
     Q_OBJECT
 
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CardRowDelegate::CardRowDelegate;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

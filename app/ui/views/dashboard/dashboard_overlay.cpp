@@ -16,6 +16,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/transitions.h"
 
 using namespace Qt::StringLiterals;
@@ -33,14 +34,6 @@ QFont weighted(QFont font, QFont::Weight weight)
 {
     font.setWeight(weight);
     return font;
-}
-
-// The hover and press layer of a filled control.
-void paintStateLayer(QPainter& painter, const QPainterPath& shape, const QColor& on, bool down, bool focus, bool hover)
-{
-    if (!down && !focus && !hover)
-        return;
-    painter.fillPath(shape, withOpacity(on, down || focus ? 0.24 : 0.08));
 }
 
 } // namespace
@@ -116,13 +109,12 @@ void CoreStatusButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect());
-    const bool hover = testAttribute(Qt::WA_UnderMouse);
-    const bool focus = hasFocus();
+    const WidgetState state = widgetState(this);
     if (_status == CoreStatus::connected) {
         QPainterPath circle;
         circle.addEllipse(box);
         painter.fillPath(circle, scheme.primaryContainer);
-        paintStateLayer(painter, circle, scheme.onPrimaryContainer, isDown(), focus, hover);
+        paintStateLayer(painter, circle, scheme.onPrimaryContainer, state);
         paintIcon(painter, QRectF(box.center().x() - 8, box.center().y() - 8, 16, 16), Icons::check,
             scheme.onPrimaryContainer);
         return;
@@ -133,7 +125,7 @@ void CoreStatusButton::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
     painter.fillPath(shape, fill);
-    paintStateLayer(painter, shape, on, isDown(), focus, hover);
+    paintStateLayer(painter, shape, on, state);
     const QRectF iconBox(box.left() + 8, box.center().y() - 9, 18, 18);
     if (_status != CoreStatus::connecting)
         paintIcon(painter, iconBox, Icons::powerOff, on);
@@ -228,14 +220,12 @@ OverlayIconButton::OverlayIconButton(char32_t icon, QWidget* parent)
 
 void OverlayIconButton::enterEvent(QEnterEvent* event)
 {
-    _hovered = true;
     update();
     QAbstractButton::enterEvent(event);
 }
 
 void OverlayIconButton::leaveEvent(QEvent* event)
 {
-    _hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
 }
@@ -251,7 +241,7 @@ void OverlayIconButton::paintEvent(QPaintEvent*)
     painter.drawEllipse(box);
     QPainterPath circle;
     circle.addEllipse(box);
-    paintStateLayer(painter, circle, scheme.onSurfaceVariant, isDown(), hasFocus(), _hovered);
+    paintStateLayer(painter, circle, scheme.onSurfaceVariant, widgetState(this));
     paintIcon(painter, QRectF(box.center().x() - 10, box.center().y() - 10, 20, 20), _icon, scheme.onSurfaceVariant);
 }
 

@@ -93,7 +93,6 @@ protected:
 
 private:
     char32_t _icon;
-    bool _hovered = false;
 };
 
 // A chip of one or more icon-and-text parts, each text cut at 72 pixels. It is opaque: it

@@ -40,6 +40,7 @@
 #include "ui/widgets/progress.h"
 #include "ui/widgets/sheet_drag.h"
 #include "ui/widgets/sheets.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -392,12 +393,11 @@ void ProxySelector::paintEvent(QPaintEvent*)
         QPen(_usable ? withOpacity(scheme.primary, dark ? 0.25 : 0.15) : withOpacity(scheme.outlineVariant, 0.2), 1));
     painter.setBrush(withOpacity(scheme.surfaceContainerLow, dark ? 0.5 : 0.4));
     painter.drawRoundedRect(box, 10, 10);
-    if (_hovered || hasFocus()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(
-            _usable ? withOpacity(scheme.primary, hasFocus() ? 0.1 : 0.05) : withOpacity(scheme.onSurface, 0.05));
-        painter.drawRoundedRect(box, 10, 10);
-    }
+    // The card's own ink: primary while it can be used, a fainter on-surface otherwise.
+    if (_usable)
+        paintStateLayer(painter, box, 10, scheme.primary, widgetState(this), { .hovered = 0.05, .focused = 0.1 });
+    else
+        paintStateLayer(painter, box, 10, scheme.onSurface, widgetState(this), { .hovered = 0.02, .focused = 0.05 });
 
     // The icon circle and the trailing circle sit behind their glyphs.
     const QWidget* iconBox = _icon->parentWidget();
@@ -418,14 +418,12 @@ void ProxySelector::paintEvent(QPaintEvent*)
 
 void ProxySelector::enterEvent(QEnterEvent* event)
 {
-    _hovered = true;
     update();
     QWidget::enterEvent(event);
 }
 
 void ProxySelector::leaveEvent(QEvent* event)
 {
-    _hovered = false;
     update();
     QWidget::leaveEvent(event);
 }

@@ -113,7 +113,6 @@ private:
     QString _testUrl;
     QString _text;
     std::optional<int> _delay;
-    bool _hovered = false;
     QList<QMetaObject::Connection> _groupWatch;
     QPointer<QWidget> _sheet;
 

@@ -26,6 +26,8 @@
 #include "ui/widgets/context_ext.h"
 #include "ui/widgets/list_item.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/row_hover.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -84,9 +86,9 @@ void onQuickConnectTap(AppController& controller, bool running, const std::funct
 ModeSwitch::ModeSwitch(bool wide, QWidget* parent)
     : QWidget(parent)
     , _wide(wide)
+    , _hover(new PartHover(this, [this](QPoint point) { return segmentRect(0).contains(point) ? 0 : 1; }))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(true);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&theme(), &Theme::changed, this, [this] {
@@ -173,10 +175,10 @@ void ModeSwitch::paintEvent(QPaintEvent*)
         if (selected)
             painter.fillRect(segment, scheme.secondary);
         const QColor foreground = selected ? scheme.onSecondary : scheme.onSurfaceVariant;
-        if (_hovered == i && !selected)
-            painter.fillRect(segment, withOpacity(scheme.onSurfaceVariant, 0.08));
-        if (hasFocus() && _focused == i)
-            painter.fillRect(segment, withOpacity(scheme.secondary, 0.24));
+        paintStateLayer(painter, segment, 0, scheme.onSurfaceVariant, { .hovered = _hover->isOver(i) && !selected });
+        // The segment under the keyboard takes the secondary colour's stronger veil.
+        paintStateLayer(
+            painter, segment, 0, scheme.secondary, { .focused = hasFocus() && _focused == i }, { .focused = 0.24 });
         const QString label = modeText(modes[i]);
         const QFontMetrics metrics(font);
         const int available = int(segment.width()) - 18 - 8 - 16;
@@ -196,21 +198,6 @@ void ModeSwitch::paintEvent(QPaintEvent*)
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, 12, 12);
     painter.drawLine(QPointF(width() / 2.0, 0), QPointF(width() / 2.0, height()));
-}
-
-void ModeSwitch::mouseMoveEvent(QMouseEvent* event)
-{
-    const int hovered = segmentRect(0).contains(event->position().toPoint()) ? 0 : 1;
-    if (hovered != _hovered) {
-        _hovered = hovered;
-        update();
-    }
-}
-
-void ModeSwitch::leaveEvent(QEvent*)
-{
-    _hovered = -1;
-    update();
 }
 
 void ModeSwitch::mouseReleaseEvent(QMouseEvent* event)
@@ -296,10 +283,7 @@ void QuickConnectButton::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(scheme.primary);
     painter.drawRoundedRect(box, 10, 10);
-    if (isDown() || hasFocus() || underMouse()) {
-        painter.setBrush(withOpacity(scheme.onPrimary, isDown() || hasFocus() ? 0.24 : 0.08));
-        painter.drawRoundedRect(box, 10, 10);
-    }
+    paintStateLayer(painter, box, 10, scheme.onPrimary, widgetState(this), { .focused = 0.24 });
     QFont font = textTheme().titleMedium;
     font.setWeight(QFont::DemiBold);
     const QFontMetrics metrics(font);
@@ -426,12 +410,15 @@ OutboundModeCard::OutboundModeCard(ProviderContainer& ref, AppController& contro
         item->setPadding(QMargins(int(std::lround(theme().ap(12))), 0, int(std::lround(theme().ap(16))), 0));
         item->setMinVerticalPadding(0);
         item->setHorizontalTitleGap(8);
+        // The card and its rows show no hover, press or focus veil.
+        item->setStateOpacities(noStateLayer);
         _rows << item;
         rows->addWidget(item, 1);
     }
     auto* card = new CommonCard(body);
     card->setRadius(14);
     card->setOnPressed([] {});
+    card->setStateOpacities(noStateLayer);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);

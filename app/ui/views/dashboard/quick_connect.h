@@ -11,9 +11,9 @@
 
 #include "enum/enum.h"
 
-class QVariantAnimation;
-
 namespace karvo {
+
+class PartHover;
 
 class AppController;
 class ListItem;
@@ -49,9 +49,7 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -60,7 +58,7 @@ private:
 
     Mode _mode = Mode::rule;
     bool _wide;
-    int _hovered = -1;
+    PartHover* _hover;
     int _focused = 0;
 };
 

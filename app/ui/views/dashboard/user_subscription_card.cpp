@@ -31,6 +31,7 @@
 #include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
 
@@ -170,10 +171,7 @@ void SubscriptionActionButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box.translated(0, 2), 14, 14);
     painter.setBrush(background);
     painter.drawRoundedRect(box, 14, 14);
-    if (underMouse() || hasFocus() || isDown()) {
-        painter.setBrush(withOpacity(foreground, isDown() ? 0.12 : hasFocus() ? 0.12 : 0.08));
-        painter.drawRoundedRect(box, 14, 14);
-    }
+    paintStateLayer(painter, box, 14, foreground, widgetState(this));
 
     QFont font = cardFont(textTheme().labelLarge, 14, QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
@@ -239,10 +237,7 @@ void SubscriptionRetryButton::paintEvent(QPaintEvent*)
     }
     painter.setBrush(scheme.surface);
     painter.drawRoundedRect(box, 8, 8);
-    if (isDown() || hasFocus() || underMouse()) {
-        painter.setBrush(withOpacity(scheme.primary, isDown() || hasFocus() ? 0.12 : 0.08));
-        painter.drawRoundedRect(box, 8, 8);
-    }
+    paintStateLayer(painter, box, 8, scheme.primary, widgetState(this));
     const QFont font = retryFont();
     const QFontMetrics metrics(font);
     const double contentWidth = retryGlyph + retryGap + metrics.horizontalAdvance(text());

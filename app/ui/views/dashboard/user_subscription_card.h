@@ -19,7 +19,6 @@
 
 class QLabel;
 class QStackedLayout;
-class QVariantAnimation;
 
 namespace karvo {
 

@@ -17,6 +17,7 @@
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/emoji_text.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -153,6 +154,7 @@ void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     QPainterPath shape;
     shape.addRoundedRect(card, proxyCardRadius, proxyCardRadius);
     painter->fillPath(shape, colors.background);
+    paintStateLayer(*painter, shape, colors.foreground, row.widgetState());
     if (row.focused) {
         painter->setPen(QPen(scheme.primary, 2));
         painter->drawPath(shape);

@@ -11,6 +11,7 @@
 #include "ui/views/rules/rules_list_model.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_card.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -66,8 +67,9 @@ void RuleItemDelegate::paintCard(
     } else {
         painter->fillPath(shape, colors.background);
     }
-    if (hovered && !lifted)
-        painter->fillPath(shape, withOpacity(s.onSurface, 0.08));
+    // The picked-up card shows its lift instead.
+    if (!lifted)
+        paintStateLayer(*painter, shape, s.onSurface, { .hovered = hovered, .focused = focused });
     if (focused) {
         painter->setPen(QPen(s.primary, 2));
         painter->drawPath(shape);

@@ -11,12 +11,14 @@
 #include "ui/views/rules/rule_item_delegate.h"
 #include "ui/views/rules/rules_list_model.h"
 #include "ui/widgets/drag_scroll.h"
+#include "ui/widgets/row_hover.h"
 
 namespace karvo {
 
 RulesListView::RulesListView(QWidget* parent)
     : QListView(parent)
     , _longPress(new QTimer(this))
+    , _hover(new RowHover(this))
 {
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -24,7 +26,6 @@ RulesListView::RulesListView(QWidget* parent)
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setAttribute(Qt::WA_Hover);
     // Drags on the list are its own: a long press picks a rule up.
     setOwnsDrag(this);
     setItemDelegate(new RuleItemDelegate(this));
@@ -123,6 +124,7 @@ void RulesListView::mouseMoveEvent(QMouseEvent* event)
         moveDrag(pos);
         return;
     }
+    _hover->set(indexAt(pos), pos);
     // Only a long press picks a rule up: moving away first is neither a drag nor a tap.
     if (_pressedRow >= 0 && (event->buttons() & Qt::LeftButton)
         && (pos - _pressPos).manhattanLength() > QApplication::startDragDistance()) {
@@ -204,7 +206,7 @@ void RulesListView::keyPressEvent(QKeyEvent* event)
 void RulesListView::leaveEvent(QEvent* event)
 {
     QListView::leaveEvent(event);
-    viewport()->update();
+    _hover->clear();
 }
 
 void RulesListView::paintEvent(QPaintEvent* event)

@@ -14,6 +14,8 @@ class QTimer;
 
 namespace karvo {
 
+class RowHover;
+
 class RulesListView : public QListView
 {
     Q_OBJECT
@@ -53,6 +55,7 @@ private:
     void autoScroll(int y);
 
     QTimer* _longPress;
+    RowHover* _hover;
     QPoint _pressPos;
     int _pressedRow = -1;
     int _dragFrom = -1;

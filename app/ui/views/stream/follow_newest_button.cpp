@@ -7,6 +7,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -37,10 +38,7 @@ void FabButton::paintEvent(QPaintEvent*)
     painter.drawRoundedRect(box.translated(0, 1), metrics::radiusLarge, metrics::radiusLarge);
     painter.setBrush(s.primaryContainer);
     painter.drawRoundedRect(box, metrics::radiusLarge, metrics::radiusLarge);
-    if (underMouse() || isDown() || hasFocus()) {
-        painter.setBrush(withOpacity(s.onPrimaryContainer, isDown() ? 0.12 : 0.08));
-        painter.drawRoundedRect(box, metrics::radiusLarge, metrics::radiusLarge);
-    }
+    paintStateLayer(painter, box, metrics::radiusLarge, s.onPrimaryContainer, widgetState(this));
     const QRectF glyph(box.center().x() - 12, box.center().y() - 12, 24, 24);
     paintIcon(painter, glyph, _icon, s.onPrimaryContainer);
 }

@@ -7,6 +7,7 @@
 
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -40,8 +41,9 @@ void paintRowChip(QPainter& painter, const RowChip& chip, const QFont& font, con
     const QRectF box = chip.rect.adjusted(0.5, 0.5, -0.5, -0.5);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
+    paintStateLayer(painter, box, metrics::radiusSmall, s.onSurfaceVariant, { .hovered = hovered });
     painter.setPen(QPen(s.outlineVariant, 1));
-    painter.setBrush(hovered ? withOpacity(s.onSurfaceVariant, 0.08) : QBrush(Qt::NoBrush));
+    painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(box, metrics::radiusSmall, metrics::radiusSmall);
     painter.setFont(font);
     painter.setPen(textColor);

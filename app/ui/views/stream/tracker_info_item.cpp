@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPainterPath>
 #include <QStyle>
 
 #include "common/clock.h"
@@ -14,6 +15,7 @@
 #include "ui/theme/theme.h"
 #include "ui/views/stream/stream_list_model.h"
 #include "ui/widgets/card_painter.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -121,11 +123,9 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
         paintRowChip(*painter, chip, t.bodySmall, s.onSurfaceVariant, chip.rect.contains(cursor));
 
     if (_trailing.icon) {
-        if (l.trailing.contains(cursor)) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(withOpacity(s.onSurfaceVariant, 0.08));
-            painter->drawEllipse(l.trailing);
-        }
+        QPainterPath circle;
+        circle.addEllipse(QRectF(l.trailing));
+        paintStateLayer(*painter, circle, s.onSurfaceVariant, { .hovered = l.trailing.contains(cursor) });
         paintIcon(*painter, l.trailing, _trailing.icon, s.onSurfaceVariant);
     }
 }

@@ -23,6 +23,7 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/setting_row.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -233,11 +234,9 @@ protected:
         p.setPen(QPen(hasFocus() ? s.primary : s.outlineVariant, 1));
         p.setBrush(fill);
         p.drawRoundedRect(r, 12, 12);
-        if (underMouse() || _pressed) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(withOpacity(s.onSurface, _pressed ? 0.12 : 0.08));
-            p.drawRoundedRect(r, 12, 12);
-        }
+        WidgetState state = widgetState(this);
+        state.pressed = _pressed;
+        paintStateLayer(p, r, 12, s.onSurface, state);
         p.setPen(Qt::NoPen);
         p.setBrush(s.primaryContainer);
         p.drawEllipse(QRectF(_badge->geometry()));

@@ -34,6 +34,7 @@
 #include "ui/widgets/input_dialogs.h"
 #include "ui/widgets/palette.h"
 #include "ui/widgets/setting_row.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/transitions.h"
 
 namespace karvo {
@@ -637,12 +638,9 @@ void ScaleSlider::paintEvent(QPaintEvent*)
     pill(trackLeft(), thumbX - gap, active, true, false);
     pill(thumbX + gap, trackLeft() + trackWidth(), inactive, false, true);
 
-    if (hasFocus() || _dragging || underMouse()) {
-        const QColor overlay = withOpacity(s.primary, _dragging || hasFocus() ? 0.1 : 0.08);
-        p.setPen(Qt::NoPen);
-        p.setBrush(overlay);
-        p.drawRoundedRect(QRectF(thumbX - 10, cy - 22, 20, 44), 10, 10);
-    }
+    WidgetState state = widgetState(this);
+    state.dragged = _dragging;
+    paintStateLayer(p, QRectF(thumbX - 10, cy - 22, 20, 44), 10, s.primary, state, { .dragged = 0.10 });
     const double thumbWidth = _dragging ? 2 : 4;
     p.setPen(Qt::NoPen);
     p.setBrush(active);

@@ -102,7 +102,7 @@ UpdateDialog::UpdateDialog(const QString& body, const QString& platform, const Q
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMaximumHeight(maxBodyHeight + 40);
+    scroll->setMaximumHeight(maxBodyHeight); // padding included
     auto* bodyBox = new QWidget;
     auto* bodyLayout = new QVBoxLayout(bodyBox);
     bodyLayout->setContentsMargins(20, 20, 20, 20);

@@ -6,12 +6,12 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QTimer>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 
 #include "ui/theme/theme.h"
 #include "ui/views/dashboard/map/map_marker_dot.h"
 #include "ui/views/dashboard/map/map_tile_provider.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/drag_scroll.h"
 
@@ -310,18 +310,17 @@ void TileMapBackground::startFling(QPointF velocity)
     const double duration = fling.duration();
     if (duration <= 0)
         return;
-    auto* animation = new QVariantAnimation(this);
-    animation->setStartValue(0.0);
-    animation->setEndValue(duration);
-    animation->setDuration(int(duration * 1000));
+    // Linear in time: the fling's own curve gives the offset at each moment.
+    auto* animation = new AnimationController(int(duration * 1000), this);
     auto moved = std::make_shared<QPointF>();
-    connect(animation, &QVariantAnimation::valueChanged, this, [this, fling, moved](const QVariant& value) {
-        const QPointF offset = fling.offsetAt(value.toDouble());
+    connect(animation, &AnimationController::valueChanged, this, [this, fling, duration, moved](double t) {
+        const QPointF offset = fling.offsetAt(t * duration);
         moveCamera(dragged(_camera, offset - *moved, size(), _limits));
         *moved = offset;
     });
+    connect(animation, &AnimationController::ended, animation, &QObject::deleteLater);
     _fling = animation;
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    animation->forward();
 }
 
 } // namespace karvo

@@ -20,9 +20,9 @@
 #include "ui/views/dashboard/map/map_camera.h"
 #include "ui/views/dashboard/map/world_outline.h"
 
-class QVariantAnimation;
-
 namespace karvo {
+
+class AnimationController;
 
 namespace map {
 class MapTileProvider;
@@ -111,7 +111,7 @@ private:
     };
     QList<Sample> _samples;
     QElapsedTimer _clock;
-    QPointer<QVariantAnimation> _fling;
+    QPointer<AnimationController> _fling;
 };
 
 } // namespace karvo
