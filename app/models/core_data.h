@@ -158,3 +158,7 @@ KARVO_JSON_TYPE(karvo, Metadata)
 KARVO_JSON_TYPE(karvo, TrackerInfo)
 KARVO_JSON_TYPE(karvo, Log)
 KARVO_JSON_TYPE(karvo, DelayState)
+
+// Made of Qt's shared types and plain values, so a list of them grows and shifts by moving bytes.
+Q_DECLARE_TYPEINFO(karvo::Metadata, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(karvo::TrackerInfo, Q_RELOCATABLE_TYPE);

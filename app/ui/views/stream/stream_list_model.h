@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -56,7 +57,7 @@ public:
         , _key(std::move(key))
     { }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(_items.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(shownSize()); }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
@@ -71,10 +72,7 @@ public:
     void setDescribe(std::function<QString(const T&)> describe) { _describe = std::move(describe); }
 
     // The entry shown in `row`.
-    const T& item(int row) const
-    {
-        return _order == Order::newestFirst ? _items.at(_items.size() - 1 - row) : _items.at(row);
-    }
+    const T& item(int row) const { return shownAt(_order == Order::newestFirst ? shownSize() - 1 - row : row); }
     // In the list's own order (oldest first for a stream).
     const QList<T>& items() const { return _items; }
 
@@ -108,74 +106,107 @@ private:
 
     // Rows are matched by key: rows whose key went are removed, new keys inserted where they
     // stand, kept rows updated. Kept rows that changed their order make it a reset.
+    //
+    // The notifications are issued against a view of the two lists rather than a copy: while
+    // rows go, the rows are the old list's first `_prefixSize` followed by the kept rows after
+    // them; while rows come, the new list's first `_prefixSize` followed by the kept rows after
+    // them. Kept rows are shown with their new figures; the change is told once at the end.
     bool updateByKey(QList<T>& next)
     {
         QHash<QString, qsizetype> nextIndex;
         nextIndex.reserve(next.size());
         for (qsizetype i = 0; i < next.size(); ++i)
             nextIndex.insert(_key(next.at(i)), i);
-        qsizetype previous = -1;
-        for (const T& entry : std::as_const(_items)) {
-            const auto found = nextIndex.constFind(_key(entry));
+        // Where each old row stands in the new list (-1: gone), and the kept rows' new places.
+        std::vector<qsizetype> oldToNew(size_t(_items.size()), -1);
+        std::vector<qsizetype> kept;
+        kept.reserve(size_t(std::min(_items.size(), next.size())));
+        qsizetype firstChanged = -1;
+        qsizetype lastChanged = -1;
+        for (qsizetype i = 0; i < _items.size(); ++i) {
+            const auto found = nextIndex.constFind(_key(_items.at(i)));
             if (found == nextIndex.cend())
                 continue;
-            if (*found <= previous)
+            if (!kept.empty() && *found <= kept.back())
                 return false;
-            previous = *found;
+            oldToNew[size_t(i)] = *found;
+            kept.push_back(*found);
+            if (!(_items.at(i) == next.at(*found))) {
+                if (firstChanged < 0)
+                    firstChanged = *found;
+                lastChanged = *found;
+            }
         }
+        nextIndex = {};
+
+        _next = &next;
+        _kept = &kept;
+        _prefix = &_items;
+        setShown(_items.size(), qsizetype(kept.size()));
         // Removals, in runs, from the end so earlier indexes stay valid.
+        qsizetype keptBefore = qsizetype(kept.size());
         for (qsizetype i = _items.size() - 1; i >= 0;) {
-            if (nextIndex.contains(_key(_items.at(i)))) {
+            if (oldToNew[size_t(i)] >= 0) {
+                --keptBefore;
                 --i;
                 continue;
             }
             qsizetype first = i;
-            while (first > 0 && !nextIndex.contains(_key(_items.at(first - 1))))
+            while (first > 0 && oldToNew[size_t(first - 1)] < 0)
                 --first;
-            const int a = toRow(first, _items.size());
-            const int b = toRow(i, _items.size());
+            setShown(i + 1, keptBefore);
+            const qsizetype size = shownSize();
+            const int a = toRow(first, size);
+            const int b = toRow(i, size);
             beginRemoveRows({}, std::min(a, b), std::max(a, b));
-            _items.remove(first, i - first + 1);
+            setShown(first, keptBefore);
             endRemoveRows();
             i = first - 1;
         }
-        // Insertions, in runs; what is left of the old list is in the new one's order.
-        qsizetype j = 0;
+        // Insertions, in runs; the kept rows are already in the new list's order.
+        _prefix = &next;
+        setShown(0, 0);
+        qsizetype k = 0; // kept rows before i
         for (qsizetype i = 0; i < next.size();) {
-            if (j < _items.size() && _key(_items.at(j)) == _key(next.at(i))) {
+            if (k < qsizetype(kept.size()) && kept[size_t(k)] == i) {
                 ++i;
-                ++j;
+                ++k;
                 continue;
             }
-            qsizetype end = i;
-            while (end < next.size() && !(j < _items.size() && _key(_items.at(j)) == _key(next.at(end))))
-                ++end;
+            const qsizetype end = k < qsizetype(kept.size()) ? kept[size_t(k)] : next.size();
             const qsizetype count = end - i;
-            const qsizetype newSize = _items.size() + count;
-            const int a = toRow(j, newSize);
-            const int b = toRow(j + count - 1, newSize);
+            setShown(i, k);
+            const qsizetype newSize = shownSize() + count;
+            const int a = toRow(i, newSize);
+            const int b = toRow(end - 1, newSize);
             beginInsertRows({}, std::min(a, b), std::max(a, b));
-            _items.insert(j, count, next.at(i));
-            for (qsizetype k = 0; k < count; ++k)
-                _items[j + k] = next.at(i + k);
+            setShown(end, k);
             endInsertRows();
-            if (_order == Order::newestFirst && j + count == _items.size())
+            if (_order == Order::newestFirst && end == next.size())
                 _insertedAtTop += int(count);
-            j += count;
             i = end;
         }
-        qsizetype first = -1;
-        qsizetype last = -1;
-        for (qsizetype i = 0; i < next.size(); ++i) {
-            if (!(next.at(i) == _items.at(i))) {
-                if (first < 0)
-                    first = i;
-                last = i;
-            }
-        }
+        _next = nullptr;
+        _kept = nullptr;
+        _prefix = nullptr;
         _items = std::move(next);
-        changedSpan(first, last);
+        changedSpan(firstChanged, lastChanged);
         return true;
+    }
+
+    void setShown(qsizetype prefixSize, qsizetype keptFrom)
+    {
+        _prefixSize = prefixSize;
+        _keptFrom = keptFrom;
+    }
+    qsizetype shownSize() const { return _prefix ? _prefixSize + qsizetype(_kept->size()) - _keptFrom : _items.size(); }
+    const T& shownAt(qsizetype i) const
+    {
+        if (!_prefix)
+            return _items.at(i);
+        if (i < _prefixSize)
+            return _prefix->at(i);
+        return _next->at((*_kept)[size_t(_keptFrom + i - _prefixSize)]);
     }
 
     // The old list minus some of its oldest entries is the start of the new one, which may
@@ -233,6 +264,12 @@ private:
     Key _key;
     std::function<QString(const T&)> _describe;
     QList<T> _items;
+    // While a keyed update runs: what the view is shown (see updateByKey).
+    const QList<T>* _prefix = nullptr;
+    const QList<T>* _next = nullptr;
+    const std::vector<qsizetype>* _kept = nullptr;
+    qsizetype _prefixSize = 0;
+    qsizetype _keptFrom = 0;
 };
 
 } // namespace karvo

@@ -74,6 +74,10 @@ private Q_SLOTS:
             << true << false << u"a1 b1 c1"_s << u"b2 c1 d1"_s << u"-1@0 +1@2 ~0-0"_s;
         QTest::newRow("keyed: reordered is a reset") << true << false << u"a1 b1 c1"_s << u"c1 a1 b1"_s << u"reset"_s;
         QTest::newRow("keyed: all closed") << true << false << u"a1 b1"_s << u""_s << u"-2@0"_s;
+        QTest::newRow("keyed newest first: closed, opened and changed between")
+            << true << true << u"a1 b1 c1 d1"_s << u"b2 x1 d1 e1"_s << u"-1@1 -1@2 +1@1 +1@0 ~3-3"_s;
+        QTest::newRow("keyed: runs closed and opened around kept rows")
+            << true << false << u"a1 b1 c1 d1 e1 f1"_s << u"x1 c2 y1 z1 f1 w1"_s << u"-2@3 -2@0 +1@0 +2@2 +1@5 ~1-1"_s;
         QTest::newRow("keyed newest first: new at the end is the top")
             << true << true << u"a1 b1"_s << u"a1 b1 c1 d1"_s << u"+2@0"_s;
         QTest::newRow("stream: appended") << false << true << u"a1 b1"_s << u"a1 b1 c1"_s << u"+1@0"_s;
@@ -97,6 +101,8 @@ private Q_SLOTS:
         StreamListModel<Entry> model(
             newestFirst ? StreamListModelBase::Order::newestFirst : StreamListModelBase::Order::asListed,
             keyed ? StreamListModel<Entry>::Key([](const Entry& e) { return e.key; }) : StreamListModel<Entry>::Key());
+        // The tester checks the rows around each change against these texts.
+        model.setDescribe([](const Entry& e) { return e.key + QString::number(e.value); });
         QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.setItems(entries(before));
         ModelChangeRecorder recorder(model);
