@@ -49,6 +49,13 @@ FollowNewestButton::FollowNewestButton(std::function<void()> onPressed, QWidget*
 {
     setFixedSize(56, 56);
     setFollowing(true);
+    onLocaleChanged(this, [this] {
+        if (FabButton* fab = button()) {
+            const QString name = _following ? l10n().stop() : l10n().start();
+            fab->setToolTip(name);
+            fab->setAccessibleName(name);
+        }
+    });
 }
 
 void FollowNewestButton::setFollowing(bool following)

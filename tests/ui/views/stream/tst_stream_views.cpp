@@ -13,6 +13,9 @@
 #include "await_task.h"
 #include "controller_rig.h"
 #include "test_main.h"
+#include "l10n/app_localizations.h"
+#include "l10n/locale.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/navigation/overlay.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
@@ -237,6 +240,19 @@ private Q_SLOTS:
 
     // A scroll by the user stops following the newest rows; the button goes back to them.
     // However the user scrolls away from the newest rows, following them stops.
+    // The button's name follows the language without a press.
+    void followNewestButtonNameFollowsTheLanguage()
+    {
+        auto view = requestsView();
+        FabButton* fab = view->followButton()->button();
+        LocaleNotifier::instance().load(Locale { u"zh"_s, std::nullopt, u"CN"_s });
+        const QString chinese = fab->toolTip();
+        LocaleNotifier::instance().load(Locale { u"en"_s, std::nullopt, std::nullopt });
+        QCOMPARE(fab->toolTip(), l10n().stop());
+        QVERIFY(chinese != fab->toolTip());
+        QCOMPARE(fab->accessibleName(), l10n().stop());
+    }
+
     void followNewestButton_data()
     {
         QTest::addColumn<ScrollBy>("by");
