@@ -470,10 +470,10 @@ void CoreService::readSocket(QLocalSocket* socket)
         _buffer.resize(rest);
     }
     _scanned -= start;
-    // A large reply's room is given back once it has been read, unless replies of that size
-    // come every second.
-    if (_buffer.isEmpty() && _buffer.capacity() > keptBufferBytes && !largeBlocksHeld())
-        _buffer = QByteArray();
+    // A large reply's room is given back once it has been read (the start of a line may wait
+    // in it: log lines come all the time), unless replies of that size come every second.
+    if (_buffer.size() < keptBufferBytes && _buffer.capacity() > keptBufferBytes && !largeBlocksHeld())
+        _buffer = QByteArray(_buffer.constData(), _buffer.size());
     if (_buffer.size() > _maxLineLength) {
         // Drop what has come of the line so far, and the rest of it as it arrives.
         logSkippedLine(QStringLiteral("line longer than %1 bytes").arg(_maxLineLength));
