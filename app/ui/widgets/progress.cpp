@@ -69,13 +69,18 @@ double SpinnerTicker::phase()
     _painted = true;
     if (!_clock->isAnimating() && _target->isVisible())
         _clock->repeat(false);
-    return _clock->value();
+    return std::fmod(_rest + _clock->value(), 1.0);
 }
 
 void SpinnerTicker::tick()
 {
+    // The clock set back to rest below, or held still without time.
+    if (!_clock->isAnimating())
+        return;
     if (!_painted || !_target->isVisible()) {
-        _clock->stop();
+        // The next spinner goes on from where this one stopped, not from the top.
+        _rest = std::fmod(_rest + _clock->value(), 1.0);
+        _clock->setValue(0);
         return;
     }
     _painted = false;

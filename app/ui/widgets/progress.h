@@ -43,6 +43,7 @@ private:
 
     QWidget* _target; // the parent: it outlives the ticker
     AnimationController* _clock;
+    double _rest = 0; // where the spinners stood when the clock last stopped
     bool _painted = false;
 };
 
