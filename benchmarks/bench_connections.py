@@ -8,7 +8,7 @@ For each load (10,000 connections with 2,000 replaced a second, then 2,000 with 
 second; 1,000 log lines a second in both) it starts, as karvo_bench_footprint does, a private X
 server, the demo service and Karvo in a fresh home, with the stand-in core in its churn mode, and
 signs in. Then it reads /proc:
-  - the dashboard: RSS and CPU over --window seconds;
+  - the dashboard: RSS and CPU over --window seconds, a minute at most (a long run is for the page);
   - the connections page (opened from the tools, as a user does): after --warmup seconds, RSS
     every 5 s and CPU over --window seconds, and how many polls the core answered a second;
   - RSS a minute after leaving the page for the dashboard.
@@ -79,7 +79,7 @@ def measure(fp, args, load):
         run.sign_in(window)
         fp.wait_until(lambda: reports(status) is not None, "the stand-in core's status", 30)
         time.sleep(fp.SETTLE)
-        out["dashboard cpu"] = cpu_percent(fp, karvo.pid, args.window)
+        out["dashboard cpu"] = cpu_percent(fp, karvo.pid, min(args.window, 60))
         out["dashboard rss"] = fp.rss_mb(karvo.pid)
         fp.log(f"{load['name']}: dashboard {out['dashboard rss']:.1f} MB, {out['dashboard cpu']:.2f} % CPU")
 

@@ -8,7 +8,8 @@ runs sits together instead of across the whole library: the kernel maps a page's
 with each page that is touched, so scattered start-up code made nearly all of the library
 resident. Functions the first dump ran come first, then those the next one added, and so on.
 
-Taking the dumps (with the environment of scripts/demo, on a display):
+tools/startup_order/take_dumps.py takes the dumps below on its own (private X server, demo service,
+a first start with the built-in settings too). By hand (with the environment of scripts/demo, on a display):
     valgrind --tool=callgrind --dump-instr=no --callgrind-out-file=/tmp/karvo.cg build/ci/bin/Karvo
     callgrind_control -d     # the sign-in page is shown
     (sign in with the demo account; close today's notice)

@@ -51,28 +51,39 @@ void paintCircularProgress(QPainter& painter, const QRectF& ring, const QColor& 
 SpinnerTicker::SpinnerTicker(QWidget* target)
     : QObject(target)
     , _target(target)
+    , _clock(new AnimationController(circularProgressCycleMs, this))
 {
-    // 25 frames a second, as the proxy cards' spinner.
-    _timer.setInterval(40);
-    connect(&_timer, &QTimer::timeout, this, &SpinnerTicker::tick);
+    // 25 frames a second, as the proxy cards' spinner: a list of spinners costs less than at
+    // the clock's usual frame rate.
+    _clock->setTickInterval(40);
+    connect(_clock, &AnimationController::valueChanged, this, &SpinnerTicker::tick);
+}
+
+bool SpinnerTicker::isActive() const
+{
+    return _clock->isAnimating();
 }
 
 double SpinnerTicker::phase()
 {
     _painted = true;
-    if (!_timer.isActive() && _target->isVisible())
-        _timer.start();
-    return _phase;
+    if (!_clock->isAnimating() && _target->isVisible())
+        _clock->repeat(false);
+    return std::fmod(_rest + _clock->value(), 1.0);
 }
 
 void SpinnerTicker::tick()
 {
+    // The clock set back to rest below, or held still without time.
+    if (!_clock->isAnimating())
+        return;
     if (!_painted || !_target->isVisible()) {
-        _timer.stop();
+        // The next spinner goes on from where this one stopped, not from the top.
+        _rest = std::fmod(_rest + _clock->value(), 1.0);
+        _clock->setValue(0);
         return;
     }
     _painted = false;
-    _phase = std::fmod(_phase + double(_timer.interval()) / circularProgressCycleMs, 1.0);
     _target->update();
 }
 

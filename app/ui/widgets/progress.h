@@ -7,8 +7,6 @@
 #include <QColor>
 #include <QWidget>
 
-#include <QTimer>
-
 class QPainter;
 class QRectF;
 
@@ -22,10 +20,11 @@ void paintCircularProgress(QPainter& painter, const QRectF& ring, const QColor& 
 // How long one cycle of the spinner lasts.
 inline constexpr int circularProgressCycleMs = 1400;
 
-// The clock of the spinners a widget or a delegate paints itself. Painting a spinner asks for
-// `phase()`, which starts the ticker; each tick advances the phase and repaints `target`. A tick
-// that finds no spinner painted since the one before, or the target hidden, stops it, so no timer
-// runs while no spinner shows; the next painted spinner starts it again.
+// The clock of the spinners a widget or a delegate paints itself, on an AnimationController.
+// Painting a spinner asks for `phase()`, which starts the clock; each tick moves the phase on and
+// repaints `target`. A tick that finds no spinner painted since the one before, or the target
+// hidden, stops it, so no timer runs while no spinner shows; the next painted spinner starts it
+// again.
 class SpinnerTicker : public QObject
 {
     Q_OBJECT
@@ -35,14 +34,16 @@ public:
     explicit SpinnerTicker(QWidget* target);
     // Where the spinners are in their cycle, 0 to 1; call it for each spinner painted.
     double phase();
-    bool isActive() const { return _timer.isActive(); }
+    bool isActive() const;
+    // The clock that moves the phase, for tests that step it.
+    AnimationController& clock() { return *_clock; }
 
 private:
     void tick();
 
     QWidget* _target; // the parent: it outlives the ticker
-    QTimer _timer;
-    double _phase = 0;
+    AnimationController* _clock;
+    double _rest = 0; // where the spinners stood when the clock last stopped
     bool _painted = false;
 };
 

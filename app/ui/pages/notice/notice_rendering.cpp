@@ -317,13 +317,17 @@ QCoro::Task<> ScrollingNoticeBar::loadNotices()
     if (!alive)
         co_return;
     _noticeText = text && !text->isEmpty() ? text : std::nullopt;
-    _loading = false;
     // The moving text, read out whole.
     setAccessibleName(_noticeText.value_or(QString()));
     setVisible(_noticeText.has_value());
     update();
     if (_noticeText)
         QTimer::singleShot(0, this, [this] { measureAndStartMarquee(); });
+}
+
+bool ScrollingNoticeBar::isLoading() const
+{
+    return _loader->isLoading();
 }
 
 QFont ScrollingNoticeBar::textFont() const

@@ -91,7 +91,7 @@ public:
 
     // The text that scrolls; none while loading or when there is nothing to show.
     const std::optional<QString>& noticeText() const { return _noticeText; }
-    bool isLoading() const { return _loading; }
+    bool isLoading() const;
     // One copy of the text and the gap behind it: the distance of one cycle.
     double cycleWidth() const { return _cycleWidth; }
     // None until the text was measured (the frame after it came).
@@ -129,7 +129,6 @@ private:
 
     PageLoader* _loader;
     std::optional<QString> _noticeText;
-    bool _loading = true;
     bool _pressedInside = false;
     double _cycleWidth = 800;
     AnimationController* _marquee = nullptr;

@@ -25,6 +25,7 @@
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/navigation/window_metrics.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/open_plan_detail.h"
 #include "ui/pages/kit/page_loader.h"
@@ -92,6 +93,7 @@ ProfileFragment::ProfileFragment(ProfileEnvironment environment, QWidget* parent
     : QWidget(parent)
     , _env(std::move(environment))
     , _loader(new PageLoader(this))
+    , _signOut(new ActionRunner(this))
 {
     liveProfilePage() = this;
     connect(_loader, &PageLoader::changed, this, &ProfileFragment::rebuild);
@@ -409,17 +411,15 @@ void ProfileFragment::handleLogout()
 
 QCoro::Task<> ProfileFragment::runSignOut(QPointer<QWidget> dialog)
 {
-    if (_signingOut)
+    if (_signOut->isBusy())
         co_return;
-    _signingOut = true;
-    const auto alive = guard(this);
+    ActionRunner::Hold busy = _signOut->hold();
     SignOutServices services = _env.signOutServices ? _env.signOutServices() : SignOutServices::live();
     auto signingOut = signOut(std::move(services));
     co_await std::move(signingOut);
     if (dialog)
         popRoute(dialog);
-    if (alive)
-        _signingOut = false;
+    busy.release();
     // The account is gone whatever step failed (each failure is logged): leave for sign-in.
     destinations().open(this, SignInDestination {});
 }

@@ -24,6 +24,7 @@ class QScrollArea;
 
 namespace karvo {
 
+class ActionRunner;
 class Clock;
 class CommonScaffold;
 class LoadStateView;
@@ -110,7 +111,8 @@ private:
     // The account load; the account state takes its answer even after the page has gone.
     PageLoader* _loader;
     PageState _shownState = PageState::loading;
-    bool _signingOut = false;
+    // Busy from the confirmed sign-out until it has left for sign-in.
+    ActionRunner* _signOut;
 
     // While loading the whole page is the spinner, without the page frame; otherwise the
     // frame, with `_state` as its body.

@@ -1,6 +1,8 @@
 #include "ui/views/connections/connections_view.h"
 #include "ui/theme/icons.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -101,7 +103,7 @@ void ConnectionsView::showEvent(QShowEvent* event)
     // A reply of megabytes a second: its blocks are reused from one poll to the next.
     holdLargeBlocks(true);
     // One poll at a time: a poll still under way from before re-arms the timer itself.
-    if (!_inFlight && !_timer->isActive())
+    if (!_poll->isBusy() && !_timer->isActive())
         _updateConnectionsTask();
 }
 
@@ -128,9 +130,13 @@ void ConnectionsView::hideEvent(QHideEvent* event)
 
 void ConnectionsView::_updateConnectionsTask()
 {
-    _inFlight = true;
-    // After the frame in progress, as a drawn page would.
-    QTimer::singleShot(0, this, [this] { runDetached(_pollStep(), QStringLiteral("connections poll")); });
+    // After the frame in progress, as a drawn page would; under way from now, though.
+    auto pending = std::make_shared<ActionRunner::Hold>(_poll->hold());
+    QTimer::singleShot(0, this, [this, pending] {
+        runDetached(_pollStep(), QStringLiteral("connections poll"));
+        // The poll holds the runner itself by now.
+        pending->release();
+    });
 }
 
 QCoro::Task<> ConnectionsView::_pollStep()
@@ -145,7 +151,6 @@ QCoro::Task<> ConnectionsView::_pollStep()
     if (!alive)
         co_return;
     ++_polls;
-    _inFlight = false;
     // The next poll a second after this one started, so a busy core's report (megabytes, read
     // in a good part of a second) keeps the page at one poll a second; never two at once, and
     // never back to back.

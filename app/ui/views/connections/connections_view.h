@@ -72,9 +72,8 @@ private:
     QTimer* _timer;
     ActionRunner* _poll;
     bool _loaded = false;
-    // Shown, so the next poll is scheduled after each one; and a poll under way.
+    // Shown, so the next poll is scheduled after each one.
     bool _polling = false;
-    bool _inFlight = false;
     int _polls = 0;
 };
 

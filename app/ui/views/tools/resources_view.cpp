@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtConcurrent>
@@ -23,6 +22,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
+#include "ui/pages/kit/action_runner.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -79,6 +79,7 @@ GeoDataListItem::GeoDataListItem(AppController& controller, GeoItem item, QWidge
     : ListItem(item.label, PlainDelegate {}, parent)
     , _controller(controller)
     , _item(std::move(item))
+    , _updating(new ActionRunner(this))
 {
     setObjectName(_item.key);
     setPadding(QMargins(16, 4, 16, 4));
@@ -89,6 +90,13 @@ GeoDataListItem::GeoDataListItem(AppController& controller, GeoItem item, QWidge
             buildSubtitle();
     });
     onLocaleChanged(this, [this] { buildSubtitle(); });
+    // Failed or not, the chip is back before the failure goes on to safeRun and its message.
+    connect(_updating, &ActionRunner::busyChanged, this, &GeoDataListItem::buildSubtitle);
+}
+
+bool GeoDataListItem::isUpdating() const
+{
+    return _updating->isBusy();
 }
 
 QString GeoDataListItem::url() const
@@ -133,7 +141,7 @@ void GeoDataListItem::buildSubtitle()
         Icons::edit);
     edit->setObjectName(QStringLiteral("edit"));
     row->addWidget(edit);
-    if (_isUpdating) {
+    if (isUpdating()) {
         auto* holder = new QWidget;
         holder->setObjectName(QStringLiteral("syncing"));
         holder->setFixedSize(30, 30);
@@ -188,18 +196,9 @@ QCoro::Task<> GeoDataListItem::handleUpdateGeoDataItem()
 
 QCoro::Task<> GeoDataListItem::updateGeoDateItem()
 {
-    auto alive = guard(this);
-    _isUpdating = true;
-    buildSubtitle();
+    const ActionRunner::Hold busy = _updating->hold();
     const UpdateGeoDataParams params { _item.label, _item.fileName };
     CoreController& core = _controller.core();
-    // Failed or not, the chip is back before the failure goes on to safeRun and its message.
-    const auto done = qScopeGuard([this, alive] {
-        if (!alive)
-            return;
-        _isUpdating = false;
-        buildSubtitle();
-    });
     auto updating = core.updateGeoData(params);
     const QString message = co_await std::move(updating);
     if (!message.isEmpty())

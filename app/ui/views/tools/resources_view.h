@@ -17,6 +17,7 @@ class QLabel;
 
 namespace karvo {
 
+class ActionRunner;
 class AppController;
 
 struct GeoItem
@@ -37,7 +38,7 @@ public:
     GeoDataListItem(AppController& controller, GeoItem item, QWidget* parent = nullptr);
 
     const GeoItem& item() const { return _item; }
-    bool isUpdating() const { return _isUpdating; }
+    bool isUpdating() const;
     QString url() const;
     QCoro::Task<> updateUrl(QString url);
     QCoro::Task<> handleUpdateGeoDataItem();
@@ -53,7 +54,8 @@ private:
 
     AppController& _controller;
     GeoItem _item;
-    bool _isUpdating = false;
+    // Busy while the core fetches the file again: the row shows a spinner for its sync chip.
+    ActionRunner* _updating;
     std::optional<QString> _shownUrl;
 };
 

@@ -15,6 +15,7 @@
 #include "page_test_rig.h"
 #include "service/config_service.h"
 #include "service/service_settings.h"
+#include "stepped_spinners.h"
 #include "test_main.h"
 #include "ui/navigation/destinations.h"
 #include "ui/pages/kit/load_state.h"
@@ -421,15 +422,18 @@ private Q_SLOTS:
         banner.carouselimages = rig.demo.baseUrl() + u"/static/slow-banner.png"_s;
         CarouselBanner carousel({ banner });
         carousel.resize(600, carousel.height());
-        carousel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&carousel));
         auto* ticker = carousel.findChild<SpinnerTicker*>();
         QVERIFY(ticker);
+        test::SteppedSpinners frames(ticker);
+        carousel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&carousel));
         QTRY_VERIFY(ticker->isActive());
-        const double phase = ticker->phase();
-        QTRY_VERIFY(ticker->phase() != phase);
+        const double phase = frames.phase();
+        QVERIFY(frames.frame());
+        QVERIFY(frames.phase() != phase);
         carousel.hide();
-        QTRY_VERIFY(!ticker->isActive());
+        QVERIFY(!frames.frame());
+        QVERIFY(!ticker->isActive());
     }
 
     // A picture on its way inside a body shows a turning spinner in its place; the frames
@@ -442,16 +446,19 @@ private Q_SLOTS:
         view.resize(400, 300);
         const QString picture = rig.demo.baseUrl() + u"/static/slow-picture.png"_s;
         view.setBody(noticeBody(u"<p>Map</p><img src=\"%1\">"_s.arg(picture), false));
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
         auto* ticker = view.viewport()->findChild<SpinnerTicker*>();
         QVERIFY(ticker);
+        test::SteppedSpinners frames(ticker);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
         QTRY_VERIFY(ticker->isActive());
         QVERIFY(view.noticeDocument()->hasLoadingImages());
         const QImage before = view.viewport()->grab().toImage();
-        QTRY_VERIFY(view.viewport()->grab().toImage() != before);
+        QVERIFY(frames.frame());
+        QVERIFY(view.viewport()->grab().toImage() != before);
         view.hide();
-        QTRY_VERIFY(!ticker->isActive());
+        QVERIFY(!frames.frame());
+        QVERIFY(!ticker->isActive());
     }
 
     void morePageLinksFailureShowsTheErrorAndRetries()

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "page_test_rig.h"
+#include "stepped_spinners.h"
 #include "test_main.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/orders/order_list.h"
@@ -65,7 +66,7 @@ private Q_SLOTS:
     }
 
     // The Cancel button of an order being cancelled shows a turning spinner; its ticker runs only
-    // while that spinner is on screen.
+    // while that spinner is on screen, and each of its ticks repaints the list.
     void cancelSpinnerTurnsOnlyWhileShown()
     {
         Order order;
@@ -79,18 +80,28 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         auto* ticker = list.viewport()->findChild<SpinnerTicker*>();
         QVERIFY(ticker);
-        QVERIFY(!ticker->isActive());
+        test::SteppedSpinners frames(ticker);
+        QVERIFY(!frames.frame());
 
         model.setCancelling({ order.tradeNo });
         QTRY_VERIFY(ticker->isActive());
-        const double phase = ticker->phase();
-        QTRY_VERIFY(ticker->phase() != phase);
+        double phase = frames.phase();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(frames.frame());
+            QVERIFY(frames.phase() != phase);
+            phase = frames.phase();
+        }
         list.hide();
-        QTRY_VERIFY(!ticker->isActive());
+        QVERIFY(!frames.frame());
+        QVERIFY(!ticker->isActive());
         list.show();
         QTRY_VERIFY(ticker->isActive());
+        QVERIFY(frames.frame());
         model.setCancelling({});
-        QTRY_VERIFY(!ticker->isActive());
+        // The tick after the last painted spinner is the last.
+        frames.frame();
+        QVERIFY(!frames.frame());
+        QVERIFY(!ticker->isActive());
     }
 
     // A refused or failed cancel says so and leaves the list as it was.

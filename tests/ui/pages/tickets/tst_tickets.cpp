@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "page_test_rig.h"
+#include "stepped_spinners.h"
 #include "test_main.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_format.h"
@@ -129,14 +130,20 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         auto* ticker = list.viewport()->findChild<SpinnerTicker*>();
         QVERIFY(ticker);
-        QVERIFY(!ticker->isActive());
+        test::SteppedSpinners frames(ticker);
+        QVERIFY(!frames.frame());
 
         model.setClosing(true);
         QTRY_VERIFY(ticker->isActive());
-        const double phase = ticker->phase();
-        QTRY_VERIFY(ticker->phase() != phase);
+        const double phase = frames.phase();
+        QVERIFY(frames.frame());
+        QVERIFY(frames.phase() != phase);
+        QVERIFY(frames.frame());
         model.setClosing(false);
-        QTRY_VERIFY(!ticker->isActive());
+        // The tick after the last painted spinner is the last.
+        frames.frame();
+        QVERIFY(!frames.frame());
+        QVERIFY(!ticker->isActive());
     }
 
     // A press on a card's close button asks to close that ticket, a press anywhere else on the

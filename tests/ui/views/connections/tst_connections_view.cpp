@@ -280,6 +280,28 @@ private Q_SLOTS:
         QCOMPARE(_counting->peak, 1);
     }
 
+    // Hidden and shown again while a poll is under way, before it has gone out or while the
+    // core holds it: that poll goes on, its reply is kept, and no second one runs beside it.
+    void shownAgainMidPollAsksOnce_data()
+    {
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("before it goes out") << false;
+        QTest::newRow("while the core holds it") << true;
+    }
+
+    void shownAgainMidPollAsksOnce()
+    {
+        QFETCH(bool, sent);
+        startCore(withConnections(R"({"getConnections": {"delayMs": 400}})"));
+        auto view = openView();
+        if (sent)
+            QTRY_COMPARE(_counting->inFlight, 1);
+        view->hide();
+        view->show();
+        QTRY_COMPARE(view->model()->rowCount(), 3);
+        QCOMPARE(_counting->peak, 1);
+    }
+
     // Left while a poll waits for the core: the reply that comes after is not kept.
     void replyAfterLeavingIsDropped()
     {

@@ -8,6 +8,7 @@
 #include "common/task.h"
 #include "controller/delay_tester.h"
 #include "controller_rig.h"
+#include "stepped_spinners.h"
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
 #include "ui/views/proxies/proxies_tab_view.h"
@@ -345,19 +346,28 @@ private Q_SLOTS:
         ProxyGridView* grid = view().groupView(0)->grid();
         auto* ticker = grid->viewport()->findChild<SpinnerTicker*>();
         QVERIFY(ticker);
-        QVERIFY(!ticker->isActive());
+        test::SteppedSpinners frames(ticker);
+        QVERIFY(!frames.frame());
         const QModelIndex index = grid->model()->index(2, 0);
         const QRectF button = grid->cardDelegate()->delayRect(grid->visualRect(index), index);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center().toPoint());
         QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(0));
         QTRY_VERIFY(ticker->isActive());
+        const double phase = frames.phase();
+        QVERIFY(frames.frame());
+        QVERIFY(frames.phase() != phase);
         _view->hide();
-        QTRY_VERIFY(!ticker->isActive());
+        QVERIFY(!frames.frame());
+        QVERIFY(!ticker->isActive());
         _view->show();
         QTRY_VERIFY(ticker->isActive());
+        QVERIFY(frames.frame());
         _held->complete();
         QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(36));
-        QTRY_VERIFY(!ticker->isActive());
+        // The tick after the last painted spinner is the last.
+        frames.frame();
+        QVERIFY(!frames.frame());
+        QVERIFY(!ticker->isActive());
     }
 };
 
