@@ -16,12 +16,11 @@ namespace karvo {
 namespace {
 constexpr int mmapThreshold = 64 * 1024;
 constexpr int trimThreshold = 128 * 1024;
-// While held, the blocks nobody keeps on purpose (the socket's own chunks, the lists of records)
-// come from the heap, and the heap keeps about what one poll of a busy core needs again free at
-// its top: fresh pages for them cost as much as for the readers' buffers. Larger blocks (a
-// parser's indexes, mostly untouched) are still mapped on their own, so the heap does not grow
-// around them.
-constexpr int heldMmapThreshold = 8 * 1024 * 1024;
+// While held, the heap keeps about what one poll of a busy core frees again at its top: the
+// records' texts, tens of thousands a second, would otherwise come from fresh pages every time.
+// Large blocks are still mapped on their own (the readers keep theirs from one reply to the
+// next): carved from the heap, a poll's blocks would leave small long-lived ones (log lines)
+// scattered over it, and the heap could not give its pages back once the page is left.
 constexpr int heldTrimThreshold = 12 * 1024 * 1024;
 int holds = 0;
 std::atomic<bool> held = false;
@@ -67,7 +66,6 @@ void holdLargeBlocks(bool hold)
     if (held.exchange(now) == now)
         return;
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, now ? heldMmapThreshold : mmapThreshold);
     mallopt(M_TRIM_THRESHOLD, now ? heldTrimThreshold : trimThreshold);
 #endif
     if (now)

@@ -186,6 +186,11 @@ QCoro::Task<QList<TrackerInfo>> CoreController::getConnections()
     co_return co_await std::move(decode);
 }
 
+void CoreController::recycleConnections(QList<TrackerInfo> connections)
+{
+    karvo::recycleConnections(std::move(connections));
+}
+
 void CoreController::closeConnections()
 {
     runDetached(_interface.closeConnections(), QStringLiteral("closeConnections"));

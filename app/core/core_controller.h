@@ -60,6 +60,9 @@ public:
     void resetTraffic();
     // Throws when the reply cannot be decoded (also when there was none).
     QCoro::Task<QList<TrackerInfo>> getConnections();
+    // Gives back a list `getConnections` gave once it is no longer shown (see
+    // `recycleConnections`, core/reply_reader.h).
+    void recycleConnections(QList<TrackerInfo> connections);
     void closeConnections();
     void resetConnections();
     void closeConnection(QString id);

@@ -1,5 +1,7 @@
 #include "core/core_event_manager.h"
 
+#include <utility>
+
 #include "common/error.h"
 #include "common/print.h"
 #include "common/process_services.h"
@@ -17,13 +19,25 @@ CoreEventManager::CoreEventManager(QObject* parent)
     : QObject(parent)
 { }
 
+CoreEventManager::~CoreEventManager() = default;
+
 void CoreEventManager::sendEvent(const CoreEvent& event)
 {
     if (_isDisposed)
         return;
-    // Queued calls run in the order they were posted, after the sender has returned.
+    // After the sender has returned, in order. A busy core sends a thousand log lines a second,
+    // mostly many in one read: those sent before the queue is delivered go with it, rather than
+    // each waking the event loop on its own.
+    _queued.push_back(event);
+    if (_queued.size() > 1)
+        return;
     QMetaObject::invokeMethod(
-        this, [this, event] { dispatch(event); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            for (const CoreEvent& queued : std::exchange(_queued, {}))
+                dispatch(queued);
+        },
+        Qt::QueuedConnection);
 }
 
 void CoreEventManager::addListener(CoreEventListener* listener)
@@ -44,6 +58,7 @@ void CoreEventManager::dispose()
         return;
     _isDisposed = true;
     _listeners.clear();
+    _queued.clear();
 }
 
 void CoreEventManager::dispatch(const CoreEvent& event)
@@ -59,8 +74,8 @@ void CoreEventManager::dispatch(const CoreEvent& event)
             deliver(*listener, event);
         } catch (...) {
             // A malformed payload or a failing listener costs that listener this one event.
-            commonPrint().log(QStringLiteral("core %1 event ===> ").arg(enumText(event.type))
-                    + errorText(std::current_exception()),
+            commonPrint().log(
+                QStringLiteral("core %1 event ===> ").arg(enumText(event.type)) + errorText(std::current_exception()),
                 LogLevel::warning);
         }
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -32,6 +34,7 @@ public:
     static CoreEventManager& instance();
 
     explicit CoreEventManager(QObject* parent = nullptr);
+    ~CoreEventManager() override;
 
     // Dropped once disposed.
     void sendEvent(const CoreEvent& event);
@@ -46,6 +49,8 @@ private:
     static void deliver(CoreEventListener& listener, const CoreEvent& event);
 
     QList<CoreEventListener*> _listeners;
+    // Sent, not yet delivered.
+    std::vector<CoreEvent> _queued;
     bool _isDisposed = false;
 };
 

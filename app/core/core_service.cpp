@@ -416,9 +416,11 @@ void CoreService::readSocket(QLocalSocket* socket)
 {
     if (socket != _socket)
         return;
-    // While large replies come every second, a buffer that has to grow grows at once to what
-    // the last one needed, not step by step.
-    readInto(socket, _buffer, largeBlocksHeld() ? _lastLargeLine + _lastLargeLine / 8 + jsonReadPadding() : 0);
+    // While large replies come every second, a buffer that has to grow for one grows at once to
+    // what the last one needed, not step by step; log lines alone keep it small.
+    const bool largeUnderWay = _buffer.size() + socket->bytesAvailable() >= backgroundDecodeLength;
+    readInto(socket, _buffer,
+        largeBlocksHeld() && largeUnderWay ? _lastLargeLine + _lastLargeLine / 8 + jsonReadPadding() : 0);
     qsizetype start = 0;
     while (socket == _socket) {
         // A reply of megabytes comes in many reads: what was looked at before is not looked
@@ -433,15 +435,15 @@ void CoreService::readSocket(QLocalSocket* socket)
             break;
         }
         QByteArray line;
-        if (start == 0 && (end + 1 == _buffer.size() || end >= backgroundDecodeLength)) {
-            // The whole buffer is one line, or starts with a large reply that log lines follow:
-            // the buffer is handed on, not copied, and only what follows the line is.
+        if (start == 0 && end >= backgroundDecodeLength) {
+            // A large reply, alone or with log lines after it: the buffer is handed on, not
+            // copied, and only what follows the line is. (Not for a short line: the buffer's
+            // room, megabytes while large replies come, would go with it.)
             QByteArray rest = _buffer.mid(end + 1);
             line = std::exchange(_buffer, std::move(rest));
             line.truncate(end);
             start = 0;
-            if (end >= backgroundDecodeLength)
-                _lastLargeLine = end;
+            _lastLargeLine = end;
         } else {
             line = _buffer.mid(start, end - start);
             start = end + 1;
@@ -468,10 +470,10 @@ void CoreService::readSocket(QLocalSocket* socket)
         _buffer.resize(rest);
     }
     _scanned -= start;
-    // A large reply's room is given back once it has been read, unless replies of that size
-    // come every second.
-    if (_buffer.isEmpty() && _buffer.capacity() > keptBufferBytes && !largeBlocksHeld())
-        _buffer = QByteArray();
+    // A large reply's room is given back once it has been read (the start of a line may wait
+    // in it: log lines come all the time), unless replies of that size come every second.
+    if (_buffer.size() < keptBufferBytes && _buffer.capacity() > keptBufferBytes && !largeBlocksHeld())
+        _buffer = QByteArray(_buffer.constData(), _buffer.size());
     if (_buffer.size() > _maxLineLength) {
         // Drop what has come of the line so far, and the rest of it as it arrives.
         logSkippedLine(QStringLiteral("line longer than %1 bytes").arg(_maxLineLength));
@@ -507,7 +509,7 @@ void CoreService::handleLine(QByteArray line)
             // The next reply is read into the same room, not into fresh pages; the little that
             // came meanwhile (log lines) moves in with it.
             if (largeBlocksHeld() && self->_buffer.size() < keptBufferBytes
-                && decoded.spent.capacity() > self->_buffer.capacity()) {
+                && decoded.spent.capacity() > std::max(self->_buffer.size(), keptBufferBytes)) {
                 decoded.spent.resize(0);
                 decoded.spent.append(self->_buffer);
                 self->_buffer = std::move(decoded.spent);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <QScopeGuard>
+#include <QThreadPool>
 
 #include <simdjson.h>
 
@@ -34,6 +35,9 @@ struct Kept
     std::optional<simdjson::ondemand::parser> parser;
     std::mutex textMutex;
     std::string text;
+    // The room of the records of a report the page no longer shows.
+    std::mutex listMutex;
+    QList<TrackerInfo> connections;
 };
 
 Kept& kept()
@@ -46,9 +50,14 @@ Kept& kept()
                 if (!largeBlocksHeld())
                     made->parser.reset();
             }
-            const std::lock_guard lock(made->textMutex);
+            {
+                const std::lock_guard lock(made->textMutex);
+                if (!largeBlocksHeld())
+                    std::string().swap(made->text);
+            }
+            const std::lock_guard lock(made->listMutex);
             if (!largeBlocksHeld())
-                std::string().swap(made->text);
+                made->connections = {};
         });
         return made;
     }();
@@ -104,6 +113,13 @@ void keepText(std::string&& text)
         kept().text = std::move(text);
 }
 
+// Room for a report's records: what an earlier report's left, while blocks are held.
+QList<TrackerInfo> takeConnections()
+{
+    const std::lock_guard lock(kept().listMutex);
+    return largeBlocksHeld() ? std::exchange(kept().connections, {}) : QList<TrackerInfo>();
+}
+
 template <typename Bytes> void padForReading(Bytes& text)
 {
     const auto size = text.size();
@@ -148,7 +164,7 @@ public:
         _texts.reserve(1024);
         if (document.type().value() != json_type::object)
             fail(QStringLiteral("expected an object, got ") + QLatin1String(typeName(document.type().value())));
-        QList<TrackerInfo> out;
+        QList<TrackerInfo> out = takeConnections();
         for (auto field : document.get_object()) {
             if (field.unescaped_key().value() != "connections")
                 continue;
@@ -158,8 +174,10 @@ public:
                 continue;
             expect(list, json_type::array, "connections");
             simdjson::ondemand::array entries = list.get_array();
-            // Counted first, so the list is made once at its size, not grown step by step.
-            out.reserve(qsizetype(entries.count_elements().value()));
+            // Counted first, so the list is made once at its size, not grown step by step; while
+            // kept, with room for the next report's few more.
+            const auto count = qsizetype(entries.count_elements().value());
+            out.reserve(count + (largeBlocksHeld() ? count / 8 : 0));
             qsizetype index = 0;
             for (auto element : entries) {
                 value entry = element.value();
@@ -417,6 +435,21 @@ QList<TrackerInfo> readConnections(std::string text)
     } catch (const simdjson::simdjson_error& error) {
         throw ReadError(QString(), QStringLiteral("invalid JSON: ") + QString::fromUtf8(error.what()));
     }
+}
+
+void recycleConnections(QList<TrackerInfo> connections)
+{
+    if (connections.capacity() == 0)
+        return;
+    QThreadPool::globalInstance()->start([connections = std::move(connections)]() mutable {
+        // Still shown elsewhere: that holder lets it go.
+        if (!connections.isDetached())
+            return;
+        connections.clear();
+        const std::lock_guard lock(kept().listMutex);
+        if (largeBlocksHeld() && connections.capacity() > kept().connections.capacity())
+            kept().connections = std::move(connections);
+    });
 }
 
 ActionResult readReplyLine(QByteArray& line)

@@ -29,6 +29,9 @@ qsizetype jsonReadPadding();
 // own reader does. The text is best given with room for the reader after it; while large
 // blocks are held (common/allocator.h) its room is kept for the next reply's text.
 QList<TrackerInfo> readConnections(std::string text);
+// Gives back a list `readConnections` made, once it is no longer shown: its entries are let go
+// on a pool thread, and while large blocks are held its room takes the next report's records.
+void recycleConnections(QList<TrackerInfo> connections);
 
 // Reads one line from the core as `decodeActionResult` does. A reply whose data is a text
 // (the JSON text of a report) has its envelope read here, and the text unescaped into the

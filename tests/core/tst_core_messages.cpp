@@ -2,11 +2,38 @@
 
 #include <QRegularExpression>
 
+#include "core/core_event_manager.h"
 #include "core/core_messages.h"
 #include "test_main.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Records the providers named by "loaded" events; `onLoaded` may act on the manager.
+struct LoadedListener : CoreEventListener
+{
+    QStringList names;
+    std::function<void(const QString&)> onEach;
+    void onLog(const Log&) override { }
+    void onDelay(const Delay&) override { }
+    void onRequest(const TrackerInfo&) override { }
+    void onLoaded(const QString& name) override
+    {
+        names << name;
+        if (onEach)
+            onEach(name);
+    }
+    void onCrash(const QString&) override { }
+};
+
+CoreEvent loaded(const QString& name)
+{
+    return CoreEvent { CoreEventType::loaded, Json(name.toStdString()) };
+}
+
+} // namespace
 
 class TestCoreMessages : public QObject
 {
@@ -119,6 +146,33 @@ private Q_SLOTS:
             = toResult(decodeActionResult(QByteArray(R"({"method":"getConfig","id":"b","data":{"a":1}})")));
         QVERIFY(parsed.isSuccess());
         QVERIFY(*parsed.data == Json::parse(R"({"a":1})"));
+    }
+
+    // Events reach the listeners after the sender has returned, in the order sent, however many
+    // come at once; one sent while they are delivered follows them; disposing drops the rest.
+    void eventsAreDeliveredInOrderAfterTheSender()
+    {
+        CoreEventManager events;
+        LoadedListener listener;
+        events.addListener(&listener);
+        listener.onEach = [&](const QString& name) {
+            if (name == u"b"_s)
+                events.sendEvent(loaded(u"from b"_s));
+        };
+        for (const QString& name : { u"a"_s, u"b"_s, u"c"_s })
+            events.sendEvent(loaded(name));
+        QVERIFY(listener.names.isEmpty());
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(listener.names, QStringList({ u"a"_s, u"b"_s, u"c"_s, u"from b"_s }));
+
+        listener.names.clear();
+        listener.onEach = [&](const QString&) { events.dispose(); };
+        events.sendEvent(loaded(u"d"_s));
+        events.sendEvent(loaded(u"e"_s));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(listener.names, QStringList { u"d"_s });
     }
 
     void replyRecords()

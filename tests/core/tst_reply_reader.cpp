@@ -168,6 +168,8 @@ private Q_SLOTS:
         const QList<QByteArray> texts = { report(many), report(connection({ { "chains", Json::array({ "日本" }) } })),
             report(connection()).chopped(3), report(many.left(many.indexOf(",{"))), QByteArray("not json") };
         holdLargeBlocks(true);
+        // A list still shown elsewhere when given back stays as it is.
+        QList<TrackerInfo> shown;
         for (int round = 0; round < 2; ++round) {
             for (const QByteArray& text : texts) {
                 // Through the envelope, as the core's reply comes: its data's room is the kept one.
@@ -180,10 +182,17 @@ private Q_SLOTS:
                     actual = readConnections(std::move(reply.data.get_ref<std::string&>()));
                 } catch (const ReadError&) { }
                 QCOMPARE(actual.has_value(), expected.has_value());
-                if (expected)
-                    QVERIFY(*actual == *expected);
+                if (!expected)
+                    continue;
+                QVERIFY(*actual == *expected);
+                // Given back, the list's room takes the next report's records.
+                if (shown.isEmpty())
+                    shown = *actual;
+                recycleConnections(std::move(*actual));
+                QThreadPool::globalInstance()->waitForDone();
             }
         }
+        QVERIFY(shown == *generic(texts[0]));
         holdLargeBlocks(false);
         QVERIFY(!largeBlocksHeld());
         QThreadPool::globalInstance()->waitForDone();

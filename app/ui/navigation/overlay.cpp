@@ -193,7 +193,7 @@ void ModalRoute::animateTo(double target, int durationMs, std::function<void()> 
         _progress = target;
         layoutContent();
         progressChanged();
-        update();
+        repaintBarrier();
         if (_atRest)
             std::exchange(_atRest, {})();
         return;
@@ -204,7 +204,7 @@ void ModalRoute::animateTo(double target, int durationMs, std::function<void()> 
             _progress = progress;
             layoutContent();
             progressChanged();
-            update();
+            repaintBarrier();
         });
         connect(_animation, &Tween::finished, this, [this] {
             if (_atRest)
@@ -218,6 +218,14 @@ void ModalRoute::animateTo(double target, int durationMs, std::function<void()> 
 }
 
 void ModalRoute::progressChanged() { }
+
+void ModalRoute::repaintBarrier()
+{
+    // At rest over its backdrop the route hides the window entirely: what changes beneath it
+    // (a ticker, a map) then repaints nothing, and what changes on it repaints only the route.
+    setAttribute(Qt::WA_OpaquePaintEvent, !_backdrop.isNull() && !_backdrop.hasAlphaChannel() && barrierOpacity() >= 1);
+    update();
+}
 
 bool ModalRoute::focusNextPrevChild(bool next)
 {

@@ -71,6 +71,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     virtual void progressChanged();
+    // Repaints the scrim after its opacity changed.
+    void repaintBarrier();
 
 private:
     void captureBackdrop();

@@ -236,7 +236,12 @@ void CommonScaffold::setAppBar(QWidget* appBar)
 void CommonScaffold::setBackgroundColor(std::optional<QColor> color)
 {
     _background = color;
-    update();
+    restyle();
+}
+
+QColor CommonScaffold::backgroundColor() const
+{
+    return _background.value_or(colorScheme().surface);
 }
 
 void CommonScaffold::setLoading(bool loading)
@@ -431,6 +436,8 @@ void CommonScaffold::restyle()
 {
     const ColorScheme& s = colorScheme();
     const TextTheme& t = textTheme();
+    // Filled edge to edge: what changes on the page repaints the page, not what lies behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent, backgroundColor().alpha() == 255);
     _titleLabel->setFont(t.titleLarge);
     _titleLabel->setText(_title);
     _searchField->setFont(t.titleLarge);
@@ -467,7 +474,7 @@ void CommonScaffold::placeOverlays()
 void CommonScaffold::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), _background.value_or(colorScheme().surface));
+    painter.fillRect(rect(), backgroundColor());
 }
 
 void CommonScaffold::resizeEvent(QResizeEvent* event)

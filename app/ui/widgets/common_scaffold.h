@@ -84,6 +84,8 @@ public:
     // loading bar still lies over it.
     void setAppBar(QWidget* appBar);
     void setBackgroundColor(std::optional<QColor> color);
+    // What the page is filled with: the colour set, else the theme's surface.
+    QColor backgroundColor() const;
     void setLoading(bool loading);
     bool isLoading() const { return _loading; }
     void setFloatingActionButton(QWidget* button);

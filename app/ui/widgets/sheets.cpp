@@ -54,7 +54,7 @@ public:
         setObjectName(edge == Edge::right ? QStringLiteral("sideSheet") : QStringLiteral("bottomSheet"));
         connect(_animation, &AnimationController::valueChanged, this, [this] {
             layoutContent();
-            update();
+            repaintBarrier();
         });
         connect(this, &RouteFrame::popped, this, [this] { _animation->reverse(); });
     }

@@ -58,6 +58,23 @@ struct Window
     Navigator navigator;
 };
 
+// Counts how often it is painted, and with which text.
+class PaintCounter : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+    QString text;
+    QString paintedText;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        paintedText = text;
+    }
+};
+
 } // namespace
 
 class TestSharedWidgets : public QObject
@@ -72,6 +89,7 @@ private Q_SLOTS:
     void sheetFollowsTheLayout();
     void sheetResolvesToThePoppedValue();
     void sideSheetSlidesAndDimsOnOneClock();
+    void sheetAtRestHidesWhatLiesBeneath();
     void extendOpensPagesAndWideSheets();
     void sheetScaffoldAdaptsItsBar();
 
@@ -157,6 +175,33 @@ void TestSharedWidgets::sideSheetSlidesAndDimsOnOneClock()
     QCOMPARE(route->barrierOpacity(), Curves::ease.transform(0.25));
     QVERIFY(sheet->x() > halfway.x());
     QVERIFY(pending->done);
+}
+
+// Over its blurred backdrop, a side sheet at rest covers the window: what changes beneath it
+// (a ticker, a map) or on it repaints nothing beneath; closed, the window shows its news.
+void TestSharedWidgets::sheetAtRestHidesWhatLiesBeneath()
+{
+    Window window(QSize(1000, 700));
+    auto* beneath = new PaintCounter(window.root());
+    beneath->setGeometry(window.root()->rect());
+    beneath->show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.navigator));
+    beneath->paints = 0;
+    beneath->repaint();
+    QCOMPARE(beneath->paints, 1);
+    auto* body = new QLabel(QStringLiteral("body"));
+    auto pending = startTask(showSheet(
+        window.root(), [&](SheetType type) { return new AdaptiveSheetScaffold(type, QStringLiteral("Panel"), body); }));
+    window.navigator.repaint();
+    beneath->paints = 0;
+    beneath->text = QStringLiteral("changed while covered");
+    beneath->repaint();
+    body->repaint();
+    QCOMPARE(beneath->paints, 0);
+
+    popRoute(body);
+    QVERIFY(pending->done);
+    QTRY_COMPARE(beneath->paintedText, QStringLiteral("changed while covered"));
 }
 
 void TestSharedWidgets::sheetResolvesToThePoppedValue()

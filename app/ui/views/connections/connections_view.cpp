@@ -118,7 +118,9 @@ void ConnectionsView::hideEvent(QHideEvent* event)
     _scaffold->setLoading(true);
     TrackerInfosState next = _state;
     next.trackerInfos = {};
+    QList<TrackerInfo> previous = _state.trackerInfos;
     setState(std::move(next));
+    _core.recycleConnections(std::move(previous));
     if (polling) {
         holdLargeBlocks(false);
         // Again once a reply still on its way has been read and dropped.
@@ -170,7 +172,10 @@ QCoro::Task<> ConnectionsView::_updateConnections()
     }
     TrackerInfosState next = _state;
     next.trackerInfos = std::move(connections);
+    QList<TrackerInfo> previous = _state.trackerInfos;
     setState(std::move(next));
+    // Thousands of records: let go off the interface thread, their room kept for the next poll.
+    _core.recycleConnections(std::move(previous));
 }
 
 void ConnectionsView::closeConnections()

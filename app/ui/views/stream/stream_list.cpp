@@ -2,6 +2,7 @@
 
 #include <QListView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QStackedLayout>
@@ -9,6 +10,7 @@
 #include "ui/theme/theme.h"
 #include "ui/views/stream/stream_list_model.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/scroll_to_end_box.h"
 
 namespace karvo {
@@ -26,6 +28,9 @@ public:
     {
         setHoverTracksPoint(true);
         setSpaceActivates(false);
+        // The rows of a busy list repaint every second: filled by the view itself, they repaint
+        // alone rather than with everything beneath them.
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
         connect(this, &CardListView::rowActivated, this, [this](const QModelIndex& index) {
             if (onOpen)
                 onOpen(index.row());
@@ -35,6 +40,17 @@ public:
     StreamList::RowPress onPress;
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        {
+            // The page's own colour, so the list does not show as a panel of its own.
+            const CommonScaffold* scaffold = CommonScaffold::of(this);
+            QPainter painter(viewport());
+            painter.fillRect(event->rect(), scaffold ? scaffold->backgroundColor() : colorScheme().surface);
+        }
+        CardListView::paintEvent(event);
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
         _pressed = indexAt(event->position().toPoint());

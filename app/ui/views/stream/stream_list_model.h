@@ -239,23 +239,33 @@ private:
             return false;
         const qsizetype kept = oldSize - dropped;
         const qsizetype added = next.size() - kept;
+        // Told against the new list, as the keyed update is: the rows kept are its first ones.
+        static const std::vector<qsizetype> none;
+        _next = &next;
+        _kept = &none;
         if (dropped > 0) {
             const int a = toRow(0, oldSize);
             const int b = toRow(dropped - 1, oldSize);
             beginRemoveRows({}, std::min(a, b), std::max(a, b));
-            _items.remove(0, dropped);
+            _prefix = &next;
+            setShown(kept, 0);
             endRemoveRows();
         }
         if (added > 0) {
             const qsizetype newSize = next.size();
             const int a = toRow(kept, newSize);
             const int b = toRow(newSize - 1, newSize);
+            _prefix = &next;
+            setShown(kept, 0);
             beginInsertRows({}, std::min(a, b), std::max(a, b));
-            _items.append(next.mid(kept));
+            setShown(newSize, 0);
             endInsertRows();
             if (_order == Order::newestFirst)
                 _insertedAtTop = int(added);
         }
+        _next = nullptr;
+        _kept = nullptr;
+        _prefix = nullptr;
         _items = std::move(next);
         return true;
     }
