@@ -15,6 +15,7 @@
 #include "providers/provider_container.h"
 #include "proxy/proxy.h"
 #include "ui/theme/fixed_colors.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/render.h"
 
 namespace karvo {
