@@ -9,6 +9,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/orders/orders_fragment.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 
 namespace karvo::gallery {
