@@ -108,7 +108,10 @@ int ProxyCardDelegate::hitZone(const QStyleOptionViewItem& option, const QModelI
 {
     if (!option.rect.contains(point))
         return noZone;
-    return delayRect(option.rect, index).contains(point) ? delayZone : cardZone;
+    // A running test's spinner is no button: a press on it selects the card like the rest.
+    const QVariant delay = index.data(ProxyListModel::DelayRole);
+    const bool testing = delay.isValid() && delay.toInt() == 0;
+    return !testing && delayRect(option.rect, index).contains(point) ? delayZone : cardZone;
 }
 
 ProxyCardDelegate::Layout ProxyCardDelegate::layoutOf(const QRectF& card, const QModelIndex& index) const

@@ -338,6 +338,27 @@ private Q_SLOTS:
         QVERIFY(_rig.controller->currentProfile()->selectedMap.isEmpty());
     }
 
+    // While a card's test runs its spinner is no button: a press there starts no second test and
+    // selects the card like a press anywhere else on it.
+    void pressingARunningSpinnerSelectsTheCard()
+    {
+        _held = Completer<void>();
+        container().app().groups.setValue({ group(u"G"_s, numbered(u"p"_s, 4)) });
+        ProxyGridView* grid = view().groupView(0)->grid();
+        const QModelIndex index = grid->model()->index(2, 0);
+        const QPoint latency = grid->cardDelegate()->delayRect(grid->visualRect(index), index).center().toPoint();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, latency);
+        QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(0));
+        QVERIFY(_rig.controller->currentProfile()->selectedMap.isEmpty());
+
+        const QPoint spinner = grid->cardDelegate()->delayRect(grid->visualRect(index), index).center().toPoint();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, spinner);
+        QCOMPARE(_tested.size(), 1);
+        QCOMPARE(_rig.controller->currentProfile()->selectedMap.value(u"G"_s), u"p2"_s);
+        _held->complete();
+        QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(36));
+    }
+
     // The spinner of a card under test turns only while the test runs and the grid shows.
     void aCardUnderTestTurnsItsSpinnerOnlyWhileTesting()
     {
