@@ -359,6 +359,29 @@ private Q_SLOTS:
         QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(36));
     }
 
+    // A press that ends on another card, or moves off the test button onto the card, is no tap:
+    // nothing is chosen and nothing tested.
+    void aPressMovedElsewhereDoesNothing()
+    {
+        container().app().groups.setValue({ group(u"G"_s, numbered(u"p"_s, 4)) });
+        ProxyGridView* grid = view().groupView(0)->grid();
+        const QModelIndex first = grid->model()->index(0, 0);
+        const QModelIndex second = grid->model()->index(1, 0);
+        const QPoint onFirst = grid->visualRect(first).topLeft() + QPoint(12, 12);
+        const QPoint onSecond = grid->visualRect(second).topLeft() + QPoint(12, 12);
+        const QPoint onButton = grid->cardDelegate()->delayRect(grid->visualRect(first), first).center().toPoint();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, onFirst);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, onSecond);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, onButton);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, onFirst);
+        QVERIFY(_rig.controller->currentProfile()->selectedMap.isEmpty());
+        QVERIFY(_tested.isEmpty());
+        // Pressed and released on one card it is a tap.
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, onSecond);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, onSecond);
+        QCOMPARE(_rig.controller->currentProfile()->selectedMap.value(u"G"_s), u"p1"_s);
+    }
+
     // The spinner of a card under test turns only while the test runs and the grid shows.
     void aCardUnderTestTurnsItsSpinnerOnlyWhileTesting()
     {
