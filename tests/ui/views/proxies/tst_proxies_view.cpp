@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "await_task.h"
 #include "common/future_ext.h"
@@ -380,6 +381,42 @@ private Q_SLOTS:
         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, onSecond);
         QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, onSecond);
         QCOMPARE(_rig.controller->currentProfile()->selectedMap.value(u"G"_s), u"p1"_s);
+    }
+
+    // Only a small card's type line, and only when it is cut, offers its full text on hover.
+    void aCutTypeLineOffersItsTextOnHover_data()
+    {
+        QTest::addColumn<ProxyCardType>("cardType");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("onTypeLine");
+        QTest::addColumn<QString>("tip");
+        const QString longType = u"Shadowsocks "_s.repeated(12).trimmed();
+        QTest::newRow("shrink, cut") << ProxyCardType::shrink << longType << true << longType;
+        QTest::newRow("min, cut") << ProxyCardType::min << longType << true << longType;
+        QTest::newRow("shrink, fits") << ProxyCardType::shrink << u"Vless"_s << true << QString();
+        QTest::newRow("shrink, on the name") << ProxyCardType::shrink << longType << false << QString();
+        QTest::newRow("expand") << ProxyCardType::expand << longType << true << QString();
+    }
+
+    void aCutTypeLineOffersItsTextOnHover()
+    {
+        QFETCH(ProxyCardType, cardType);
+        QFETCH(QString, type);
+        QFETCH(bool, onTypeLine);
+        QFETCH(QString, tip);
+        container().app().groups.setValue({ group(u"G"_s, { proxy(u"p0"_s, type) }) });
+        ProxyGridView* grid = view().groupView(0)->grid();
+        grid->setCardType(cardType);
+        const QModelIndex index = grid->model()->index(0, 0);
+        const QRect card = grid->visualRect(index);
+        const QRectF typeLine = grid->cardDelegate()->secondLineRect(card, index);
+        const QPoint at
+            = onTypeLine ? QPoint(card.left() + 14, int(typeLine.center().y())) : card.topLeft() + QPoint(14, 8);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
+        QToolTip::hideText();
     }
 
     // The spinner of a card under test turns only while the test runs and the grid shows.
