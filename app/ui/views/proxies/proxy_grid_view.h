@@ -84,7 +84,7 @@ private:
     RowHover* _hover;
     // Where the left button went down: a tap is released on the same part of the same card.
     QPersistentModelIndex _pressedIndex;
-    int _pressedZone = ProxyCardDelegate::noZone;
+    int _pressedZone = 0; // no zone
     QPersistentModelIndex _pressed;
 };
 

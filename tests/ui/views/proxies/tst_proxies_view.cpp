@@ -419,6 +419,66 @@ private Q_SLOTS:
         QToolTip::hideText();
     }
 
+    // A sideways drag on a group's grid slides it aside with the next group coming in beside it;
+    // let go past half the width, or flung, it goes on to that group, which becomes current;
+    // a short slow drag slides back; there is nothing to bring in before the first group.
+    void swipingBetweenGroups_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<double>("share"); // of the width, negative to the left
+        QTest::addColumn<bool>("flung");
+        QTest::addColumn<int>("after");
+        QTest::newRow("past half to the left") << 0 << -0.6 << false << 1;
+        QTest::newRow("past half to the right") << 1 << 0.6 << false << 0;
+        QTest::newRow("short and slow") << 0 << -0.2 << false << 0;
+        QTest::newRow("short and flung") << 0 << -0.2 << true << 1;
+        QTest::newRow("before the first") << 0 << 0.6 << false << 0;
+    }
+
+    void swipingBetweenGroups()
+    {
+        QFETCH(int, start);
+        QFETCH(double, share);
+        QFETCH(bool, flung);
+        QFETCH(int, after);
+        const QStringList names { u"A"_s, u"B"_s, u"C"_s };
+        QList<Group> groups;
+        for (const QString& name : names)
+            groups << group(name, numbered(name, 6));
+        container().app().groups.setValue(groups);
+        view().tabBar()->setCurrentIndex(start);
+        QTRY_COMPARE(currentGroupName(), std::optional(names[start]));
+        ProxyGridView* grid = view().groupView(start)->grid();
+        QWidget* viewport = grid->viewport();
+        const int width = viewport->width();
+        const QPoint from(width / 2, 40);
+        const QPoint to = from + QPoint(int(share * width), 0);
+        // The viewport moves with the hand: each point is where the hand is on the screen.
+        const QPoint origin = viewport->mapTo(&view(), QPoint());
+        const auto at = [&](QPoint point) { return viewport->mapFrom(&view(), origin + point); };
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, at(from + (to - from) / 2));
+        QTest::mouseMove(viewport, at(to));
+        // While it moves the page follows the hand, and the group it uncovers is beside it.
+        const int neighbour = share < 0 ? start + 1 : start - 1;
+        if (neighbour >= 0) {
+            ProxyGroupView* next = view().groupView(neighbour);
+            QVERIFY(next && next->isVisible());
+            QCOMPARE(view().groupView(start)->x(), to.x() - from.x());
+            QCOMPARE(next->x(), to.x() - from.x() + (share < 0 ? width : -width));
+        } else {
+            QCOMPARE(view().groupView(start)->x(), 0);
+        }
+        // A slow hand rests before it lets go.
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(to), flung ? -1 : 150);
+        QTRY_COMPARE(view().currentIndex(), after);
+        QTRY_COMPARE(currentGroupName(), std::optional(names[after]));
+        QTRY_COMPARE(view().groupView(after)->x(), 0);
+        QVERIFY(view().groupView(after)->isVisible());
+        // A drag is no tap: nothing was chosen.
+        QVERIFY(_rig.controller->currentProfile()->selectedMap.value(names[start]).isEmpty());
+    }
+
     // The spinner of a card under test turns only while the test runs and the grid shows.
     void aCardUnderTestTurnsItsSpinnerOnlyWhileTesting()
     {
