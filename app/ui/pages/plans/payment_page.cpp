@@ -51,6 +51,23 @@ namespace karvo {
 
 namespace {
 
+// `ink` on the order card, darkened or lightened in its own hue until it reads as body text
+// on the card (4.5 : 1): the card is the primary container, which some schemes make vivid or
+// pale enough to swallow a primary, green or red value.
+ColorRole onOrderCard(ColorRole ink)
+{
+    return [ink = std::move(ink)](const ColorScheme& s) {
+        const QColor card = s.primaryContainer;
+        QColor shade = ink(s).toHsl();
+        const bool darken = relativeLuminance(card) > 0.18;
+        for (int step = 0; step < 20 && contrastRatio(shade, card) < 4.5; ++step) {
+            const double lightness = std::clamp(shade.lightnessF() + (darken ? -0.05 : 0.05), 0.0, 1.0);
+            shade.setHslF(shade.hslHueF(), shade.hslSaturationF(), lightness);
+        }
+        return shade.toRgb();
+    };
+}
+
 QWidget* infoRow(const QString& label, const QString& value, FontRole labelFont, ColorRole labelColor,
     FontRole valueFont, ColorRole valueColor, bool strike = false, const QString& name = {})
 {
@@ -324,33 +341,34 @@ QWidget* PaymentPage::buildOrderInfo()
         for (const auto& [label, amount] : deductions) {
             if (amount && *amount > 0) {
                 column->addSpacing(8);
-                column->addWidget(infoRow(
-                    label, u"-"_s + formatAbsMoney(*amount), body, labelColor, bold, fixedColor(fixedColors::green)));
+                column->addWidget(infoRow(label, u"-"_s + formatAbsMoney(*amount), body, labelColor, bold,
+                    onOrderCard(colorRole(&ColorScheme::success))));
             }
         }
         if (_orderDetail->handlingAmount && *_orderDetail->handlingAmount > 0) {
             column->addSpacing(8);
             column->addWidget(infoRow(l.handlingAmount(), u"+"_s + formatAbsMoney(*_orderDetail->handlingAmount), body,
-                labelColor, body, colorRole(&ColorScheme::error)));
+                labelColor, body, onOrderCard(colorRole(&ColorScheme::error))));
         }
     }
     if (shouldShowFinalAmount(_originalPrice, _discountedPrice, _orderDetail)) {
         column->addSpacing(8);
         column->addWidget(infoRow(l.amountToPay() + u':', formatAbsMoney(finalAmount()), body, valueColor,
-            fontRole(&TextTheme::titleSmall, QFont::Bold), colorRole(&ColorScheme::primary), false, u"finalAmount"_s));
+            fontRole(&TextTheme::titleSmall, QFont::Bold), onOrderCard(colorRole(&ColorScheme::primary)), false,
+            u"finalAmount"_s));
     }
     if (_orderDetail) {
         column->addSpacing(8);
         ColorRole statusColor = valueColor;
         switch (_orderDetail->status) {
         case 0:
-            statusColor = colorRole(&ColorScheme::primary);
+            statusColor = onOrderCard(colorRole(&ColorScheme::primary));
             break;
         case 2:
-            statusColor = fixedColor(fixedColors::red);
+            statusColor = onOrderCard(colorRole(&ColorScheme::failure));
             break;
         case 3:
-            statusColor = fixedColor(fixedColors::green);
+            statusColor = onOrderCard(colorRole(&ColorScheme::success));
             break;
         default:
             break;

@@ -151,7 +151,9 @@ protected:
         QFont priceFont = scaledFont(textTheme().bodyMedium, 12, QFont::Bold);
         const QFontMetrics priceMetrics(priceFont);
         painter.setFont(priceFont);
-        painter.setPen(scheme.primary);
+        // On the selected card's primary container (the seed colour itself in the content
+        // scheme) primary ink is unreadable.
+        painter.setPen(_selected ? scheme.onPrimaryContainer : scheme.primary);
         const QString priceText = formatPrice(shown);
         const int priceWidth = qMin(inner.width(), priceMetrics.horizontalAdvance(priceText));
         painter.drawText(QRect(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -161,7 +163,7 @@ protected:
             struck.setStrikeOut(true);
             const QFontMetrics struckMetrics(struck);
             painter.setFont(struck);
-            painter.setPen(scheme.error);
+            painter.setPen(_selected ? withOpacity(scheme.onPrimaryContainer, 0.7) : scheme.error);
             const int left = inner.left() + priceWidth + 2;
             const int baseline = y + priceMetrics.ascent();
             painter.drawText(QPoint(left, baseline),

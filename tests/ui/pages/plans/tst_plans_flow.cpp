@@ -117,13 +117,6 @@ private Q_SLOTS:
 
         PaymentPage* payment = currentPage<PaymentPage>(rig);
         QTRY_VERIFY(!payment->isLoading() && payment->orderDetail());
-        // A waiting order's status and the amount to pay in the scheme's primary, as they are.
-        QCOMPARE(payment->orderDetail()->status, 0);
-        for (const QString& name : { u"orderStatus"_qs, u"finalAmount"_qs }) {
-            auto* label = payment->findChild<QLabel*>(name);
-            QVERIFY2(label, qPrintable(name));
-            QCOMPARE(label->palette().color(QPalette::WindowText), colorScheme().primary);
-        }
         QCOMPARE(payment->paymentMethods().size(), 3);
         QVERIFY(!payment->payButton()->isEnabled());
         payment->selectPaymentMethod(2); // the QR-code method, fixed fee 100

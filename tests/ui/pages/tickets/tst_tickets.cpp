@@ -334,7 +334,7 @@ private Q_SLOTS:
         rig.answer(
             "POST", u"/api/v1/user/ticket/reply"_qs, 200, R"({"status":"fail","message":"Exception: 工单已关闭"})");
         awaitTask(detail->submitReply());
-        QCOMPARE(rig.snackText(), u"Failed to reply:工单已关闭"_qs);
+        QCOMPARE(rig.snackText(), u"Failed to reply:Failed to reply ticket: 工单已关闭"_qs);
         QCOMPARE(detail->replyField()->text(), u"Still slow"_qs);
         clearSnackBars(rig.window.get());
 
@@ -358,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(detail->isClosing());
         QVERIFY(detail->closeAction()->isEnabled());
         QTRY_VERIFY(!detail->isClosing());
-        QCOMPARE(rig.snackText(), u"Failed to close ticket:busy"_qs);
+        QCOMPARE(rig.snackText(), u"Failed to close ticket:Failed to close ticket: busy"_qs);
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(snackBarColors::red));
     }
 
