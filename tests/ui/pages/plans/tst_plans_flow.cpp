@@ -260,6 +260,9 @@ private Q_SLOTS:
             QVERIFY2(says(*payment->errorMessage()), qPrintable(*payment->errorMessage()));
             QCOMPARE(payment->stateView()->state(), state);
             QCOMPARE(payment->stateView()->errorText(), *payment->errorMessage());
+            // The message and a plain Retry only.
+            QVERIFY(!payment->stateView()->showsErrorMark() && !payment->stateView()->showsErrorTitle());
+            QVERIFY(payment->stateView()->retryButton()->icon().isNull());
             // Retry shows the spinner again and loads both.
             QTest::mouseClick(payment->stateView()->retryButton(), Qt::LeftButton);
             QVERIFY(payment->isLoading());
