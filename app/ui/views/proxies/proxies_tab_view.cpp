@@ -66,6 +66,16 @@ public:
         update();
     }
 
+    // While the pages are dragged from tab `from` toward tab `to`, the line under the current
+    // tab travels that share `t` (0 to 1) of the way.
+    void setSwipe(int from, int to, double t)
+    {
+        _swipeFrom = from;
+        _swipeTo = to;
+        _swipeShare = t;
+        update();
+    }
+
 protected:
     QSize tabSizeHint(int index) const override
     {
@@ -79,11 +89,15 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);
+        const bool travelling = _swipeShare > 0 && _swipeTo >= 0 && _swipeTo < count() && _swipeFrom == currentIndex();
         for (int i = 0; i < count(); ++i) {
             QStyleOptionTab tab;
             initStyleOption(&tab, i);
             const QString text = tab.text;
             tab.text.clear();
+            // The line is drawn on its way below, not under the current tab.
+            if (travelling)
+                tab.state &= ~QStyle::State_Selected;
             painter.drawControl(QStyle::CE_TabBarTab, tab);
             // Centred above the 2-pixel line that marks the current tab.
             const QRectF box = QRectF(tabRect(i)).adjusted(0, 0, 0, -tabLine);
@@ -91,12 +105,23 @@ protected:
             painter.setPen(i == currentIndex() ? _selected : _idle);
             drawEmojiLine(painter, QRectF(box.center().x() - width / 2, box.top(), width, box.height()), text, font());
         }
+        if (travelling) {
+            const QRectF from = tabRect(_swipeFrom);
+            const QRectF to = tabRect(_swipeTo);
+            const auto lerp = [this](double a, double b) { return a + (b - a) * _swipeShare; };
+            const double left = lerp(from.left(), to.left());
+            const double right = lerp(from.right() + 1, to.right() + 1);
+            painter.fillRect(QRectF(left, from.bottom() + 1 - tabLine, right - left, tabLine), _selected);
+        }
     }
 
 private:
     static constexpr int tabLine = 2;
     QColor _idle;
     QColor _selected;
+    int _swipeFrom = -1;
+    int _swipeTo = -1;
+    double _swipeShare = 0;
 };
 
 } // namespace
@@ -471,6 +496,8 @@ void ProxiesTabView::setSwipeOffset(double offset)
         offset = 0;
     offset = std::clamp(offset, -double(width), double(width));
     _swipe.offset = offset;
+    static_cast<EmojiTabBar*>(_tabBar)->setSwipe(
+        index, offset < 0 ? index + 1 : index - 1, width > 0 ? std::abs(offset) / width : 0);
     const QRect area = _pages->rect();
     for (int i = 0; i < _pages->count(); ++i) {
         QWidget* page = _pages->widget(i);
@@ -511,6 +538,7 @@ void ProxiesTabView::endSwipe(int index)
 {
     _settle->disconnect(this);
     _swipe.offset = 0;
+    static_cast<EmojiTabBar*>(_tabBar)->setSwipe(-1, -1, 0);
     if (index >= 0 && index < _tabBar->count() && index != _tabBar->currentIndex())
         _tabBar->setCurrentIndex(index);
     const QRect area = _pages->rect();

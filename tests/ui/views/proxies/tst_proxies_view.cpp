@@ -12,6 +12,7 @@
 #include "stepped_spinners.h"
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
+#include "ui/theme/theme.h"
 #include "ui/views/proxies/proxies_tab_view.h"
 #include "ui/views/proxies/proxy_card_delegate.h"
 #include "ui/views/proxies/proxy_grid_view.h"
@@ -466,6 +467,19 @@ private Q_SLOTS:
             QVERIFY(next && next->isVisible());
             QCOMPARE(view().groupView(start)->x(), to.x() - from.x());
             QCOMPARE(next->x(), to.x() - from.x() + (share < 0 ? width : -width));
+            // The tab line has left the current tab on its way to the next one.
+            QTabBar* tabs = view().tabBar();
+            const QImage strip = tabs->grab().toImage();
+            const QRect here = tabs->tabRect(start);
+            const QRect there = tabs->tabRect(neighbour);
+            const double t = std::abs(share);
+            const int lineX = int(here.center().x() + (there.center().x() - here.center().x()) * t);
+            const int lineY = here.bottom();
+            const qreal ratio = strip.devicePixelRatio();
+            const auto pixel = [&](int x) { return strip.pixelColor(int(x * ratio), int(lineY * ratio)); };
+            QCOMPARE(pixel(lineX), colorScheme().primary);
+            // The end of the current tab it travels away from.
+            QVERIFY(pixel(share < 0 ? here.left() + 2 : here.right() - 2) != colorScheme().primary);
         } else {
             QCOMPARE(view().groupView(start)->x(), 0);
         }
