@@ -300,7 +300,8 @@ private Q_SLOTS:
         QStringList labels;
         for (TextField* field : f)
             labels << field->editor()->accessibleName();
-        QCOMPARE(labels, (QStringList { u"Mixed Port"_s, u"Port"_s, u"Socks Port"_s, u"Redir Port"_s, u"Tproxy Port"_s }));
+        QCOMPARE(
+            labels, (QStringList { u"Mixed Port"_s, u"Port"_s, u"Socks Port"_s, u"Redir Port"_s, u"Tproxy Port"_s }));
         // Typing one port checks the other shown ones: a clash shows under both, and changing
         // one of them clears both.
         auto* typed = static_cast<QLineEdit*>(f[1]->editor());
