@@ -138,7 +138,8 @@ void ChangePasswordPage::build()
         auto* f = new AuthField(icon, form);
         f->setFilled(true);
         f->setObscurable();
-        f->setLabelAbove(true);
+        // The label sits in the field.
+        f->setLabelAbove(false);
         column->addWidget(f);
         return f;
     };

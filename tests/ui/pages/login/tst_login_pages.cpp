@@ -495,6 +495,20 @@ private Q_SLOTS:
         clearPages();
     }
 
+    // The change form's labels sit in its fields, not above them.
+    void changeFormLabelsSitInTheFields()
+    {
+        LoginRig rig;
+        ChangePasswordPage page(rig.services());
+        page.resize(900, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (const QString& label : { l10n().currentPassword(), l10n().newPassword(), l10n().confirmNewPassword() }) {
+            for (QLabel* shown : page.findChildren<QLabel*>())
+                QVERIFY2(!shown->isVisible() || shown->text() != label, qPrintable(label));
+        }
+    }
+
     // A page closed while the change runs does nothing with its answer: still signed in.
     void closingTheChangePageKeepsTheSignIn()
     {
