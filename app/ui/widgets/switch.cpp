@@ -9,7 +9,9 @@
 namespace karvo {
 
 namespace {
-    constexpr int sideRoom = 8;
+constexpr int sideRoom = 8;
+constexpr int trackHeight = 32;
+constexpr int paddedHeight = 48;
 } // namespace
 
 Switch::Switch(QWidget* parent)
@@ -24,11 +26,22 @@ Switch::Switch(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     // The 52 × 32 track with 8 of room on either side, as the Material switch takes: a switch
     // at the end of a row keeps off the row's edge.
-    setFixedSize(52 + 2 * sideRoom, 32);
+    setFixedSize(52 + 2 * sideRoom, trackHeight);
     connect(_animation, &Tween::valueChanged, this, [this](double position) {
         _position = position;
         update();
     });
+}
+
+void Switch::setTapTarget(TapTarget target)
+{
+    setFixedHeight(target == TapTarget::padded ? paddedHeight : trackHeight);
+    updateGeometry();
+}
+
+QRect Switch::trackRect() const
+{
+    return QRect(sideRoom, (height() - trackHeight) / 2, 52, trackHeight);
 }
 
 void Switch::checkStateSet()
@@ -60,7 +73,7 @@ void Switch::paintEvent(QPaintEvent*)
     const ColorScheme& s = colorScheme();
     const bool on = isChecked();
     const bool enabled = isEnabled();
-    const QRectF outline(sideRoom, 0, 52, 32);
+    const QRectF outline(trackRect());
     const QRectF track = outline.adjusted(1, 1, -1, -1);
     const double radius = track.height() / 2;
     QColor trackColor = on ? s.primary : s.surfaceContainerHighest;

@@ -12,9 +12,20 @@ class Switch : public QAbstractButton
     Q_OBJECT
 
 public:
+    // How far the switch takes taps: shrink-wrapped to its track, or padded to the 48-pixel
+    // minimum tap target above and below it.
+    enum class TapTarget
+    {
+        shrinkWrap,
+        padded
+    };
+
     explicit Switch(QWidget* parent = nullptr);
 
-    QSize sizeHint() const override { return { 52, 32 }; }
+    QSize sizeHint() const override { return { 52, height() }; }
+    void setTapTarget(TapTarget target);
+    // Where the track is drawn.
+    QRect trackRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
