@@ -1,6 +1,8 @@
 #include "ui/widgets/switch.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
@@ -35,13 +37,61 @@ Switch::Switch(QWidget* parent)
 
 void Switch::setTapTarget(TapTarget target)
 {
-    setFixedHeight(target == TapTarget::padded ? paddedHeight : trackHeight);
-    updateGeometry();
+    _tapTarget = target;
+    watchAncestors();
 }
 
 QRect Switch::trackRect() const
 {
     return QRect(sideRoom, (height() - trackHeight) / 2, 52, trackHeight);
+}
+
+void Switch::watchAncestors()
+{
+    for (const QPointer<QWidget>& watched : std::as_const(_watched)) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    _watched.clear();
+    if (_tapTarget != TapTarget::padded || !isVisible())
+        return;
+    // A tap in the padding lands on whatever lies there (the row, a card's header) and, left
+    // unhandled, passes up through the ancestors: each is watched for it.
+    for (QWidget* ancestor = parentWidget(); ancestor && !ancestor->isWindow(); ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        _watched << ancestor;
+    }
+}
+
+bool Switch::event(QEvent* event)
+{
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::ParentChange)
+        watchAncestors();
+    return QAbstractButton::event(event);
+}
+
+bool Switch::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return QAbstractButton::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    auto* widget = static_cast<QWidget*>(watched);
+    if (mouse->button() != Qt::LeftButton || !isEnabled())
+        return false;
+    const int pad = (paddedHeight - trackHeight) / 2;
+    const QRect target = trackRect().adjusted(-sideRoom, -pad, sideRoom, pad);
+    const bool inside = target.contains(mapFrom(widget, mouse->position().toPoint()));
+    if (type == QEvent::MouseButtonRelease) {
+        const bool pressed = std::exchange(_paddedPress, false);
+        if (pressed && inside)
+            click();
+        return pressed;
+    }
+    if (!inside)
+        return false;
+    _paddedPress = true;
+    return true;
 }
 
 void Switch::checkStateSet()

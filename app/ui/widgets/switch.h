@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QList>
+#include <QPointer>
 
 namespace karvo {
 
@@ -13,7 +15,8 @@ class Switch : public QAbstractButton
 
 public:
     // How far the switch takes taps: shrink-wrapped to its track, or padded to the 48-pixel
-    // minimum tap target above and below it.
+    // minimum tap target, which also takes taps on its parent 8 pixels above and below the
+    // track without taking room in the layout.
     enum class TapTarget
     {
         shrinkWrap,
@@ -22,7 +25,7 @@ public:
 
     explicit Switch(QWidget* parent = nullptr);
 
-    QSize sizeHint() const override { return { 52, height() }; }
+    QSize sizeHint() const override { return { 52, 32 }; }
     void setTapTarget(TapTarget target);
     // Where the track is drawn.
     QRect trackRect() const;
@@ -30,14 +33,20 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void checkStateSet() override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void nextCheckState() override;
     bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     void animate();
+    void watchAncestors();
 
     Tween* _animation;
     double _position = 0;
+    TapTarget _tapTarget = TapTarget::shrinkWrap;
+    bool _paddedPress = false;
+    QList<QPointer<QWidget>> _watched;
 };
 
 } // namespace karvo
