@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,6 +78,15 @@ private Q_SLOTS:
         PlanDetailPage* detail = currentPage<PlanDetailScaffold>(rig)->page();
         QTRY_VERIFY(detail->selectedOption());
         QCOMPARE(detail->selectedOption()->type, u"month_price"_qs);
+        // The summary's labels are plain; its values carry the weight.
+        const auto bold = [detail](const QString& name) {
+            auto* label = detail->findChild<QLabel*>(name);
+            return label ? std::optional(label->font().bold()) : std::nullopt;
+        };
+        QCOMPARE(bold(u"summaryPeriod"_qs), std::optional(true));
+        QCOMPARE(bold(u"summaryPeriodLabel"_qs), std::optional(false));
+        QCOMPARE(bold(u"summaryOriginal"_qs), std::optional(true));
+        QCOMPARE(bold(u"summaryOriginalLabel"_qs), std::optional(false));
 
         // An empty code is refused without a request.
         QTest::mouseClick(detail->checkButton(), Qt::LeftButton);
@@ -90,6 +100,10 @@ private Q_SLOTS:
         const qint64 price = detail->selectedOption()->price;
         const qint64 discounted = detail->discountedPrice(price);
         QVERIFY(discounted < price);
+        QCOMPARE(bold(u"summaryOriginal"_qs), std::optional(false));
+        QCOMPARE(bold(u"summarySale"_qs), std::optional(true));
+        QCOMPARE(bold(u"summarySaleLabel"_qs), std::optional(false));
+        QCOMPARE(bold(u"summarySaleBackLabel"_qs), std::optional(false));
 
         // Editing the field afterwards does not change the coupon that goes with the order.
         typeInto(detail->couponField(), u"SAVE5"_qs);
@@ -246,6 +260,9 @@ private Q_SLOTS:
             QVERIFY2(says(*payment->errorMessage()), qPrintable(*payment->errorMessage()));
             QCOMPARE(payment->stateView()->state(), state);
             QCOMPARE(payment->stateView()->errorText(), *payment->errorMessage());
+            // The message and a plain Retry only.
+            QVERIFY(!payment->stateView()->showsErrorMark() && !payment->stateView()->showsErrorTitle());
+            QVERIFY(payment->stateView()->retryButton()->icon().isNull());
             // Retry shows the spinner again and loads both.
             QTest::mouseClick(payment->stateView()->retryButton(), Qt::LeftButton);
             QVERIFY(payment->isLoading());
