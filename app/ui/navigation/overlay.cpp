@@ -190,19 +190,25 @@ void ModalRoute::captureBackdrop()
     // A window not shown yet has nothing on it to blur: taken once it shows.
     if (!_window || _window->width() <= 0 || _window->height() <= 0 || !_window->isVisible())
         return;
-    // What lies beneath this route only, whether or not it shows already: the window's own
-    // painting and the children stacked below it.
-    const qreal ratio = _window->devicePixelRatioF();
-    QPixmap shot((QSizeF(_window->size()) * ratio).toSize());
-    shot.setDevicePixelRatio(ratio);
-    shot.fill(_window->palette().color(QPalette::Window));
-    _window->render(&shot, {}, {}, QWidget::DrawWindowBackground);
+    // What lies beneath this route only: it and the layers above it are left out for the
+    // moment. Drawn from the window itself, as a part drawn on its own misplaces what paints
+    // through a graphics effect.
+    QList<QWidget*> above;
+    bool past = false;
     for (QObject* child : _window->children()) {
-        if (child == this)
-            break;
-        auto* lower = qobject_cast<QWidget*>(child);
-        if (lower && !lower->isWindow() && lower->isVisible())
-            lower->render(&shot, lower->pos(), {}, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        past = past || child == this;
+        auto* layer = qobject_cast<QWidget*>(child);
+        if (past && layer && !layer->isWindow() && layer->isVisible())
+            above.append(layer);
+    }
+    for (QWidget* layer : above) {
+        layer->setAttribute(Qt::WA_WState_Visible, false);
+        layer->setAttribute(Qt::WA_WState_Hidden, true);
+    }
+    const QPixmap shot = _window->grab();
+    for (QWidget* layer : above) {
+        layer->setAttribute(Qt::WA_WState_Hidden, false);
+        layer->setAttribute(Qt::WA_WState_Visible, true);
     }
     const QSize small(std::max(1, shot.width() / backdropScale), std::max(1, shot.height() / backdropScale));
     _backdrop = shot.toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
