@@ -14,6 +14,7 @@
 
 #include "await_task.h"
 #include "common/clock.h"
+#include "fill_layer.h"
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "ui/navigation/navigator.h"
@@ -60,6 +61,26 @@ struct Window
 };
 
 // Counts how often it is painted, and with which text.
+// A popup box on the window's page, placed by `alignment`; its button, which opens `popup`,
+// comes back in `target`.
+CommonPopupBox* placePopupBox(
+    Window& window, Qt::Alignment alignment, QPushButton*& target, CommonPopupBox::PopupBuilder popup)
+{
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    auto* box = new CommonPopupBox(
+        [&target](CommonPopupBox::Open open) {
+            target = new QPushButton(QStringLiteral("…"));
+            QObject::connect(target, &QPushButton::clicked, target, [open] { open({}); });
+            return target;
+        },
+        std::move(popup));
+    layout->addWidget(box, 0, alignment);
+    window.navigator.setRootPage(holder);
+    QApplication::processEvents();
+    return box;
+}
+
 class PaintCounter : public QWidget
 {
 public:
@@ -74,21 +95,6 @@ protected:
         ++paints;
         paintedText = text;
     }
-};
-
-class Filler : public QWidget
-{
-public:
-    Filler(QColor color, QWidget* parent)
-        : QWidget(parent)
-        , _color(color)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _color); }
-
-private:
-    QColor _color;
 };
 
 } // namespace
@@ -298,23 +304,12 @@ void TestSharedWidgets::sheetScaffoldAdaptsItsBar()
 void TestSharedWidgets::popupStaysInTheWindowAndRunsLeaves()
 {
     Window window(QSize(800, 600));
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
     int runs = 0;
     QPushButton* target = nullptr;
-    auto* box = new CommonPopupBox(
-        [&](CommonPopupBox::Open open) {
-            target = new QPushButton(QStringLiteral("…"));
-            QObject::connect(target, &QPushButton::clicked, target, [open] { open({}); });
-            return target;
-        },
-        [&] {
-            return new CommonPopupMenu({ { QStringLiteral("Run"), [&runs] { ++runs; }, std::nullopt, false, {} },
-                { QStringLiteral("Nothing"), {}, std::nullopt, false, {} } });
-        });
-    layout->addWidget(box, 0, Qt::AlignRight | Qt::AlignTop);
-    window.navigator.setRootPage(holder);
-    QApplication::processEvents();
+    auto* box = placePopupBox(window, Qt::AlignRight | Qt::AlignTop, target, [&] {
+        return new CommonPopupMenu({ { QStringLiteral("Run"), [&runs] { ++runs; }, std::nullopt, false, {} },
+            { QStringLiteral("Nothing"), {}, std::nullopt, false, {} } });
+    });
 
     QTest::mouseClick(target, Qt::LeftButton);
     QVERIFY(box->isOpen());
@@ -888,7 +883,7 @@ void TestSharedWidgets::dialogBackdropFollowsTheWindow()
     window.resize(400, 300);
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new Filler(Qt::red, &window));
+    layout->addWidget(new test::Fill(Qt::red, &window));
     auto* route = new DialogRoute(&window, new QLabel(QStringLiteral("notice")), {});
     route->open();
     window.show();
@@ -908,21 +903,10 @@ void TestSharedWidgets::dialogBackdropFollowsTheWindow()
 void TestSharedWidgets::popupMenuIsARaisedCard()
 {
     Window window(QSize(800, 600));
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
     QPushButton* target = nullptr;
-    auto* box = new CommonPopupBox(
-        [&](CommonPopupBox::Open open) {
-            target = new QPushButton(QStringLiteral("…"));
-            QObject::connect(target, &QPushButton::clicked, target, [open] { open({}); });
-            return target;
-        },
-        [] {
-            return new CommonPopupMenu({ { QStringLiteral("Run"), [] {}, std::nullopt, false, {} } });
-        });
-    layout->addWidget(box, 0, Qt::AlignHCenter | Qt::AlignTop);
-    window.navigator.setRootPage(holder);
-    QApplication::processEvents();
+    auto* box = placePopupBox(window, Qt::AlignHCenter | Qt::AlignTop, target, [] {
+        return new CommonPopupMenu({ { QStringLiteral("Run"), [] {}, std::nullopt, false, {} } });
+    });
     QTest::mouseClick(target, Qt::LeftButton);
     QWidget* popup = box->popup();
     QVERIFY(popup);

@@ -11,6 +11,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include "fill_layer.h"
 #include "test_main.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -27,25 +28,7 @@ using namespace karvo;
 
 Q_DECLARE_METATYPE(CommonCardType)
 
-namespace {
-
-// A layer that fills itself with one colour.
-class Fill : public QWidget
-{
-public:
-    Fill(QColor color, QWidget* parent)
-        : QWidget(parent)
-        , _color(color)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _color); }
-
-private:
-    QColor _color;
-};
-
-} // namespace
+using karvo::test::Fill;
 
 class TestUiWidgets : public QObject
 {
