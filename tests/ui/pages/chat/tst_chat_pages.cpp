@@ -517,6 +517,27 @@ private Q_SLOTS:
         QVERIFY(!panel->overlay()->isVisible());
     }
 
+    // The chat's server sends the view on: to an address a chat may load, the chat comes up
+    // there; to one it may not, the load fails with the error face instead of a cover that
+    // stays for good.
+    void serverRedirects()
+    {
+        ChatRetryPolicy::setDelayUnit(1h);
+        {
+            SalesmartlyCustomerServicePage page(_server.url(u"/moved"_s).toString());
+            show(&page);
+            QTRY_COMPARE_WITH_TIMEOUT(page.panel()->loadingState(), ChatLoadingState::loaded, pageWait);
+            QCOMPARE(page.panel()->webView()->url(), _server.otherOrigin().resolved(QUrl(u"/salesmartly.html"_s)));
+            QVERIFY(page.panel()->webView()->isAtTrustedOrigin());
+        }
+        SalesmartlyCustomerServicePage page(_server.url(u"/moved-away"_s).toString());
+        show(&page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.panel()->loadingState(), ChatLoadingState::error, pageWait);
+        QVERIFY2(page.panel()->overlay()->errorText().startsWith(u"Load error (Blocked "_s),
+            qPrintable(page.panel()->overlay()->errorText()));
+        QVERIFY(page.panel()->retryPolicy()->isPending());
+    }
+
     // Only https (and, here, loopback http) is ever loaded; anything else fails at once.
     void refusesOtherAddresses_data()
     {
