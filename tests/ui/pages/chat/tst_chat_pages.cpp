@@ -460,7 +460,8 @@ private Q_SLOTS:
         QCOMPARE(labels, QStringList(labels.size(), u"Retry (2/3)"_s));
 
         // Gone with a retry pending: the retry goes with it.
-        QVERIFY(panel->retryPolicy()->isPending());
+        ChatRetryPolicy::setDelayUnit(1h);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->retryPolicy()->isPending(), pageWait);
         page.reset();
         QTest::qWait(100);
     }
