@@ -186,6 +186,21 @@ const Operation& operation(const QByteArray& name)
     qFatal("no operation %s", name.constData());
 }
 
+// The operation signed in and answered `body` with status 200: its failure's text, or none when
+// it succeeds.
+std::optional<QString> failureFor(const Operation& op, const QByteArray& body, const QByteArray& contentType)
+{
+    ServiceRig rig;
+    rig.run(rig.signIn());
+    rig.demo.addRule(standin::Rule { op.method, op.path, 200, body, contentType });
+    try {
+        rig.run(op.call(*rig.api));
+    } catch (const ServiceError& error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
 void addOperationRows(const std::function<bool(const Operation&)>& which)
 {
     QTest::addColumn<QByteArray>("name");
@@ -399,10 +414,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, contentType);
         QFETCH(QString, told);
         const Operation& op = operation(name);
-        ServiceRig rig;
-        rig.run(rig.signIn());
-        rig.demo.addRule(standin::Rule { op.method, op.path, 200, body, contentType });
-        QCOMPARE(rig.failure(op.call(*rig.api)).message(), prefixed(op.prefix, told));
+        QCOMPARE(failureFor(op, body, contentType), std::optional(prefixed(op.prefix, told)));
     }
 
     // No body shape makes any operation do anything but succeed or fail with a text.
@@ -428,15 +440,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
-        const Operation& op = operation(name);
-        ServiceRig rig;
-        rig.run(rig.signIn());
-        rig.demo.addRule(standin::Rule { op.method, op.path, 200, body, contentType });
-        try {
-            rig.run(op.call(*rig.api));
-        } catch (const ServiceError& error) {
-            QVERIFY(!error.message().isEmpty());
-        }
+        const std::optional<QString> failure = failureFor(operation(name), body, contentType);
+        QVERIFY(!failure || !failure->isEmpty());
     }
 };
 
