@@ -314,6 +314,14 @@ void BusyButton::placeSpinner()
     _spinner->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
 }
 
+void BusyButton::setGlyph(char32_t icon)
+{
+    _icon = icon;
+    if (!_icon)
+        setIcon(QIcon());
+    refresh();
+}
+
 void BusyButton::refresh()
 {
     // The spinner stands where the label was; the label's width is kept so the button does

@@ -110,6 +110,8 @@ public:
     void setLabel(const QString& text);
     QString label() const { return _label; }
     void setSpinnerSize(int size);
+    // The glyph before the label (0: none).
+    void setGlyph(char32_t icon);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

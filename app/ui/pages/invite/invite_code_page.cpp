@@ -232,10 +232,13 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     scroll->setWidget(content);
     _state->setDataWidget(scroll);
     _state->setOnRetry([this] { runDetached(fetchData(), u"invite"_s); });
+    _state->setPlainError();
+    _state->setRetryGap(8);
     connect(_withdrawing, &ActionRunner::busyChanged, this, &InviteCodePage::refreshBalanceButtons);
     connect(_transferring, &ActionRunner::busyChanged, this, &InviteCodePage::refreshBalanceButtons);
 
-    // The refresh action: usable before the records tab was ever opened.
+    // The refresh action rests while either load runs; the records count as loading until
+    // their tab was first opened and they answered.
     _refresh = new IconButton(Icons::refresh, QString(), [this] {
         runDetached(fetchData(), u"invite"_s);
         if (_commissionData)
@@ -243,12 +246,16 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
     });
     _refresh->setObjectName(u"inviteRefresh"_s);
     _loader->bind(_state, [] { return false; });
-    connect(_loader, &PageLoader::changed, this, [this] {
-        _refresh->setEnabled(!_loader->isLoading());
-        if (auto* create = findChild<QWidget*>(u"createInviteCode"_s))
+    const auto restRefresh = [this] { _refresh->setEnabled(!_loader->isLoading() && !_recordsLoader->isLoading()); };
+    connect(_loader, &PageLoader::changed, this, [this, restRefresh] {
+        restRefresh();
+        // A reload builds a new button before the load ends; the old one lingers until deleted.
+        for (QWidget* create : findChildren<QWidget*>(u"createInviteCode"_s))
             create->setEnabled(!_loader->isLoading());
     });
     connect(_recordsLoader, &PageLoader::changed, this, &InviteCodePage::refreshRecords);
+    connect(_recordsLoader, &PageLoader::changed, this, restRefresh);
+    restRefresh();
     auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -515,9 +522,19 @@ QWidget* InviteCodePage::buildCodeTab()
     }
     column->addLayout(header);
     if (codes.isEmpty()) {
-        auto* empty = new LoadStateView;
-        empty->setEmpty(l.noInviteCode(), Icons::confirmationNumberNone);
-        empty->showEmpty();
+        // A round badge with the glyph and the text, centred.
+        auto* text = new ThemedLabel(
+            l.noInviteCode(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurfaceVariant));
+        text->setAlignment(Qt::AlignCenter);
+        text->setObjectName(u"noInviteCode"_s);
+        auto* empty = new QWidget;
+        auto* emptyColumn = new QVBoxLayout(empty);
+        emptyColumn->addStretch(1);
+        emptyColumn->addWidget(
+            badge(Icons::confirmationNumberNone, 36, colorRole(&ColorScheme::onSurfaceVariant)), 0, Qt::AlignHCenter);
+        emptyColumn->addSpacing(8);
+        emptyColumn->addWidget(text);
+        emptyColumn->addStretch(1);
         column->addWidget(empty, 1);
         return tab;
     }
@@ -542,9 +559,11 @@ QWidget* InviteCodePage::buildCodeTab()
                 return font;
             },
             colorRole(&ColorScheme::onSurface));
-        auto* date = new ThemedLabel(formatDateTime(code.createdAt), fontRole(&TextTheme::bodySmall, std::nullopt, 10),
+        auto* date = new ThemedLabel(formatDateTime(code.createdAt), fontRole(&TextTheme::bodySmall, std::nullopt, 9),
             colorRole(&ColorScheme::onSurfaceVariant));
-        row->addWidget(columnOf({ codeText, date }, 2), 1);
+        auto* clock = new IconView(Icons::schedule, 9);
+        clock->setColor(colorScheme().onSurfaceVariant);
+        row->addWidget(columnOf({ codeText, rowOf({ clock, date }, 3) }, 2), 1);
         const QString value = code.code;
         row->addWidget(roundAction(Icons::qrCode, l.qrcode(), &ColorScheme::secondary,
             [this, value] { runDetached(showQrCodeDialog(value), u"invite qr"_s); }));
@@ -650,8 +669,8 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
     frameLayout->setContentsMargins(16, 16, 16, 16);
     auto* qr = new QrCodeView(link);
     qr->setObjectName(u"inviteQr"_s);
-    qr->setColors(
-        dark ? fixedColors::white : fixedColors::black, dark ? colorScheme().surfaceContainerHighest : fixedColors::white);
+    qr->setColors(dark ? fixedColors::white : fixedColors::black,
+        dark ? colorScheme().surfaceContainerHighest : fixedColors::white);
     frameLayout->addWidget(qr);
     auto* hint = new ThemedLabel(
         l.scanQrCodeOrSaveImage(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
@@ -665,17 +684,26 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
     column->addWidget(frame, 0, Qt::AlignHCenter);
     column->addWidget(hint);
 
-    QPointer<QWidget> contentGuard(content);
     auto* cancel = makeButton(l.cancel(), u"text"_s, [content] { popRoute(content); });
-    auto* save = makeButton(
-        l.save(), u"filled"_s, [content] { popRoute(content, true); }, Icons::save);
+    auto* save = makeButton(l.save(), u"filled"_s, {}, Icons::save);
     save->setObjectName(u"saveQr"_s);
     save->setEnabled(qr->isValid());
     auto* dialog = new CommonDialog(l.qrcode(), content, { cancel, save });
     dialog->setObjectName(u"inviteQrDialog"_s);
-    // The picture is taken before the dialog goes (its answer arrives as it closes).
+    // The dialog stays while the picture is saved, and closes before the outcome is told.
+    QObject::connect(save, &QPushButton::clicked, content, [this, frame, content, save, code] {
+        save->setEnabled(false);
+        runDetached(saveQrPicture(frame, content, code), u"invite qr save"_s);
+    });
+    auto shown = showDialog(this, dialog);
+    co_await std::move(shown);
+}
+
+QCoro::Task<> InviteCodePage::saveQrPicture(QPointer<QWidget> frame, QPointer<QWidget> dialog, QString code)
+{
+    const auto alive = guard(this);
     QByteArray png;
-    QObject::connect(save, &QPushButton::pressed, frame, [frame, &png] {
+    if (frame) {
         QImage image(frame->size() * 3, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(3.0);
         image.fill(Qt::transparent);
@@ -683,18 +711,24 @@ QCoro::Task<> InviteCodePage::showQrCodeDialog(QString code)
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.save(&buffer, "PNG");
-    });
-    const auto alive = guard(this);
-    auto shown = showDialog(this, dialog);
-    const QVariant answer = co_await std::move(shown);
-    if (!alive || !answer.isValid() || png.isEmpty())
+    }
+    if (png.isEmpty() || !dialog)
         co_return;
+    const AppLocalizations& l = l10n();
+    auto error = std::make_shared<QString>();
     auto saving = _saveQr->run(_picker->saveFile(inviteQrFileName(code), png),
-        ActionFailure::worded([](const QString& error) { return l10n().saveFailedWithError(error); }));
+        ActionFailure::inPlace(
+            [](const QString& message) { return message; }, [error](const QString& text) { *error = text; }));
     const std::optional<std::optional<QString>> path = co_await std::move(saving);
-    if (!alive || !path)
+    if (!alive || !dialog)
         co_return;
-    showSnackBar(this, *path ? l.saveSuccess() : l.saveFailed());
+    popRoute(dialog);
+    if (!path) {
+        showSnackBar(this, l.save() + l.qrSaveFailedSuffix() + u": "_s + *error);
+        co_return;
+    }
+    // A cancelled save dialog reads as a failure.
+    showSnackBar(this, l.save() + (*path ? l.qrSaveSucceededSuffix() : l.qrSaveFailedSuffix()));
 }
 
 // ---- withdraw and transfer ------------------------------------------------------------------
@@ -716,8 +750,8 @@ QCoro::Task<> InviteCodePage::showWithdrawDialog()
 {
     const AppLocalizations& l = l10n();
     const auto alive = guard(this);
-    auto config = _withdrawConfig->run(apiService().fetchWithdrawMethods(),
-        ActionFailure::prefixed([] { return l10n().getWithdrawConfigFailed(); }));
+    auto config = _withdrawConfig->run(
+        apiService().fetchWithdrawMethods(), ActionFailure::prefixed([] { return l10n().getWithdrawConfigFailed(); }));
     const std::optional<QStringList> offered = co_await std::move(config);
     if (!alive || !offered)
         co_return;

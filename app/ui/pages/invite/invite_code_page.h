@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
@@ -75,6 +76,9 @@ private:
     QWidget* buildTabCard();
     QWidget* buildCodeTab();
     QWidget* buildRecordsTab();
+    // Saves the QR picture of `frame` through the file picker, then closes `dialog` and says how
+    // it went.
+    QCoro::Task<> saveQrPicture(QPointer<QWidget> frame, QPointer<QWidget> dialog, QString code);
     QCoro::Task<> showWithdrawDialog();
     QCoro::Task<> showTransferDialog();
 

@@ -105,6 +105,7 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
             _onRetry();
     });
     _errorIcon = error.icon;
+    _errorColumnLayout = static_cast<QVBoxLayout*>(error.column->layout());
     _errorTitle = error.title;
     _errorTitle->setObjectName(QStringLiteral("errorTitle"));
     _errorTitle->show();
@@ -202,6 +203,39 @@ void LoadStateView::setErrorIcon(char32_t icon)
 {
     _errorIcon->setCodePoint(icon);
     _errorIcon->setVisible(icon != 0);
+    // The gap under the mark goes with it.
+    if (QSpacerItem* gap = _errorColumnLayout->itemAt(1)->spacerItem()) {
+        gap->changeSize(0, icon ? metrics::space16 : 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        _errorColumnLayout->invalidate();
+    }
+}
+
+bool LoadStateView::showsErrorMark() const
+{
+    return !_errorIcon->isHidden();
+}
+
+bool LoadStateView::showsErrorTitle() const
+{
+    return !_errorTitle->isHidden();
+}
+
+bool LoadStateView::showsEmptyIcon() const
+{
+    return !_emptyIconBox->isHidden();
+}
+
+void LoadStateView::setRetryIcon(char32_t icon)
+{
+    _retry->setGlyph(icon);
+}
+
+void LoadStateView::setRetryGap(int gap)
+{
+    if (QSpacerItem* spacer = _errorColumnLayout->itemAt(4)->spacerItem()) {
+        spacer->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        _errorColumnLayout->invalidate();
+    }
 }
 
 void LoadStateView::setErrorTitleShown(bool shown)

@@ -64,6 +64,16 @@ public:
     void setErrorIcon(char32_t icon);
     // The "Loading failed" title above the failure text (shown by default).
     void setErrorTitleShown(bool shown);
+    // The Retry button's glyph (the refresh mark by default; 0 for none).
+    void setRetryIcon(char32_t icon);
+    // The space between the failure text and the Retry button (16 by default).
+    void setRetryGap(int gap);
+    // Only the failure text and the Retry button: no mark, no title.
+    void setPlainError()
+    {
+        setErrorIcon(0);
+        setErrorTitleShown(false);
+    }
     // A line under the loading spinner (none by default).
     void setLoadingText(const QString& text);
     QString loadingText() const;
@@ -80,6 +90,10 @@ public:
     QString errorText() const;
     QString emptyTitle() const;
     BusyButton* retryButton() const { return _retry; }
+    // Whether the error face shows its mark, its title, and the empty face its icon.
+    bool showsErrorMark() const;
+    bool showsErrorTitle() const;
+    bool showsEmptyIcon() const;
 
 private:
     QStackedLayout* _stack;
@@ -91,6 +105,7 @@ private:
     QWidget* _data = nullptr;
     QWidget* _dataHolder;
     IconView* _errorIcon;
+    QVBoxLayout* _errorColumnLayout;
     ThemedLabel* _errorTitle;
     ThemedLabel* _errorLabel;
     BusyButton* _retry;

@@ -340,9 +340,9 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     if (order.status == 0) {
         drawButton(*painter, l.cancel, l10n().cancel(), Icons::cancel, false, !cancelling,
             hovered && l.cancel.contains(row.pointer), cancelling, cancelling ? spinnerPhase() : 0);
-        // Paying an order that is being cancelled waits for the cancel to end.
-        drawButton(*painter, l.pay, l10n().pay(), Icons::payment, true, !cancelling,
-            hovered && l.pay.contains(row.pointer), false, 0);
+        // Paying stays open while a cancel of the same order runs.
+        drawButton(*painter, l.pay, l10n().pay(), Icons::payment, true, true, hovered && l.pay.contains(row.pointer),
+            false, 0);
     }
     painter->restore();
 }
@@ -393,8 +393,7 @@ bool OrderCardDelegate::zoneClicked(const QStyleOptionViewItem&, const QModelInd
             Q_EMIT cancelClicked(order);
         return true;
     case Hit::pay:
-        if (!index.data(OrderListModel::CancellingRole).toBool())
-            Q_EMIT payClicked(order);
+        Q_EMIT payClicked(order);
         return true;
     case Hit::none:
         return false;

@@ -37,6 +37,8 @@ OrdersFragment::OrdersFragment(QWidget* parent)
     _list->setModel(_model);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchOrders(), u"orders"_s); });
+    _state->setPlainError();
+    _state->setRetryIcon(0);
     _loader->setFailureText([](const QString& message) {
         return joinFailure(l10n().failedGetOrderInfo(), u": "_s, withoutExceptionPrefix(message));
     });
@@ -51,7 +53,7 @@ OrdersFragment::OrdersFragment(QWidget* parent)
         [this](const Order& order) { runDetached(cancelOrder(order), u"cancel order"_s); });
     connect(delegate, &OrderCardDelegate::payClicked, this, &OrdersFragment::payOrder);
     onLocaleChanged(this, [this] {
-        _state->setEmpty(l10n().noOrderRecord(), Icons::tag);
+        _state->setEmpty(l10n().noOrderRecord());
         _list->viewport()->update();
     });
     runDetached(fetchOrders(), u"orders"_s);
@@ -112,10 +114,9 @@ QCoro::Task<> OrdersFragment::cancelOrder(Order order)
 
 void OrdersFragment::payOrder(const Order& order)
 {
-    if (_cancellingOrders.contains(order.tradeNo))
-        return;
     const qint64 original = order.totalAmount + order.discountAmount.value_or(0);
-    runDetached(destinations().open(this, PaymentDestination { order.tradeNo, std::nullopt, original, order.totalAmount }),
+    runDetached(
+        destinations().open(this, PaymentDestination { order.tradeNo, std::nullopt, original, order.totalAmount }),
         u"payment"_s);
 }
 

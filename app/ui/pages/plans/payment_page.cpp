@@ -192,6 +192,8 @@ PaymentPage::PaymentPage(
         if (_payButton)
             _payButton->setBusy(busy);
     });
+    _state->setPlainError();
+    _state->setRetryIcon(0);
     _state->setOnRetry([this] {
         _methods->showLoading();
         runDetached(fetchOrderDetail(), u"order detail"_s);
@@ -417,7 +419,10 @@ QWidget* PaymentPage::buildInstructions()
 {
     const AppLocalizations& l = l10n();
     auto* box = new SurfaceBox(
-        [](const ColorScheme&) { return theme().isDark() ? withOpacity(fixedColors::grey800, 0.5) : fixedColors::grey100; }, 8);
+        [](const ColorScheme&) {
+            return theme().isDark() ? withOpacity(fixedColors::grey800, 0.5) : fixedColors::grey100;
+        },
+        8);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);

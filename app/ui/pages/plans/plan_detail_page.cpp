@@ -148,22 +148,23 @@ protected:
         // The price, and the struck original under a coupon.
         y += 2;
         const qint64 shown = _shownPrice.value_or(_option.price);
-        QFont priceFont = scaledFont(textTheme().bodyMedium, 13, QFont::Bold);
+        QFont priceFont = scaledFont(textTheme().bodyMedium, 12, QFont::Bold);
         const QFontMetrics priceMetrics(priceFont);
         painter.setFont(priceFont);
-        // On the selected card's primary container the primary ink barely shows.
+        // On the selected card's primary container (the seed colour itself in the content
+        // scheme) primary ink is unreadable.
         painter.setPen(_selected ? scheme.onPrimaryContainer : scheme.primary);
         const QString priceText = formatPrice(shown);
         const int priceWidth = qMin(inner.width(), priceMetrics.horizontalAdvance(priceText));
         painter.drawText(QRect(inner.left(), y, inner.width(), priceMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
             priceMetrics.elidedText(priceText, Qt::ElideRight, inner.width()));
         if (shown != _option.price) {
-            QFont struck = scaledFont(textTheme().bodySmall, 11, QFont::Normal);
+            QFont struck = scaledFont(textTheme().bodySmall, 10, QFont::Normal);
             struck.setStrikeOut(true);
             const QFontMetrics struckMetrics(struck);
             painter.setFont(struck);
             painter.setPen(_selected ? withOpacity(scheme.onPrimaryContainer, 0.7) : scheme.error);
-            const int left = inner.left() + priceWidth + 4;
+            const int left = inner.left() + priceWidth + 2;
             const int baseline = y + priceMetrics.ascent();
             painter.drawText(QPoint(left, baseline),
                 struckMetrics.elidedText(formatPrice(_option.price), Qt::ElideRight, qMax(0, inner.right() - left)));
@@ -182,14 +183,16 @@ ThemedLabel* sectionTitle(const QString& text)
     return new ThemedLabel(text, fontRole(&TextTheme::titleMedium, QFont::Bold), colorRole(&ColorScheme::onSurface));
 }
 
-// A label / value row of the summary.
-QWidget* summaryRow(const QString& label, const QString& value, FontRole font, ColorRole labelColor,
-    ColorRole valueColor, bool strike = false, const QString& name = {})
+// A label / value row of the summary; the label in `labelFont`, the value in `valueFont`.
+QWidget* summaryRow(const QString& label, const QString& value, FontRole labelFont, FontRole valueFont,
+    ColorRole labelColor, ColorRole valueColor, bool strike = false, const QString& name = {})
 {
-    auto* right = new ThemedLabel(value, font, std::move(valueColor));
+    auto* right = new ThemedLabel(value, std::move(valueFont), std::move(valueColor));
     right->setStrikeOut(strike);
     right->setObjectName(name);
-    return amountRow(new ThemedLabel(label, font, std::move(labelColor)), right);
+    auto* left = new ThemedLabel(label, std::move(labelFont), std::move(labelColor));
+    left->setObjectName(name.isEmpty() ? QString() : name + u"Label"_s);
+    return amountRow(left, right);
 }
 
 } // namespace
@@ -447,10 +450,8 @@ QWidget* PlanDetailPage::buildNotice(const QString& periodKey)
 
 QWidget* PlanDetailPage::buildAppliedCoupon(const Coupon& coupon)
 {
-    // A light tint: where the primary container is the seed colour itself (the content scheme),
-    // half of it left the primary text below barely readable.
     auto* box = new SurfaceBox(
-        [](const ColorScheme& scheme) { return withOpacity(scheme.primaryContainer, theme().isDark() ? 0.3 : 0.25); },
+        [](const ColorScheme& scheme) { return withOpacity(scheme.primaryContainer, theme().isDark() ? 0.3 : 0.5); },
         8);
     box->setBorder(
         [](const ColorScheme& scheme) { return withOpacity(scheme.primary, theme().isDark() ? 0.4 : 0.3); }, 1);
@@ -483,19 +484,20 @@ QWidget* PlanDetailPage::buildSummary(const PriceOption& option)
     const FontRole body = fontRole(&TextTheme::bodyMedium);
     const FontRole bodyBold = fontRole(&TextTheme::bodyMedium, QFont::Bold);
     const ColorRole onSurface = colorRole(&ColorScheme::onSurface);
-    column->addWidget(summaryRow(l.packagePeriod() + u':', option.label, body, onSurface, onSurface));
+    column->addWidget(summaryRow(
+        l.packagePeriod() + u':', option.label, body, bodyBold, onSurface, onSurface, false, u"summaryPeriod"_s));
     column->addSpacing(8);
     if (_appliedCoupon) {
-        column->addWidget(summaryRow(l.originalPrice() + u':', formatPrice(option.price), body, onSurface,
+        column->addWidget(summaryRow(l.originalPrice() + u':', formatPrice(option.price), body, body, onSurface,
             colorRole(&ColorScheme::onSurface, 0.7), true, u"summaryOriginal"_s));
         column->addSpacing(8);
-        column->addWidget(summaryRow(l.sale() + u':', _appliedCoupon->getDiscountDescription(), bodyBold, onSurface,
-            colorRole(&ColorScheme::error)));
+        column->addWidget(summaryRow(l.sale() + u':', _appliedCoupon->getDiscountDescription(), body, bodyBold,
+            onSurface, colorRole(&ColorScheme::error), false, u"summarySale"_s));
         column->addSpacing(8);
-        column->addWidget(summaryRow(l.saleBack() + u':', formatPrice(discountedPrice(option.price)), bodyBold,
-            onSurface, colorRole(&ColorScheme::primary)));
+        column->addWidget(summaryRow(l.saleBack() + u':', formatPrice(discountedPrice(option.price)), body, bodyBold,
+            onSurface, colorRole(&ColorScheme::primary), false, u"summarySaleBack"_s));
     } else {
-        column->addWidget(summaryRow(l.originalPrice() + u':', formatPrice(option.price), bodyBold, onSurface,
+        column->addWidget(summaryRow(l.originalPrice() + u':', formatPrice(option.price), body, bodyBold, onSurface,
             onSurface, false, u"summaryOriginal"_s));
     }
     auto* divider = new SurfaceBox(colorRole(&ColorScheme::outlineVariant), 0);
@@ -504,7 +506,7 @@ QWidget* PlanDetailPage::buildSummary(const PriceOption& option)
     column->addWidget(divider);
     column->addSpacing(12);
     const FontRole title = fontRole(&TextTheme::titleMedium, QFont::Bold);
-    column->addWidget(summaryRow(l.amountToPay() + u':', formatPrice(discountedPrice(option.price)), title,
+    column->addWidget(summaryRow(l.amountToPay() + u':', formatPrice(discountedPrice(option.price)), title, title,
         colorRole(&ColorScheme::primary), colorRole(&ColorScheme::primary), false, u"amountToPay"_s));
     return card;
 }

@@ -110,6 +110,7 @@ TicketListPage::TicketListPage(QWidget* parent)
     _list->setModel(_model);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchTickets(), u"tickets"_s); });
+    _state->setPlainError();
     _refresh = new RefreshAction(_loader, [this] { runDetached(fetchTickets(), u"tickets"_s); });
     _refresh->button()->setObjectName(u"ticketsRefresh"_s);
     _refresh->setSpinnerRole(&ColorScheme::primary);
@@ -137,7 +138,7 @@ TicketListPage::TicketListPage(QWidget* parent)
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.myTickets());
         _fab->setLabel(l.createTicket());
-        _state->setEmpty(l.noTicket(), Icons::supportAgent);
+        _state->setEmpty(l.noTicket());
         _list->viewport()->update();
     });
     runDetached(fetchTickets(), u"tickets"_s);
@@ -191,10 +192,9 @@ QCoro::Task<> TicketListPage::createTicket()
     const auto alive = guard(this);
     // The floating button is busy from the press until the flow ends, the dialog included.
     const ActionRunner::Hold creating = _creating->hold();
-    if (!_requests.tryAccept()) {
-        showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, std::chrono::milliseconds(2000));
+    // Within two seconds of the last accepted create or close the press is ignored.
+    if (!_requests.tryAccept())
         co_return;
-    }
     const AppLocalizations& l = l10n();
     auto* form = new CreateTicketForm;
     auto* cancel = new BusyButton(l.cancel(), u"text"_s, [form] { popRoute(form, false); });
@@ -246,13 +246,8 @@ QCoro::Task<> TicketListPage::createTicket()
 
 QCoro::Task<> TicketListPage::closeTicket(Ticket ticket)
 {
-    if (_closing->isBusy())
+    if (!_requests.tryAccept() || _closing->isBusy())
         co_return;
-    if (!_requests.tryAccept()) {
-        // A press dropped without a word looks like a dead button.
-        showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, std::chrono::milliseconds(2000));
-        co_return;
-    }
     const auto alive = guard(this);
     const AppLocalizations& l = l10n();
     auto* text = new ThemedLabel(
@@ -276,11 +271,9 @@ QCoro::Task<> TicketListPage::closeAndRefetch(qint64 id)
     const bool closed = co_await std::move(close);
     if (!alive)
         co_return;
-    if (!closed) {
-        // A refusal is a failure too: nothing is shown as done.
-        showSnackBar(this, l10n().closeTicketFailed());
+    // A refusal shows nothing: the ticket stays open in the list.
+    if (!closed)
         co_return;
-    }
     co_await fetchTickets();
     if (!alive)
         co_return;
@@ -307,13 +300,10 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     , _loader(new PageLoader(this))
     , _reply(new ActionRunner(this))
     , _close(new ActionRunner(this))
-    , _requestWindow(new QTimer(this))
     , _state(new LoadStateView)
     , _messages(new MessageListModel(this))
 {
     setObjectName(u"ticketDetailPage"_s);
-    _requestWindow->setSingleShot(true);
-    connect(_requestWindow, &QTimer::timeout, this, [this] { refreshView(); });
     const AppLocalizations& l = l10n();
 
     // Information card.
@@ -387,6 +377,7 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     column->addWidget(bar);
     _state->setDataWidget(body);
     _state->setOnRetry([this] { runDetached(fetchTicketDetail(), u"ticket"_s); });
+    _state->setPlainError();
 
     auto* refresh
         = new IconButton(Icons::refresh, l.refresh(), [this] { runDetached(fetchTicketDetail(), u"ticket"_s); });
@@ -416,14 +407,8 @@ void TicketDetailPage::refreshView()
     const bool open = _ticket && _ticket->status == 0;
     _closeAction->setVisible(open);
     _replyBar->setVisible(open);
+    // Only a running reply holds the send button; the close action has no busy state.
     _send->setBusy(isSubmitting());
-    // A press inside the throttle's window would be dropped: the actions show it by being
-    // disabled until the window ends, and the close action while its request runs.
-    const std::optional<std::chrono::milliseconds> held = _requests.remaining();
-    _send->setEnabled(!isSubmitting() && !held);
-    _closeAction->setEnabled(!isClosing() && !held);
-    if (held)
-        _requestWindow->start(std::max<std::chrono::milliseconds>(*held, std::chrono::milliseconds(1)));
     if (!_ticket)
         return;
     const ColorScheme& s = colorScheme();
@@ -508,51 +493,43 @@ QWidget* TicketDetailPage::sendButton() const
 
 QCoro::Task<> TicketDetailPage::submitReply()
 {
-    if (isSubmitting() || !acceptRequest())
+    // The throttle is the keyboard's only guard; the button is disabled while a reply runs.
+    if (!_requests.tryAccept())
         co_return;
-    refreshView();
     const QString text = _replyField->text().trimmed();
     if (text.isEmpty())
         co_return;
     const auto alive = guard(this);
     auto reply = _reply->run(apiService().replyTicket(_ticketId, text),
-        ActionFailure::prefixed([] { return l10n().replyFailed(); }).on(snackBarColors::red));
+        ActionFailure::prefixed([] { return l10n().replyFailed(); }, u":"_s).on(snackBarColors::red));
     const std::optional<bool> sent = co_await std::move(reply);
     if (!alive)
         co_return;
     if (!sent.value_or(false)) {
         // Refused or failed: the text stays for another try.
         if (sent)
-            showSnackBar(this, joinFailure(l10n().replyFailed(), u": "_s, l10n().replyTicketFailed()), snackBarColors::red);
+            showSnackBar(
+                this, joinFailure(l10n().replyFailed(), u":"_s, l10n().replyTicketFailed()), snackBarColors::red);
         co_return;
     }
     _replyField->setText(QString());
     co_await fetchTicketDetail();
 }
 
-bool TicketDetailPage::acceptRequest()
-{
-    if (_requests.tryAccept())
-        return true;
-    // The keyboard's send reaches here while the buttons are held: say why nothing happens.
-    showSnackBar(this, l10n().operationTooFrequent(), std::nullopt, std::chrono::milliseconds(2000));
-    return false;
-}
-
 QCoro::Task<> TicketDetailPage::closeTicket()
 {
-    if (isClosing() || !acceptRequest())
+    if (!_requests.tryAccept())
         co_return;
     const auto alive = guard(this);
     auto close = _close->run(apiService().closeTicket(_ticketId),
-        ActionFailure::prefixed([] { return l10n().failedToCloseTicket(); }).on(snackBarColors::red));
+        ActionFailure::prefixed([] { return l10n().failedToCloseTicket(); }, u":"_s).on(snackBarColors::red));
     const std::optional<bool> closed = co_await std::move(close);
     if (!alive)
         co_return;
     if (!closed.value_or(false)) {
         if (closed)
-            showSnackBar(
-                this, joinFailure(l10n().failedToCloseTicket(), u": "_s, l10n().closeTicketFailed()), snackBarColors::red);
+            showSnackBar(this, joinFailure(l10n().failedToCloseTicket(), u":"_s, l10n().closeTicketFailed()),
+                snackBarColors::red);
         co_return;
     }
     showSnackBar(this, l10n().ticketClosed(), snackBarColors::green);

@@ -98,17 +98,14 @@ public:
 
 private:
     void refreshView();
-    // Takes a reply or close request unless one was taken within the last 2 seconds.
-    bool acceptRequest();
 
     qint64 _ticketId;
     std::optional<Ticket> _ticket;
     PageLoader* _loader;
     ActionRunner* _reply;
     ActionRunner* _close;
+    // One accepted reply or close request per 2 seconds; presses inside are ignored.
     PressThrottle _requests { std::chrono::milliseconds(2000) };
-    // Ends the throttle's window on screen: the actions look pressable again.
-    QTimer* _requestWindow;
     std::chrono::milliseconds _retryPause { 1000 };
 
     LoadStateView* _state;

@@ -84,24 +84,24 @@ TicketLayout layoutTicket(const Ticket& ticket, const QRect& rect, int row, int 
     const int top = rect.top() + (first ? 16 : 0);
     l.card = QRect(rect.left() + 16, top, rect.width() - 32, cardHeight);
     l.header = QRect(l.card.left(), l.card.top(), l.card.width(), ticketHeaderHeight());
-    const QRect inner = QRect(l.card.left(), l.header.bottom() + 1, l.card.width(), l.card.height() - ticketHeaderHeight())
-                            .adjusted(16, 16, -16, -16);
+    const QRect inner
+        = QRect(l.card.left(), l.header.bottom() + 1, l.card.width(), l.card.height() - ticketHeaderHeight())
+              .adjusted(16, 16, -16, -16);
     const QRect subjectRow(inner.left(), inner.top(), inner.width(), subjectRowHeight());
     int trailingWidth;
     if (ticket.status == 0) {
-        trailingWidth = 12 + 20 + 8
-            + QFontMetrics(textTheme().labelLarge).horizontalAdvance(l10n().closeTicket()) + 12;
+        trailingWidth = 12 + 20 + 8 + QFontMetrics(textTheme().labelLarge).horizontalAdvance(l10n().closeTicket()) + 12;
         l.trailing = QRect(subjectRow.right() - trailingWidth + 1, subjectRow.center().y() - 18, trailingWidth, 36);
     } else {
         trailingWidth = 12 + 16 + 4 + QFontMetrics(textTheme().bodySmall).horizontalAdvance(ticket.statusText()) + 12;
         const int chipHeight = line(textTheme().bodySmall) + 12;
-        l.trailing = QRect(
-            subjectRow.right() - trailingWidth + 1, subjectRow.center().y() - chipHeight / 2, trailingWidth, chipHeight);
+        l.trailing = QRect(subjectRow.right() - trailingWidth + 1, subjectRow.center().y() - chipHeight / 2,
+            trailingWidth, chipHeight);
     }
-    l.subject = QRect(subjectRow.left(), subjectRow.top(), l.trailing.left() - 8 - subjectRow.left(), subjectRow.height());
+    l.subject
+        = QRect(subjectRow.left(), subjectRow.top(), l.trailing.left() - 8 - subjectRow.left(), subjectRow.height());
     if (hasPreview(ticket))
-        l.preview
-            = QRect(inner.left(), subjectRow.bottom() + 1 + 8, inner.width(), 2 * line(textTheme().bodyMedium));
+        l.preview = QRect(inner.left(), subjectRow.bottom() + 1 + 8, inner.width(), 2 * line(textTheme().bodyMedium));
     return l;
 }
 
@@ -121,6 +121,11 @@ QString ticketTimeText(qint64 seconds)
 {
     if (seconds <= 0)
         return l10n().unknownTime();
+    return formatDateTime(seconds);
+}
+
+QString ticketRowDateText(qint64 seconds)
+{
     return formatDateTime(seconds);
 }
 
@@ -182,7 +187,7 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     // Header: priority and date.
     const QRect header = l.header.adjusted(16, 8, -16, -8);
     paintIcon(*painter, QRectF(header.left(), header.center().y() - 10 + 1, 20, 20), Icons::supportAgent, headerInk);
-    const QString date = ticketTimeText(ticket.createdAt);
+    const QString date = ticketRowDateText(ticket.createdAt);
     painter->setFont(textTheme().bodySmall);
     const int dateWidth = painter->fontMetrics().horizontalAdvance(date) + 2;
     painter->setPen(withOpacity(headerInk, 0.8));
@@ -213,8 +218,8 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                 Icons::checkCircleCompleted, s.primary);
             painter->setFont(textTheme().labelLarge);
             painter->setPen(s.primary);
-            painter->drawText(l.trailing.adjusted(12 + 20 + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                l10n().closeTicket());
+            painter->drawText(
+                l.trailing.adjusted(12 + 20 + 8, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, l10n().closeTicket());
         }
     } else {
         QPainterPath chip;
@@ -268,9 +273,8 @@ TicketListView::TicketListView(QWidget* parent)
     setHoverTracksPoint(true);
     setSpaceActivates(false);
     // Enter opens the ticket under the keyboard focus.
-    connect(this, &CardListView::rowActivated, this, [this](const QModelIndex& index) {
-        Q_EMIT _delegate->openClicked(ticketAt(index));
-    });
+    connect(this, &CardListView::rowActivated, this,
+        [this](const QModelIndex& index) { Q_EMIT _delegate->openClicked(ticketAt(index)); });
 }
 
 QPoint TicketListView::closeCenter(int row) const

@@ -14,6 +14,9 @@ namespace karvo {
 
 // "Unknown time" for 0 or less, "Time error" beyond the calendar, else "yyyy-MM-dd HH:mm".
 QString ticketTimeText(qint64 seconds);
+// A list row's date: "yyyy-MM-dd HH:mm" for any time, 0 giving the epoch; "Time error" beyond
+// the calendar.
+QString ticketRowDateText(qint64 seconds);
 
 class TicketListModel : public RecordListModel<Ticket>
 {
@@ -60,7 +63,11 @@ protected:
     bool zoneClicked(const QStyleOptionViewItem& option, const QModelIndex& index, int zone, QPoint point) override;
 
 private:
-    enum Zone { openZone = 1, closeZone };
+    enum Zone
+    {
+        openZone = 1,
+        closeZone
+    };
 };
 
 class TicketListView : public CardListView

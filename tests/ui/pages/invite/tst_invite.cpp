@@ -122,11 +122,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::data);
         QCOMPARE(page->userInfo()->commissionBalance, 12850);
-        // Usable before the records tab was opened.
-        QVERIFY(page->refreshButton()->isEnabled());
+        // The refresh action rests until the records tab was opened once and its load ended.
+        QVERIFY(!page->refreshButton()->isEnabled());
         QVERIFY(!page->commissionData());
         page->setCurrentTab(1);
         QTRY_VERIFY(page->commissionData());
+        QTRY_VERIFY(page->refreshButton()->isEnabled());
         QVERIFY(!page->commissionData()->data.isEmpty());
     }
 
@@ -138,7 +139,9 @@ private Q_SLOTS:
         auto* page = rig.show(new InviteCodePage);
         QTRY_COMPARE(page->stateView()->state(), LoadState::error);
         QVERIFY(page->error());
-        QVERIFY(page->refreshButton()->isEnabled());
+        QVERIFY(!page->stateView()->showsErrorMark());
+        QVERIFY(!page->stateView()->showsErrorTitle());
+        QVERIFY(!page->refreshButton()->isEnabled());
         awaitTask(page->fetchData());
         QCOMPARE(page->stateView()->state(), LoadState::data);
         QVERIFY(!page->error());
@@ -168,6 +171,12 @@ private Q_SLOTS:
         const qsizetype before = page->inviteData()->codes.size();
         awaitTask(page->createInviteCode());
         QCOMPARE(page->inviteData()->codes.size(), before + 1);
+        // The reload is over: the new create button takes presses again.
+        const QList<QPushButton*> creates = page->findChildren<QPushButton*>(u"createInviteCode"_qs);
+        QVERIFY(std::any_of(
+            creates.begin(), creates.end(), [](QPushButton* b) { return b->isVisible() && b->isEnabled(); }));
+        QVERIFY(std::none_of(
+            creates.begin(), creates.end(), [](QPushButton* b) { return b->isVisible() && !b->isEnabled(); }));
         _now += 1s;
         clearSnackBars(rig.window.get());
         awaitTask(page->createInviteCode());
@@ -178,17 +187,21 @@ private Q_SLOTS:
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/invite/save"_qs).size(), 2);
     }
 
-    // Saved where the user chose; a place that cannot take the file says why.
+    // Saved where the user chose; a place that cannot take the file says why; a cancelled
+    // save dialog reads as a failure.
     void qrCodeIsSavedAsPng_data()
     {
         QTest::addColumn<bool>("writable");
-        QTest::newRow("saved") << true;
-        QTest::newRow("unwritable") << false;
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("saved") << true << false;
+        QTest::newRow("unwritable") << false << false;
+        QTest::newRow("cancelled") << true << true;
     }
 
     void qrCodeIsSavedAsPng()
     {
         QFETCH(bool, writable);
+        QFETCH(bool, cancelled);
         PageRig& rig = *_rig;
         setServiceSettings(ServiceSettings::forBase(rig.demo.baseUrl()));
         awaitTask(configService().fetchConfig());
@@ -201,6 +214,8 @@ private Q_SLOTS:
         Picker fakePicker(
             [&](Picker::Mode, QString, QString fileName) -> QCoro::Task<std::optional<QString>> {
                 askedName = fileName;
+                if (cancelled)
+                    co_return std::nullopt;
                 co_return writable ? dir.filePath(fileName) : dir.filePath(u"blocker/"_qs + fileName);
             },
             [&dir] { return dir.path(); });
@@ -209,12 +224,17 @@ private Q_SLOTS:
         runDetached(page->showQrCodeDialog(u"KRV8X2"_qs), u"qr"_qs);
         QTRY_VERIFY(rig.inDialog(u"saveQr"_qs));
         QTest::mouseClick(rig.inDialog(u"saveQr"_qs), Qt::LeftButton);
-        if (!writable) {
-            QTRY_VERIFY2(rig.snackText().startsWith(u"Save failed: "_qs), qPrintable(rig.snackText()));
-            QVERIFY(rig.snackText().size() > u"Save failed: "_qs.size());
+        if (cancelled) {
+            QTRY_COMPARE(rig.snackText(), u"Save失败"_qs);
+            QVERIFY(!rig.inDialog(u"saveQr"_qs));
             return;
         }
-        QTRY_COMPARE(rig.snackText(), u"Saved successfully"_qs);
+        if (!writable) {
+            QTRY_VERIFY2(rig.snackText().startsWith(u"Save失败: "_qs), qPrintable(rig.snackText()));
+            QVERIFY(rig.snackText().size() > u"Save失败: "_qs.size());
+            return;
+        }
+        QTRY_COMPARE(rig.snackText(), u"Save成功"_qs);
         QCOMPARE(askedName, u"invite_code_KRV8X2.png"_qs);
         const QImage saved(dir.filePath(askedName));
         QCOMPARE(saved.size(), QSize(696, 696));

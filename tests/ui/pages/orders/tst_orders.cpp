@@ -52,13 +52,16 @@ private Q_SLOTS:
         QCOMPARE(rig.snackText(), u"Order number copied to clipboard"_qs);
 
         clearSnackBars(rig.window.get());
-        // Two presses, one request; Pay waits while the cancel runs.
+        // Two presses, one request; Pay stays open while the cancel runs.
+        registerPlansPages();
         rig.answer("POST", u"/api/v1/user/order/cancel"_qs, 200, R"({"status":"success","data":true})", 1, 300);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partCenter(0, Hit::cancel));
         QVERIFY(orders->isCancelling(waiting));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partCenter(0, Hit::cancel));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->partCenter(0, Hit::pay));
-        QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(orders));
+        QVERIFY(orders->isCancelling(waiting));
+        QTRY_VERIFY(qobject_cast<PaymentPage*>(rig.navigator->currentPage()));
+        QCOMPARE(qobject_cast<PaymentPage*>(rig.navigator->currentPage())->tradeNo(), waiting);
         QTRY_COMPARE(rig.snackText(), u"Order canceled successfully"_qs);
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/order/cancel"_qs).size(), 1);
         QTRY_VERIFY(!orders->isLoading());
@@ -172,6 +175,10 @@ private Q_SLOTS:
         QVERIFY(orders->errorMessage()->contains(u"维护中"_qs));
         QVERIFY(!orders->errorMessage()->contains(u"Exception: "_qs));
         QVERIFY(!orders->errorMessage()->contains(u": :"_qs));
+        // The failure text and Retry only, Retry without a glyph.
+        QVERIFY(!orders->stateView()->showsErrorMark());
+        QVERIFY(!orders->stateView()->showsErrorTitle());
+        QVERIFY(orders->stateView()->retryButton()->icon().isNull());
         awaitTask(orders->fetchOrders());
         QCOMPARE(orders->stateView()->state(), LoadState::data);
     }
@@ -184,6 +191,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!orders->isLoading());
         QCOMPARE(orders->stateView()->state(), LoadState::empty);
         QCOMPARE(orders->stateView()->emptyTitle(), u"No order record"_qs);
+        QVERIFY(!orders->stateView()->showsEmptyIcon());
     }
 
 private:

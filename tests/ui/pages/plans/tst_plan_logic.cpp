@@ -107,11 +107,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("label");
         QTest::newRow("fixed 500 of 1000") << qint64(1) << qint64(500) << qint64(1000) << qint64(500) << u"-¥5.00"_qs;
         QTest::newRow("fixed 1500 of 1000") << qint64(1) << qint64(1500) << qint64(1000) << qint64(0) << u"-¥15.00"_qs;
-        QTest::newRow("15 % of 999") << qint64(2) << qint64(15) << qint64(999) << qint64(849) << u"15% off"_qs;
-        QTest::newRow("25 % of 1002, half up") << qint64(2) << qint64(25) << qint64(1002) << qint64(752) << u"25% off"_qs;
-        QTest::newRow("20 %") << qint64(2) << qint64(20) << qint64(1000) << qint64(800) << u"20% off"_qs;
-        QTest::newRow("100 %") << qint64(2) << qint64(100) << qint64(1000) << qint64(0) << u"100% off"_qs;
-        QTest::newRow("0 %") << qint64(2) << qint64(0) << qint64(1000) << qint64(1000) << u"0% off"_qs;
+        QTest::newRow("15 % of 999") << qint64(2) << qint64(15) << qint64(999) << qint64(849) << u"8.5折"_qs;
+        QTest::newRow("25 % of 1002, half up") << qint64(2) << qint64(25) << qint64(1002) << qint64(752) << u"7.5折"_qs;
+        QTest::newRow("20 %") << qint64(2) << qint64(20) << qint64(1000) << qint64(800) << u"8折"_qs;
+        QTest::newRow("100 %") << qint64(2) << qint64(100) << qint64(1000) << qint64(0) << u"0折"_qs;
+        QTest::newRow("0 %") << qint64(2) << qint64(0) << qint64(1000) << qint64(1000) << u"10折"_qs;
         QTest::newRow("type 3") << qint64(3) << qint64(50) << qint64(1000) << qint64(1000) << QString();
     }
 
@@ -129,13 +129,13 @@ private Q_SLOTS:
         QCOMPARE(coupon.getDiscountDescription(), label);
     }
 
-    // Chinese words a percentage as the share paid, in tenths.
-    void couponLabelInChinese()
+    // A percentage is worded as the share paid, in tenths, in every language.
+    void couponLabelInEveryLanguage()
     {
         Coupon coupon;
         coupon.type = 2;
         coupon.value = 15;
-        AppLocalizations::load(Locale { u"zh"_qs, std::nullopt, u"CN"_qs });
+        AppLocalizations::load(Locale { u"ru"_qs, std::nullopt, std::nullopt });
         const QString label = coupon.getDiscountDescription();
         coupon.value = 20;
         const QString whole = coupon.getDiscountDescription();
@@ -226,7 +226,8 @@ private Q_SLOTS:
         QTest::newRow("fixed 1.5 rounds to 2") << S() << S(u"1.5"_qs) << qint64(1002) << u"Handling amount:¥0.02"_qs;
         QTest::newRow("fixed with binary noise")
             << S() << S(u"99.99999999999999"_qs) << qint64(1100) << u"Handling amount:¥1.00"_qs;
-        QTest::newRow("fixed word counts 0") << S() << S(u"free"_qs) << qint64(1000) << u"Handling amount:Not available"_qs;
+        QTest::newRow("fixed word counts 0")
+            << S() << S(u"free"_qs) << qint64(1000) << u"Handling amount:Not available"_qs;
         QTest::newRow("negative fixed added")
             << S() << S(u"-50"_qs) << qint64(950) << u"Handling amount:Not available"_qs;
     }

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plans_fragment.h"
+#include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/qr_code.h"
@@ -77,6 +79,15 @@ private Q_SLOTS:
         PlanDetailPage* detail = currentPage<PlanDetailScaffold>(rig)->page();
         QTRY_VERIFY(detail->selectedOption());
         QCOMPARE(detail->selectedOption()->type, u"month_price"_qs);
+        // The summary's labels are plain; its values carry the weight.
+        const auto bold = [detail](const QString& name) {
+            auto* label = detail->findChild<QLabel*>(name);
+            return label ? std::optional(label->font().bold()) : std::nullopt;
+        };
+        QCOMPARE(bold(u"summaryPeriod"_qs), std::optional(true));
+        QCOMPARE(bold(u"summaryPeriodLabel"_qs), std::optional(false));
+        QCOMPARE(bold(u"summaryOriginal"_qs), std::optional(true));
+        QCOMPARE(bold(u"summaryOriginalLabel"_qs), std::optional(false));
 
         // An empty code is refused without a request.
         QTest::mouseClick(detail->checkButton(), Qt::LeftButton);
@@ -90,6 +101,10 @@ private Q_SLOTS:
         const qint64 price = detail->selectedOption()->price;
         const qint64 discounted = detail->discountedPrice(price);
         QVERIFY(discounted < price);
+        QCOMPARE(bold(u"summaryOriginal"_qs), std::optional(false));
+        QCOMPARE(bold(u"summarySale"_qs), std::optional(true));
+        QCOMPARE(bold(u"summarySaleLabel"_qs), std::optional(false));
+        QCOMPARE(bold(u"summarySaleBackLabel"_qs), std::optional(false));
 
         // Editing the field afterwards does not change the coupon that goes with the order.
         typeInto(detail->couponField(), u"SAVE5"_qs);
@@ -246,6 +261,9 @@ private Q_SLOTS:
             QVERIFY2(says(*payment->errorMessage()), qPrintable(*payment->errorMessage()));
             QCOMPARE(payment->stateView()->state(), state);
             QCOMPARE(payment->stateView()->errorText(), *payment->errorMessage());
+            // The message and a plain Retry only.
+            QVERIFY(!payment->stateView()->showsErrorMark() && !payment->stateView()->showsErrorTitle());
+            QVERIFY(payment->stateView()->retryButton()->icon().isNull());
             // Retry shows the spinner again and loads both.
             QTest::mouseClick(payment->stateView()->retryButton(), Qt::LeftButton);
             QVERIFY(payment->isLoading());
@@ -445,24 +463,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!plans->isLoading());
         rig.answer("GET", u"/api/v1/user/plan/fetch"_qs, 404, R"({"message":"gone"})");
         QTest::mouseClick(cardOf(plans, 2)->buyButton(), Qt::LeftButton);
-        QTRY_COMPARE(rig.snackText(), u"Failed to get plan info: gone"_qs);
+        QTRY_COMPARE(rig.snackText(), u"Failed to get plan info:gone"_qs);
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(colorScheme().error));
         QVERIFY(!plans->isLoadingPlan(2));
         QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(plans));
     }
 
-    // A failed list load shows the error view with the service's text after the page's own;
-    // Retry loads again.
+    // A failed list load shows only the failure text and Retry: the page's own text directly
+    // followed by the service's, "Exception: " kept. Retry loads again.
     void failedPlanListShowsTheErrorView()
     {
         PageRig& rig = *_rig;
-        rig.answer("GET", u"/api/v1/user/plan/fetch"_qs, 500, R"({"message":"套餐维护"})");
+        rig.answer("GET", u"/api/v1/user/plan/fetch"_qs, 500, R"({"message":"Exception: 套餐维护"})");
         auto* plans = rig.show(new PlansFragment);
         QTRY_VERIFY(!plans->isLoading());
         QCOMPARE(plans->stateView()->state(), LoadState::error);
         const QString shown = plans->stateView()->errorText();
-        QVERIFY2(shown.startsWith(l10n().getPlanDetailFailed().trimmed()) && shown.endsWith(u"套餐维护"_qs),
-            qPrintable(shown));
+        QCOMPARE(shown, u"Failed to get plan detailException: 套餐维护"_qs);
+        // Besides Retry: no mark, no title, the text alone.
+        const LoadStateView* view = plans->stateView();
+        auto outsideRetry
+            = [view](const QWidget* w) { return w->isVisibleTo(view) && !view->retryButton()->isAncestorOf(w); };
+        QStringList texts;
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (outsideRetry(label) && !label->text().isEmpty())
+                texts << label->text();
+        }
+        QCOMPARE(texts, QStringList { shown });
+        for (IconView* icon : view->findChildren<IconView*>())
+            QVERIFY(!outsideRetry(icon));
         QTest::mouseClick(plans->stateView()->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(plans->stateView()->state(), LoadState::data);
         QCOMPARE(plans->plans().size(), 3);

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QDateTime>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,6 +44,9 @@ private Q_SLOTS:
         QCOMPARE(ticketTimeText(-5), u"Unknown time"_qs);
         QCOMPARE(ticketTimeText(1725000000), u"2024-08-30 06:40"_qs);
         QCOMPARE(ticketTimeText(std::numeric_limits<qint64>::max()), u"Time error"_qs);
+        // A list row has no text for an unknown time: 0 is the epoch in local time.
+        QCOMPARE(ticketRowDateText(0), QDateTime::fromSecsSinceEpoch(0).toString(u"yyyy-MM-dd HH:mm"_qs));
+        QCOMPARE(ticketRowDateText(1725000000), u"2024-08-30 06:40"_qs);
     }
 
     void createCloseAndRefusals()
@@ -82,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(saves.last().formValue(u"subject"_qs), u"Slow at night"_qs);
         QCOMPARE(saves.last().formValue(u"level"_qs), u"2"_qs);
 
-        // Close the new ticket: a refusal is reported, then a success.
+        // Close the new ticket: a refusal shows nothing, then a success.
         const Ticket fresh = page->tickets().first();
         QCOMPARE(fresh.status, 0);
         rig.answer("POST", u"/api/v1/user/ticket/close"_qs, 200, R"({"status":"success","data":false})");
@@ -91,20 +95,20 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.inDialog(u"confirmCloseTicket"_qs));
         QTest::mouseClick(rig.inDialog(u"confirmCloseTicket"_qs), Qt::LeftButton);
         clearSnackBars(rig.window.get());
-        QTRY_COMPARE(rig.snackText(), u"Failed to close ticket"_qs);
+        QTRY_VERIFY(page->isClosing());
         QTRY_VERIFY(!page->isClosing());
+        QCOMPARE(rig.snackText(), QString());
         QCOMPARE(page->tickets().first().status, 0);
 
         clearSnackBars(rig.window.get());
-        _now += 1s; // inside the shared 2-second window: nothing sent, and the user told why
+        _now += 1s; // inside the shared 2-second window: ignored without a word
         awaitTask(page->closeTicket(fresh));
         QVERIFY(openRoutes(rig.window.get()).isEmpty());
-        QCOMPARE(rig.snackText(), u"Operation too frequent, please try again later"_qs);
-        clearSnackBars(rig.window.get());
+        QCOMPARE(rig.snackText(), QString());
         awaitTask(page->createTicket());
         QVERIFY(openRoutes(rig.window.get()).isEmpty());
         QVERIFY(!page->isCreating());
-        QCOMPARE(rig.snackText(), u"Operation too frequent, please try again later"_qs);
+        QCOMPARE(rig.snackText(), QString());
         clearSnackBars(rig.window.get());
         _now += 2s;
         runDetached(page->closeTicket(fresh), u"close"_qs);
@@ -204,6 +208,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::error);
         QVERIFY(page->errorText()->contains(u"工单系统维护"_qs));
+        // The failure text and Retry only.
+        QVERIFY(!page->stateView()->showsErrorMark());
+        QVERIFY(!page->stateView()->showsErrorTitle());
         awaitTask(page->fetchTickets());
         QCOMPARE(page->stateView()->state(), LoadState::data);
     }
@@ -243,8 +250,10 @@ private Q_SLOTS:
         QVERIFY(!page->isLoading());
         QVERIFY(!page->errorText());
         QCOMPARE(page->stateView()->state(), firstLoadFails ? LoadState::empty : LoadState::data);
-        if (firstLoadFails)
+        if (firstLoadFails) {
             QCOMPARE(page->stateView()->emptyTitle(), l10n().noTicket());
+            QVERIFY(!page->stateView()->showsEmptyIcon());
+        }
         QVERIFY(!refresh->isVisible());
         QTRY_COMPARE(rig.demo.requestsTo(path).size(), firstLoadFails ? 2 : 3);
         auto again = page->fetchTickets();
@@ -307,18 +316,27 @@ private Q_SLOTS:
         detail->replyField()->setText(u"Still slow"_qs);
         awaitTask(detail->submitReply());
         QCOMPARE(detail->replyField()->text(), u"Still slow"_qs);
-        QVERIFY(rig.snackText().startsWith(u"Failed to reply:"_qs));
+        QCOMPARE(rig.snackText(), u"Failed to reply:Failed to reply ticket"_qs);
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(snackBarColors::red));
         QCOMPARE(detail->ticket()->messages->size(), 2);
-        // Inside the window a press would be dropped: both actions say so by being disabled.
-        QVERIFY(!detail->sendButton()->isEnabled());
-        QVERIFY(!detail->closeAction()->isEnabled());
+        // The window holds no button back: presses inside it are ignored without a word.
+        QVERIFY(detail->sendButton()->isEnabled());
+        QVERIFY(detail->closeAction()->isEnabled());
 
         _now += 1s; // the view's 2-second window
         clearSnackBars(rig.window.get());
-        awaitTask(detail->submitReply()); // the keyboard's send, which no disabled button holds back
+        awaitTask(detail->submitReply());
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/reply"_qs).size(), 1);
-        QCOMPARE(rig.snackText(), u"Operation too frequent, please try again later"_qs);
+        QCOMPARE(rig.snackText(), QString());
+
+        // A failed reply: the prefix and the service's text run together.
+        _now += 2s;
+        rig.answer(
+            "POST", u"/api/v1/user/ticket/reply"_qs, 200, R"({"status":"fail","message":"Exception: 工单已关闭"})");
+        awaitTask(detail->submitReply());
+        QCOMPARE(rig.snackText(), u"Failed to reply:Failed to reply ticket: 工单已关闭"_qs);
+        QCOMPARE(detail->replyField()->text(), u"Still slow"_qs);
+        clearSnackBars(rig.window.get());
 
         _now += 2s;
         awaitTask(detail->submitReply());
@@ -332,14 +350,15 @@ private Q_SLOTS:
         QVERIFY(detail->sendButton()->isEnabled());
         QVERIFY(detail->closeAction()->isEnabled());
 
-        // Closing: the action is disabled while its request runs; a refusal keeps the view open.
-        rig.answer("POST", u"/api/v1/user/ticket/close"_qs, 200, R"({"status":"success","data":false})", 1, 200);
+        // Closing: the action has no busy state; a failure keeps the view open.
+        rig.answer(
+            "POST", u"/api/v1/user/ticket/close"_qs, 200, R"({"status":"fail","message":"Exception: busy"})", 1, 200);
         clearSnackBars(rig.window.get());
         runDetached(detail->closeTicket(), u"close"_qs);
         QVERIFY(detail->isClosing());
-        QVERIFY(!detail->closeAction()->isEnabled());
+        QVERIFY(detail->closeAction()->isEnabled());
         QTRY_VERIFY(!detail->isClosing());
-        QVERIFY(rig.snackText().startsWith(u"Failed to close ticket:"_qs));
+        QCOMPARE(rig.snackText(), u"Failed to close ticket:Failed to close ticket: busy"_qs);
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(snackBarColors::red));
     }
 
