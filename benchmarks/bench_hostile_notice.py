@@ -67,12 +67,7 @@ def main():
         window = run.window("Karvo")
         time.sleep(footprint.SETTLE)
         run.xdotool("windowfocus", "--sync", window)
-        run.xdotool("mousemove", "--window", window, "896", "346", "click", "1")
-        time.sleep(0.5)
-        run.xdotool("type", "--delay", "15", run.email)
-        run.xdotool("key", "Return")
-        run.xdotool("type", "--delay", "15", run.password)
-        run.xdotool("key", "Return")
+        run.enter_credentials(window)
         largest = 0.0
         longest_ms = 0.0
         stretch_ms = 0.0
