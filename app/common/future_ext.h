@@ -37,7 +37,6 @@ private:
     };
 
 public:
-
     Completer()
         : _state(std::make_shared<State>())
     { }
