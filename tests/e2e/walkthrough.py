@@ -528,6 +528,8 @@ class Walk:
         chip = self.ui.top("label", re.compile(r"^V\d"), what="the version on the about page")
         x, y = self.ui.centre(chip)
         self.ui.click_at(x, y + 40, "--repeat", "5", "--delay", "120", "1")
+        # The status message that says so is read out: a notification, showing while it is there.
+        self.ui.find("notification", "Developer mode is enabled.", what="the status message as a notification")
         wait_until(lambda: self.stack.config().get("appSettingProps", {}).get("developerMode"),
                    "developer mode stored")
         self.back()

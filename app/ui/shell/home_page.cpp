@@ -156,8 +156,17 @@ void LoadingOverlay::mousePressEvent(QMouseEvent* event)
         _onTap();
 }
 
+void LoadingOverlay::cover(QWidget* area)
+{
+    _area = area;
+    area->installEventFilter(this);
+    setGeometry(area->geometry());
+}
+
 bool LoadingOverlay::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == _area && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        setGeometry(_area->geometry());
     // The card takes its taps and does nothing with them.
     if (watched == _card && event->type() == QEvent::MouseButtonPress)
         return true;
@@ -207,7 +216,7 @@ HomePage::HomePage(AppController& controller, ProviderContainer& container, QWid
             setLoading(false);
         },
         this);
-    _overlay->setGeometry(rect());
+    _overlay->cover(_pages);
     _overlay->raise();
 
     DerivedProviders& derived = container.derived();
@@ -276,12 +285,6 @@ QWidget* HomePage::page(PageLabel label) const
     if (found == _built.end() || !found->second)
         return nullptr;
     return found->second->rootPage();
-}
-
-void HomePage::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    _overlay->setGeometry(rect());
 }
 
 Navigator* HomePage::buildPage(const NavigationItem& item)

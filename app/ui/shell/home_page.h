@@ -59,7 +59,8 @@ private:
     double _to = 0;
 };
 
-// The dark barrier with the "getting line" card; a tap on the barrier hides it.
+// The dark barrier with the "getting line" card over the page area (the navigation stays in
+// reach); a tap on the barrier hides it.
 class LoadingOverlay final : public QWidget
 {
     Q_OBJECT
@@ -68,6 +69,8 @@ public:
     LoadingOverlay(std::function<void()> onTap, QWidget* parent);
 
     QWidget* card() const { return _card; }
+    // Lies over `area` (a sibling), following its place and size.
+    void cover(QWidget* area);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -77,6 +80,7 @@ protected:
 private:
     std::function<void()> _onTap;
     QWidget* _card;
+    QWidget* _area = nullptr;
 };
 
 class HomePage final : public QWidget
@@ -108,7 +112,6 @@ Q_SIGNALS:
     void pageShown(PageLabel label);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

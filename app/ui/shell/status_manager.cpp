@@ -12,6 +12,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/accessible_names.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/motion.h"
@@ -53,6 +54,8 @@ StatusManager::StatusManager(StatusQueue& queue, QWidget* window)
     setAttribute(Qt::WA_TranslucentBackground);
     _card = new QWidget(this);
     _card->setObjectName(QStringLiteral("statusCard"));
+    // Read out as it shows: it never takes the keyboard's focus.
+    markAsNotification(_card);
     _card->setMinimumHeight(54);
     _card->installEventFilter(this);
     setOwnsDrag(_card);
@@ -172,6 +175,7 @@ void StatusManager::refresh()
         return;
     _shownId = message.id;
     _text->setFullText(message.text);
+    announce(_card, message.text);
     const bool hasAction = message.actionState && message.actionState->onPressed;
     _action->setText(hasAction ? message.actionState->label : QString());
     _action->setVisible(hasAction);

@@ -1,7 +1,10 @@
 #include "ui/widgets/accessible_names.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QVariant>
+#include <QWidget>
 
 namespace karvo {
 
@@ -9,6 +12,15 @@ namespace {
 
 // The name this helper gave, kept on the widget so a later call knows it may replace it.
 constexpr const char* givenProperty = "karvoGivenAccessibleName";
+constexpr const char* notificationProperty = "karvoNotification";
+
+QAccessibleInterface* notificationInterface(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (!widget || !widget->property(notificationProperty).toBool())
+        return nullptr;
+    return new QAccessibleWidget(widget, QAccessible::Notification);
+}
 
 } // namespace
 
@@ -22,6 +34,26 @@ void nameViewsAfter(QWidget* root, const QString& title)
             continue;
         view->setAccessibleName(title);
         view->setProperty(givenProperty, title);
+    }
+}
+
+void markAsNotification(QWidget* widget)
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(&notificationInterface);
+        return true;
+    }();
+    Q_UNUSED(installed);
+    widget->setProperty(notificationProperty, true);
+}
+
+void announce(QWidget* notification, const QString& message)
+{
+    notification->setAccessibleName(message);
+    // Coming into view tells it by itself; a new message in one that stays in view is told here.
+    if (notification->isVisible()) {
+        QAccessibleEvent shown(notification, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
     }
 }
 

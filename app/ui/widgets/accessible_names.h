@@ -13,4 +13,10 @@ namespace karvo {
 // again with a new title (another language), it renames only what it named before.
 void nameViewsAfter(QWidget* root, const QString& title);
 
+// Makes `widget` a notification to assistive technology: a message that comes into view on its
+// own, away from the keyboard, which a screen reader reads out as it shows. It is named by its
+// message: `announce` names it and tells that it shows.
+void markAsNotification(QWidget* widget);
+void announce(QWidget* notification, const QString& message);
+
 } // namespace karvo

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -355,6 +356,17 @@ private Q_SLOTS:
         home.resize(800, 600);
         home.show();
         QVERIFY(home.isLoading());
+        // It covers the page area only: the rail, or the bottom bar, stays in reach.
+        for (const bool narrow : { false, true }) {
+            setWidth(narrow ? 500 : 800);
+            QWidget* navigation = narrow ? static_cast<QWidget*>(home.bottomBar()) : home.sidebar();
+            QTRY_VERIFY(navigation->isVisible());
+            QTRY_COMPARE(home.loadingOverlay()->geometry(), home.pageView()->geometry());
+            const QPoint onNavigation = navigation->mapTo(&home, navigation->rect().center());
+            QWidget* hit = home.childAt(onNavigation);
+            QVERIFY(hit && hit != home.loadingOverlay() && !home.loadingOverlay()->isAncestorOf(hit));
+        }
+        setWidth(800);
         QTest::mouseClick(home.loadingOverlay()->card(), Qt::LeftButton);
         QVERIFY(home.isLoading());
         QTest::mouseClick(home.loadingOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -700,6 +712,27 @@ private Q_SLOTS:
         release(card, { double(xs.last()), 20 }, at);
         QCOMPARE(manager.movement()->status(),
             out ? AnimationController::Status::forward : AnimationController::Status::reverse);
+    }
+
+    // A screen reader reads each message as it comes into view: the card is a notification named
+    // by the message on screen, and out of view once the message went.
+    void statusMessagesReachAssistiveTechnology()
+    {
+        StatusRig status(rig.clock);
+        QAccessibleInterface* card = QAccessible::queryAccessibleInterface(status.manager.card());
+        QVERIFY(card);
+        QCOMPARE(card->role(), QAccessible::Notification);
+        QVERIFY(card->state().invisible);
+        const QString full = u"Could not save database.sqlite: the disk is full"_s;
+        status.queue.message(full);
+        status.queue.message(u"second"_s);
+        QVERIFY(!card->state().invisible);
+        QCOMPARE(card->text(QAccessible::Name), full);
+        status.queue._cancelMessage(status.queue.shown().first().id);
+        QVERIFY(!card->state().invisible);
+        QCOMPARE(card->text(QAccessible::Name), u"second"_s);
+        status.queue._cancelMessage(status.queue.shown().first().id);
+        QVERIFY(card->state().invisible);
     }
 
     // A message posted from inside the window with an action shows the action's label; pressing

@@ -89,6 +89,14 @@ PortDialog::PortDialog(AppController& controller, QWidget* parent)
         field->setAutovalidate(true);
         field->setValidator([this, i](const QString& text) { return validatePort(label(i), text, texts(), i); });
         connect(field, &TextField::submitted, this, [this] { handleUpdate(); });
+        // Typing in one port checks every shown one: a clash shows under both ports and goes
+        // from both once one of them is changed.
+        connect(field, &TextField::textEdited, this, [this, i] {
+            for (int other = 0; other < (_expanded ? 5 : 1); ++other) {
+                if (other != i)
+                    _fields[size_t(other)]->validate();
+            }
+        });
         _fields[size_t(i)] = field;
         if (i == 0)
             column->addWidget(field);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -296,6 +297,22 @@ private Q_SLOTS:
         dialog->handleUpdate();
         QCOMPARE(topRouteContent(&_window), dialog);
         const auto& f = dialog->fields();
+        QStringList labels;
+        for (TextField* field : f)
+            labels << field->editor()->accessibleName();
+        QCOMPARE(
+            labels, (QStringList { u"Mixed Port"_s, u"Port"_s, u"Socks Port"_s, u"Redir Port"_s, u"Tproxy Port"_s }));
+        // Typing one port checks the other shown ones: a clash shows under both, and changing
+        // one of them clears both.
+        auto* typed = static_cast<QLineEdit*>(f[1]->editor());
+        typed->selectAll();
+        QTest::keyClicks(typed, u"7892"_s);
+        QCOMPARE(f[0]->errorText(), std::optional(u"Please enter a different port"_s));
+        QCOMPARE(f[1]->errorText(), std::optional(u"Please enter a different port"_s));
+        QTest::keyClick(typed, Qt::Key_Backspace);
+        QTest::keyClicks(typed, u"3"_s);
+        QCOMPARE(f[0]->errorText(), std::nullopt);
+        QCOMPARE(f[1]->errorText(), std::nullopt);
         f[1]->setText(u"08080"_s);
         f[2]->setText(u"8080"_s);
         f[3]->setText(u"9000"_s);
