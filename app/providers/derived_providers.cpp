@@ -203,17 +203,8 @@ TrayTitleState trayTitleOf(const QList<Traffic>& traffics, bool showTrayTitle)
 
 UpdateParams updateParamsOf(const ClashConfig& patch, RouteMode routeMode)
 {
-    UpdateParams params;
-    params.tun = getRealTun(patch.tun, routeMode);
-    params.mixedPort = patch.mixedPort;
-    params.allowLan = patch.allowLan;
-    params.findProcessMode = patch.findProcessMode;
-    params.mode = patch.mode;
-    params.logLevel = patch.logLevel;
-    params.ipv6 = patch.ipv6;
-    params.tcpConcurrent = patch.tcpConcurrent;
-    params.externalController = patch.externalController;
-    params.unifiedDelay = patch.unifiedDelay;
+    UpdateParams params { liveSettingsOf(patch) };
+    params.tun = getRealTun(params.tun, routeMode);
     return params;
 }
 
