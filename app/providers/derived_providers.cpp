@@ -53,8 +53,10 @@ QList<NavigationItem> defaultNavigationItems(bool openLogs, bool hasMore)
         entry.modes = std::move(modes);
         return entry;
     };
+    NavigationItem dashboard = item(PageLabel::dashboard, { M::mobile, M::desktop });
+    dashboard.description.reset(); // the dashboard says nothing under its title
     return {
-        item(PageLabel::dashboard, { M::mobile, M::desktop }),
+        dashboard,
         item(PageLabel::requests, { M::more }),
         item(PageLabel::connections, { M::more }),
         item(PageLabel::resources, { M::more }),
