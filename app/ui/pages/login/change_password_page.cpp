@@ -138,7 +138,8 @@ void ChangePasswordPage::build()
         auto* f = new AuthField(icon, form);
         f->setFilled(true);
         f->setObscurable();
-        f->setLabelAbove(true);
+        // The label sits in the field.
+        f->setLabelAbove(false);
         column->addWidget(f);
         return f;
     };
@@ -208,25 +209,20 @@ QCoro::Task<> ChangePasswordPage::handleSubmit()
     valid = _confirm->validate() && valid;
     if (!valid)
         co_return;
-    // The password is no longer the one this device remembers: the sign-out runs within the
-    // request, so it happens whether or not the page is still open when the change answers.
-    // The success is said first, while the sign-out runs.
-    auto change = _change->run(
-        [](ApiService* api, QString current, QString next, QPointer<ChangePasswordPage> page) -> QCoro::Task<bool> {
-            auto request = api->changePassword(current, next);
-            const bool changed = co_await std::move(request);
-            if (changed) {
-                if (page)
-                    showSnackBar(page, l10n().changePasswordSuccess(), std::nullopt, std::chrono::seconds(4));
-                co_await signOutAfterChange(api);
-            }
-            co_return changed;
-        }(_s.api, _current->text(), _new->text(), this),
+    auto change = _change->run(_s.api->changePassword(_current->text(), _new->text()),
         ActionFailure::message().lasting(std::chrono::seconds(4)));
     const std::optional<bool> changed = co_await std::move(change);
-    // Changed means the page is still there.
+    // Changed means the page is still there: a page closed meanwhile leaves the sign-in alone.
     if (!changed.value_or(false))
         co_return;
+    const auto alive = guard(this);
+    // Busy until the sign-out is done.
+    ActionRunner::Hold busy = _change->hold();
+    showSnackBar(this, l10n().changePasswordSuccess(), std::nullopt, std::chrono::seconds(4));
+    co_await signOutAfterChange(_s.api);
+    if (!alive)
+        co_return;
+    busy.release();
     backToSignIn(this);
 }
 

@@ -244,10 +244,6 @@ QCoro::Task<> RegisterPage::sendEmailVerificationCode()
 {
     if (_send->isCountingDown() || isLoading())
         co_return;
-    // With an ending chosen and nothing typed, the ending alone is no address to send to: the
-    // field is checked first.
-    if (!_settings.emailSuffixes.isEmpty() && !_emailField->validate())
-        co_return;
     if (_email.isEmpty()) {
         showError(l10n().emailInput());
         co_return;

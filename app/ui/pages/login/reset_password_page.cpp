@@ -79,8 +79,10 @@ void ResetPasswordPage::build()
 
 void ResetPasswordPage::applyWide(bool wide)
 {
-    // The narrow backdrop is the decorated picture in both themes.
-    styleAuthTexts(_form, _frame.heading, wide, fixedColors::white, fixedColors::whiteAt(230));
+    const ColorScheme& s = colorScheme();
+    const bool dark = theme().isDark();
+    styleAuthTexts(_form, _frame.heading, wide, dark ? s.onSurface : fixedColors::white,
+        dark ? withOpacity(s.onSurface, 0.7) : fixedColors::whiteAt(230));
     const int sizes[] = { 8, 24, wide ? 16 : 14, wide ? 16 : 14, wide ? 24 : 12, 18 };
     sizeAuthGaps(_gaps, sizes, wide);
     for (AuthField* field : { _emailField, _codeField, _passwordField })

@@ -71,10 +71,12 @@ PlansFragment::PlansFragment(QWidget* parent)
     column->addWidget(_tabBar);
     column->addWidget(_pages, 1);
     _state->setDataWidget(content);
+    // The failure face is the text and Retry alone.
+    _state->setErrorIcon(0);
+    _state->setErrorTitleShown(false);
     _state->setOnRetry([this] { runDetached(fetchPlans(), QStringLiteral("plans")); });
-    _loader->setFailureText([](const QString& message) {
-        return joinFailure(l10n().getPlanDetailFailed(), u": "_s, withoutExceptionPrefix(message));
-    });
+    // The service's text follows the page's own directly, as it came.
+    _loader->setFailureText([](const QString& message) { return l10n().getPlanDetailFailed() + message; });
     _loader->bind(_state, [this] { return _plans.isEmpty(); });
 
     _scaffold = new CommonScaffold(QString(), _state, { _refresh });
@@ -140,7 +142,7 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
     }
     // The card's button shows the wait; the tab waits as long as the request does.
     auto fetch = fetchPlanDetail(_actions, planId,
-        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }).on(colorScheme().error),
+        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }, u":"_s).on(colorScheme().error),
         PlanDetailFetch { .timeout = std::nullopt });
     std::optional<Plan> detail = co_await std::move(fetch);
     if (!alive)

@@ -50,8 +50,6 @@ namespace {
 
 constexpr double supportSheetWidth = 450;
 constexpr double toolsSheetWidth = 350;
-// Wide windows keep the cards at a readable width.
-constexpr int maxContentWidth = 760;
 
 QPointer<ProfileFragment>& liveProfilePage()
 {
@@ -130,7 +128,6 @@ void ProfileFragment::build()
     auto* centre = new QHBoxLayout(content);
     centre->setContentsMargins(16 - 4, 8, 16 - 4, 16);
     auto* cards = new QWidget(content);
-    cards->setMaximumWidth(maxContentWidth);
     auto* column = new QVBoxLayout(cards);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -25,7 +26,9 @@
 #include "ui/pages/login/login_page.h"
 #include "ui/pages/login/register_page.h"
 #include "ui/pages/login/reset_password_page.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/color_ext.h"
 
 // Until the shell's route table is in, navigation by route name is not checked.
 #if __has_include("ui/navigation/routes.h")
@@ -306,7 +309,8 @@ private Q_SLOTS:
         clearPages();
     }
 
-    void sendingWithOnlyAnEndingChecksTheAddress()
+    // Sending checks no field: with only an ending chosen, the ending alone is the address.
+    void sendingWithOnlyAnEndingAsksForItsCode()
     {
         LoginRig rig;
         RegisterPage page(rig.services(), true);
@@ -314,8 +318,10 @@ private Q_SLOTS:
         page.show();
         QTRY_VERIFY(!page.isLoadingConfig());
         QTest::mouseClick(&page.sendButton(), Qt::LeftButton);
-        QCOMPARE(page.emailField().errorText(), l10n().emailInput());
-        QVERIFY(rig.demo.requestsTo(u"/api/v1/passport/comm/sendEmailVerify"_s).isEmpty());
+        QTRY_COMPARE(rig.demo.requestsTo(u"/api/v1/passport/comm/sendEmailVerify"_s).size(), 1);
+        const standin::LoggedRequest sent = rig.demo.requestsTo(u"/api/v1/passport/comm/sendEmailVerify"_s).first();
+        QVERIFY2(sent.body.contains("%40gmail.com") || sent.body.contains("@gmail.com"), sent.body.constData());
+        QCOMPARE(page.emailField().errorText(), std::nullopt);
         QVERIFY(!page.frame().isWide());
     }
 
@@ -340,6 +346,48 @@ private Q_SLOTS:
         rig.clock.advance(500);
         QCOMPARE(page.inviteField().text(), u"FRIEND42"_s);
         QGuiApplication::clipboard()->clear();
+    }
+
+    // The narrow heading over the backdrop: white in the light theme, the on-surface colour in
+    // the dark one, on both pages.
+    void narrowHeadingFollowsTheTheme_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void narrowHeadingFollowsTheTheme()
+    {
+        QFETCH(bool, dark);
+        ThemeInputs inputs;
+        inputs.brightness = dark ? Brightness::dark : Brightness::light;
+        theme().setInputs(inputs);
+        const auto restore = qScopeGuard([] { theme().setInputs({}); });
+        const QColor title = dark ? colorScheme().onSurface : QColor(Qt::white);
+        const QColor subtitle = dark ? withOpacity(colorScheme().onSurface, 0.7) : QColor(255, 255, 255, 230);
+        LoginRig rig;
+        ResetPasswordPage reset(rig.services());
+        RegisterPage registering(rig.services(), true);
+        QTRY_VERIFY(!registering.isLoadingConfig());
+        const std::pair<QWidget*, std::pair<QString, QString>> pages[] = {
+            { &reset, { l10n().retrievePassword(), l10n().resetPasswordDesc() } },
+            { &registering, { l10n().createAccount(), l10n().joinUs() } },
+        };
+        for (const auto& [page, texts] : pages) {
+            page->resize(500, 900);
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page));
+            auto shownColour = [page](const QString& text) {
+                for (QLabel* label : page->findChildren<QLabel*>()) {
+                    if (label->isVisible() && label->text() == text)
+                        return label->palette().color(QPalette::WindowText);
+                }
+                return QColor();
+            };
+            QCOMPARE(shownColour(texts.first), title);
+            QCOMPARE(shownColour(texts.second), subtitle);
+        }
     }
 
     void resetPasswordThenSignInWithTheNewOne()
@@ -447,7 +495,22 @@ private Q_SLOTS:
         clearPages();
     }
 
-    void closingTheChangePageStillSignsOut()
+    // The change form's labels sit in its fields, not above them.
+    void changeFormLabelsSitInTheFields()
+    {
+        LoginRig rig;
+        ChangePasswordPage page(rig.services());
+        page.resize(900, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (const QString& label : { l10n().currentPassword(), l10n().newPassword(), l10n().confirmNewPassword() }) {
+            for (QLabel* shown : page.findChildren<QLabel*>())
+                QVERIFY2(!shown->isVisible() || shown->text() != label, qPrintable(label));
+        }
+    }
+
+    // A page closed while the change runs does nothing with its answer: still signed in.
+    void closingTheChangePageKeepsTheSignIn()
     {
         LoginRig rig;
         rig.run(rig.signIn());
@@ -461,8 +524,21 @@ private Q_SLOTS:
         QTest::mouseClick(&page->submitButton(), Qt::LeftButton);
         QVERIFY(page->isLoading());
         delete page;
-        QTRY_COMPARE(rig.api->token(), std::nullopt);
-        QVERIFY(!rig.secrets->entries().contains(u"auth_token"_s));
+        auto changed = [&rig] {
+            for (const auto& account : rig.demo.fixture(u"user"_s)["accounts"]) {
+                if (account.value("password", std::string()) == "another-pass")
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(changed());
+        // A request answered after the change (its wait is longer): the change's answer and
+        // whatever it would start are through by the time this one is in.
+        rig.demo.addRule(standin::Rule {
+            "GET", u"/api/v1/user/info"_s, 200, std::nullopt, "application/json", 600, false, false, 1 });
+        rig.run(rig.api->fetchUserInfo());
+        QCOMPARE(rig.api->token(), rig.demo.demoToken());
+        QVERIFY(rig.secrets->entries().contains(u"auth_token"_s));
     }
 
     void aRefusedChangeKeepsTheSignIn()

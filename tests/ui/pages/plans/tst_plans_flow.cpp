@@ -16,6 +16,7 @@
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
 #include "ui/pages/plans/plans_fragment.h"
+#include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/qr_code.h"
@@ -462,24 +463,35 @@ private Q_SLOTS:
         QTRY_VERIFY(!plans->isLoading());
         rig.answer("GET", u"/api/v1/user/plan/fetch"_qs, 404, R"({"message":"gone"})");
         QTest::mouseClick(cardOf(plans, 2)->buyButton(), Qt::LeftButton);
-        QTRY_COMPARE(rig.snackText(), u"Failed to get plan info: gone"_qs);
+        QTRY_COMPARE(rig.snackText(), u"Failed to get plan info:gone"_qs);
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(colorScheme().error));
         QVERIFY(!plans->isLoadingPlan(2));
         QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(plans));
     }
 
-    // A failed list load shows the error view with the service's text after the page's own;
-    // Retry loads again.
+    // A failed list load shows only the failure text and Retry: the page's own text directly
+    // followed by the service's, "Exception: " kept. Retry loads again.
     void failedPlanListShowsTheErrorView()
     {
         PageRig& rig = *_rig;
-        rig.answer("GET", u"/api/v1/user/plan/fetch"_qs, 500, R"({"message":"套餐维护"})");
+        rig.answer("GET", u"/api/v1/user/plan/fetch"_qs, 500, R"({"message":"Exception: 套餐维护"})");
         auto* plans = rig.show(new PlansFragment);
         QTRY_VERIFY(!plans->isLoading());
         QCOMPARE(plans->stateView()->state(), LoadState::error);
         const QString shown = plans->stateView()->errorText();
-        QVERIFY2(shown.startsWith(l10n().getPlanDetailFailed().trimmed()) && shown.endsWith(u"套餐维护"_qs),
-            qPrintable(shown));
+        QCOMPARE(shown, u"Failed to get plan detailException: 套餐维护"_qs);
+        // Besides Retry: no mark, no title, the text alone.
+        const LoadStateView* view = plans->stateView();
+        auto outsideRetry
+            = [view](const QWidget* w) { return w->isVisibleTo(view) && !view->retryButton()->isAncestorOf(w); };
+        QStringList texts;
+        for (QLabel* label : view->findChildren<QLabel*>()) {
+            if (outsideRetry(label) && !label->text().isEmpty())
+                texts << label->text();
+        }
+        QCOMPARE(texts, QStringList { shown });
+        for (IconView* icon : view->findChildren<IconView*>())
+            QVERIFY(!outsideRetry(icon));
         QTest::mouseClick(plans->stateView()->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(plans->stateView()->state(), LoadState::data);
         QCOMPARE(plans->plans().size(), 3);

@@ -153,6 +153,17 @@ private Q_SLOTS:
         QCOMPARE(page->supportCard()->row(SupportEntry::invite)->trailingText(), u"Commission balance: ¥128.50"_s);
     }
 
+    // The cards fill the list's width, however wide the window.
+    void cardsFillTheWidth()
+    {
+        auto page = openPage();
+        page->resize(1280, 900);
+        waitShown(*page);
+        QTRY_VERIFY2(page->userCard()->width() > page->width() - 2 * 16 - 40,
+            qPrintable(QString::number(page->userCard()->width())));
+        QCOMPARE(page->supportCard()->width(), page->userCard()->width());
+    }
+
     void heldAccountShowsWithoutARequest()
     {
         UserInfo user { u"held@karvo.test"_s, 0, 0 };
