@@ -321,6 +321,7 @@ void TextField::paintEvent(QPaintEvent*)
     if (_look.fill)
         outlineLook.fill = _look.fill(s);
     outlineLook.idleBorder = _look.idleBorder(s);
+    outlineLook.borderless = _look.borderless;
     outlineLook.focused = editor()->hasFocus();
     outlineLook.error = _error.has_value();
     outlineLook.enabled = isEnabled();
@@ -354,9 +355,11 @@ void paintFieldOutline(QPainter& painter, const FieldOutline& o)
         hole.addRect(notch);
         painter.setClipPath(clip.subtracted(hole));
     }
-    painter.setPen(QPen(border, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
+    if (!o.borderless) {
+        painter.setPen(QPen(border, width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    }
     painter.restore();
     if (!notch.isNull()) {
         painter.save();

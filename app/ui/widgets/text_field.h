@@ -45,6 +45,8 @@ struct FieldOutline
     bool focused = false;
     bool error = false;
     bool enabled = true;
+    // No line in any state (focus and errors show in the label and the message).
+    bool borderless = false;
 };
 void paintFieldOutline(QPainter& painter, const FieldOutline& outline);
 
@@ -60,6 +62,8 @@ struct FieldLook
     ColorRole fill;
     // The border while neither focused nor in error.
     ColorRole idleBorder = colorRole(&ColorScheme::outline);
+    // No border line at all, focused or in error.
+    bool borderless = false;
 };
 
 class TextField : public QWidget
@@ -79,6 +83,7 @@ public:
     // Label above the outline instead of in it.
     void setLabelAbove(bool above);
     void setLook(FieldLook look);
+    const FieldLook& look() const { return _look; }
     void setLeadingIcon(char32_t codePoint);
     void setSuffix(const QString& suffix);
     // A control at the end of the field (a send button, a domain picker).

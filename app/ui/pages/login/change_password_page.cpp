@@ -27,6 +27,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/material_texts.h"
 #include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
@@ -183,7 +184,8 @@ void ChangePasswordPage::retranslate()
 {
     const AppLocalizations& l = l10n();
     _appBarTitle->setText(l.changePassword());
-    _back->setToolTip(l.backToLogin());
+    _back->setToolTip(MaterialTexts::back());
+    _back->setAccessibleName(MaterialTexts::back());
     _title->setText(l.changePassword());
     _hint->setText(l.pleaseInputCurrentAndNewPassword());
     _current->setLabel(l.currentPassword());
