@@ -78,7 +78,9 @@ void AppController::storeInBackground(QCoro::Task<> writing, QString what)
                 self->_state.showNotifier(text);
         }
     };
-    runDetached(telling(guard(this), std::move(writing), what), std::move(what));
+    // Copied before the call: the order in which its arguments are made is the compiler's.
+    QString name = what;
+    runDetached(telling(guard(this), std::move(writing), std::move(what)), std::move(name));
 }
 
 bool AppController::tellNotStored(const std::exception_ptr& failure)

@@ -150,7 +150,7 @@ QCoro::Task<> LoginController::initializeApp()
         if (!alive || !_isActive)
             co_return;
         update([&] {
-            _errorMessage = l10n().initializationFailed(text);
+            setError([text] { return l10n().initializationFailed(text); });
             _autoLoginAttempted = true;
         });
     }
@@ -234,7 +234,7 @@ QCoro::Task<> LoginController::loadOssConfig(bool isManualRetry)
         }
         _isLoadingConfig = true;
         _configLoaded = false;
-        _errorMessage.reset();
+        setError({});
     });
     try {
         const bool available = co_await _s.config->checkAvailability();
@@ -251,7 +251,7 @@ QCoro::Task<> LoginController::loadOssConfig(bool isManualRetry)
             runDetachedAutoLogin();
         } else {
             update([&] {
-                _errorMessage = configErrorMessage();
+                setError([this] { return configErrorMessage(); });
                 _showConfigRetry = true;
                 _configLoaded = false;
             });
@@ -261,7 +261,7 @@ QCoro::Task<> LoginController::loadOssConfig(bool isManualRetry)
         if (!alive || !_isActive)
             co_return;
         update([&] {
-            _errorMessage = error.message();
+            setError([message = error.message()] { return message; });
             _showConfigRetry = true;
             _configLoaded = false;
         });
@@ -280,12 +280,32 @@ void LoginController::retryNow()
     runDetached(loadOssConfig(true), u"loadOssConfig"_s);
 }
 
-// ---- automatic retry ----------------------------------------------------------------------
-
-QString LoginController::currentErrorMessage() const
+void LoginController::setError(std::function<QString()> lead)
 {
-    return _errorMessage.value_or(l10n().loadingFailed());
+    _errorLead = std::move(lead);
+    _errorMaxLine = false;
+    retranslateError();
 }
+
+void LoginController::retranslateError()
+{
+    if (!_errorLead) {
+        _errorMessage.reset();
+        return;
+    }
+    QString message = _errorLead();
+    if (_errorMaxLine)
+        message += u'\n' + l10n().maxRetriesReached();
+    _errorMessage = message;
+}
+
+void LoginController::retranslate()
+{
+    if (_errorLead)
+        update([&] { retranslateError(); });
+}
+
+// ---- automatic retry ----------------------------------------------------------------------
 
 void LoginController::scheduleRetry()
 {
@@ -295,7 +315,10 @@ void LoginController::scheduleRetry()
         update([&] {
             _isAutoRetrying = false;
             _retryCountdown.reset();
-            _errorMessage = currentErrorMessage() + u'\n' + l10n().maxRetriesReached();
+            if (!_errorLead)
+                _errorLead = [] { return l10n().loadingFailed(); };
+            _errorMaxLine = true;
+            retranslateError();
         });
         return;
     }
@@ -352,7 +375,7 @@ QCoro::Task<> LoginController::login()
     const auto alive = guard(this);
     update([&] {
         _isLoading = true;
-        _errorMessage.reset();
+        setError({});
     });
     const QString email = _email;
     const QString password = _password;
@@ -377,7 +400,7 @@ QCoro::Task<> LoginController::login()
         }
     } catch (const KarvoError& error) {
         if (alive && _isActive)
-            update([&] { _errorMessage = auth::userText(error.message()); });
+            update([&] { setError([message = auth::userText(error.message())] { return message; }); });
     }
     if (alive)
         update([&] { _isLoading = false; });

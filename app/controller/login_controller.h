@@ -101,6 +101,8 @@ public:
     void cancelAutoRetry();
     // The page went away: no further change is shown, the countdown stops.
     void deactivate();
+    // The language changed: the banner's catalog texts are worded again.
+    void retranslate();
 
 Q_SIGNALS:
     void changed();
@@ -113,7 +115,9 @@ private:
     void update(const std::function<void()>& change);
     void onRetryTick();
     void runDetachedAutoLogin();
-    QString currentErrorMessage() const;
+    // The banner's text is kept as the way to word it, so a change of language rewords it.
+    void setError(std::function<QString()> lead);
+    void retranslateError();
 
     Services _s;
     QString _email;
@@ -124,6 +128,8 @@ private:
     bool _autoLoginOption = false;
     bool _rememberAccountOption = false;
     std::optional<QString> _errorMessage;
+    std::function<QString()> _errorLead;
+    bool _errorMaxLine = false; // "Maximum retries reached" follows the lead
     bool _isAutoLoggingIn = false;
     bool _autoLoginAttempted = false;
     bool _configLoaded = false;

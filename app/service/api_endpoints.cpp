@@ -29,7 +29,8 @@ QString localText(CatalogText key)
 }
 
 // A reply as the operations judge it. The body is absent when empty; "message" and "data"
-// count as absent when null, and also when the body is not an object at all.
+// count as absent when null. A body that is present but no object (an error page) cannot be
+// looked into: asking it for a key fails the read.
 class Reply
 {
 public:
@@ -43,8 +44,9 @@ public:
 
     const Json* get(const char* key) const
     {
-        if (!_reply.data->is_object())
+        if (!hasBody())
             return nullptr;
+        requireObject();
         const auto it = _reply.data->find(key);
         return it == _reply.data->end() || it->is_null() ? nullptr : &*it;
     }
@@ -53,13 +55,24 @@ public:
 
     // The "message" that explains a failure (bounded); none for an absent one, a list or an
     // object, or one that words a success.
-    std::optional<QString> message() const { return service::failureMessage(*_reply.data); }
+    std::optional<QString> message() const
+    {
+        if (hasBody())
+            requireObject();
+        return service::failureMessage(*_reply.data);
+    }
     QString messageOr(const QString& fallback) const { return message().value_or(fallback); }
 
     // Success: status 200 with a "data".
     bool dataTest() const { return status() == 200 && has("data"); }
 
 private:
+    void requireObject() const
+    {
+        if (!_reply.data->is_object())
+            throw ReadError(u"body"_s, u"expected an object, got "_s + json::typeName(*_reply.data));
+    }
+
     const HttpReply& _reply;
 };
 

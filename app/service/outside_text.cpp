@@ -36,7 +36,7 @@ std::optional<QString> failureMessage(const json::Json& body)
     if (!body.is_object())
         return std::nullopt;
     const auto it = body.find("message");
-    if (it == body.end() || it->is_null() || it->is_object() || it->is_array())
+    if (it == body.end() || it->is_null())
         return std::nullopt;
     // Bounded before anything else looks at it: a text of many megabytes stops here. Four
     // bytes a character is the most UTF-8 takes, so the cut bytes still fill the bound.

@@ -25,9 +25,9 @@ QString boundedText(QString text, qsizetype max = maxLineCharacters);
 // text never explains a failure.
 bool isSuccessWording(const QString& text);
 
-// The reply's "message" as the explanation of a failure: the text form of a scalar one,
-// bounded; none when the body is no object, the message is absent, null, a list or an
-// object, or words a success.
+// The reply's "message" as the explanation of a failure: its text form (a list or an object
+// in JSON), bounded; none when the body is no object, the message is absent or null, or it
+// words a success.
 std::optional<QString> failureMessage(const json::Json& body);
 
 } // namespace karvo::service

@@ -13,9 +13,9 @@
 #include "core/core_controller.h"
 #include "core/core_event_manager.h"
 #include "core/core_messages.h"
-#include "database_faults.h"
 #include "database/database.h"
 #include "database/profiles_dao.h"
+#include "database_faults.h"
 #include "fake_core.h"
 #include "fake_messages.h"
 #include "fake_shell.h"
@@ -605,6 +605,9 @@ private Q_SLOTS:
         _rig.messages->notifiers.clear();
         controller.storeInBackground(controller.updateCurrentGroupName(u"Other"_s), u"updateCurrentGroupName"_s);
         QTRY_COMPARE(_rig.messages->notifiers, QStringList { refused });
+        // The log names the write that was refused.
+        QVERIFY2(
+            _logLines.contains(u"[APP] updateCurrentGroupName ===> "_s + refused), qPrintable(_logLines.join(u'\n')));
         QCOMPARE(shown().first().currentGroupName, std::optional(u"Proxy"_s));
         QFile::remove(appPath().getProfilePath(1));
     }

@@ -387,7 +387,7 @@ private Q_SLOTS:
         QTest::newRow("numeric message") << bad << R"({"message":42})"_ba << u"x"_s << u"42"_s;
         QTest::newRow("blank message") << bad << R"({"message":"   "})"_ba << u"own"_s << u"P: own"_s;
         QTest::newRow("text body") << bad << R"("<html>")"_ba << u"own"_s << u"P: own"_s;
-        QTest::newRow("object message") << bad << R"({"message":{"a":1}})"_ba << QString() << u"P: "_s + failed;
+        QTest::newRow("object message") << bad << R"({"message":{"a":1}})"_ba << QString() << uR"({"a":1})"_s;
         QTest::newRow("nothing") << int(HttpFailureKind::connectionError) << QByteArray() << u" "_s
                                  << u"P: "_s + failed;
     }

@@ -186,6 +186,21 @@ const Operation& operation(const QByteArray& name)
     qFatal("no operation %s", name.constData());
 }
 
+// The operation signed in and answered `body` with status 200: its failure's text, or none when
+// it succeeds.
+std::optional<QString> failureFor(const Operation& op, const QByteArray& body, const QByteArray& contentType)
+{
+    ServiceRig rig;
+    rig.run(rig.signIn());
+    rig.demo.addRule(standin::Rule { op.method, op.path, 200, body, contentType });
+    try {
+        rig.run(op.call(*rig.api));
+    } catch (const ServiceError& error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
 void addOperationRows(const std::function<bool(const Operation&)>& which)
 {
     QTest::addColumn<QByteArray>("name");
@@ -301,25 +316,17 @@ private Q_SLOTS:
         QTest::newRow("checkCoupon") << "checkCoupon"_ba
                                      << prefixed(
                                             &AppLocalizations::checkCouponFailed, t.checkCouponFailedServerError());
-        QTest::newRow("cancelOrder") << "cancelOrder"_ba
-                                     << t.cancelOrderFailed();
-        QTest::newRow("changePassword") << "changePassword"_ba
-                                        << t.changePasswordFailed();
-        QTest::newRow("fetchTrafficLogs")
-            << "fetchTrafficLogs"_ba << t.getTrafficLogFailed();
-        QTest::newRow("createInviteCode")
-            << "createInviteCode"_ba
-            << t.createInviteCodeFailedInvalidResponse();
-        QTest::newRow("fetchInviteCodes")
-            << "fetchInviteCodes"_ba
-            << t.getInviteCodeFailedEmptyData();
+        QTest::newRow("cancelOrder") << "cancelOrder"_ba << t.cancelOrderFailed();
+        QTest::newRow("changePassword") << "changePassword"_ba << t.changePasswordFailed();
+        QTest::newRow("fetchTrafficLogs") << "fetchTrafficLogs"_ba << t.getTrafficLogFailed();
+        QTest::newRow("createInviteCode") << "createInviteCode"_ba << t.createInviteCodeFailedInvalidResponse();
+        QTest::newRow("fetchInviteCodes") << "fetchInviteCodes"_ba << t.getInviteCodeFailedEmptyData();
         QTest::newRow("register") << "register"_ba
                                   << prefixed(&AppLocalizations::registerFailed, t.registerFailedTryLater());
         QTest::newRow("resetPassword") << "resetPassword"_ba
                                        << prefixed(
                                               &AppLocalizations::resetPasswordFailed, t.resetPasswordFailedTryLater());
-        QTest::newRow("redeemXboardGiftCard")
-            << "redeemXboardGiftCard"_ba << t.redeemGiftCardFailed();
+        QTest::newRow("redeemXboardGiftCard") << "redeemXboardGiftCard"_ba << t.redeemGiftCardFailed();
     }
 
     void noDataEndsInTheServerErrorText()
@@ -372,10 +379,42 @@ private Q_SLOTS:
             QCOMPARE(error.message(), u"broken"_s);
             QCOMPARE(error.kind(), ServiceError::Kind::server);
         } else {
-            QVERIFY2(
-                error.message().startsWith((l10n().*op.prefix)() + u": "_s), qPrintable(error.message()));
+            QVERIFY2(error.message().startsWith((l10n().*op.prefix)() + u": "_s), qPrintable(error.message()));
         }
         QCOMPARE(rig.demo.requestsTo(op.path).size(), 1);
+    }
+
+    // A body that is no JSON object cannot be looked into: the look-up itself fails and is
+    // worded like any other failure, not taken for a reply without "message" and "data". A
+    // "message" that is an object or a list is told in its text form.
+    void commerceBodiesAreReadAsObjects_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QString>("told");
+        const QList<const char*> names { "checkCoupon", "createOrder", "fetchOrderDetail", "fetchPaymentMethods",
+            "submitPayment", "checkOrderStatus" };
+        for (const char* name : names) {
+            QTest::addRow("%s, html page", name) << QByteArray(name) << "<html>busy</html>"_ba
+                                                 << "text/html"_ba << u"body: expected an object, got a string"_s;
+            QTest::addRow("%s, list", name) << QByteArray(name) << "[1,2]"_ba
+                                            << "application/json"_ba << u"body: expected an object, got an array"_s;
+            QTest::addRow("%s, object message", name) << QByteArray(name) << R"({"message":{"a":1}})"_ba
+                                                      << "application/json"_ba << uR"({"a":1})"_s;
+            QTest::addRow("%s, list message", name) << QByteArray(name) << R"({"message":[1,"x"]})"_ba
+                                                    << "application/json"_ba << uR"([1,"x"])"_s;
+        }
+    }
+
+    void commerceBodiesAreReadAsObjects()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QString, told);
+        const Operation& op = operation(name);
+        QCOMPARE(failureFor(op, body, contentType), std::optional(prefixed(op.prefix, told)));
     }
 
     // No body shape makes any operation do anything but succeed or fail with a text.
@@ -401,15 +440,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
-        const Operation& op = operation(name);
-        ServiceRig rig;
-        rig.run(rig.signIn());
-        rig.demo.addRule(standin::Rule { op.method, op.path, 200, body, contentType });
-        try {
-            rig.run(op.call(*rig.api));
-        } catch (const ServiceError& error) {
-            QVERIFY(!error.message().isEmpty());
-        }
+        const std::optional<QString> failure = failureFor(operation(name), body, contentType);
+        QVERIFY(!failure || !failure->isEmpty());
     }
 };
 

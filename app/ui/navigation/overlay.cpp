@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 
 #include "common/guard.h"
 #include "common/task.h"
@@ -66,10 +67,19 @@ ModalRoute::ModalRoute(QWidget* window, QWidget* content, Options options)
     , _window(window)
     , _content(content)
     , _options(options)
+    , _retake(new QTimer(this))
 {
     hide();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_NoSystemBackground);
+    _retake->setSingleShot(true);
+    _retake->setInterval(retakeDelayMs);
+    connect(_retake, &QTimer::timeout, this, [this] {
+        if (isPopped())
+            return;
+        captureBackdrop();
+        repaintBarrier();
+    });
     content->setParent(this);
     if (window) {
         setGeometry(window->rect());
@@ -176,11 +186,44 @@ void ModalRoute::dismantle()
 
 void ModalRoute::captureBackdrop()
 {
-    if (!_window || _window->width() <= 0 || _window->height() <= 0)
+    _backdrop = QImage();
+    // A window not shown yet has nothing on it to blur: taken once it shows.
+    if (!_window || _window->width() <= 0 || _window->height() <= 0 || !_window->isVisible())
         return;
+    // What lies beneath this route only: it and the layers above it are left out for the
+    // moment. Drawn from the window itself, as a part drawn on its own misplaces what paints
+    // through a graphics effect.
+    QList<QWidget*> above;
+    bool past = false;
+    for (QObject* child : _window->children()) {
+        past = past || child == this;
+        auto* layer = qobject_cast<QWidget*>(child);
+        if (past && layer && !layer->isWindow() && layer->isVisible())
+            above.append(layer);
+    }
+    for (QWidget* layer : above) {
+        layer->setAttribute(Qt::WA_WState_Visible, false);
+        layer->setAttribute(Qt::WA_WState_Hidden, true);
+    }
     const QPixmap shot = _window->grab();
+    for (QWidget* layer : above) {
+        layer->setAttribute(Qt::WA_WState_Hidden, false);
+        layer->setAttribute(Qt::WA_WState_Visible, true);
+    }
     const QSize small(std::max(1, shot.width() / backdropScale), std::max(1, shot.height() / backdropScale));
     _backdrop = shot.toImage().scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+void ModalRoute::retakeBackdrop()
+{
+    if (!_options.blur || isPopped())
+        return;
+    // Until then the scrim lies over the live window: a picture of another size, or none,
+    // must not hide it.
+    _backdrop = QImage();
+    repaintBarrier();
+    // Once the window has come to rest at its new size (a resize by hand sends many).
+    _retake->start();
 }
 
 void ModalRoute::animateTo(double target, int durationMs, std::function<void()> then)
@@ -279,8 +322,10 @@ bool ModalRoute::eventFilter(QObject* watched, QEvent* event)
     if (watched == _window && event->type() == QEvent::Resize) {
         setGeometry(_window->rect());
         // The picture behind no longer matches the window.
-        _backdrop = QImage();
+        retakeBackdrop();
     }
+    if (watched == _window && event->type() == QEvent::Show)
+        retakeBackdrop();
     return RouteFrame::eventFilter(watched, event);
 }
 

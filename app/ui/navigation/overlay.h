@@ -21,6 +21,8 @@
 #include "ui/navigation/route.h"
 #include "ui/theme/fixed_colors.h"
 
+class QTimer;
+
 namespace karvo {
 
 class Tween;
@@ -57,6 +59,11 @@ public:
     // How much of the scrim (and the blurred backdrop) shows: the progress, unless the route
     // moves on a clock of its own.
     virtual double barrierOpacity() const { return _progress; }
+    // The blurred picture of what lies beneath (null while there is none to show).
+    const QImage& backdrop() const { return _backdrop; }
+    // After the window changed size or first showed, the picture is taken again this long
+    // after the last change.
+    static constexpr int retakeDelayMs = 100;
 
 protected:
     // Places the content inside the window-sized route for the current progress.
@@ -76,6 +83,7 @@ protected:
 
 private:
     void captureBackdrop();
+    void retakeBackdrop();
     // `then` runs when the route comes to rest at `target`.
     void animateTo(double target, int durationMs, std::function<void()> then = {});
     // Keeps the keyboard in the route on top of its window: what lies behind it asks for the
@@ -88,6 +96,7 @@ private:
     QWidget* _content;
     Options _options;
     QImage _backdrop;
+    QTimer* _retake;
     Tween* _animation = nullptr;
     std::function<void()> _atRest;
     double _progress = 0;

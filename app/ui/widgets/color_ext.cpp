@@ -106,7 +106,11 @@ TextStyle toJetBrainsMono(TextStyle style)
 
 TextStyle adjustSize(TextStyle style, double n)
 {
-    style.font.setPointSizeF(style.font.pointSizeF() + n);
+    // The theme's fonts are sized in pixels; a point-sized font reports no pixel size.
+    if (style.font.pixelSize() > 0)
+        style.font.setPixelSize(std::max(1, int(std::lround(style.font.pixelSize() + n))));
+    else
+        style.font.setPointSizeF(style.font.pointSizeF() + n);
     return style;
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -26,31 +25,6 @@
 namespace karvo {
 
 namespace {
-
-// The row under the pointer while dragging: a picture of the row grown to 102 %.
-class RowDecorator : public QWidget
-{
-public:
-    RowDecorator(QPixmap picture, QWidget* parent)
-        : QWidget(parent)
-        , _picture(std::move(picture))
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        const QSizeF size = _picture.deviceIndependentSize() * commonProxyDecoratorScale(1.0);
-        resize(size.toSize());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawPixmap(QRectF(rect()), _picture, QRectF(_picture.rect()));
-    }
-
-private:
-    QPixmap _picture;
-};
 
 QLabel* plainText(const QString& text)
 {
@@ -269,10 +243,10 @@ void InputPageBase::startDrag(int index, QPoint globalPos)
     decoratorRow->show();
     const QPixmap picture = decoratorRow->grab();
     delete decoratorRow;
-    _decorator = new RowDecorator(picture, this);
+    _decorator = new CommonProxyDecorator(picture, this);
     const QPoint rowTop = row->mapTo(this, QPoint(0, 0));
     _grabOffset = mapFromGlobal(globalPos).y() - rowTop.y();
-    _decorator->move(rowTop.x() - (_decorator->width() - row->width()) / 2, rowTop.y());
+    _decorator->placeRow(rowTop);
     _decorator->show();
     _decorator->raise();
     _placeholder = new QWidget(_column);
@@ -288,7 +262,7 @@ void InputPageBase::moveDrag(QPoint globalPos)
     if (_dragFrom < 0 || !_decorator)
         return;
     const QPoint local = mapFromGlobal(globalPos);
-    _decorator->move(_decorator->x(), local.y() - _grabOffset);
+    _decorator->placeRow(QPoint(_decorator->rowTopLeft().x(), local.y() - _grabOffset));
     const int gap = gapAt(local.y() - _grabOffset + _rows[_dragFrom]->height() / 2);
     if (gap != _gap) {
         _gap = gap;

@@ -25,6 +25,7 @@ class QTimer;
 
 namespace karvo {
 
+class CommonProxyDecorator;
 class CommonScaffold;
 
 // What the two pages share: the scaffold, the rows, the selection mode and the drag.
@@ -42,6 +43,8 @@ public:
     // For tests: the rows shown, in order, and the gap a drag would drop into now.
     QList<QWidget*> rows() const;
     bool isDragging() const { return _dragFrom >= 0; }
+    // The picked-up row under the pointer while a drag goes on.
+    CommonProxyDecorator* dragDecorator() const { return _decorator; }
 
 protected:
     InputPageBase(QString title, QWidget* parent);
@@ -87,7 +90,7 @@ private:
     QPointer<QWidget> _pressedWidget;
     int _dragFrom = -1;
     int _gap = -1;
-    QWidget* _decorator = nullptr;
+    CommonProxyDecorator* _decorator = nullptr;
     QWidget* _placeholder = nullptr;
     int _grabOffset = 0;
     bool _refreshPending = false;

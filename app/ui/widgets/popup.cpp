@@ -15,6 +15,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/material_texts.h"
 #include "ui/widgets/page_widgets.h"
@@ -81,6 +82,24 @@ protected:
         _effect->setFractionalOffset(QPointF(0, -0.02 * (1 - v)));
         if (_animation->value() >= 1 && !_animation->isAnimating())
             _effect->setScale(1);
+        // The shadow beneath follows the menu.
+        update();
+    }
+
+    void paintEvent(QPaintEvent* event) override
+    {
+        ModalRoute::paintEvent(event);
+        // The menu is a raised card: its shadow lies on the page, grown and faded with the menu
+        // (from its top-right corner).
+        const QRectF menu = QRectF(content()->geometry());
+        const double scale = _effect->scale();
+        const QSizeF size = menu.size() * scale;
+        const QRectF shown(
+            QPointF(menu.right() - size.width(), menu.top() + _effect->fractionalOffset().y() * menu.height()), size);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(_effect->opacity());
+        paintSoftShadow(painter, shown, 14 * scale, withOpacity(theme().colorScheme().shadow, 0.3), 16, 6);
     }
 
 private:
@@ -336,8 +355,6 @@ void CommonPopupMenu::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 14, 14);
     painter.fillPath(shape, theme().colorScheme().surfaceContainer);
-    painter.setPen(QPen(ColorExtension::opacity50(theme().colorScheme().outlineVariant), 1));
-    painter.drawPath(shape);
 }
 
 bool CommonPopupBox::eventFilter(QObject* watched, QEvent* event)

@@ -503,7 +503,12 @@ void SuperGrid::handleDragStarted(int index, QPoint globalPos)
     SuperGridCell* cell = _cells[size_t(index)];
     // The stay-behind copy: the card at 60 %, still.
     cell->effect()->setTurns(0);
-    const QPixmap picture = cell->grab();
+    // The card alone: the room around it stays clear, so what lies beneath shows there.
+    const qreal ratio = cell->devicePixelRatioF();
+    QPixmap picture((QSizeF(cell->size()) * ratio).toSize());
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    cell->render(&picture, {}, {}, QWidget::DrawChildren);
     cell->effect()->setOpacity(0.6);
     delete _feedback.data();
     // Over the whole window, so the copy is never clipped by the grid's own edges.

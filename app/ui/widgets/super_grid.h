@@ -73,6 +73,8 @@ public:
     // none), whether a drop is flying, and the animations.
     const std::vector<int>& indexList() const { return _indexList; }
     int dragIndex() const { return _dragIndex; }
+    // The copy under the pointer while a drag goes on.
+    QWidget* dragFeedback() const { return _feedback; }
     bool isDropping() const { return _dropping; }
     AnimationController* transformController() const { return _transformController; }
     AnimationController* dropController() const { return _fakeDragController; }

@@ -577,6 +577,48 @@ QPainterPath morphingStarPath(const QRectF& rect, double points, double innerRat
     return path;
 }
 
+// ---- CommonProxyDecorator ------------------------------------------------------------------
+
+CommonProxyDecorator::CommonProxyDecorator(QPixmap picture, QWidget* parent)
+    : QWidget(parent)
+    , _picture(std::move(picture))
+    , _rowSize(_picture.deviceIndependentSize().toSize())
+    , _animation(new AnimationController(dragAnimationMs, this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Room for the grown picture, which stays centred on the row.
+    const QSize full = (QSizeF(_rowSize) * commonProxyDecoratorScale(1.0)).toSize();
+    _margin = QPoint((full.width() - _rowSize.width() + 1) / 2, (full.height() - _rowSize.height() + 1) / 2);
+    resize(_rowSize + QSize(2 * _margin.x(), 2 * _margin.y()));
+    connect(_animation, &AnimationController::valueChanged, this, qOverload<>(&QWidget::update));
+    _animation->forward();
+}
+
+double CommonProxyDecorator::scale() const
+{
+    return commonProxyDecoratorScale(_animation->value());
+}
+
+void CommonProxyDecorator::placeRow(QPoint topLeft)
+{
+    move(topLeft - _margin);
+}
+
+QPoint CommonProxyDecorator::rowTopLeft() const
+{
+    return pos() + _margin;
+}
+
+void CommonProxyDecorator::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QSizeF size = QSizeF(_rowSize) * scale();
+    const QPointF centre = QRectF(rect()).center();
+    painter.drawPixmap(
+        QRectF(centre - QPointF(size.width(), size.height()) / 2, size), _picture, QRectF(_picture.rect()));
+}
+
 } // namespace karvo
 
 #include "moc_transitions.cpp"

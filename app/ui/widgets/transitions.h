@@ -10,6 +10,7 @@
 #include <optional>
 
 #include <QGraphicsEffect>
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -42,6 +43,7 @@ public:
     double opacity() const { return _opacity; }
     double scale() const { return _scale; }
     double turns() const { return _turns; }
+    QPointF fractionalOffset() const { return _offset; }
 
 protected:
     void draw(QPainter* painter) override;
@@ -260,5 +262,32 @@ inline double commonProxyDecoratorScale(double t)
 {
     return 1.0 + 0.02 * Curves::easeInOut.transform(t);
 }
+
+// The picture of a row picked up for dragging. It grows about its centre from the row's own
+// size to 102 % as the drag animation runs, which starts when the decorator is made.
+class CommonProxyDecorator : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CommonProxyDecorator(QPixmap picture, QWidget* parent);
+
+    AnimationController* animation() const { return _animation; }
+    double scale() const;
+    // Places the row, at its own size, with its top left corner at `topLeft`.
+    void placeRow(QPoint topLeft);
+    QPoint rowTopLeft() const;
+    // The length of the pick-up.
+    static constexpr int dragAnimationMs = 250;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap _picture;
+    QSize _rowSize;
+    QPoint _margin;
+    AnimationController* _animation;
+};
 
 } // namespace karvo

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,6 +14,7 @@
 
 #include "await_task.h"
 #include "common/clock.h"
+#include "fill_layer.h"
 #include "l10n/app_localizations.h"
 #include "test_main.h"
 #include "ui/navigation/navigator.h"
@@ -59,6 +61,26 @@ struct Window
 };
 
 // Counts how often it is painted, and with which text.
+// A popup box on the window's page, placed by `alignment`; its button, which opens `popup`,
+// comes back in `target`.
+CommonPopupBox* placePopupBox(
+    Window& window, Qt::Alignment alignment, QPushButton*& target, CommonPopupBox::PopupBuilder popup)
+{
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    auto* box = new CommonPopupBox(
+        [&target](CommonPopupBox::Open open) {
+            target = new QPushButton(QStringLiteral("…"));
+            QObject::connect(target, &QPushButton::clicked, target, [open] { open({}); });
+            return target;
+        },
+        std::move(popup));
+    layout->addWidget(box, 0, alignment);
+    window.navigator.setRootPage(holder);
+    QApplication::processEvents();
+    return box;
+}
+
 class PaintCounter : public QWidget
 {
 public:
@@ -95,12 +117,15 @@ private Q_SLOTS:
 
     void popupStaysInTheWindowAndRunsLeaves();
     void popupMenuSlidesToSubMenus();
+    void popupMenuIsARaisedCard();
 
     void containerTransformHandsBackTheValue();
     void containerTransformSurvivesItsRow();
     void containerTransformReversesWithoutAJump();
 
     void reorderGridDragCommitsTheOrder();
+    void listPageDragGrowsThePickedUpRow();
+    void dialogBackdropFollowsTheWindow();
     void reorderGridDebouncesHovers();
     void reorderGridDeletes();
 
@@ -279,23 +304,12 @@ void TestSharedWidgets::sheetScaffoldAdaptsItsBar()
 void TestSharedWidgets::popupStaysInTheWindowAndRunsLeaves()
 {
     Window window(QSize(800, 600));
-    auto* holder = new QWidget;
-    auto* layout = new QVBoxLayout(holder);
     int runs = 0;
     QPushButton* target = nullptr;
-    auto* box = new CommonPopupBox(
-        [&](CommonPopupBox::Open open) {
-            target = new QPushButton(QStringLiteral("…"));
-            QObject::connect(target, &QPushButton::clicked, target, [open] { open({}); });
-            return target;
-        },
-        [&] {
-            return new CommonPopupMenu({ { QStringLiteral("Run"), [&runs] { ++runs; }, std::nullopt, false, {} },
-                { QStringLiteral("Nothing"), {}, std::nullopt, false, {} } });
-        });
-    layout->addWidget(box, 0, Qt::AlignRight | Qt::AlignTop);
-    window.navigator.setRootPage(holder);
-    QApplication::processEvents();
+    auto* box = placePopupBox(window, Qt::AlignRight | Qt::AlignTop, target, [&] {
+        return new CommonPopupMenu({ { QStringLiteral("Run"), [&runs] { ++runs; }, std::nullopt, false, {} },
+            { QStringLiteral("Nothing"), {}, std::nullopt, false, {} } });
+    });
 
     QTest::mouseClick(target, Qt::LeftButton);
     QVERIFY(box->isOpen());
@@ -506,6 +520,15 @@ void TestSharedWidgets::reorderGridDragCommitsTheOrder()
     const QPoint overFourth = first->mapFrom(grid, grid->shownRect(3).center().toPoint());
     QTest::mouseMove(first, overFourth);
     QCOMPARE(grid->dragIndex(), 0);
+    // The copy under the pointer is the card alone: its square corners, outside the rounded
+    // card, let what lies beneath show through.
+    QWidget* feedback = grid->dragFeedback();
+    QVERIFY(feedback && feedback->isVisible());
+    const int margin = (feedback->width() - first->width()) / 2;
+    QImage drawn(feedback->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    feedback->render(&drawn, {}, {}, QWidget::DrawChildren);
+    QVERIFY(qAlpha(drawn.pixel(margin, margin)) < 128);
     // The hover acts after 300 ms of hovering.
     clock.advance(299);
     QCOMPARE(grid->indexList(), (std::vector { 0, 1, 2, 3, 4 }));
@@ -806,6 +829,91 @@ void TestSharedWidgets::listPageBackRuleAndResult()
     QVERIFY(page->back());
     QVERIFY(pending->done);
     QCOMPARE(pending->value.toStringList(), (QStringList { QStringLiteral("a"), QStringLiteral("b") }));
+}
+
+void TestSharedWidgets::listPageDragGrowsThePickedUpRow()
+{
+    Window window(QSize(800, 600));
+    QPointer<ListInputPage> page
+        = new ListInputPage(QStringLiteral("DNS"), { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+    auto pending = startTask(window.navigator.push(page));
+    QTRY_COMPARE(page->rows().size(), 3);
+    QWidget* first = page->rows().first();
+    QTRY_VERIFY(first->isVisible() && first->height() > 0);
+    const QRect rowRect(first->mapTo(page, QPoint(0, 0)), first->size());
+    const QRect lastRect(page->rows().last()->mapTo(page, QPoint(0, 0)), page->rows().last()->size());
+
+    // A long press anywhere on the row picks it up at its own size; it grows to 102 % with the drag.
+    AnimationController::setTimeDilation(1);
+    QTest::mousePress(first, Qt::LeftButton, {}, first->rect().center());
+    QTRY_VERIFY(page->isDragging());
+    CommonProxyDecorator* decorator = page->dragDecorator();
+    QVERIFY(decorator && decorator->isVisible());
+    QVERIFY(decorator->animation()->isAnimating());
+    decorator->animation()->setElapsed(0);
+    QCOMPARE(decorator->scale(), 1.0);
+    QCOMPARE(decorator->rowTopLeft(), rowRect.topLeft());
+    decorator->animation()->setElapsed(CommonProxyDecorator::dragAnimationMs / 2);
+    QVERIFY(decorator->scale() > 1.0 && decorator->scale() < 1.02);
+    decorator->animation()->finish();
+    QCOMPARE(decorator->scale(), 1.02);
+    // Grown about its centre: the grown row still fits the decorator, the row's place in its middle.
+    QVERIFY(decorator->width() >= qRound(rowRect.width() * 1.02));
+    // (The decorator form has no divider: its picture may be a pixel shorter.)
+    QCOMPARE(decorator->geometry().center().x(), rowRect.center().x());
+    QVERIFY(qAbs(decorator->geometry().center().y() - rowRect.center().y()) <= 1);
+
+    // Dropped below the last row: the first moves to the end.
+    const QPoint below = lastRect.bottomLeft() + QPoint(rowRect.width() / 2, 4);
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, page->mapToGlobal(at), Qt::LeftButton, buttons, {});
+        QCoreApplication::sendEvent(page, &event);
+    };
+    send(QEvent::MouseMove, below, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, below, Qt::NoButton);
+    QVERIFY(!page->isDragging());
+    QCOMPARE(page->model().items(), (QStringList { QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("a") }));
+}
+
+// The blurred picture behind a dialog is of the window as it stands: one opened before its
+// window shows gets it once the window is on screen, and the window's new size gets a new one.
+void TestSharedWidgets::dialogBackdropFollowsTheWindow()
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new test::Fill(Qt::red, &window));
+    auto* route = new DialogRoute(&window, new QLabel(QStringLiteral("notice")), {});
+    route->open();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!route->backdrop().isNull());
+    QCOMPARE(route->backdrop().pixelColor(1, 1), QColor(Qt::red));
+
+    window.resize(600, 400);
+    // No picture of the old size hides the window in the meantime.
+    QVERIFY(!route->testAttribute(Qt::WA_OpaquePaintEvent));
+    QTRY_COMPARE(route->backdrop().size(), QSize(60, 40));
+    QCOMPARE(route->backdrop().pixelColor(59, 39), QColor(Qt::red));
+    QVERIFY(route->testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+// The menu stands on the page as a raised card, a shadow beneath it.
+void TestSharedWidgets::popupMenuIsARaisedCard()
+{
+    Window window(QSize(800, 600));
+    QPushButton* target = nullptr;
+    auto* box = placePopupBox(window, Qt::AlignHCenter | Qt::AlignTop, target, [] {
+        return new CommonPopupMenu({ { QStringLiteral("Run"), [] {}, std::nullopt, false, {} } });
+    });
+    QTest::mouseClick(target, Qt::LeftButton);
+    QWidget* popup = box->popup();
+    QVERIFY(popup);
+    ModalRoute* route = openRoutes(&window.navigator).last();
+    const QImage picture = route->grab().toImage();
+    const QRect menu = popup->geometry();
+    QVERIFY(picture.pixelColor(menu.center().x(), menu.bottom() + 4).alpha() > 0);
 }
 
 KARVO_TEST_GUI_MAIN(TestSharedWidgets)

@@ -7,6 +7,7 @@
 #include "common/clock.h"
 #include "common/throttler.h"
 #include "test_main.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/context_ext.h"
 #include "ui/widgets/picker.h"
@@ -109,6 +110,14 @@ private Q_SLOTS:
         QCOMPARE(TextStyleExtension::toBold(plain).font.weight(), QFont::Bold);
         QCOMPARE(TextStyleExtension::toJetBrainsMono(plain).font.family(), u"JetBrainsMono"_s);
         QCOMPARE(TextStyleExtension::adjustSize(plain, 2).font.pointSizeF(), 14.0);
+        // The theme's own styles are pixel-sized: they grow in pixels and stay pixel-sized.
+        const TextTheme theme = makeTextTheme({ u"Roboto"_s }, 1.0);
+        for (const QFont& font : { theme.bodyMedium, theme.titleSmall, theme.labelSmall }) {
+            const QFont grown = TextStyleExtension::adjustSize(TextStyle { font, {} }, 2).font;
+            QCOMPARE(grown.pixelSize(), font.pixelSize() + 2);
+            QCOMPARE(grown.pointSizeF(), -1.0);
+            QCOMPARE(TextStyleExtension::adjustSize(TextStyle { font, {} }, -2).font.pixelSize(), font.pixelSize() - 2);
+        }
     }
 
     void widgetHeight_data()

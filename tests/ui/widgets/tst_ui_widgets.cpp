@@ -4,10 +4,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
+#include <QVBoxLayout>
 
+#include "fill_layer.h"
 #include "test_main.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -24,25 +28,7 @@ using namespace karvo;
 
 Q_DECLARE_METATYPE(CommonCardType)
 
-namespace {
-
-// A layer that fills itself with one colour.
-class Fill : public QWidget
-{
-public:
-    Fill(QColor color, QWidget* parent)
-        : QWidget(parent)
-        , _color(color)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), _color); }
-
-private:
-    QColor _color;
-};
-
-} // namespace
+using karvo::test::Fill;
 
 class TestUiWidgets : public QObject
 {
@@ -250,7 +236,34 @@ private Q_SLOTS:
         QVERIFY(text.toolTip().isEmpty());
         text.resize(needed - 1, 20);
         QVERIFY(text.isElided());
-        QCOMPARE(text.toolTip(), text.fullText());
+        // Not on hover: the whole text is offered by a long press only.
+        QVERIFY(text.toolTip().isEmpty());
+    }
+
+    // A long press on a cut text shows it whole, and is no click of the card it stands on; a
+    // text that fits shows nothing.
+    void tooltipTextLongPress()
+    {
+        QPushButton card;
+        int clicks = 0;
+        QObject::connect(&card, &QPushButton::clicked, [&clicks] { ++clicks; });
+        auto* layout = new QVBoxLayout(&card);
+        auto* text = new TooltipText(QStringLiteral("A rather long proxy name"));
+        layout->addWidget(text);
+        card.resize(60, 40);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(text->isElided());
+        QTest::mouseClick(text, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QVERIFY(!QToolTip::isVisible());
+
+        QTest::mousePress(text, Qt::LeftButton);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), text->fullText());
+        QTest::mouseRelease(text, Qt::LeftButton);
+        QCOMPARE(clicks, 1);
+        QToolTip::hideText();
     }
 
     void disabledMaskPixel()

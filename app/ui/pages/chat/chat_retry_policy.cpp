@@ -16,7 +16,11 @@ ChatRetryPolicy::ChatRetryPolicy(QObject* parent)
     : QObject(parent)
 {
     _timer.setSingleShot(true);
-    connect(&_timer, &QTimer::timeout, this, &ChatRetryPolicy::retryDue);
+    connect(&_timer, &QTimer::timeout, this, [this] {
+        if (_everyAttemptStartsOver)
+            _count = 0;
+        Q_EMIT retryDue();
+    });
 }
 
 bool ChatRetryPolicy::failed()

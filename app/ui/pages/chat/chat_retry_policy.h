@@ -2,10 +2,12 @@
 
 // When a chat that failed to come up tries again. Each failure counts, up to three; while the
 // count is below three a failure schedules the next attempt after 2 × count seconds (2, 4, 6).
-// The count never resets by itself, so a chat that keeps failing stops after three automatic
-// attempts. The user's retry starts counting afresh (unless `setUserRetryStartsOver(false)`:
-// then it is one of the three, and the failure that reaches the limit schedules nothing), and
-// both it and a chat that came up cancel an attempt still pending.
+// By default the count never resets by itself, so a chat that keeps failing stops after three
+// automatic attempts. The user's retry starts counting afresh (unless
+// `setUserRetryStartsOver(false)`: then it is one of the three, and the failure that reaches the
+// limit schedules nothing), and both it and a chat that came up cancel an attempt still
+// pending. With `setEveryAttemptStartsOver(true)` the automatic attempt starts counting afresh
+// too: every failure is tried again 2 seconds later for as long as the chat is open.
 
 #include <chrono>
 
@@ -35,6 +37,7 @@ public:
     // true with the count back at zero (or left as it is, see above).
     bool userRetry();
     void setUserRetryStartsOver(bool startsOver) { _userRetryStartsOver = startsOver; }
+    void setEveryAttemptStartsOver(bool startsOver) { _everyAttemptStartsOver = startsOver; }
     // The chat came up, or the page is going: nothing is left to try.
     void cancelPending();
 
@@ -50,6 +53,7 @@ private:
     QTimer _timer;
     int _count = 0;
     bool _userRetryStartsOver = true;
+    bool _everyAttemptStartsOver = false;
 };
 
 } // namespace karvo

@@ -145,6 +145,16 @@ private:
     bool _done = false;
 };
 
+bool sameOrigin(const QUrl& a, const QUrl& b)
+{
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(-1) == b.port(-1);
+}
+
+ChatLoadError blockedLoad()
+{
+    return { u"Blocked"_s, 0, l10n().unableToOpenLink() };
+}
+
 } // namespace
 
 bool httpsOnlyPolicy(const QUrl& url)
@@ -204,6 +214,10 @@ bool ChatWebPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         return isLocalDocument(url) || chatAddressAllowed(url);
     if (url.scheme() == u"about"_s)
         return true;
+    // The chat's server sends its page on: followed to an address a chat may load, which
+    // becomes the chat's own; any other ends the load as a failure.
+    if (type == NavigationTypeRedirect)
+        return _chat->followRedirect(url);
     if (_chat->isTrustedDocument(url) && chatAddressAllowed(url))
         return true;
     // Elsewhere: a link the user followed goes to the browser; the page itself goes nowhere.
@@ -265,9 +279,15 @@ ChatWebView::ChatWebView(const QString& userAgent, QWidget* parent)
             Q_EMIT loadFinished(info.url());
             break;
         case QWebEngineLoadingInfo::LoadFailedStatus:
-            Q_EMIT loadFailed({ domainName(info.errorDomain()), info.errorCode(), engineErrorText(info) });
+            if (std::exchange(_redirectRefused, false))
+                Q_EMIT loadFailed(blockedLoad());
+            else
+                Q_EMIT loadFailed({ domainName(info.errorDomain()), info.errorCode(), engineErrorText(info) });
             break;
         case QWebEngineLoadingInfo::LoadStoppedStatus:
+            // Stopped by a refused redirect: nothing came, which the chat shows as a failure.
+            if (std::exchange(_redirectRefused, false))
+                Q_EMIT loadFailed(blockedLoad());
             break;
         }
     });
@@ -349,8 +369,17 @@ bool ChatWebView::isTrustedDocument(const QUrl& url) const
         return false;
     if (_trusted.scheme() == u"about"_s)
         return url.scheme() == u"about"_s && url.path() == _trusted.path();
-    return url.scheme() == _trusted.scheme() && url.host().compare(_trusted.host(), Qt::CaseInsensitive) == 0
-        && url.port(-1) == _trusted.port(-1);
+    return sameOrigin(url, _trusted) || (!_redirected.isEmpty() && sameOrigin(url, _redirected));
+}
+
+bool ChatWebView::followRedirect(const QUrl& url)
+{
+    if (chatAddressAllowed(url)) {
+        _redirected = url;
+        return true;
+    }
+    _redirectRefused = true;
+    return false;
 }
 
 bool ChatWebView::isAtTrustedOrigin() const
@@ -400,10 +429,12 @@ void ChatWebView::load(const QUrl& url)
     if (url.scheme() != u"about"_s && !chatAddressAllowed(url)) {
         QTimer::singleShot(0, this, [this, url] {
             Q_EMIT loadStarted(url);
-            Q_EMIT loadFailed({ u"Blocked"_s, 0, l10n().unableToOpenLink() });
+            Q_EMIT loadFailed(blockedLoad());
         });
         return;
     }
+    _redirected.clear();
+    _redirectRefused = false;
     _page->load(url);
 }
 

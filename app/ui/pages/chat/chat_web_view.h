@@ -114,6 +114,8 @@ private:
 
     QVariant invokeHandler(const QString& name, const QVariantList& args);
     bool isTrustedDocument(const QUrl& url) const;
+    // A redirect of the page being loaded: answers whether it is followed.
+    bool followRedirect(const QUrl& url);
     // Whether the user pressed a key or button in the view a moment ago.
     bool hasRecentUserInput() const;
     void openElsewhere(const QUrl& url);
@@ -125,6 +127,9 @@ private:
     QWebChannel* _channel = nullptr;
     ChatBridge* _bridge = nullptr;
     QUrl _trusted;
+    // Where the chat's server sent the page of the current load, trusted as the chat's own.
+    QUrl _redirected;
+    bool _redirectRefused = false;
     QHash<QString, ChatHandler> _handlers;
     std::optional<std::chrono::steady_clock::time_point> _lastInput;
 };

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "ui/pages/chat/chat_panel.h"
+#include "ui/pages/chat/chat_retry_policy.h"
 
 namespace karvo {
 
@@ -16,6 +17,8 @@ SalesmartlyCustomerServicePage::SalesmartlyCustomerServicePage(const QString& ad
     layout->addWidget(_panel);
     setFocusProxy(_panel);
     _panel->setLoadedOnFinish(true);
+    // Nothing is put into this page, so it is simply asked for again, for as long as it is open.
+    _panel->retryPolicy()->setEveryAttemptStartsOver(true);
     _panel->start(QUrl(address, QUrl::StrictMode));
 }
 

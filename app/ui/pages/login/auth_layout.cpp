@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/pages/login/auth_button.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
@@ -329,6 +330,10 @@ AuthLayout::AuthLayout(QWidget* body, QWidget* parent)
     _stack->addWidget(_loadingBox);
 
     setFooterVisible(false);
+    onLocaleChanged(this, [this] {
+        _leftFooter->setText(footerText());
+        _narrowFooter->setText(footerText());
+    });
     connect(&theme(), &Theme::changed, this, &AuthLayout::restyle);
     restyle();
     arrange();
@@ -358,8 +363,6 @@ void AuthLayout::setFooterVisible(bool visible)
     _footerVisible = visible;
     _leftFooter->setVisible(visible);
     _narrowFooter->setVisible(visible);
-    _leftFooter->setText(footerText());
-    _narrowFooter->setText(footerText());
 }
 
 void AuthLayout::setTopLeft(QWidget* widget)

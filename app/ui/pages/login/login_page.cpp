@@ -325,6 +325,7 @@ void LoginPage::applyWide(bool wide)
 
 void LoginPage::retranslate()
 {
+    _controller->retranslate();
     const AppLocalizations& l = l10n();
     _title->setText(l.login());
     _subtitle->setText(l.welcomeBackPleaseLoginYourAccount());

@@ -100,6 +100,8 @@ CampusNetworkWidget::CampusNetworkWidget(QWidget* parent, CampusNetwork* campus)
     const QMarginsF base = baseInfoEdgeInsets();
     row->setContentsMargins(int(base.left()), 2, 8, 6);
     row->addStretch(1);
+    // The padded tap target: a tap just above or below the track still turns it.
+    _switch->setTapTarget(Switch::TapTarget::padded);
     row->addWidget(_switch, 0, Qt::AlignVCenter);
     _card = new CommonCard(body);
     _card->setRadius(14);

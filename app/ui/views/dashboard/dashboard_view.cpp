@@ -358,15 +358,16 @@ bool DashboardView::isNoticePending() const
 QCoro::Task<> DashboardView::loadDashboardData()
 {
     const auto alive = guard(this);
-    if (!_services.showNotice || !_services.fetchConfig || !_services.fetchNotices || dashboardRunState().noticeHandled)
+    if (!_services.showNotice || !_services.fetchConfig || !_services.fetchNotices)
         co_return;
     auto waiting = QCoro::sleepFor(_services.noticeDelay);
     co_await std::move(waiting);
     if (!alive)
         co_return;
-    // A failure is tried again with the next dashboard page.
-    auto fetching
-        = _noticeLoads->run(_services.fetchConfig(), ActionFailure::silent(u"notice popup: no remote configuration: "_s));
+    // Fetched even when the popup is done for this run: the fetch also keeps the selected
+    // configuration current. A failure is tried again with the next dashboard page.
+    auto fetching = _noticeLoads->run(
+        _services.fetchConfig(), ActionFailure::silent(u"notice popup: no remote configuration: "_s));
     const std::optional<RemoteConfig> config = co_await std::move(fetching);
     if (!alive || !config)
         co_return;

@@ -551,6 +551,7 @@ QWidget* ProxiesSheet::compactButton(char32_t icon, QLabel** label, std::functio
 QWidget* ProxiesSheet::buildHeader()
 {
     auto* header = new QWidget;
+    header->setObjectName(u"sheetHeader"_s);
     auto* column = new QVBoxLayout(header);
     column->setContentsMargins(0, 12, 0, 0);
     column->setSpacing(10);
@@ -570,7 +571,11 @@ QWidget* ProxiesSheet::buildHeader()
         if (!host)
             return;
         _dragTravel -= delta;
-        placeForExtent(std::clamp(_dragStartExtent + _dragTravel / std::max(host->height(), 1), 0.3, 0.95));
+        const double extent = std::clamp(_dragStartExtent + _dragTravel / std::max(host->height(), 1), minExtent, 0.95);
+        placeForExtent(extent);
+        // Pulled down to half the window: the sheet goes.
+        if (extent <= minExtent)
+            popRoute(this);
     });
     connect(drag, &VerticalDrag::ended, this, [this] {
         if (parentWidget())
@@ -711,17 +716,15 @@ void ProxiesSheet::placeForExtent(double extent)
 
 void ProxiesSheet::settleAfterDrag()
 {
-    // It snaps to a half, most or nearly all of the window, and closes when pulled below half.
-    if (_extent < 0.45) {
-        popRoute(this);
-        return;
-    }
-    double snapped = 0.5;
+    // It snaps to a half, most or nearly all of the window; snapping to half closes it.
+    double snapped = minExtent;
     for (double stop : { 0.85, 0.95 }) {
         if (std::abs(_extent - stop) < std::abs(_extent - snapped))
             snapped = stop;
     }
     placeForExtent(snapped);
+    if (snapped <= minExtent)
+        popRoute(this);
 }
 
 void ProxiesSheet::showEvent(QShowEvent* event)
@@ -743,9 +746,11 @@ QCoro::Task<> ProxiesSheet::latencyTest()
     if (!_tabs)
         co_return;
     setMessage(MessageData { l10n().testingNodeLatency(), MessageData::progress });
-    ActionFailure failure = ActionFailure::inPlace(
-        [](const QString&) { return l10n().latencyTest() + u" "_s + l10n().loadingFailed(); },
-        [this](const QString& text) { setMessage(MessageData { text, MessageData::error }); });
+    ActionFailure failure
+        = ActionFailure::inPlace([](const QString&) { return l10n().latencyTest() + u" "_s + l10n().loadingFailed(); },
+            [this](const QString& text) {
+                setMessage(MessageData { text, MessageData::error });
+            });
     failure.log = u"latency test failed: "_s;
     auto run = _actions->run(_tabs->delayTestCurrentGroup(), std::move(failure));
     const bool tested = co_await std::move(run);
@@ -763,9 +768,12 @@ QCoro::Task<> ProxiesSheet::renewSubscription()
     };
     std::function<bool()> isValid = [self] { return !self.isNull(); };
     ActionFailure failure = ActionFailure::inPlace([](const QString&) { return l10n().updateNodeSubscriptionError(); },
-        [this](const QString& text) { setMessage(MessageData { text, MessageData::error }); });
+        [this](const QString& text) {
+            setMessage(MessageData { text, MessageData::error });
+        });
     failure.log = u"subscription update failed: "_s;
-    auto run = _actions->run(_profiles.smartImportOrUpdateConfig(std::move(report), std::move(isValid)), std::move(failure));
+    auto run
+        = _actions->run(_profiles.smartImportOrUpdateConfig(std::move(report), std::move(isValid)), std::move(failure));
     co_await std::move(run);
 }
 

@@ -170,6 +170,8 @@ private:
     SubscriptionProfiles& _profiles;
     bool _narrow;
     ActionRunner* _actions;
+    // The smallest share of the window the sheet takes; reaching it closes the sheet.
+    static constexpr double minExtent = 0.5;
     double _extent = 0.85;
     // The pointer's travel since the drag started, in pixels (positive upwards).
     double _dragTravel = 0;

@@ -157,6 +157,10 @@ SwitchCard::SwitchCard(ProviderContainer& ref, AppController& controller, QuickO
     row->setSpacing(8);
     _options->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     row->addWidget(_options, 1);
+    // The system-proxy switch takes taps on its track alone; the TUN switch keeps the padded
+    // target, so a tap just above or below it still turns it.
+    if (_option != QuickOption::systemProxy)
+        _switch->setTapTarget(Switch::TapTarget::padded);
     row->addWidget(_switch, 0, Qt::AlignVCenter);
     _card = new CommonCard(body);
     _card->setRadius(14);
@@ -452,12 +456,12 @@ void IntranetIpCard::refresh()
     if (text == _shown)
         return;
     _shown = text;
-    auto* label = new QLabel(text);
+    // One line: a long address (IPv6) is cut with an ellipsis and offered whole as a tooltip.
+    auto* label = new TooltipText(text);
     QFont font = textTheme().bodyMedium;
     font.setPixelSize(font.pixelSize() + 1);
     label->setFont(font);
     label->setAlignment(Qt::AlignCenter);
-    label->setToolTip(text);
     setTextColor(label, withOpacity(colorScheme().onSurface, 0.8));
     _box->setChild(label, text);
 }

@@ -1,5 +1,7 @@
 #include "ui/views/editor/syntax_highlighter.h"
 
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -352,18 +354,50 @@ LineTokens tokenizeLine(Language language, const QString& line, ScanState startS
     return {};
 }
 
+namespace {
+
+// What kind of text this is, whatever is switched on; none for an empty one.
+std::optional<Language> textKind(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    const QChar first = trimmed.front();
+    if (first == u'{' || first == u'[') {
+        QJsonParseError error {};
+        QJsonDocument::fromJson(trimmed.toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError)
+            return Language::json;
+        // A document being written: an object that opens with a key, or closes at once.
+        const QString rest = trimmed.mid(1).trimmed();
+        if (first == u'{' && (rest.startsWith(u'"') || rest.startsWith(u'}')))
+            return Language::json;
+    }
+    // YAML names a key or an entry on its first line that is not a comment or a marker; a script
+    // does not (a declaration, a call, a comment of its own).
+    static const QRegularExpression yamlLine(
+        uR"(^(-(\s|$)|[^\s:=(){};,/'"`]+:(\s|$)|"[^"]*"\s*:(\s|$)|'[^']*'\s*:(\s|$)))"_s);
+    for (const QString& line : text.split(u'\n')) {
+        const QString content = line.trimmed();
+        if (content.isEmpty() || content.startsWith(u'#') || content.startsWith(u"---"_s) || content.startsWith(u'%'))
+            continue;
+        return yamlLine.match(content).hasMatch() ? Language::yaml : Language::javaScript;
+    }
+    // Comments and markers only: YAML's.
+    return Language::yaml;
+}
+
+} // namespace
+
 std::optional<Language> pickLanguage(const QList<Language>& languages, const QString& text)
 {
     if (languages.isEmpty())
         return std::nullopt;
-    if (languages.size() == 1)
+    const std::optional<Language> kind = textKind(text);
+    if (!kind)
         return languages.first();
-    const QString start = text.trimmed().left(1);
-    if ((start == u"{" || start == u"[") && languages.contains(Language::json))
-        return Language::json;
-    if (languages.contains(Language::yaml))
-        return Language::yaml;
-    return languages.first();
+    // A kind that is not switched on is shown plain, not in another language's colours.
+    return languages.contains(*kind) ? kind : std::nullopt;
 }
 
 const ColorScheme& editorColorScheme()

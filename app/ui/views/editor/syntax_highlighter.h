@@ -58,8 +58,8 @@ struct LineTokens
 
 LineTokens tokenizeLine(Language language, const QString& line, ScanState startState = ScanState::plain);
 
-// The language of a text among those switched on: the only one, or the one the text looks
-// like (JSON when it starts with "{" or "[", else YAML when offered, else the first).
+// The language a text is coloured in: the kind of the text (JSON, YAML or a script) when that
+// kind is switched on, none when it is not; an empty text takes the first one switched on.
 std::optional<Language> pickLanguage(const QList<Language>& languages, const QString& text);
 
 // The colours the editor is drawn in: the theme's editor scheme (light whatever the

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -28,7 +30,9 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/views/proxies/proxies_layout.h"
+#include "ui/views/proxies/proxy_grid_view.h"
 #include "ui/views/proxies/proxy_group_view.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_card.h"
@@ -41,6 +45,12 @@ namespace karvo {
 
 namespace {
 constexpr int tabHeaderHeight = 48;
+// How long a let-go page takes to slide the rest of the way.
+constexpr int swipeSettleMs = 300;
+// A hand moving sideways faster than this (px/s) at the let-go flings on to the next group.
+constexpr double swipeFlingSpeed = 400;
+// Only the last moves before the let-go say how fast the hand went.
+constexpr quint64 swipeVelocityWindowMs = 100;
 // The "more" button's 48-pixel target: the 40-pixel button centred in it.
 constexpr int moreBoxWidth = 48;
 
@@ -53,6 +63,16 @@ public:
     {
         _idle = idle;
         _selected = selected;
+        update();
+    }
+
+    // While the pages are dragged from tab `from` toward tab `to`, the line under the current
+    // tab travels that share `t` (0 to 1) of the way.
+    void setSwipe(int from, int to, double t)
+    {
+        _swipeFrom = from;
+        _swipeTo = to;
+        _swipeShare = t;
         update();
     }
 
@@ -69,11 +89,15 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);
+        const bool travelling = _swipeShare > 0 && _swipeTo >= 0 && _swipeTo < count() && _swipeFrom == currentIndex();
         for (int i = 0; i < count(); ++i) {
             QStyleOptionTab tab;
             initStyleOption(&tab, i);
             const QString text = tab.text;
             tab.text.clear();
+            // The line is drawn on its way below, not under the current tab.
+            if (travelling)
+                tab.state &= ~QStyle::State_Selected;
             painter.drawControl(QStyle::CE_TabBarTab, tab);
             // Centred above the 2-pixel line that marks the current tab.
             const QRectF box = QRectF(tabRect(i)).adjusted(0, 0, 0, -tabLine);
@@ -81,12 +105,23 @@ protected:
             painter.setPen(i == currentIndex() ? _selected : _idle);
             drawEmojiLine(painter, QRectF(box.center().x() - width / 2, box.top(), width, box.height()), text, font());
         }
+        if (travelling) {
+            const QRectF from = tabRect(_swipeFrom);
+            const QRectF to = tabRect(_swipeTo);
+            const auto lerp = [this](double a, double b) { return a + (b - a) * _swipeShare; };
+            const double left = lerp(from.left(), to.left());
+            const double right = lerp(from.right() + 1, to.right() + 1);
+            painter.fillRect(QRectF(left, from.bottom() + 1 - tabLine, right - left, tabLine), _selected);
+        }
     }
 
 private:
     static constexpr int tabLine = 2;
     QColor _idle;
     QColor _selected;
+    int _swipeFrom = -1;
+    int _swipeTo = -1;
+    double _swipeShare = 0;
 };
 
 } // namespace
@@ -108,6 +143,7 @@ ProxiesTabView::ProxiesTabView(ProviderContainer& ref, AppController& controller
     , _root(new QStackedWidget(this))
     , _pages(new QStackedWidget)
     , _empty(new NullStatus(QString(), new IllustrationView(EmptyIllustration::proxy)))
+    , _settle(new AnimationController(swipeSettleMs, this))
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -241,6 +277,8 @@ void ProxiesTabView::ensurePage(int index)
     _pages->removeWidget(placeholder);
     placeholder->deleteLater();
     _groupViews[index] = view;
+    view->grid()->viewport()->installEventFilter(this);
+    view->grid()->viewport()->setProperty("groupSwipe", true);
     updatePages();
 }
 
@@ -385,8 +423,136 @@ void ProxiesTabView::resizeEvent(QResizeEvent* event)
     updateOverflow();
 }
 
+bool ProxiesTabView::swipeEvent(QObject* viewport, QEvent* event)
+{
+    if (_cancellingPress)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton || _settle->isAnimating())
+            return false;
+        _swipe = Swipe {};
+        _swipe.pressed = true;
+        _swipe.from = mouse->globalPosition();
+        return false;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!_swipe.pressed || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        const QPointF delta = mouse->globalPosition() - _swipe.from;
+        if (!_swipe.moving) {
+            if (std::abs(delta.x()) < QApplication::startDragDistance() || std::abs(delta.x()) <= std::abs(delta.y()))
+                return false;
+            _swipe.moving = true;
+            // The card under the press lets go without acting: a release far outside is no tap.
+            const QPointF away(-10000, -10000);
+            QMouseEvent cancel(QEvent::MouseButtonRelease, away, away, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            _cancellingPress = true;
+            QApplication::sendEvent(viewport, &cancel);
+            _cancellingPress = false;
+            const int index = _tabBar->currentIndex();
+            ensurePage(index - 1);
+            ensurePage(index + 1);
+        }
+        _swipe.samples.append({ mouse->timestamp(), mouse->globalPosition().x() });
+        while (_swipe.samples.size() > 2 && mouse->timestamp() - _swipe.samples.first().first > swipeVelocityWindowMs)
+            _swipe.samples.removeFirst();
+        setSwipeOffset(delta.x());
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const bool moving = _swipe.moving;
+        double velocity = 0;
+        if (moving && _swipe.samples.size() >= 2
+            && mouse->timestamp() - _swipe.samples.last().first <= swipeVelocityWindowMs) {
+            const auto& [firstMs, firstX] = _swipe.samples.first();
+            const auto& [lastMs, lastX] = _swipe.samples.last();
+            if (lastMs > firstMs)
+                velocity = (lastX - firstX) * 1000.0 / double(lastMs - firstMs);
+        }
+        _swipe.pressed = false;
+        _swipe.moving = false;
+        if (!moving)
+            return false;
+        settleSwipe(velocity);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void ProxiesTabView::setSwipeOffset(double offset)
+{
+    const int index = _tabBar->currentIndex();
+    const int width = _pages->width();
+    // No group beyond the first and the last: the page stays put at the ends.
+    if ((offset > 0 && index <= 0) || (offset < 0 && index + 1 >= _pages->count()))
+        offset = 0;
+    offset = std::clamp(offset, -double(width), double(width));
+    _swipe.offset = offset;
+    static_cast<EmojiTabBar*>(_tabBar)->setSwipe(
+        index, offset < 0 ? index + 1 : index - 1, width > 0 ? std::abs(offset) / width : 0);
+    const QRect area = _pages->rect();
+    for (int i = 0; i < _pages->count(); ++i) {
+        QWidget* page = _pages->widget(i);
+        const int shift = i - index;
+        const bool shown = shift == 0 || (shift == -1 && offset > 0) || (shift == 1 && offset < 0);
+        if (!shown) {
+            if (i != index)
+                page->hide();
+            continue;
+        }
+        page->setGeometry(area.translated(int(std::lround(offset)) + shift * width, 0));
+        page->show();
+    }
+}
+
+void ProxiesTabView::settleSwipe(double velocity)
+{
+    const int index = _tabBar->currentIndex();
+    const double width = std::max(1, _pages->width());
+    const double from = _swipe.offset;
+    int next = index;
+    if (from < 0 && (from < -width / 2 || velocity < -swipeFlingSpeed))
+        next = index + 1;
+    else if (from > 0 && (from > width / 2 || velocity > swipeFlingSpeed))
+        next = index - 1;
+    const double to = next == index ? 0 : (next > index ? -width : width);
+    _settle->disconnect(this);
+    connect(_settle, &AnimationController::valueChanged, this, [this, from, to](double t) {
+        // Eased out: fast at first, slowing into place.
+        const double eased = 1 - (1 - t) * (1 - t) * (1 - t);
+        setSwipeOffset(from + (to - from) * eased);
+    });
+    connect(_settle, &AnimationController::ended, this, [this, next] { endSwipe(next); });
+    _settle->forward(0);
+}
+
+void ProxiesTabView::endSwipe(int index)
+{
+    _settle->disconnect(this);
+    _swipe.offset = 0;
+    static_cast<EmojiTabBar*>(_tabBar)->setSwipe(-1, -1, 0);
+    if (index >= 0 && index < _tabBar->count() && index != _tabBar->currentIndex())
+        _tabBar->setCurrentIndex(index);
+    const QRect area = _pages->rect();
+    for (int i = 0; i < _pages->count(); ++i) {
+        QWidget* page = _pages->widget(i);
+        page->setGeometry(area);
+        page->setVisible(i == _pages->currentIndex());
+    }
+}
+
 bool ProxiesTabView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched->property("groupSwipe").toBool() && swipeEvent(watched, event))
+        return true;
     if (watched == _strip->viewport() && event->type() == QEvent::Wheel) {
         // A mouse wheel scrolls the strip sideways.
         auto* wheel = static_cast<QWheelEvent*>(event);

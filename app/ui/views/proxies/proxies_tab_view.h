@@ -25,6 +25,7 @@ class QTabBar;
 
 namespace karvo {
 
+class AnimationController;
 class AppController;
 class DelayTester;
 class IconButton;
@@ -74,6 +75,12 @@ private:
     // The grid of the current group: the current tab when it shows that group, else the
     // first tab of that name.
     ProxyGroupView* currentGroupView() const;
+    // A sideways drag on a group's grid moves it aside and brings in the neighbouring group;
+    // let go past half the width (or flung) it goes on to that group, else it slides back.
+    bool swipeEvent(QObject* viewport, QEvent* event);
+    void setSwipeOffset(double offset);
+    void settleSwipe(double velocity);
+    void endSwipe(int index);
 
     ProviderContainer& _ref;
     AppController& _controller;
@@ -93,6 +100,19 @@ private:
     NullStatus* _empty;
     bool _overflow = false;
     bool _rebuilding = false;
+
+    struct Swipe
+    {
+        bool pressed = false;
+        bool moving = false;
+        QPointF from;
+        double offset = 0;
+        // The last moves, for the speed of a fling: (ms, x).
+        QList<std::pair<quint64, double>> samples;
+    };
+    Swipe _swipe;
+    AnimationController* _settle;
+    bool _cancellingPress = false;
 };
 
 } // namespace karvo

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QToolTip>
 
 #include "l10n/app_localizations.h"
 #include "ui/theme/fixed_colors.h"
@@ -108,7 +110,10 @@ int ProxyCardDelegate::hitZone(const QStyleOptionViewItem& option, const QModelI
 {
     if (!option.rect.contains(point))
         return noZone;
-    return delayRect(option.rect, index).contains(point) ? delayZone : cardZone;
+    // A running test's spinner is no button: a press on it selects the card like the rest.
+    const QVariant delay = index.data(ProxyListModel::DelayRole);
+    const bool testing = delay.isValid() && delay.toInt() == 0;
+    return !testing && delayRect(option.rect, index).contains(point) ? delayZone : cardZone;
 }
 
 ProxyCardDelegate::Layout ProxyCardDelegate::layoutOf(const QRectF& card, const QModelIndex& index) const
@@ -138,6 +143,29 @@ QRectF ProxyCardDelegate::delayRect(const QRectF& card, const QModelIndex& index
 {
     // A little slack around the small target.
     return layoutOf(card, index).delay.adjusted(-4, -4, 4, 4);
+}
+
+QRectF ProxyCardDelegate::secondLineRect(const QRectF& card, const QModelIndex& index) const
+{
+    return layoutOf(card, index).second;
+}
+
+bool ProxyCardDelegate::helpEvent(
+    QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CardRowDelegate::helpEvent(event, view, option, index);
+    const QRectF line = secondLineRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5), index);
+    const QString type = index.data(ProxyListModel::TypeRole).toString();
+    const bool cut = _type != ProxyCardType::expand && line.contains(event->pos())
+        && QFontMetricsF(textTheme().bodySmall).horizontalAdvance(type) > line.width();
+    if (!cut) {
+        QToolTip::hideText();
+        event->ignore();
+        return false;
+    }
+    QToolTip::showText(event->globalPos(), type, view, line.toAlignedRect());
+    return true;
 }
 
 void ProxyCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -44,6 +44,12 @@ public:
 
     // Where a card of that rectangle shows its latency or test button; a press there tests.
     QRectF delayRect(const QRectF& card, const QModelIndex& index) const;
+    // Where it shows its second line: the description, or the type on the smaller cards.
+    QRectF secondLineRect(const QRectF& card, const QModelIndex& index) const;
+
+    // The smaller cards cut a long type and offer it whole on hover.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override;
 
     // The parts of a card: its latency (which tests) and the rest (which selects).
     enum Zone

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -280,17 +281,40 @@ void ProxyGridView::leaveEvent(QEvent* event)
     QAbstractItemView::leaveEvent(event);
 }
 
+int ProxyGridView::zoneAt(const QModelIndex& index, QPoint point) const
+{
+    if (!index.isValid())
+        return ProxyCardDelegate::noZone;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = visualRect(index);
+    return _delegate->hitZone(option, index, point);
+}
+
+void ProxyGridView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QPoint point = event->position().toPoint();
+        _pressedIndex = indexAt(point);
+        _pressedZone = zoneAt(_pressedIndex, point);
+    }
+    QAbstractItemView::mousePressEvent(event);
+}
+
 void ProxyGridView::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPoint point = event->position().toPoint();
     const QModelIndex index = indexAt(point);
     QAbstractItemView::mouseReleaseEvent(event);
-    if (event->button() != Qt::LeftButton || !index.isValid())
+    if (event->button() != Qt::LeftButton)
         return;
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    option.rect = visualRect(index);
-    if (_delegate->hitZone(option, index, point) == ProxyCardDelegate::delayZone)
+    const QPersistentModelIndex pressed = std::exchange(_pressedIndex, QPersistentModelIndex());
+    const int pressedZone = std::exchange(_pressedZone, ProxyCardDelegate::noZone);
+    const int zone = zoneAt(index, point);
+    // Moved off what it went down on, a press is no tap.
+    if (!index.isValid() || index != pressed || zone != pressedZone)
+        return;
+    if (zone == ProxyCardDelegate::delayZone)
         Q_EMIT delayTestRequested(index);
     else
         Q_EMIT proxyActivated(index);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <QAbstractItemView>
+#include <QPersistentModelIndex>
 
 #include "enum/enum.h"
 #include "ui/views/proxies/proxies_layout.h"
@@ -58,6 +59,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -73,11 +75,16 @@ private:
     void describeCurrent();
     void refreshItemHeight();
     void setHovered(const QModelIndex& index, QPoint point);
+    // The part of the card of `index` under `point`.
+    int zoneAt(const QModelIndex& index, QPoint point) const;
 
     ProxyCardDelegate* _delegate;
     int _columns = 1;
     double _itemHeight = 0;
     RowHover* _hover;
+    // Where the left button went down: a tap is released on the same part of the same card.
+    QPersistentModelIndex _pressedIndex;
+    int _pressedZone = 0; // no zone
     QPersistentModelIndex _pressed;
 };
 

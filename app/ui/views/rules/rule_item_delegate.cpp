@@ -1,7 +1,9 @@
 #include "ui/views/rules/rule_item_delegate.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include <QAbstractItemView>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +21,8 @@ namespace {
 
 constexpr int rulePaddingX = 16;
 constexpr int checkSize = 24;
+// A rule line has few blanks to break at: it breaks anywhere.
+constexpr int lineFlags = Qt::TextWrapAnywhere;
 
 // The rule line: body-medium size (14, scaled with the text) in the code font.
 QFont lineFont()
@@ -43,11 +47,30 @@ QRectF RuleItemDelegate::checkRect(const QRect& row)
     return QRectF(card.right() - rulePaddingX - checkSize, card.center().y() - checkSize / 2.0, checkSize, checkSize);
 }
 
-QSize RuleItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
+QRectF RuleItemDelegate::textRect(const QRect& row)
 {
-    const double line = QFontMetricsF(lineFont()).height();
-    const int height = int(std::max(line, double(checkSize)) + 32) + 2 * marginY;
-    return { option.rect.width() > 0 ? option.rect.width() : 320, height };
+    const QRectF card = cardRect(row);
+    return QRectF(
+        card.left() + rulePaddingX, card.top(), checkRect(row).left() - 12 - card.left() - rulePaddingX, card.height());
+}
+
+QSize RuleItemDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    // The row is as wide as the list shows it; the line wraps to that width, so all of it can
+    // be read however narrow the list.
+    int width = option.rect.width();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(parent()); view && width <= 0)
+        width = view->viewport()->width();
+    if (width <= 0)
+        width = 320;
+    const QRectF text = textRect(QRect(0, 0, width, 0));
+    const double lines = QFontMetricsF(lineFont())
+                             .boundingRect(QRectF(0, 0, std::max(1.0, text.width()), 1e6), lineFlags,
+                                 index.data(Qt::DisplayRole).toString())
+                             .height();
+    const double line = std::max(lines, QFontMetricsF(lineFont()).height());
+    const int height = int(std::ceil(std::max(line, double(checkSize)) + 32)) + 2 * marginY;
+    return { width, height };
 }
 
 void RuleItemDelegate::paintCard(
@@ -88,12 +111,9 @@ void RuleItemDelegate::paintCard(
         painter->drawEllipse(box);
     }
 
-    const QRectF text(
-        card.left() + rulePaddingX, card.top(), checkRect(row).left() - 12 - card.left() - rulePaddingX, card.height());
     painter->setFont(lineFont());
     painter->setPen(selected ? colors.foreground : s.onSurface);
-    const QString shown = QFontMetricsF(painter->font()).elidedText(line, Qt::ElideRight, text.width());
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    painter->drawText(textRect(row), Qt::AlignLeft | Qt::AlignVCenter | lineFlags, line);
     painter->restore();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Paints one rule row: a filled card with the rule line in the code font and a round check
-// box at its end that shows whether the rule is selected.
+// Paints one rule row: a filled card with the rule line in the code font, wrapped to the row's
+// width, and a round check box at its end that shows whether the rule is selected.
 
 #include "ui/widgets/card_row_delegate.h"
 
@@ -25,6 +25,8 @@ public:
     // The card inside a row's rectangle, and the check box inside the card.
     static QRectF cardRect(const QRect& row);
     static QRectF checkRect(const QRect& row);
+    // Where the rule line is drawn, wrapped to its width.
+    static QRectF textRect(const QRect& row);
     // The card and its content, as drawn; `lifted` is the card being dragged.
     static void paintCard(QPainter* painter, const QRect& row, const QString& line, bool selected, bool hovered,
         bool focused, bool lifted = false);

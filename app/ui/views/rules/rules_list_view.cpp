@@ -22,7 +22,9 @@ RulesListView::RulesListView(QWidget* parent)
 {
     setFrameShape(QFrame::NoFrame);
     setSelectionMode(QAbstractItemView::NoSelection);
-    setUniformItemSizes(true);
+    // Rows grow with a wrapped rule line, and are measured again when the width changes.
+    setUniformItemSizes(false);
+    setResizeMode(QListView::Adjust);
     setMouseTracking(true);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

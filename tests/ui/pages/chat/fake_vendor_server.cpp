@@ -44,6 +44,17 @@ FakeVendorServer::FakeVendorServer(QObject* parent)
     _server.setMissingHandler([this](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
         const QString path = request.url().path();
         _requests.append({ path, request.value("User-Agent") });
+        // A chat address whose server sends the view on: to the same server under another
+        // origin, or to an address no chat may load.
+        if (path == u"/moved"_s || path == u"/moved-away"_s) {
+            const QByteArray to = path == u"/moved"_s ? otherOrigin().resolved(QUrl(u"/salesmartly.html"_s)).toEncoded()
+                                                      : "http://example.invalid/chat";
+            responder.writeStatusLine(QHttpServerResponder::StatusCode::Found);
+            responder.writeHeader("Location", to);
+            responder.writeHeader("Content-Length", "0");
+            responder.writeBody(QByteArray());
+            return;
+        }
         const auto found = routes().constFind(path);
         QByteArray body;
         QByteArray type = "text/plain";

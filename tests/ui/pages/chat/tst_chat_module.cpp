@@ -31,8 +31,8 @@ QStringList mapped(const QStringList& names)
 }
 
 // The web engine and what only it brings: the OpenGL drivers (Mesa, its LLVM).
-const QStringList engineLibraries { u"libQt6WebEngine"_s, u"libLLVM"_s, u"_dri.so"_s, u"libgallium"_s,
-    u"libGLX_mesa"_s, u"libEGL_mesa"_s, u"KarvoChat"_s };
+const QStringList engineLibraries { u"libQt6WebEngine"_s, u"libLLVM"_s, u"_dri.so"_s, u"libgallium"_s, u"libGLX_mesa"_s,
+    u"libEGL_mesa"_s, u"KarvoChat"_s };
 
 class TestChatModule : public QObject
 {

@@ -164,8 +164,7 @@ private Q_SLOTS:
         evaluate(web,
             u"window.karvoChat.callHandler('UploadInfo').then(function (v) { window.uploaded = v; }); return true;"_s);
         QVariant uploaded;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            !(uploaded = evaluate(web, u"return window.uploaded || null;"_s)).isNull(), pageWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!(uploaded = evaluate(web, u"return window.uploaded || null;"_s)).isNull(), pageWait);
         const QJsonObject info = QJsonDocument::fromJson(uploaded.toString().toUtf8()).object();
         QCOMPARE(info.keys().size(), 4);
         QCOMPARE(info.value(u"webid"_s).toString(), siteId);
@@ -210,8 +209,8 @@ private Q_SLOTS:
         // Reachable, but naming no chat.
         setServiceSettings(ServiceSettings::forBase(demo.baseUrl()));
         page.stateView()->retryButton()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(page.errorText().value_or(QString()),
-            u"Loading failed: No found subscription"_s, pageWait);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            page.errorText().value_or(QString()), u"Loading failed: No found subscription"_s, pageWait);
         QVERIFY(ConfigService::remoteConfig().has_value());
         QVERIFY(!page.websiteId());
 
@@ -222,8 +221,8 @@ private Q_SLOTS:
         QCOMPARE(page.websiteId().value_or(QString()), u"site-1"_s);
         QVERIFY(!page.errorText());
         QTRY_COMPARE_WITH_TIMEOUT(page.chatWidget()->loadingState(), ChatLoadingState::loaded, pageWait);
-        QCOMPARE(evaluate(page.chatWidget()->webView(), u"return window.fakeVendor.websiteId;"_s).toString(),
-            u"site-1"_s);
+        QCOMPARE(
+            evaluate(page.chatWidget()->webView(), u"return window.fakeVendor.websiteId;"_s).toString(), u"site-1"_s);
         const QJsonArray calls = recordedCalls(page.chatWidget()->webView());
         QCOMPARE(find(calls, u"set"_s, u"user:nickname"_s).at(2).toArray().at(0).toString(), u"User"_s);
     }
@@ -338,9 +337,8 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(panel.loadingState(), ChatLoadingState::loaded, pageWait);
         QTRY_COMPARE_WITH_TIMEOUT(
             evaluate(panel.webView(), u"return window.fakeVendor.location;"_s).toString(), u"error 1"_s, pageWait);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(panel.webView(), u"return window.fakeVendor.camera;"_s).toString(), u"NotAllowedError"_s,
-            pageWait);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(panel.webView(), u"return window.fakeVendor.camera;"_s).toString(),
+            u"NotAllowedError"_s, pageWait);
         QStringList features;
         for (const QList<QVariant>& call : denied)
             features << call.at(1).toString();
@@ -373,8 +371,7 @@ private Q_SLOTS:
 
         // The main frame at the trusted origin is answered.
         evaluate(web, u"window.karvoChat.callHandler('secret').then(function (v) { window.answer = v; }); return 1;"_s);
-        QTRY_COMPARE_WITH_TIMEOUT(
-            evaluate(web, u"return window.answer || null;"_s).toString(), u"token"_s, pageWait);
+        QTRY_COMPARE_WITH_TIMEOUT(evaluate(web, u"return window.answer || null;"_s).toString(), u"token"_s, pageWait);
         QCOMPARE(secretCalls, 1);
 
         // The page sends itself elsewhere: nothing happens.
@@ -402,7 +399,6 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("vendor");
         QTest::newRow("crisp") << u"crisp"_s;
-        QTest::newRow("salesmartly") << u"salesmartly"_s;
     }
 
     void deadPortShowsOverlayWithBoundedRetries()
@@ -437,6 +433,37 @@ private Q_SLOTS:
         // Many delay units later, still four.
         QTest::qWait(300);
         QCOMPARE(failures, 4);
+    }
+
+    // SaleSmartly never gives up: every failure is tried again a delay unit × 2 later for as long
+    // as the page is open, the count never passes 1, and the button (2 of 3) stays. Once the page
+    // is gone nothing more is tried.
+    void salesmartlyRetriesEveryFailure()
+    {
+        const QUrl dead(u"http://127.0.0.1:%1/"_s.arg(deadPort()));
+        auto page = std::make_unique<SalesmartlyCustomerServicePage>(dead.toString());
+        ChatPanel* panel = page->panel();
+        int failures = 0;
+        QList<int> counts;
+        QStringList labels;
+        connect(panel, &ChatPanel::stateChanged, panel, [&](ChatLoadingState state) {
+            if (state != ChatLoadingState::error)
+                return;
+            ++failures;
+            counts << panel->retryPolicy()->count();
+            labels << (panel->overlay()->retryButton()->isHidden() ? QString()
+                                                                   : panel->overlay()->retryButton()->label());
+        });
+        show(page.get());
+        QTRY_VERIFY_WITH_TIMEOUT(failures >= 6, pageWait);
+        QCOMPARE(counts, QList<int>(counts.size(), 1));
+        QCOMPARE(labels, QStringList(labels.size(), u"Retry (2/3)"_s));
+
+        // Gone with a retry pending: the retry goes with it.
+        ChatRetryPolicy::setDelayUnit(1h);
+        QTRY_VERIFY_WITH_TIMEOUT(panel->retryPolicy()->isPending(), pageWait);
+        page.reset();
+        QTest::qWait(100);
     }
 
     // Chatwoot's retries do not start over: the button is one of the three counted attempts,
@@ -491,6 +518,27 @@ private Q_SLOTS:
         QVERIFY(!panel->overlay()->isVisible());
     }
 
+    // The chat's server sends the view on: to an address a chat may load, the chat comes up
+    // there; to one it may not, the load fails with the error face instead of a cover that
+    // stays for good.
+    void serverRedirects()
+    {
+        ChatRetryPolicy::setDelayUnit(1h);
+        {
+            SalesmartlyCustomerServicePage page(_server.url(u"/moved"_s).toString());
+            show(&page);
+            QTRY_COMPARE_WITH_TIMEOUT(page.panel()->loadingState(), ChatLoadingState::loaded, pageWait);
+            QCOMPARE(page.panel()->webView()->url(), _server.otherOrigin().resolved(QUrl(u"/salesmartly.html"_s)));
+            QVERIFY(page.panel()->webView()->isAtTrustedOrigin());
+        }
+        SalesmartlyCustomerServicePage page(_server.url(u"/moved-away"_s).toString());
+        show(&page);
+        QTRY_COMPARE_WITH_TIMEOUT(page.panel()->loadingState(), ChatLoadingState::error, pageWait);
+        QVERIFY2(page.panel()->overlay()->errorText().startsWith(u"Load error (Blocked "_s),
+            qPrintable(page.panel()->overlay()->errorText()));
+        QVERIFY(page.panel()->retryPolicy()->isPending());
+    }
+
     // Only https (and, here, loopback http) is ever loaded; anything else fails at once.
     void refusesOtherAddresses_data()
     {
@@ -498,8 +546,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("testPolicy");
         QTest::newRow("file") << u"file:///etc/hostname"_s << true;
         QTest::newRow("http elsewhere") << u"http://example.com/chat"_s << true;
-        QTest::newRow("loopback http without the test policy") << _server.url(u"/salesmartly.html"_s).toString()
-                                                               << false;
+        QTest::newRow("loopback http without the test policy")
+            << _server.url(u"/salesmartly.html"_s).toString() << false;
         QTest::newRow("no scheme") << u"chat.example.com/room"_s << true;
     }
 

@@ -79,8 +79,8 @@ private Q_SLOTS:
         QTest::newRow("user without subscription")
             << true << u"ann@example.com"_s << false
             << uR"({"identifier":"ann@example.com","name":"ann","email":"ann@example.com","platform":"macOS"})"_s;
-        QTest::newRow("e-mail without @") << true << u"ann"_s << false
-                                          << uR"({"identifier":"ann","name":"ann","email":"ann","platform":"macOS"})"_s;
+        QTest::newRow("e-mail without @")
+            << true << u"ann"_s << false << uR"({"identifier":"ann","name":"ann","email":"ann","platform":"macOS"})"_s;
         QTest::newRow("subscription without user")
             << false << QString() << true
             << uR"({"identifier":"","name":"User","email":"","platform":"macOS","plan_name":"Pro","expired_at":"Expired!","transfer_enable":"1.00 GB","used_traffic":"0.50 GB","balance":"","commission_balance":""})"_s;

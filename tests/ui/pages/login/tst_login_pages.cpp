@@ -11,10 +11,13 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <QScopeGuard>
+
 #include "common/task.h"
 #include "l10n/app_localizations.h"
 #include "login_test_rig.h"
 #include "test_main.h"
+#include "ui/common/locale_notifier.h"
 #include "ui/navigation/navigator.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/login/auth_button.h"
@@ -185,6 +188,40 @@ private Q_SLOTS:
         QVERIFY(!page.customerServiceButton()->isVisible());
         // The sign-in still works: it looks for a host itself.
         QCOMPARE(page.loginButton().state(), AuthButton::State::action);
+    }
+
+    // The language changed on the page: the rights line and the host search's banner follow it,
+    // the line added after the last automatic retry included.
+    void languageChangeReachesFooterAndBanner()
+    {
+        LoginRig rig;
+        rig.forgetHost();
+        rig.noLiveHost();
+        LoginPage page(rig.services(), true);
+        page.resize(1280, 800);
+        page.show();
+        QTRY_VERIFY(!page.controller().isLoadingConfig() && page.controller().isAutoRetrying());
+        const auto footers = [&page] {
+            int shown = 0;
+            for (const QLabel* label : page.findChildren<QLabel*>())
+                shown += label->text() == AuthLayout::footerText() ? 1 : 0;
+            return shown;
+        };
+        QCOMPARE(footers(), 2);
+
+        const Locale english { u"en"_s, std::nullopt, std::nullopt };
+        LocaleNotifier::instance().load(Locale { u"ru"_s, std::nullopt, std::nullopt });
+        const auto restore = qScopeGuard([&] { LocaleNotifier::instance().load(english); });
+        QCOMPARE(footers(), 2);
+        QCOMPARE(page.errorBanner().message(), l10n().cannotConnectApiHost());
+
+        for (int retry = 1; retry <= LoginController::maxRetries; ++retry) {
+            rig.clock.advance(qint64(1 << retry) * 1000);
+            QTRY_VERIFY(!page.controller().isLoadingConfig()
+                && (page.controller().isAutoRetrying() || retry == LoginController::maxRetries));
+        }
+        LocaleNotifier::instance().load(Locale { u"zh"_s, std::nullopt, u"CN"_s });
+        QCOMPARE(page.errorBanner().message(), l10n().cannotConnectApiHost() + u'\n' + l10n().maxRetriesReached());
     }
 
     // The controls float over the page (the retry pill at the top right, the language and theme

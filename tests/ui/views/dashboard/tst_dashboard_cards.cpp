@@ -410,6 +410,71 @@ private Q_SLOTS:
         setRootWindow(nullptr);
     }
 
+    // Dragging the proxies sheet by its header: it never gets smaller than half the window,
+    // snaps to 0.5, 0.85 or 0.95 of it, and goes once it reaches half.
+    void proxiesSheetDrag_data()
+    {
+        QTest::addColumn<double>("pull"); // of the window's height, downwards
+        QTest::addColumn<double>("smallest"); // the least extent seen while it moves
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<double>("extent");
+        QTest::newRow("a little down springs back") << 0.05 << 0.80 << false << 0.85;
+        QTest::newRow("up snaps to nearly all") << -0.08 << 0.85 << false << 0.95;
+        QTest::newRow("nearer half snaps there and closes") << 0.22 << 0.63 << true << 0.5;
+        QTest::newRow("past half stops at half and closes") << 0.5 << 0.5 << true << 0.5;
+    }
+
+    void proxiesSheetDrag()
+    {
+        QFETCH(double, pull);
+        QFETCH(double, smallest);
+        QFETCH(bool, closed);
+        QFETCH(double, extent);
+        QWidget window;
+        window.resize(900, 700);
+        setRootWindow(&window);
+        auto* selector = new ProxySelector(container(), *_rig.controller, *_tester, *_profiles, &window);
+        window.show();
+        useGroups({ proxyGroup(u"Proxy"_s, { u"a"_s }) });
+        selector->activate();
+        QTRY_VERIFY(selector->sheet());
+        QPointer<ProxiesSheet> sheet = selector->sheet();
+        QWidget* host = sheet->parentWidget();
+        QTRY_VERIFY(sheet->height() > 0);
+        auto* header = sheet->findChild<QWidget*>(u"sheetHeader"_s);
+        QVERIFY(header);
+
+        const QPoint start = header->rect().center();
+        const QPoint screenStart = header->mapToGlobal(start);
+        const int dy = int(pull * host->height());
+        double least = 1;
+        QTest::mousePress(header, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 8 && sheet; ++step) {
+            const QPoint screen = screenStart + QPoint(0, dy * step / 8);
+            QMouseEvent move(
+                QEvent::MouseMove, header->mapFromGlobal(screen), screen, Qt::NoButton, Qt::LeftButton, {});
+            QApplication::sendEvent(header, &move);
+            if (sheet)
+                least = std::min(least, double(sheet->height()) / host->height());
+        }
+        QVERIFY(least >= 0.5 - 0.01);
+        QVERIFY(std::abs(least - smallest) < 0.02);
+        if (sheet) {
+            const QPoint end = screenStart + QPoint(0, dy);
+            QMouseEvent release(
+                QEvent::MouseButtonRelease, header->mapFromGlobal(end), end, Qt::LeftButton, Qt::NoButton, {});
+            QApplication::sendEvent(header, &release);
+        }
+        if (closed) {
+            QTRY_VERIFY(!selector->sheet());
+        } else {
+            QVERIFY(selector->sheet());
+            QCOMPARE(sheet->extent(), extent);
+            QCOMPARE(sheet->height(), int(host->height() * extent));
+        }
+        setRootWindow(nullptr);
+    }
+
     void sheetLatencyTestReportsItsEnd()
     {
         QWidget window;
@@ -559,6 +624,54 @@ private Q_SLOTS:
         QCOMPARE(ip.shownText(), u"No network"_s);
         container().app().localIp.setValue(u"10.0.0.7"_s);
         QCOMPARE(ip.shownText(), u"10.0.0.7"_s);
+    }
+
+    // A tap just above the track turns the TUN switch (padded tap target); on the system-proxy
+    // card the switch is shrink-wrapped to its track, so the same tap falls to the card.
+    void switchTapTargets_data()
+    {
+        QTest::addColumn<QuickOption>("option");
+        QTest::addColumn<bool>("turned");
+        QTest::newRow("tun padded") << QuickOption::tun << true;
+        QTest::newRow("system proxy shrink-wrapped") << QuickOption::systemProxy << false;
+    }
+
+    void switchTapTargets()
+    {
+        QFETCH(QuickOption, option);
+        QFETCH(bool, turned);
+        SwitchCard card(container(), *_rig.controller, option);
+        card.resize(220, card.height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        Switch* toggle = card.toggle();
+        const bool before = card.isOn();
+        const QRect track = toggle->trackRect();
+        const QPoint above = toggle->mapTo(&card, QPoint(track.center().x(), track.top() - 4));
+        QWidget* hit = card.childAt(above);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&card, above));
+        QCOMPARE(card.isOn() != before, turned);
+    }
+
+    // A long address stays on one line, cut with an ellipsis, with the whole as its tooltip.
+    void intranetAddressIsOneLine()
+    {
+        const QString address = u"fd12:3456:789a:bcde:f012:3456:789a:bcde"_s;
+        container().app().localIp.setValue(address);
+        IntranetIpCard card(container());
+        card.resize(160, card.height());
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QLabel* shown = nullptr;
+        for (QLabel* label : card.findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&card) && label->toolTip() == address)
+                shown = label;
+        }
+        QVERIFY(shown);
+        QVERIFY(shown->text().endsWith(QChar(0x2026)));
+        QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width());
+        QVERIFY(shown->mapTo(&card, shown->rect().bottomRight()).x() < card.width());
     }
 
     // The traffic card's legend shows beside the chart by the card's width alone: at every width

@@ -67,6 +67,7 @@ private:
     // What the popup sequence met.
     RemoteConfig _config;
     bool _configFails = false;
+    int _configFetches = 0;
     bool _noticesFail = false;
     QList<Notice> _notices;
     int _noticeFetches = 0;
@@ -82,6 +83,7 @@ private:
         s.profiles = _profiles.get();
         s.api = _api.get();
         s.fetchConfig = [this]() -> QCoro::Task<RemoteConfig> {
+            ++_configFetches;
             if (_configFails)
                 throw KarvoError(u"所有配置源都失败"_s);
             co_return _config;
@@ -168,6 +170,7 @@ private Q_SLOTS:
         _config = RemoteConfig {};
         _config.notice = 1;
         _configFails = false;
+        _configFetches = 0;
         _noticesFail = false;
         _notices = { notice("tagged", 1, popupTag) };
         _noticeFetches = 0;
@@ -301,7 +304,8 @@ private Q_SLOTS:
     void popupNoticeFallbacks()
     {
         const json::Json bare = { { "show", 1 }, { "tags", popupTag }, { "title", nullptr } };
-        QCOMPARE(popupNoticeOf({ Notice::fromJson(bare) }, u"Notice center"_s), (PopupNotice { u"Notice center"_s, QString() }));
+        QCOMPARE(popupNoticeOf({ Notice::fromJson(bare) }, u"Notice center"_s),
+            (PopupNotice { u"Notice center"_s, QString() }));
     }
 
     // ---- the page ------------------------------------------------------------------------
@@ -513,8 +517,10 @@ private Q_SLOTS:
             QCOMPARE(_shown.first(), (PopupNotice { u"newest"_s, u"body of newest"_s }));
             QVERIFY(dashboardRunState().noticeHandled);
         }
-        // Back on the dashboard: neither a fetch nor a second popup.
+        // Back on the dashboard: the configuration is fetched again (it keeps the selected one
+        // current), but neither the notices nor a second popup.
         auto second = page();
+        QTRY_COMPARE(_configFetches, 2);
         settle();
         QCOMPARE(_shown.size(), 1);
         QCOMPARE(_noticeFetches, 1);

@@ -12,6 +12,7 @@ using namespace Qt::StringLiterals;
 using namespace karvo;
 
 Q_DECLARE_METATYPE(Language)
+Q_DECLARE_METATYPE(std::optional<Language>)
 Q_DECLARE_METATYPE(ScanState)
 
 namespace {
@@ -184,13 +185,54 @@ private Q_SLOTS:
         QCOMPARE(karvo::selectionMenuEntries(hasSelection, whole), entries);
     }
 
+    // The text's own kind is coloured only when it is among the languages switched on.
+    void pickLanguageAmongThoseOn_data()
+    {
+        QTest::addColumn<QList<Language>>("languages");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<Language>>("picked");
+        const QList<Language> all { Language::yaml, Language::javaScript, Language::json };
+        const QList<Language> js { Language::javaScript };
+        const QString script = u"const main = (config) => {\n  return config;\n};\n"_s;
+        const QString yaml = u"# rules\nmixed-port: 7890\nrules:\n  - MATCH,DIRECT\n"_s;
+        const QString json = u"  {\"a\": [1, 2]}"_s;
+        QTest::newRow("none on") << QList<Language>() << json << std::optional<Language>();
+        QTest::newRow("all, json") << all << json << std::optional(Language::json);
+        QTest::newRow("all, yaml") << all << yaml << std::optional(Language::yaml);
+        QTest::newRow("all, script") << all << script << std::optional(Language::javaScript);
+        QTest::newRow("script only, script") << js << script << std::optional(Language::javaScript);
+        QTest::newRow("script only, empty") << js << QString() << std::optional(Language::javaScript);
+        QTest::newRow("script only, yaml") << js << yaml << std::optional<Language>();
+        QTest::newRow("script only, key line") << js << u"a: 1"_s << std::optional<Language>();
+        QTest::newRow("script only, yaml list") << js << u"- one\n- two"_s << std::optional<Language>();
+        QTest::newRow("script only, json") << js << json << std::optional<Language>();
+        QTest::newRow("script only, json list") << js << u"[1, {\"b\": null}]"_s << std::optional<Language>();
+        QTest::newRow("script only, object in a script")
+            << js << u"// config\nconst a = { b: 1 };"_s << std::optional(Language::javaScript);
+        QTest::newRow("script only, array call")
+            << js << u"[1, 2].forEach(print);"_s << std::optional(Language::javaScript);
+        QTest::newRow("yaml and json, script")
+            << QList<Language> { Language::yaml, Language::json } << script << std::optional<Language>();
+    }
+
     void pickLanguageAmongThoseOn()
     {
-        QCOMPARE(pickLanguage({}, u"{}"_s), std::nullopt);
-        QCOMPARE(pickLanguage({ Language::javaScript }, u"a: 1"_s), std::optional(Language::javaScript));
-        const QList<Language> all { Language::yaml, Language::javaScript, Language::json };
-        QCOMPARE(pickLanguage(all, u"  {\"a\": 1}"_s), std::optional(Language::json));
-        QCOMPARE(pickLanguage(all, u"a: 1"_s), std::optional(Language::yaml));
+        QFETCH(QList<Language>, languages);
+        QFETCH(QString, text);
+        QFETCH(std::optional<Language>, picked);
+        QCOMPARE(pickLanguage(languages, text), picked);
+    }
+
+    // The page's editor: a YAML text in a script editor is shown plain, and a script brought in
+    // afterwards is coloured again.
+    void editorColoursOnlyItsLanguages()
+    {
+        CodeEditor editor;
+        editor.setPlainText(u"mixed-port: 7890\nmode: rule\n"_s);
+        editor.setLanguages({ Language::javaScript });
+        QCOMPARE(editor.language(), std::nullopt);
+        editor.replaceAll(u"const main = (config) => config;"_s);
+        QCOMPARE(editor.language(), std::optional(Language::javaScript));
     }
 };
 

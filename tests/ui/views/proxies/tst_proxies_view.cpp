@@ -2,6 +2,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
+#include <QToolTip>
 
 #include "await_task.h"
 #include "common/future_ext.h"
@@ -11,6 +12,7 @@
 #include "stepped_spinners.h"
 #include "test_main.h"
 #include "ui/navigation/overlay.h"
+#include "ui/theme/theme.h"
 #include "ui/views/proxies/proxies_tab_view.h"
 #include "ui/views/proxies/proxy_card_delegate.h"
 #include "ui/views/proxies/proxy_grid_view.h"
@@ -336,6 +338,159 @@ private Q_SLOTS:
         QCOMPARE(_tested.first().second, u"p2"_s);
         QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(36)); // 120 ms stored scaled
         QVERIFY(_rig.controller->currentProfile()->selectedMap.isEmpty());
+    }
+
+    // While a card's test runs its spinner is no button: a press there starts no second test and
+    // selects the card like a press anywhere else on it.
+    void pressingARunningSpinnerSelectsTheCard()
+    {
+        _held = Completer<void>();
+        container().app().groups.setValue({ group(u"G"_s, numbered(u"p"_s, 4)) });
+        ProxyGridView* grid = view().groupView(0)->grid();
+        const QModelIndex index = grid->model()->index(2, 0);
+        const QPoint latency = grid->cardDelegate()->delayRect(grid->visualRect(index), index).center().toPoint();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, latency);
+        QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(0));
+        QVERIFY(_rig.controller->currentProfile()->selectedMap.isEmpty());
+
+        const QPoint spinner = grid->cardDelegate()->delayRect(grid->visualRect(index), index).center().toPoint();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, spinner);
+        QCOMPARE(_tested.size(), 1);
+        QCOMPARE(_rig.controller->currentProfile()->selectedMap.value(u"G"_s), u"p2"_s);
+        _held->complete();
+        QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(36));
+    }
+
+    // A press that ends on another card, or moves off the test button onto the card, is no tap:
+    // nothing is chosen and nothing tested.
+    void aPressMovedElsewhereDoesNothing()
+    {
+        container().app().groups.setValue({ group(u"G"_s, numbered(u"p"_s, 4)) });
+        ProxyGridView* grid = view().groupView(0)->grid();
+        const QModelIndex first = grid->model()->index(0, 0);
+        const QModelIndex second = grid->model()->index(1, 0);
+        const QPoint onFirst = grid->visualRect(first).topLeft() + QPoint(12, 12);
+        const QPoint onSecond = grid->visualRect(second).topLeft() + QPoint(12, 12);
+        const QPoint onButton = grid->cardDelegate()->delayRect(grid->visualRect(first), first).center().toPoint();
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, onFirst);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, onSecond);
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, onButton);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, onFirst);
+        QVERIFY(_rig.controller->currentProfile()->selectedMap.isEmpty());
+        QVERIFY(_tested.isEmpty());
+        // Pressed and released on one card it is a tap.
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, onSecond);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, onSecond);
+        QCOMPARE(_rig.controller->currentProfile()->selectedMap.value(u"G"_s), u"p1"_s);
+    }
+
+    // Only a small card's type line, and only when it is cut, offers its full text on hover.
+    void aCutTypeLineOffersItsTextOnHover_data()
+    {
+        QTest::addColumn<ProxyCardType>("cardType");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("onTypeLine");
+        QTest::addColumn<QString>("tip");
+        const QString longType = u"Shadowsocks "_s.repeated(12).trimmed();
+        QTest::newRow("shrink, cut") << ProxyCardType::shrink << longType << true << longType;
+        QTest::newRow("min, cut") << ProxyCardType::min << longType << true << longType;
+        QTest::newRow("shrink, fits") << ProxyCardType::shrink << u"Vless"_s << true << QString();
+        QTest::newRow("shrink, on the name") << ProxyCardType::shrink << longType << false << QString();
+        QTest::newRow("expand") << ProxyCardType::expand << longType << true << QString();
+    }
+
+    void aCutTypeLineOffersItsTextOnHover()
+    {
+        QFETCH(ProxyCardType, cardType);
+        QFETCH(QString, type);
+        QFETCH(bool, onTypeLine);
+        QFETCH(QString, tip);
+        container().app().groups.setValue({ group(u"G"_s, { proxy(u"p0"_s, type) }) });
+        ProxyGridView* grid = view().groupView(0)->grid();
+        grid->setCardType(cardType);
+        const QModelIndex index = grid->model()->index(0, 0);
+        const QRect card = grid->visualRect(index);
+        const QRectF typeLine = grid->cardDelegate()->secondLineRect(card, index);
+        const QPoint at
+            = onTypeLine ? QPoint(card.left() + 14, int(typeLine.center().y())) : card.topLeft() + QPoint(14, 8);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), tip);
+        QToolTip::hideText();
+    }
+
+    // A sideways drag on a group's grid slides it aside with the next group coming in beside it;
+    // let go past half the width, or flung, it goes on to that group, which becomes current;
+    // a short slow drag slides back; there is nothing to bring in before the first group.
+    void swipingBetweenGroups_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<double>("share"); // of the width, negative to the left
+        QTest::addColumn<bool>("flung");
+        QTest::addColumn<int>("after");
+        QTest::newRow("past half to the left") << 0 << -0.6 << false << 1;
+        QTest::newRow("past half to the right") << 1 << 0.6 << false << 0;
+        QTest::newRow("short and slow") << 0 << -0.2 << false << 0;
+        QTest::newRow("short and flung") << 0 << -0.2 << true << 1;
+        QTest::newRow("before the first") << 0 << 0.6 << false << 0;
+    }
+
+    void swipingBetweenGroups()
+    {
+        QFETCH(int, start);
+        QFETCH(double, share);
+        QFETCH(bool, flung);
+        QFETCH(int, after);
+        const QStringList names { u"A"_s, u"B"_s, u"C"_s };
+        QList<Group> groups;
+        for (const QString& name : names)
+            groups << group(name, numbered(name, 6));
+        container().app().groups.setValue(groups);
+        view().tabBar()->setCurrentIndex(start);
+        QTRY_COMPARE(currentGroupName(), std::optional(names[start]));
+        ProxyGridView* grid = view().groupView(start)->grid();
+        QWidget* viewport = grid->viewport();
+        const int width = viewport->width();
+        const QPoint from(width / 2, 40);
+        const QPoint to = from + QPoint(int(share * width), 0);
+        // The viewport moves with the hand: each point is where the hand is on the screen.
+        const QPoint origin = viewport->mapTo(&view(), QPoint());
+        const auto at = [&](QPoint point) { return viewport->mapFrom(&view(), origin + point); };
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, at(from + (to - from) / 2));
+        QTest::mouseMove(viewport, at(to));
+        // While it moves the page follows the hand, and the group it uncovers is beside it.
+        const int neighbour = share < 0 ? start + 1 : start - 1;
+        if (neighbour >= 0) {
+            ProxyGroupView* next = view().groupView(neighbour);
+            QVERIFY(next && next->isVisible());
+            QCOMPARE(view().groupView(start)->x(), to.x() - from.x());
+            QCOMPARE(next->x(), to.x() - from.x() + (share < 0 ? width : -width));
+            // The tab line has left the current tab on its way to the next one.
+            QTabBar* tabs = view().tabBar();
+            const QImage strip = tabs->grab().toImage();
+            const QRect here = tabs->tabRect(start);
+            const QRect there = tabs->tabRect(neighbour);
+            const double t = std::abs(share);
+            const int lineX = int(here.center().x() + (there.center().x() - here.center().x()) * t);
+            const int lineY = here.bottom();
+            const qreal ratio = strip.devicePixelRatio();
+            const auto pixel = [&](int x) { return strip.pixelColor(int(x * ratio), int(lineY * ratio)); };
+            QCOMPARE(pixel(lineX), colorScheme().primary);
+            // The end of the current tab it travels away from.
+            QVERIFY(pixel(share < 0 ? here.left() + 2 : here.right() - 2) != colorScheme().primary);
+        } else {
+            QCOMPARE(view().groupView(start)->x(), 0);
+        }
+        // A slow hand rests before it lets go.
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at(to), flung ? -1 : 150);
+        QTRY_COMPARE(view().currentIndex(), after);
+        QTRY_COMPARE(currentGroupName(), std::optional(names[after]));
+        QTRY_COMPARE(view().groupView(after)->x(), 0);
+        QVERIFY(view().groupView(after)->isVisible());
+        // A drag is no tap: nothing was chosen.
+        QVERIFY(_rig.controller->currentProfile()->selectedMap.value(names[start]).isEmpty());
     }
 
     // The spinner of a card under test turns only while the test runs and the grid shows.

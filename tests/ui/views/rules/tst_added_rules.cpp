@@ -366,6 +366,27 @@ private Q_SLOTS:
     }
 
     // Only a long press picks a rule up; pulling at once is neither a drag nor a tap.
+    // A rule line longer than the row is wrapped, not cut: the whole line can be read in a
+    // narrow side sheet, and the row grows with it.
+    void longRuleLinesWrap()
+    {
+        RulesListView view;
+        RulesListModel model;
+        view.setModel(&model);
+        const QString longLine
+            = u"PROCESS-NAME,very-long-process-name-that-does-not-fit-on-one-narrow-line.exe,Proxy"_s;
+        model.setRules({ Rule { 1, u"GEOIP,CN,DIRECT"_s, {} }, Rule { 2, longLine, {} } });
+        view.resize(400, 600);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int shortRow = view.visualRect(model.index(0, 0)).height();
+        const int longRow = view.visualRect(model.index(1, 0)).height();
+        QVERIFY2(longRow > shortRow, qPrintable(u"%1 %2"_s.arg(shortRow).arg(longRow)));
+        // Wider, the line fits on one row again.
+        view.resize(1400, 600);
+        QTRY_COMPARE(view.visualRect(model.index(1, 0)).height(), shortRow);
+    }
+
     void onlyALongPressPicksARuleUp()
     {
         AddedRulesView* page = openWithTwoRules();

@@ -107,7 +107,13 @@ private Q_SLOTS:
         card->show();
         QVERIFY(!card->toggle()->isChecked());
 
-        card->toggle()->click();
+        // A tap just above the track turns the switch too (its padded tap target).
+        QVERIFY(QTest::qWaitForWindowExposed(&_window));
+        const QRect track = card->toggle()->trackRect();
+        const QPoint above = card->toggle()->mapTo(card, QPoint(track.center().x(), track.top() - 4));
+        QWidget* hit = card->childAt(above);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(card, above));
         // The switch waits for the answer.
         QVERIFY(!card->toggle()->isChecked());
         QTRY_VERIFY(topRoute());
