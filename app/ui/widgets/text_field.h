@@ -97,6 +97,10 @@ public:
     bool isObscured() const { return _obscured; }
     // Hides the text behind dots, with an eye button in the primary colour that shows it.
     void setObscurable();
+    // The eye's glyph: by default the crossed eye while the text is hidden (what a press
+    // undoes); with `showsState` the open eye while hidden and the crossed one while shown.
+    void setEyeShowsState(bool showsState);
+    char32_t eyeCodePoint() const;
 
     // Runs the validator and shows its message; true when valid.
     bool validate();
@@ -139,6 +143,7 @@ private:
     std::optional<QString> _error;
     int _minLines;
     int _maxLines;
+    bool _eyeShowsState = false;
     bool _labelAbove = false;
     bool _autovalidate = false;
     bool _clearsErrorOnEdit = false;

@@ -139,6 +139,7 @@ void ChangePasswordPage::build()
         auto* f = new AuthField(icon, form);
         f->setFilled(true);
         f->setObscurable();
+        f->setEyeShowsState(true);
         // The label sits in the field.
         f->setLabelAbove(false);
         column->addWidget(f);

@@ -616,6 +616,11 @@ private Q_SLOTS:
             buttons.begin(), buttons.end(), [](IconButton* b) { return b->codePoint() == Icons::arrowBack; });
         QVERIFY(back != buttons.end());
         QCOMPARE((*back)->toolTip(), MaterialTexts::back());
+
+        // Here the eye is open while the text is hidden, crossed while it is shown.
+        QCOMPARE(field.eyeCodePoint(), Icons::visibility);
+        field.setObscured(false);
+        QCOMPARE(field.eyeCodePoint(), Icons::visibilityOff);
     }
 
     // A page closed while the change runs does nothing with its answer: still signed in.
