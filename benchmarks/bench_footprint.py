@@ -186,8 +186,8 @@ class Run:
         self.xdotool("windowmove", "--sync", window, "0", "0", "windowsize", "--sync", window, str(WIDTH), str(HEIGHT))
         return window
 
-    def sign_in(self, window):
-        """Through the sign-in page by keyboard, as scripts/demo-driver does, to the dashboard."""
+    def enter_credentials(self, window):
+        """The demo account typed into the sign-in page and sent, as scripts/demo-driver does."""
         # The e-mail field (where scripts/demo-driver clicks it), Enter to the password, Enter.
         self.xdotool("mousemove", "--window", window, "896", "346", "click", "1")
         time.sleep(0.5)
@@ -195,6 +195,10 @@ class Run:
         self.xdotool("key", "Return")
         self.xdotool("type", "--delay", "15", self.password)
         self.xdotool("key", "Return")
+
+    def sign_in(self, window):
+        """Through the sign-in page by keyboard, as scripts/demo-driver does, to the dashboard."""
+        self.enter_credentials(window)
         # Signed in: the subscription check ends with a latency test of the nodes.
         wait_until(lambda: self.log_has("节点延迟测试完成"), "the subscription check after signing in", 90)
         time.sleep(2)

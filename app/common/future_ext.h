@@ -26,6 +26,17 @@ template <typename T> class Completer
 public:
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
+private:
+    // Declared before the awaiter that names it (clang looks it up where it is named).
+    struct State
+    {
+        bool completed = false;
+        std::optional<Stored> value;
+        std::exception_ptr error;
+        std::vector<std::coroutine_handle<>> waiters;
+    };
+
+public:
     Completer()
         : _state(std::make_shared<State>())
     { }
@@ -80,14 +91,6 @@ public:
     Awaiter take() const { return Awaiter(_state, true); }
 
 private:
-    struct State
-    {
-        bool completed = false;
-        std::optional<Stored> value;
-        std::exception_ptr error;
-        std::vector<std::coroutine_handle<>> waiters;
-    };
-
     void ensureOpen() const
     {
         if (_state->completed)

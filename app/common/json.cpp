@@ -2,6 +2,7 @@
 
 #include "enum/enum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace karvo::json {
@@ -63,12 +64,41 @@ QString typeName(const Json& value)
     }
 }
 
+namespace {
+
+// Where a byte offset lies in the text, as a person counts: line and column from 1.
+QString placeOf(const QByteArray& text, size_t byte)
+{
+    const qsizetype end = std::min(qsizetype(byte), text.size());
+    qsizetype line = 1, lineStart = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return QStringLiteral("line %1, column %2").arg(line).arg(std::max<qsizetype>(1, end - lineStart));
+}
+
+} // namespace
+
 Json parse(const QByteArray& text)
 {
+    // The library's own texts never reach a message: every failure is worded here.
+    // The library takes a NUL byte for the end of the text, and so would take whatever follows
+    // it; no JSON text holds one.
+    if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
+        throw ReadError(QString(), QStringLiteral("invalid JSON at ") + placeOf(text, size_t(nul) + 1));
     try {
         return Json::parse(text.constBegin(), text.constEnd());
     } catch (const Json::parse_error& e) {
-        throw ReadError(QString(), QStringLiteral("invalid JSON: ") + QString::fromUtf8(e.what()));
+        if (e.byte > size_t(text.size()))
+            throw ReadError(QString(), QStringLiteral("invalid JSON: the text ends too soon"));
+        throw ReadError(QString(), QStringLiteral("invalid JSON at ") + placeOf(text, e.byte));
+    } catch (const Json::out_of_range&) {
+        throw ReadError(QString(), QStringLiteral("invalid JSON: a number beyond the range of numbers"));
+    } catch (const Json::exception&) {
+        throw ReadError(QString(), QStringLiteral("invalid JSON"));
     }
 }
 

@@ -230,13 +230,30 @@ namespace {
 
         void indent(size_t spaces) { out.append(spaces, ' '); }
 
-        void writeKey(const std::string& key)
+        // Writes "key:" at the current position. A key YAML would not take as a plain "key:"
+        // line (an implicit key is at most 1024 characters) is written as an explicit entry,
+        // "? key" and ":" on the next line at `level`.
+        void writeKey(const std::string& key, size_t level)
         {
-            if (Yaml::keyNeedsQuotes(key))
-                appendDoubleQuoted(out, key);
+            std::string text;
+            if (key.size() > maxImplicitKey || Yaml::keyNeedsQuotes(key))
+                appendDoubleQuoted(text, key);
             else
-                out += key;
+                text = key;
+            if (text.size() > maxImplicitKey) {
+                out += "? ";
+                out += text;
+                out += '\n';
+                indent(level);
+            } else {
+                out += text;
+            }
+            out += ':';
         }
+
+        // Bytes, which are never fewer than the characters the limit counts; a little short of
+        // it, for the indicator.
+        static constexpr size_t maxImplicitKey = 1000;
 
         // Writes a map or list whose first line starts at the current position, which is
         // already at `level` (its later lines are indented to `level`).
@@ -248,8 +265,7 @@ namespace {
                     if (!first)
                         indent(level);
                     first = false;
-                    writeKey(it.key());
-                    out += ':';
+                    writeKey(it.key(), level);
                     writeValueAfterIndicator(it.value(), level, true);
                 }
             } else {

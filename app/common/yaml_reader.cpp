@@ -124,7 +124,11 @@ json::Json parseYaml(const std::string& text)
     try {
         return convert(YAML::Load(text));
     } catch (const YAML::Exception& e) {
-        throw ReadError(QString(), QStringLiteral("invalid YAML: ") + QString::fromStdString(e.what()));
+        // Worded here: the library's own text names the library.
+        if (e.mark.is_null())
+            throw ReadError(QString(), QStringLiteral("invalid YAML"));
+        throw ReadError(
+            QString(), QStringLiteral("invalid YAML at line %1, column %2").arg(e.mark.line + 1).arg(e.mark.column + 1));
     }
 }
 

@@ -133,6 +133,79 @@ bool atEnd(simdjson::ondemand::document& document)
     return document.current_location().error() != simdjson::SUCCESS;
 }
 
+// A control byte the JSON text may not hold anywhere (in a text it is written escaped; between
+// values only blanks, tabs and line breaks stand).
+bool hasStrayControlByte(const char* text, size_t size)
+{
+    bool stray = false;
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        stray |= c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    }
+    return stray;
+}
+
+// Reads a value the reading has no use for to its end, so a damaged one fails as it fails the
+// general reader: the streaming reader otherwise skips it unread.
+void checkValue(value v)
+{
+    switch (v.type().value()) {
+    case json_type::object:
+        for (auto field : v.get_object()) {
+            field.unescaped_key().value();
+            checkValue(field.value());
+        }
+        break;
+    case json_type::array:
+        for (auto element : v.get_array())
+            checkValue(element.value());
+        break;
+    case json_type::string:
+        v.get_string().value();
+        break;
+    case json_type::number:
+        v.get_number().value();
+        break;
+    case json_type::boolean:
+        v.get_bool().value();
+        break;
+    case json_type::null:
+        if (!v.is_null().value())
+            throw simdjson::simdjson_error(simdjson::N_ATOM_ERROR);
+        break;
+    }
+}
+
+// The reader's failure in our words.
+ReadError readFailure(simdjson::error_code error)
+{
+    QString problem;
+    switch (error) {
+    case simdjson::NUMBER_ERROR:
+    case simdjson::NUMBER_OUT_OF_RANGE:
+        problem = QStringLiteral("a number that does not read");
+        break;
+    case simdjson::STRING_ERROR:
+    case simdjson::UNCLOSED_STRING:
+    case simdjson::UNESCAPED_CHARS:
+        problem = QStringLiteral("a text that does not read");
+        break;
+    case simdjson::UTF8_ERROR:
+        problem = QStringLiteral("not UTF-8");
+        break;
+    case simdjson::EMPTY:
+        problem = QStringLiteral("no value");
+        break;
+    case simdjson::DEPTH_ERROR:
+        problem = QStringLiteral("nested too deep");
+        break;
+    default:
+        problem = QStringLiteral("a damaged value");
+        break;
+    }
+    return ReadError(QString(), QStringLiteral("invalid JSON: ") + problem);
+}
+
 const char* typeName(json_type type)
 {
     switch (type) {
@@ -166,8 +239,10 @@ public:
             fail(QStringLiteral("expected an object, got ") + QLatin1String(typeName(document.type().value())));
         QList<TrackerInfo> out = takeConnections();
         for (auto field : document.get_object()) {
-            if (field.unescaped_key().value() != "connections")
+            if (field.unescaped_key().value() != "connections") {
+                checkValue(field.value());
                 continue;
+            }
             value list = field.value();
             out.clear();
             if (list.is_null())
@@ -332,6 +407,8 @@ private:
                 info.downloadSpeed = entry.is_null() ? std::nullopt : std::optional(readWhole(entry, "downloadSpeed"));
             } else if (key == "uploadSpeed") {
                 info.uploadSpeed = entry.is_null() ? std::nullopt : std::optional(readWhole(entry, "uploadSpeed"));
+            } else {
+                checkValue(entry);
             }
         }
         static const char* const required[] = { "id", "start", "metadata", "chains", "rule", "rulePayload" };
@@ -371,6 +448,8 @@ private:
             } else if (const TextField* text = textField(key)) {
                 m.*(text->member) = QString();
                 readText(entry, m.*(text->member), text->key, false, text->repeats);
+            } else {
+                checkValue(entry);
             }
         }
         _inMetadata = false;
@@ -429,11 +508,13 @@ QList<TrackerInfo> readConnections(std::string text)
     ParserLease lease;
     try {
         // The reader looks ahead past the end, within the buffer's capacity, and never writes.
+        if (hasStrayControlByte(text.data(), text.size()))
+            throw simdjson::simdjson_error(simdjson::UNESCAPED_CHARS);
         simdjson::ondemand::document document
             = lease.parser(text.size()).iterate(text.data(), text.size(), text.capacity()).value();
         return Reader().connections(document);
     } catch (const simdjson::simdjson_error& error) {
-        throw ReadError(QString(), QStringLiteral("invalid JSON: ") + QString::fromUtf8(error.what()));
+        throw readFailure(error.error());
     }
 }
 
@@ -461,6 +542,8 @@ ActionResult readReplyLine(QByteArray& line)
     // checked as every other line is.
     std::string envelope = "{";
     try {
+        if (hasStrayControlByte(line.constData(), size_t(size)))
+            return decodeActionResult(line);
         ParserLease lease;
         simdjson::ondemand::document document
             = lease.parser(size_t(size)).iterate(line.constData(), size_t(size), size_t(line.capacity())).value();
@@ -487,6 +570,8 @@ ActionResult readReplyLine(QByteArray& line)
                 envelope += key;
                 envelope += "\":";
                 envelope += entry.raw_json_token();
+            } else {
+                checkValue(entry);
             }
         }
         if (!atEnd(document))

@@ -6,6 +6,10 @@
 // envelope is read first (its data text is unescaped once), then the report inside it is
 // walked once, building each record as it goes; texts that repeat across connections (proxy
 // names, rules, processes) are read once and shared by every record that carries them.
+//
+// Both readers refuse every text the general reader (json::parse) refuses, the values they have
+// no use for included: those are read to their end too, not skipped. Beyond that they refuse
+// values nested more than 1,024 deep, which the general reader takes.
 
 #include <string>
 

@@ -278,29 +278,40 @@ void UtilsTest::commonToJSON_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
+    // What a failure says, in our words (no library's text).
+    QTest::addColumn<QString>("error");
     const QString longList = u"["_s + QStringList(20000, u"1"_s).join(u',') + u"]"_s; // beyond 51200 characters
-    QTest::newRow("short") << u"{\"a\":[1,2]}"_s << true;
-    QTest::newRow("long, in a worker") << longList << true;
-    QTest::newRow("short malformed") << u"{\"a\":"_s << false;
-    QTest::newRow("long malformed") << QString(longList).chopped(1) << false;
+    QTest::newRow("short") << u"{\"a\":[1,2]}"_s << true << QString();
+    QTest::newRow("long, in a worker") << longList << true << QString();
+    QTest::newRow("short malformed") << u"{\"a\":"_s << false << u"invalid JSON: the text ends too soon"_s;
+    QTest::newRow("long malformed") << QString(longList).chopped(1) << false
+                                    << u"invalid JSON: the text ends too soon"_s;
+    QTest::newRow("damaged literal") << u"{\"a\":1,\n\"b\":tru}"_s << false << u"invalid JSON at line 2, column 8"_s;
+    QTest::newRow("number too large") << u"{\"a\":1e400}"_s << false
+                                      << u"invalid JSON: a number beyond the range of numbers"_s;
+    QTest::newRow("NUL byte after the value")
+        << u"{\"a\":1}"_s + QChar(0) + u"{"_s << false << u"invalid JSON at line 1, column 8"_s;
+    QTest::newRow("negative too large") << u"[-1e400]"_s << false
+                                        << u"invalid JSON: a number beyond the range of numbers"_s;
 }
 
 void UtilsTest::commonToJSON()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
+    QFETCH(QString, error);
     std::optional<json::Json> value;
-    QString error;
+    QString failure;
     try {
         value = test::awaitTask(karvo::commonToJSON(text));
     } catch (...) {
-        error = errorText(std::current_exception());
+        failure = errorText(std::current_exception());
     }
     QCOMPARE(value.has_value(), valid);
     if (valid)
         QCOMPARE(json::dump(*value), text.toUtf8());
     else
-        QVERIFY2(error.startsWith(u"invalid JSON"_s), qPrintable(error));
+        QCOMPARE(failure, error);
 }
 
 void UtilsTest::dateTexts()

@@ -1,5 +1,6 @@
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <QFile>
 #include <QProcess>
@@ -14,6 +15,36 @@
 
 using namespace karvo;
 using namespace karvo::json;
+
+namespace {
+
+// Keys past the 1024 characters YAML allows a "key:" line: plain-looking, needing quotes,
+// multi-byte; under a text, a map, a list and a multi-line text, at the top and nested.
+std::vector<std::string> longKeyValues()
+{
+    const std::string plain(1025, 'k');
+    const std::string quoted = "a: #" + std::string(2000, 'q');
+    std::string wide;
+    for (int i = 0; i < 400; ++i)
+        wide += "中";
+    Json top = Json::object();
+    top[plain] = "v";
+    top[quoted] = Json::object({ { "inner", 1 } });
+    top[wide] = Json::array({ "x", Json::object({ { plain, nullptr } }) });
+    top["short"] = Json::object({ { quoted, "line1\nline2\n" }, { std::string(1000, 'e'), true } });
+    return { top.dump(), Json::array({ Json::object({ { plain, Json::array() } }) }).dump() };
+}
+
+// Every value the writer is given in the round trips.
+std::vector<std::string> roundTripValues()
+{
+    std::vector<std::string> values(std::begin(awkwardValues), std::end(awkwardValues));
+    for (std::string& value : longKeyValues())
+        values.push_back(std::move(value));
+    return values;
+}
+
+} // namespace
 
 class YamlTest : public QObject
 {
@@ -32,7 +63,7 @@ private Q_SLOTS:
         if (python.isEmpty())
             return;
         Json documents = Json::array();
-        for (const char* item : awkwardValues)
+        for (const std::string& item : roundTripValues())
             documents.push_back(yaml().encode(Json::parse(item)));
         QProcess reader;
         reader.start(python, { QStringLiteral("-c"), QString::fromLatin1(pythonReader) });
@@ -71,8 +102,8 @@ private Q_SLOTS:
     void roundTripsAwkwardValues_data()
     {
         QTest::addColumn<QByteArray>("value");
-        for (const char* item : awkwardValues)
-            QTest::newRow(item) << QByteArray(item);
+        for (const std::string& item : roundTripValues())
+            QTest::newRow(item.substr(0, 120).c_str()) << QByteArray::fromStdString(item);
     }
 
     void roundTripsAwkwardValues()

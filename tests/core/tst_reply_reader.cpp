@@ -67,6 +67,14 @@ std::optional<QList<TrackerInfo>> streamed(const QByteArray& text)
     }
 }
 
+// Values the general reader refuses, each once in a place the streaming reader looks past.
+QList<std::pair<const char*, QByteArray>> damagedValues()
+{
+    return { { "damaged null", "nu~ll" }, { "damaged true", "tru" }, { "damaged number", "1.e" },
+        { "number too large", "1e400" }, { "unknown escape", R"("a\qb")" }, { "a lone surrogate", R"("\ud800x")" },
+        { "damaged list", "[1,]" }, { "damaged object", R"({"a" 1})" }, { "nested damage", R"({"a":[{"b":nul}]})" } };
+}
+
 } // namespace
 
 class TestReplyReader : public QObject
@@ -127,6 +135,18 @@ private Q_SLOTS:
         row("cut short", report(connection()).chopped(3), false);
         row("not JSON", QByteArray("not json"), false);
         row("more after the object", report(connection()) + " {}", false);
+        // Damage in a value the reading has no use for fails as it fails the general reader.
+        const QByteArray one = connection();
+        for (const auto& [name, damage] : damagedValues()) {
+            row(qPrintable(u"unknown key: "_s + QLatin1String(name)),
+                report(QByteArray(one).replace("\"id\"", "\"x\":" + damage + ",\"id\"")), false);
+            row(qPrintable(u"unknown metadata key: "_s + QLatin1String(name)),
+                report(QByteArray(one).replace("\"uid\"", "\"x\":" + damage + ",\"uid\"")), false);
+            row(qPrintable(u"beside the connections: "_s + QLatin1String(name)),
+                "{\"x\":" + damage + ",\"connections\":[" + one + "]}", false);
+        }
+        row("NUL bytes after the object", report(one) + QByteArray(2, '\0'), false);
+        row("a control byte in a text", report(QByteArray(one).replace("curl", "cu\x01rl")), false);
     }
     void readsAsTheRecordReaders()
     {
@@ -219,6 +239,14 @@ private Q_SLOTS:
         QTest::newRow("not an object") << QByteArray(R"(["method"])");
         QTest::newRow("not JSON") << QByteArray("{\"method\":\"getIsInit\",\"data\":\"t");
         QTest::newRow("not UTF-8") << QByteArray("{\"method\":\"getIsInit\",\"data\":\"\xff\"}");
+        for (const auto& [name, damage] : damagedValues())
+            QTest::newRow(name) << "{\"x\":" + damage + ",\"method\":\"getConnections\",\"id\":\"a\",\"data\":" + inner
+                    + "}";
+        QTest::newRow("NUL bytes after the object")
+            << QByteArray(R"({"method":"getIsInit","id":"a","data":"t"})") + QByteArray(2, '\0');
+        QTest::newRow("a control byte in the data")
+            << QByteArray("{\"method\":\"getIsInit\",\"id\":\"a\",\"data\":\"t\x01\"}");
+        QTest::newRow("an unknown escape in the data") << QByteArray(R"({"method":"getIsInit","id":"a","data":"t\q"})");
     }
     void replyLinesReadAsTheGeneralReader()
     {

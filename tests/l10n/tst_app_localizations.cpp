@@ -398,7 +398,7 @@ private Q_SLOTS:
     {
         const karvo::MessageLookup* en = karvo::findExact(u"en"_s);
         QVERIFY(en);
-        QCOMPARE(en->keys().size(), 1028);
+        QCOMPARE(en->keys().size(), 1029);
         QCOMPARE(en->keys().constFirst(), u"HistoryDoc"_s);
         QCOMPARE(en->keys().at(50), u"applyScriptFailed"_s);
         QCOMPARE(en->keys().constLast(), u"zoom"_s);

@@ -45,7 +45,11 @@ struct SideSheetDestination
 
 // Shows the content and resolves to the value it closes with.
 QCoro::Task<QVariant> showExtend(const QWidget* context, SheetBuilder builder, ExtendProps props = {});
-// Pushes the built page on the navigator of `context`.
+// Pushes `page` on the navigator of `context`; from inside a sheet or dialog, shows it as a
+// full-window page above the open routes instead (the navigator lies beneath them).
 QCoro::Task<QVariant> pushPage(const QWidget* context, QWidget* page);
+// Back to the first page: closes every route open in the window of `context` (sheets, dialogs,
+// pages shown over them) and pops every page pushed on the navigator of `context`.
+void popToFirstRoute(const QWidget* context);
 
 } // namespace karvo

@@ -380,6 +380,54 @@ void DialogRoute::progressChanged()
         effect->setOpacity(progress());
 }
 
+// ---- PageOverlayRoute ----------------------------------------------------------------------
+
+namespace {
+
+ModalRoute::Options pageOverlayOptions()
+{
+    ModalRoute::Options o;
+    o.dismissible = false;
+    o.blur = false;
+    o.enterMs = 0;
+    o.exitMs = 0;
+    return o;
+}
+
+} // namespace
+
+PageOverlayRoute::PageOverlayRoute(QWidget* window, QWidget* page)
+    : ModalRoute(window, page, pageOverlayOptions())
+{
+    setObjectName(QStringLiteral("pageOverlay"));
+    setAutoFillBackground(false);
+}
+
+void PageOverlayRoute::layoutContent()
+{
+    content()->setGeometry(rect());
+}
+
+void PageOverlayRoute::paintEvent(QPaintEvent*)
+{
+    // A page, not a scrim: nothing of the routes beneath shows through.
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+}
+
+QCoro::Task<QVariant> showPageOverlay(const QWidget* context, QWidget* page)
+{
+    QWidget* window = overlayWindow(context);
+    if (!window) {
+        delete page;
+        co_return QVariant();
+    }
+    auto* route = new PageOverlayRoute(window, page);
+    route->open();
+    page->setFocus(Qt::OtherFocusReason);
+    co_return co_await route->result();
+}
+
 QCoro::Task<QVariant> showDialog(const QWidget* context, QWidget* content, ModalRoute::Options options)
 {
     QWidget* window = overlayWindow(context);

@@ -115,6 +115,20 @@ protected:
     void progressChanged() override;
 };
 
+// A page opened from inside a modal route (a sheet): it covers the whole window above the
+// routes already open, has no scrim, and closes like a pushed page (its back button, Escape).
+class PageOverlayRoute : public ModalRoute
+{
+    Q_OBJECT
+
+public:
+    PageOverlayRoute(QWidget* window, QWidget* page);
+
+protected:
+    void layoutContent() override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // The window dialogs of `context` are shown in: its top-level window, or the application's
 // root window when `context` is null.
 QWidget* overlayWindow(const QWidget* context);
@@ -129,6 +143,10 @@ QWidget* rootWindow();
 // Messages (snack bars, status cards) stay above every route: a widget of the window whose
 // property "messageLayer" is true is raised again whenever a route opens.
 QCoro::Task<QVariant> showDialog(const QWidget* context, QWidget* content, ModalRoute::Options options = {});
+
+// Shows `page` as a full-window page over the open routes of the window of `context`; resolves
+// to the value it is closed with. Takes ownership of `page`.
+QCoro::Task<QVariant> showPageOverlay(const QWidget* context, QWidget* page);
 
 // The open modal routes of a window, bottom first.
 QList<ModalRoute*> openRoutes(const QWidget* window);

@@ -15,6 +15,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/common/links.h"
+#include "ui/pages/kit/notice_bounds.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/color_ext.h"
@@ -326,6 +327,11 @@ void NoticeDocument::render()
     setIndentWidth(_style.compact ? compactIndentWidth : 16 * theme().textScale());
     setDocumentMargin(0);
     setDefaultStyleSheet(htmlStyleSheet());
+    const BoundedNoticeBody bounded = boundedNoticeBody(_body);
+    if (bounded.shortened) {
+        renderShortened(bounded.body.text);
+        return;
+    }
     if (_body.markdown) {
         const QString markdown = closedVoidElements(normalizedLineEnds(_body.text));
         collectMarkdownImages(markdown, _images);
@@ -339,6 +345,26 @@ void NoticeDocument::render()
         styleTables();
     styleBlocks();
     capImageSizes();
+    applyPadding();
+}
+
+void NoticeDocument::renderShortened(const QString& text)
+{
+    // The word that it was shortened, then the text as it is: no markup, no pictures.
+    clear();
+    QTextCursor cursor(this);
+    QTextCharFormat note;
+    note.setForeground(colorScheme().onSurfaceVariant);
+    note.setFontItalic(true);
+    cursor.insertText(l10n().contentShortened(), note);
+    QTextBlockFormat paragraph;
+    paragraph.setBottomMargin(_style.paragraphBottom * theme().textScale());
+    cursor.setBlockFormat(paragraph);
+    QTextCharFormat plain;
+    plain.setForeground(textColor());
+    cursor.insertBlock(paragraph, plain);
+    cursor.insertText(text, plain);
+    styleBlocks();
     applyPadding();
 }
 

@@ -93,6 +93,8 @@ protected:
 
 private:
     void render();
+    // A body beyond what rich text draws at once: its plain text under a word that it was cut.
+    void renderShortened(const QString& text);
     QString compactStyleSheet() const;
     void styleMarkdown();
     void styleTables();

@@ -31,6 +31,8 @@ void PageLoader::finish(std::optional<QString> failure)
     _loading = false;
     _reloading = false;
     if (failure) {
+        static quint64 failures = 0;
+        _errorOrder = ++failures;
         _error = _failureText ? _failureText(*failure) : *failure;
         if (!_failureLog.isEmpty())
             commonPrint().log(_failureLog + *failure, _failureLogLevel);
@@ -115,13 +117,12 @@ bool PageLoader::isShownLoading() const
 
 std::optional<QString> PageLoader::shownError() const
 {
-    if (_error)
-        return _error;
+    const PageLoader* latest = _error ? this : nullptr;
     for (const QPointer<PageLoader>& part : _parts) {
-        if (part && part->error())
-            return part->error();
+        if (part && part->error() && (!latest || part->_errorOrder > latest->_errorOrder))
+            latest = part;
     }
-    return std::nullopt;
+    return latest ? latest->error() : std::nullopt;
 }
 
 void PageLoader::sync()

@@ -54,8 +54,9 @@ public:
     void showLoading();
 
     // The failure of `part` (a second thing the page loads at the same time) shows on this
-    // loader's face too, after this loader's own. Its loading does not hold the face: the page
-    // shows as soon as this loader's load ends. `part` stays the owner of its own load.
+    // loader's face too; of two failures the face shows the one that came last. Its loading
+    // does not hold the face: the page shows as soon as this loader's load ends. `part` stays
+    // the owner of its own load.
     void joinFailures(PageLoader* part);
     // While `action` is busy the bound view shows the loading face (a submit that replaces the
     // page with the spinner).
@@ -117,6 +118,8 @@ private:
     bool _quietReloads = false;
     bool _reloading = false;
     int _generation = 0;
+    // When the shown failure came, among all loaders: the later of two joined failures shows.
+    quint64 _errorOrder = 0;
     std::optional<PressThrottle> _throttle;
     std::function<QString(const QString&)> _failureText;
     QString _failureLog;

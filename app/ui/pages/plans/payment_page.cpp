@@ -24,7 +24,7 @@
 #include "service/api_service.h"
 #include "ui/common/links.h"
 #include "ui/common/locale_notifier.h"
-#include "ui/navigation/navigator.h"
+#include "ui/navigation/extend.h"
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/route.h"
 #include "ui/navigation/snack_bar.h"
@@ -562,12 +562,8 @@ void PaymentPage::onPaymentSuccess()
 
 void PaymentPage::returnToFirstRoute()
 {
-    Navigator* navigator = Navigator::of(this);
     showSuccessMessage();
-    if (navigator) {
-        while (navigator->canPop())
-            navigator->pop();
-    }
+    popToFirstRoute(this);
 }
 
 void PaymentPage::showSuccessMessage()

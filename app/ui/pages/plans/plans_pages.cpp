@@ -1,6 +1,7 @@
 #include "ui/pages/plans/plans_pages.h"
 
 #include "ui/navigation/destinations.h"
+#include "ui/navigation/extend.h"
 #include "ui/navigation/navigation.h"
 #include "ui/navigation/navigator.h"
 #include "ui/pages/kit/account_destinations.h"
@@ -14,11 +15,12 @@ namespace {
 
 QCoro::Task<> pushPaymentPage(QWidget* context, PaymentDestination destination)
 {
-    Navigator* navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
+    if (!context)
         co_return;
-    auto push = navigator->push(new PaymentPage(std::move(destination.tradeNo), std::move(destination.couponCode),
-        destination.originalPrice, destination.discountedPrice));
+    // From the orders' side sheet the page shows above the sheet, as from any page.
+    auto push = pushPage(context,
+        new PaymentPage(std::move(destination.tradeNo), std::move(destination.couponCode), destination.originalPrice,
+            destination.discountedPrice));
     co_await std::move(push);
 }
 
@@ -31,9 +33,8 @@ void registerPlansPages()
     destinations().provide<PlanDetailDestination>([](QWidget* context, const PlanDetailDestination& destination) {
         return pushPlanDetail(context, destination.plan, destination.selectResetOption);
     });
-    destinations().provide<PaymentDestination>([](QWidget* context, const PaymentDestination& destination) {
-        return pushPaymentPage(context, destination);
-    });
+    destinations().provide<PaymentDestination>(
+        [](QWidget* context, const PaymentDestination& destination) { return pushPaymentPage(context, destination); });
 }
 
 } // namespace karvo

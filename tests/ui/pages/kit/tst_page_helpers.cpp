@@ -411,8 +411,8 @@ private Q_SLOTS:
     }
 
     // A second load joined by its failures: the face shows as soon as the first loader's load
-    // ends, whether or not the joined one has answered; a failure of either shows (the first
-    // loader's own before the joined one's); an action that borrows the face shows the spinner
+    // ends, whether or not the joined one has answered; a failure of either shows (the one that
+    // came last); an action that borrows the face shows the spinner
     // while it runs.
     void joinedFailuresShowOnOneFace()
     {

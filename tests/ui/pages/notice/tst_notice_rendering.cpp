@@ -11,10 +11,12 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include "l10n/app_localizations.h"
 #include "page_test_rig.h"
 #include "paint_count.h"
 #include "test_main.h"
 #include "ui/navigation/destinations.h"
+#include "ui/pages/kit/notice_bounds.h"
 #include "ui/pages/kit/notice_document.h"
 #include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/notice/notice_rendering.h"
@@ -212,6 +214,91 @@ private Q_SLOTS:
     // Table heads and header cells: thead rows take the head's tint, th cells (a Markdown
     // table's first row too) their own tint over it and bold; plain cells stay clear. A rule
     // draws in the outline at half strength.
+    // A body whose cells, spans, nesting or size would hold the window for seconds and take
+    // memory without bound is shown as its plain text under a word that it was shortened;
+    // bodies as the service writes them are drawn as they are.
+    void hostileBodiesAreShortened_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("shortened");
+        const auto times = [](const QString& piece, int n) { return QStringList(n, piece).join(QString()); };
+        QTest::newRow("cells spanning 65,535 columns")
+            << u"<table>"_s + times(u"<td colspan=65535>x</td>"_s, 300) + u"</table>"_s << true;
+        QTest::newRow("cells spanning 65,535 rows")
+            << u"<table><tr>"_s + times(u"<td rowspan=\"65535\" colspan=3>x"_s, 200) << true;
+        QTest::newRow("19,000 nested blocks") << times(u"<div>"_s, 19000) + u"x"_s << true;
+        QTest::newRow("Markdown table 1,000 wide, 1,000 rows")
+            << times(u"|x"_s, 1000) + u"|\n"_s + times(u"|-"_s, 1000) + u"|\n"_s + times(u"|\n"_s, 1000) << true;
+        QTest::newRow("Markdown: 2,000 nested quotations") << times(u"> "_s, 2000) + u"x"_s << true;
+        QTest::newRow("Markdown: 2,000 nested lists") << times(u"- "_s, 2000) + u"x"_s << true;
+        QTest::newRow("1 MB of text") << times(u"x "_s, 500000) << true;
+        QTest::newRow("a Markdown notice")
+            << u"## x\n\n- a **b**\n- c\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n> q\n"_s << false;
+        QTest::newRow("a table of 30 by 30")
+            << u"<table>"_s + times(u"<tr>"_s + times(u"<td>x</td>"_s, 30) + u"</tr>"_s, 30) + u"</table>"_s << false;
+        QTest::newRow("a cell spanning 12 columns")
+            << u"<table><tr><td colspan=\"12\">x</td></tr><tr><td>a</td></tr></table>"_s << false;
+        QTest::newRow("40 nested blocks") << times(u"<div>"_s, 40) + u"x"_s + times(u"</div>"_s, 40) << false;
+        QTest::newRow("paragraphs never closed") << times(u"<p>x"_s, 2000) << false;
+        QTest::newRow("an article of 60,000 characters") << times(u"<p>xxxxxxxxxxxxxxxxx</p>"_s, 2500) << false;
+    }
+    void hostileBodiesAreShortened()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, shortened);
+        NoticeDocument document;
+        document.setBody(noticeBody(content, NoticeDialog::isMarkdownContent(content)));
+        const QString shown = document.toPlainText();
+        QCOMPARE(shown.startsWith(l10n().contentShortened()), shortened);
+        QVERIFY(shown.contains(u'x'));
+        if (!shortened)
+            return;
+        // Plain text, cut to a length that draws at once.
+        QVERIFY(document.rootFrame()->childFrames().isEmpty());
+        QVERIFY(shown.size() <= NoticeLimits().plainCharacters + l10n().contentShortened().size() + 1);
+        QCOMPARE(document.images().size(), 0);
+    }
+
+    // Each limit holds up to its figure and is passed one beyond it.
+    void bodyLimits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("markdown");
+        QTest::addColumn<bool>("shortened");
+        const NoticeLimits limits;
+        const auto times = [](const QString& piece, qsizetype n) { return QStringList(n, piece).join(QString()); };
+        QTest::newRow("characters") << times(u"x"_s, limits.characters) << false << false;
+        QTest::newRow("characters + 1") << times(u"x"_s, limits.characters + 1) << false << true;
+        QTest::newRow("elements") << times(u"<br>"_s, limits.elements) << false << false;
+        QTest::newRow("elements + 1") << times(u"<br>"_s, limits.elements + 1) << false << true;
+        QTest::newRow("depth") << times(u"<b>"_s, limits.depth) << false << false;
+        QTest::newRow("depth + 1") << times(u"<B>"_s, limits.depth + 1) << false << true;
+        QTest::newRow("closed blocks add no depth") << times(u"<div>x</div>"_s, limits.depth * 2) << false << false;
+        QTest::newRow("cells") << u"<table>"_s + times(u"<tr><td colspan=100>x</td>"_s, limits.tableCells / 100)
+                               << false << false;
+        QTest::newRow("cells + 1") << u"<table>"_s + times(u"<tr><td colspan=100>x</td>"_s, limits.tableCells / 100)
+                + u"<tr><td>"_s << false
+                                   << true;
+        QTest::newRow("a span down adds rows")
+            << u"<table><tr><td colspan='100' rowspan='100'>x</td></tr><tr><td>y</td></tr></table>"_s << false << true;
+        QTest::newRow("HTML in Markdown") << times(u"<i>"_s, limits.depth + 1) << true << true;
+        QTest::newRow("Markdown quotations") << times(u">"_s, limits.depth) + u" x"_s << true << false;
+        QTest::newRow("Markdown quotations + 1") << times(u">"_s, limits.depth + 1) + u" x"_s << true << true;
+        QTest::newRow("Markdown table") << times(u"|x|x|x|x|x|x|x|x|x\n"_s, limits.tableCells / 10) << true << false;
+        QTest::newRow("Markdown table + 1 row")
+            << times(u"|x|x|x|x|x|x|x|x|x\n"_s, limits.tableCells / 10 + 1) << true << true;
+    }
+    void bodyLimits()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, markdown);
+        QFETCH(bool, shortened);
+        const BoundedNoticeBody bounded = boundedNoticeBody(NoticeBody { text, markdown });
+        QCOMPARE(bounded.shortened, shortened);
+        if (!shortened)
+            QCOMPARE(bounded.body.text, text);
+    }
+
     void tablesAndRules_data()
     {
         QTest::addColumn<QString>("content");

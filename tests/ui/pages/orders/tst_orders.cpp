@@ -5,12 +5,14 @@
 #include "page_test_rig.h"
 #include "stepped_spinners.h"
 #include "test_main.h"
+#include "ui/navigation/route.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/orders/order_list.h"
 #include "ui/pages/orders/orders_fragment.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plans_pages.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/sheets.h"
 
 using namespace karvo;
 using namespace karvo::test;
@@ -162,6 +164,43 @@ private Q_SLOTS:
         QCOMPARE(payment->originalPrice(), order.totalAmount + *order.discountAmount);
         QCOMPARE(payment->discountedPrice(), order.totalAmount);
         QCOMPARE(payment->couponCode(), std::nullopt);
+    }
+
+    void payFromTheSideSheetShowsAboveIt()
+    {
+        // The account page opens the orders in a side sheet; Pay there must show the payment
+        // page over the sheet, back leads to the orders again, and a payment that succeeds
+        // closes both.
+        registerPlansPages();
+        PageRig& rig = *_rig;
+        awaitTask(apiService().createOrder(1, u"year_price"_qs));
+        rig.show(new QWidget);
+        auto* orders = new OrdersFragment;
+        runDetached(showModalSideSheet(rig.window.get(), orders, 600, false), u"orders sheet"_qs);
+        QTRY_VERIFY(!orders->isLoading());
+        QTest::mouseClick(
+            orders->listView()->viewport(), Qt::LeftButton, {}, orders->listView()->partCenter(0, Hit::pay));
+        PaymentPage* payment = nullptr;
+        QTRY_VERIFY((payment = rig.window->findChild<PaymentPage*>()));
+        QVERIFY(payment->isVisible());
+        // What the user sees and clicks in the sheet's place is the payment page.
+        const QPoint inSheet = orders->mapTo(rig.window.get(), orders->rect().center());
+        QWidget* hit = rig.window->childAt(inSheet);
+        QVERIFY(hit && (hit == payment || payment->isAncestorOf(hit)));
+        QCOMPARE(rig.navigator->depth(), 1);
+
+        QTRY_VERIFY(!payment->isLoading());
+        QPointer<PaymentPage> shown(payment);
+        popRoute(payment);
+        QTRY_VERIFY(!shown);
+        QCOMPARE(openRoutes(rig.window.get()).size(), 1);
+        QVERIFY(orders->isVisible());
+
+        QTest::mouseClick(
+            orders->listView()->viewport(), Qt::LeftButton, {}, orders->listView()->partCenter(0, Hit::pay));
+        QTRY_VERIFY((payment = rig.window->findChild<PaymentPage*>()));
+        payment->onPaymentSuccess();
+        QTRY_VERIFY(openRoutes(rig.window.get()).isEmpty());
     }
 
     void failedLoadShowsTheError()

@@ -211,6 +211,24 @@ private Q_SLOTS:
     // actions into a snack bar over the loaded page, which keeps the chosen method. The text is
     // the page's wording, then the service's (which may carry the service's own wording first),
     // without "Exception: ".
+    // Both first loads fail: the failure that comes last is the one the error view shows.
+    void paymentShowsTheLastFailure()
+    {
+        PageRig& rig = *_rig;
+        const QString tradeNo = awaitTask(apiService().createOrder(1, u"month_price"_qs));
+        const QByteArray fails = R"({"status":"fail","message":"维护中"})";
+        rig.answer("GET", u"/api/v1/user/order/getPaymentMethod"_qs, 200, fails);
+        // The detail's failure arrives once the methods' has been shown.
+        rig.hold("GET", u"/api/v1/user/order/detail"_qs);
+        auto* payment = rig.show(new PaymentPage(tradeNo, std::nullopt, 999, 999));
+        QTRY_VERIFY(payment->errorMessage());
+        QVERIFY(payment->errorMessage()->startsWith(u"Failed to get payment method: "_qs));
+        rig.answer("GET", u"/api/v1/user/order/detail"_qs, 200, fails);
+        awaitTask(payment->fetchOrderDetail());
+        QVERIFY(payment->errorMessage()->startsWith(u"Failed to get order info: "_qs));
+        QCOMPARE(payment->stateView()->state(), LoadState::error);
+    }
+
     void paymentFailures_data()
     {
         QTest::addColumn<QString>("action");
