@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -703,6 +704,56 @@ private Q_SLOTS:
         QTest::mouseClick(rig.inDialog(u"warningConfirm"_qs), Qt::LeftButton);
         QTRY_COMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(plans));
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/order/cancel"_qs).size(), 1);
+    }
+
+    void paymentDialogsShowTheirWholeText_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("dialog");
+        for (const QString& locale : { u"en"_qs, u"ru"_qs, u"zh_CN"_qs }) {
+            for (const int width : { 1280, 600 }) {
+                for (const int dialog : { 0, 1, 2 }) {
+                    const QByteArray name = u"%1/%2/%3"_qs.arg(locale).arg(width).arg(dialog).toUtf8();
+                    QTest::newRow(name.constData()) << locale << width << dialog;
+                }
+            }
+        }
+    }
+
+    // A wrapped message gets the height it needs at the width the dialog is shown at, so
+    // nothing is cut off at its top or bottom.
+    void paymentDialogsShowTheirWholeText()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, width);
+        QFETCH(int, dialog);
+        PageRig& rig = *_rig;
+        AppLocalizations::load(Locale::fromTag(locale));
+        const auto english = qScopeGuard([] { AppLocalizations::load(Locale::fromTag(u"en"_qs)); });
+        auto* page = rig.show(new QWidget, QSize(width, 800));
+        const AppLocalizations& l = l10n();
+        if (dialog == 0) {
+            runDetached(showCancelOrderConfirm(page), u"confirm"_qs);
+        } else if (dialog == 1) {
+            runDetached(showWarningConfirm(page, WarningDialogKind::changePlan, l.changePlanConfirmTitle(),
+                            l.changePlanConfirm(), l.confirmChangePlan(), l.cancel()),
+                u"confirm"_qs);
+        } else {
+            runDetached(showDialog(page, new PaymentDialog(u"T1"_qs, std::nullopt, {})), u"confirm"_qs);
+        }
+        QTRY_COMPARE(openRoutes(rig.window.get()).size(), 1);
+        QWidget* card = openRoutes(rig.window.get()).constFirst()->content();
+        QTRY_VERIFY(card->isVisible() && card->width() > 0);
+        const QList<QLabel*> labels = card->findChildren<QLabel*>();
+        QVERIFY(!labels.isEmpty());
+        for (QLabel* label : labels) {
+            if (!label->isVisibleTo(card) || !label->wordWrap() || label->text().isEmpty())
+                continue;
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+            QVERIFY2(
+                card->rect().contains(QRect(label->mapTo(card, QPoint()), label->size())), qPrintable(label->text()));
+        }
     }
 
 private:
