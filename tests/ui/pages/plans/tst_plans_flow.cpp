@@ -15,8 +15,10 @@
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
+#include "ui/pages/plans/plan_tab_bar.h"
 #include "ui/pages/plans/plans_fragment.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/qr_code.h"
@@ -60,6 +62,44 @@ private Q_SLOTS:
     }
 
     void cleanup() { _rig.reset(); }
+
+    // Cards sit 8 + 8 inside a narrow page's sides, 6 apart, and cast a shadow.
+    void narrowCardsInsetAndRaised()
+    {
+        PageRig& rig = *_rig;
+        auto* plans = rig.show(new PlansFragment, QSize(600, 900));
+        QTRY_VERIFY(!plans->isLoading());
+        QTRY_VERIFY(plans->visibleCards().size() >= 2);
+        PlanCard* first = plans->visibleCards().at(0);
+        PlanCard* second = plans->visibleCards().at(1);
+        QTRY_VERIFY(first->isVisible() && second->isVisible());
+        const QMargins room = PlanCard::shadowRoom();
+        const QRect a = first->geometry().marginsRemoved(room);
+        const QRect b = second->geometry().marginsRemoved(room);
+        const int pageWidth = first->parentWidget()->width();
+        QCOMPARE(a.left(), 16);
+        QCOMPARE(pageWidth - 1 - a.right(), 16);
+        QCOMPARE(b.top() - a.bottom() - 1, 6);
+        const QImage shot = first->grab().toImage();
+        const QColor below = shot.pixelColor(shot.width() / 2, shot.height() - 2);
+        QVERIFY2(below != first->palette().window().color(), "no shadow under the card");
+    }
+
+    // The tab bar casts a shadow below itself, and the selected segment's highlight runs its
+    // whole width, 3 inside the bar's top and bottom.
+    void tabBarShadowAndHighlight()
+    {
+        PlanTabBar bar;
+        bar.resize(600, bar.sizeHint().height());
+        const QRect first = bar.segmentRect(0);
+        const QImage shot = bar.grab().toImage();
+        const int x = bar.segmentRect(1).center().x();
+        QVERIFY(first.bottom() + 3 < shot.height());
+        QVERIFY(shot.pixelColor(x, first.bottom() + 3) != shot.pixelColor(x, 0));
+        QCOMPARE(shot.pixelColor(first.left() + 2, first.center().y()), colorScheme().primaryContainer);
+        QCOMPARE(shot.pixelColor(first.right() - 2, first.center().y()), colorScheme().primaryContainer);
+        QVERIFY(shot.pixelColor(first.center().x(), first.top() + 1) != colorScheme().primaryContainer);
+    }
 
     void purchaseWithCouponAndQrCode()
     {
@@ -483,6 +523,12 @@ private Q_SLOTS:
         QTest::mouseClick(cardOf(plans, 2)->buyButton(), Qt::LeftButton);
         QTRY_COMPARE(rig.snackText(), u"Failed to get plan info:gone"_qs);
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(colorScheme().error));
+        // A fixed bar: along the window's bottom edge, as wide as the window.
+        const QWidget* bar = rig.window->findChild<QWidget*>(u"karvoSnackBar"_qs);
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->geometry().left(), 0);
+        QCOMPARE(bar->width(), rig.window->width());
+        QCOMPARE(bar->geometry().bottom(), rig.window->height() - 1);
         QVERIFY(!plans->isLoadingPlan(2));
         QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(plans));
     }
@@ -510,6 +556,8 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList { shown });
         for (IconView* icon : view->findChildren<IconView*>())
             QVERIFY(!outsideRetry(icon));
+        // A button labelled Retry, nothing more.
+        QVERIFY(view->retryButton()->icon().isNull());
         QTest::mouseClick(plans->stateView()->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(plans->stateView()->state(), LoadState::data);
         QCOMPARE(plans->plans().size(), 3);
