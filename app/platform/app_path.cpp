@@ -266,13 +266,15 @@ namespace {
 QString collapsedQuery(const QUrl& url)
 {
     QList<std::pair<QString, QString>> items;
-    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
+    for (const auto& pair : QUrlQuery(url).queryItems(QUrl::FullyEncoded)) {
+        // (Not a structured binding: clang 14, which builds the fuzzers, cannot capture one.)
+        const QString& key = pair.first;
         const auto existing
             = std::find_if(items.begin(), items.end(), [&key](const auto& item) { return item.first == key; });
         if (existing != items.end())
-            existing->second = value;
+            existing->second = pair.second;
         else
-            items.append({ key, value });
+            items.append(pair);
     }
     QStringList parts;
     for (const auto& [key, value] : items)
