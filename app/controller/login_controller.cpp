@@ -93,14 +93,14 @@ QString LoginController::configErrorMessage() const
     return l.cannotGetConfigError();
 }
 
-char32_t LoginController::configErrorIcon() const
+LoginController::ConfigError LoginController::configError() const
 {
     const std::optional<QString> code = _s.config ? _s.config->lastError() : std::nullopt;
     if (code == u"CONFIG_ERROR"_s)
-        return 0xE590;
+        return ConfigError::noConfig;
     if (code == u"API_HOST_ERROR"_s)
-        return 0xE173;
-    return 0xE238;
+        return ConfigError::noApiHost;
+    return ConfigError::other;
 }
 
 LoginController::ButtonState LoginController::buttonState() const

@@ -67,7 +67,14 @@ public:
     QString retryCountdownText() const;
     // The banner's text and icon for the error the last host search recorded.
     QString configErrorMessage() const;
-    char32_t configErrorIcon() const;
+    // Which error that is, for the banner's icon.
+    enum class ConfigError
+    {
+        noConfig,
+        noApiHost,
+        other,
+    };
+    ConfigError configError() const;
     // What the sign-in button shows.
     enum class ButtonState
     {

@@ -20,9 +20,21 @@ namespace karvo {
 
 namespace {
 
+// No address gave a profile. The status bar shows it as "Exception: " and the text.
+class NoConfig : public KarvoError
+{
+public:
+    using KarvoError::KarvoError;
+};
+
 // The user text of a failure, without the "Exception: " some layers put in front.
 QString failureText(const std::exception_ptr& error)
 {
+    try {
+        std::rethrow_exception(error);
+    } catch (const NoConfig& noConfig) {
+        return maskSensitive(u"Exception: "_s + noConfig.message());
+    } catch (...) { }
     QString text = errorText(error);
     text.remove(u"Exception: "_s);
     return maskSensitive(text);
@@ -240,7 +252,7 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
             if (!imported && !moved.isEmpty() && moved != *address)
                 imported = co_await tryUpdateProfileWithUrl(fresh, moved);
             if (!imported)
-                throw KarvoError(l10n().cannotGetConfig());
+                throw NoConfig(l10n().cannotGetConfig());
             auto storing = _controller.putProfile(*imported);
             co_await std::move(storing);
             co_await applyProfileAndShowSuccess(*imported, report, isValid);
@@ -262,7 +274,7 @@ QCoro::Task<> SubscriptionProfiles::smartImportOrUpdateConfig(
                 updated = co_await tryUpdateProfileWithUrl(stored, stored.url);
         }
         if (!updated)
-            throw KarvoError(l10n().cannotGetConfigError());
+            throw NoConfig(l10n().cannotGetConfigError());
         co_await applyProfileAndShowSuccess(*updated, report, isValid);
     } catch (...) {
         fail(l10n().updateConfigFailed(failureText(std::current_exception())));

@@ -21,18 +21,6 @@ template <> struct Fields<SetupParams>
         = std::make_tuple(field("selected-map", &SetupParams::selectedMap), field("test-url", &SetupParams::testUrl));
 };
 
-template <> struct Fields<UpdateParams>
-{
-    static constexpr std::string_view name = "UpdateParams";
-    static constexpr auto list
-        = std::make_tuple(field("tun", &UpdateParams::tun), field("mixed-port", &UpdateParams::mixedPort),
-            field("allow-lan", &UpdateParams::allowLan), field("find-process-mode", &UpdateParams::findProcessMode),
-            field("mode", &UpdateParams::mode), field("log-level", &UpdateParams::logLevel),
-            field("ipv6", &UpdateParams::ipv6), field("tcp-concurrent", &UpdateParams::tcpConcurrent),
-            field("external-controller", &UpdateParams::externalController),
-            field("unified-delay", &UpdateParams::unifiedDelay));
-};
-
 template <> struct Fields<ChangeProxyParams>
 {
     static constexpr std::string_view name = "ChangeProxyParams";
@@ -69,7 +57,26 @@ template <> struct Fields<ExternalProvider>
 
 KARVO_JSON_TYPE_CODEC(karvo, InitParams, FieldTableCodec<karvo::InitParams>)
 KARVO_JSON_TYPE_CODEC(karvo, SetupParams, FieldTableCodec<karvo::SetupParams>)
-KARVO_JSON_TYPE_CODEC(karvo, UpdateParams, FieldTableCodec<karvo::UpdateParams>)
+void karvo::json::Codec<karvo::UpdateParams>::read(const Json& j, karvo::UpdateParams& out, ReadContext& c)
+{
+    karvo::readLiveSettings(j, out, c);
+}
+karvo::json::Json karvo::json::Codec<karvo::UpdateParams>::write(const karvo::UpdateParams& value)
+{
+    return karvo::liveSettingsJson(value);
+}
+QString karvo::json::describe(const karvo::UpdateParams& value)
+{
+    QStringList parts;
+    const Json written = karvo::liveSettingsJson(value);
+    for (const auto& [key, field] : written.items())
+        parts << qstr(key) + QStringLiteral(": ") + describeJson(field);
+    return QStringLiteral("UpdateParams(") + parts.join(QStringLiteral(", ")) + u')';
+}
+QDebug karvo::operator<<(QDebug debug, const UpdateParams& value)
+{
+    return karvo::json::debugText(debug, karvo::json::describe(value));
+}
 KARVO_JSON_TYPE_CODEC(karvo, ChangeProxyParams, FieldTableCodec<karvo::ChangeProxyParams>)
 KARVO_JSON_TYPE_CODEC(karvo, UpdateGeoDataParams, FieldTableCodec<karvo::UpdateGeoDataParams>)
 KARVO_JSON_TYPE_CODEC(karvo, Delay, WholeNumberCodec<karvo::Delay>)

@@ -32,20 +32,10 @@ struct SetupParams
     bool operator==(const SetupParams&) const = default;
 };
 
-// The core settings that can change while it runs.
-struct UpdateParams
+// The core settings that can change while it runs: the live settings of the patch (marked so
+// in ClashConfig's field table), which alone are sent; the others keep their defaults.
+struct UpdateParams : ClashConfig
 {
-    Tun tun;
-    int mixedPort = 0;
-    bool allowLan = false;
-    FindProcessMode findProcessMode = FindProcessMode::always;
-    Mode mode = Mode::rule;
-    LogLevel logLevel = LogLevel::error;
-    bool ipv6 = false;
-    bool tcpConcurrent = false;
-    ExternalControllerStatus externalController = ExternalControllerStatus::close;
-    bool unifiedDelay = false;
-
     bool operator==(const UpdateParams&) const = default;
 };
 

@@ -135,6 +135,32 @@ struct ClashConfig
 // route addresses are used, whatever the route mode.
 Tun getRealTun(const Tun& tun, RouteMode routeMode);
 
+// A setting is one row of ClashConfig's field table (models/clash_config.cpp). Besides its key
+// in the settings document, the row says whether the running core takes the setting as it
+// changes (a live setting: its place in the update message) and where the final
+// configuration sets it from the patch (a step of the builder and its place in that step).
+
+// The steps of the final configuration that set keys from the patch as they are: after the
+// external controller, the behaviour switches, ports and modes, the geo-data loader after
+// TUN, the geo-data sources after the providers.
+enum class ProfileStep
+{
+    none,
+    controller,
+    switches,
+    loader,
+    sources,
+};
+
+// The live settings of `patch`; every other setting keeps its default.
+ClashConfig liveSettingsOf(const ClashConfig& patch);
+// The live settings as the update message carries them, in the order the core reads them.
+json::Json liveSettingsJson(const ClashConfig& settings);
+// Reads what liveSettingsJson writes; the other settings are left as they are.
+void readLiveSettings(const json::Json& j, ClashConfig& out, json::ReadContext& c);
+// Sets the keys of one step of the final configuration from the patch, in their order.
+void writeProfileSettings(json::Json& config, const ClashConfig& patch, ProfileStep step);
+
 } // namespace karvo
 
 KARVO_JSON_TYPE(karvo, Tun)

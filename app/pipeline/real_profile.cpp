@@ -94,36 +94,23 @@ public:
         if (!config.is_object())
             notAMap(QStringLiteral("config"), config);
 
-        config["external-controller"] = std::string(enumWireText(_patch.externalController));
+        // The settings that pass as they are come from the patch's field table, step by step;
+        // a key new to the profile lands in the order written there.
+        writeProfileSettings(config, _patch, ProfileStep::controller);
         config["external-ui"] = "";
         config["interface-name"] = "";
         config["external-ui-url"] = "";
-
-        config["tcp-concurrent"] = _patch.tcpConcurrent;
-        config["unified-delay"] = _patch.unifiedDelay;
-        config["ipv6"] = _patch.ipv6;
-        config["log-level"] = std::string(enumWireText(_patch.logLevel));
-
-        config["port"] = _patch.port;
-        config["socks-port"] = _patch.socksPort;
-        config["keep-alive-interval"] = _patch.keepAliveInterval;
-        config["mixed-port"] = _patch.mixedPort;
-        config["redir-port"] = _patch.redirPort;
-        config["tproxy-port"] = _patch.tproxyPort;
-
-        config["find-process-mode"] = std::string(enumWireText(_patch.findProcessMode));
-        config["allow-lan"] = _patch.allowLan;
-        config["mode"] = std::string(enumWireText(_patch.mode));
+        writeProfileSettings(config, _patch, ProfileStep::switches);
 
         applyTun(config);
-        config["geodata-loader"] = std::string(enumWireText(_patch.geodataLoader));
+        writeProfileSettings(config, _patch, ProfileStep::loader);
         applySnifferPorts(config);
         ensureMap(config, "profile", QStringLiteral("profile"));
         applyProviders(config, "proxy-providers", u"proxies"_s);
         applyProviders(config, "rule-providers", u"rules"_s);
         // Looked up again: adding keys to a map may move its entries.
         config["profile"]["store-selected"] = false;
-        config["geox-url"] = json::toJson(_patch.geoXUrl);
+        writeProfileSettings(config, _patch, ProfileStep::sources);
         config["global-ua"] = text(_patch.globalUa.value_or(_state.defaultUA));
         applyHosts(config);
         applyDns(config);

@@ -53,8 +53,10 @@ QList<NavigationItem> defaultNavigationItems(bool openLogs, bool hasMore)
         entry.modes = std::move(modes);
         return entry;
     };
+    NavigationItem dashboard = item(PageLabel::dashboard, { M::mobile, M::desktop });
+    dashboard.description.reset(); // the dashboard says nothing under its title
     return {
-        item(PageLabel::dashboard, { M::mobile, M::desktop }),
+        dashboard,
         item(PageLabel::requests, { M::more }),
         item(PageLabel::connections, { M::more }),
         item(PageLabel::resources, { M::more }),
@@ -203,17 +205,8 @@ TrayTitleState trayTitleOf(const QList<Traffic>& traffics, bool showTrayTitle)
 
 UpdateParams updateParamsOf(const ClashConfig& patch, RouteMode routeMode)
 {
-    UpdateParams params;
-    params.tun = getRealTun(patch.tun, routeMode);
-    params.mixedPort = patch.mixedPort;
-    params.allowLan = patch.allowLan;
-    params.findProcessMode = patch.findProcessMode;
-    params.mode = patch.mode;
-    params.logLevel = patch.logLevel;
-    params.ipv6 = patch.ipv6;
-    params.tcpConcurrent = patch.tcpConcurrent;
-    params.externalController = patch.externalController;
-    params.unifiedDelay = patch.unifiedDelay;
+    UpdateParams params { liveSettingsOf(patch) };
+    params.tun = getRealTun(params.tun, routeMode);
     return params;
 }
 

@@ -40,17 +40,29 @@ struct NoticeShow
     static Json write(const std::optional<bool>& show) { return show ? Json(*show) : Json("unreadable"); }
 };
 
-// The texts of a list; anything else has no tags.
+// The texts of a list; anything else is kept as unreadable.
 struct NoticeTags
 {
-    static void read(const Json& j, QStringList& out, ReadContext&)
+    static void read(const Json& j, std::optional<QStringList>& out, ReadContext&)
     {
-        if (!j.is_array())
+        if (!j.is_array()) {
+            out.reset();
             return;
+        }
+        out.emplace();
         for (const Json& tag : j) {
             if (tag.is_string())
-                out.append(json::qstr(tag.get_ref<const std::string&>()));
+                out->append(json::qstr(tag.get_ref<const std::string&>()));
         }
+    }
+    static Json write(const std::optional<QStringList>& tags)
+    {
+        if (!tags)
+            return Json("unreadable");
+        Json list = Json::array();
+        for (const QString& tag : *tags)
+            list.push_back(json::str(tag));
+        return list;
     }
 };
 
@@ -99,11 +111,13 @@ QList<Notice> shownNotices(const QList<Notice>& notices)
     return kept;
 }
 
-QList<Notice> dashboardNotices(const QList<Notice>& notices)
+std::optional<QList<Notice>> dashboardNotices(const QList<Notice>& notices)
 {
     QList<Notice> kept;
     for (const Notice& notice : notices) {
-        if (notice.isShown() && notice.tags.contains(dashboardTag))
+        if (!notice.show || !notice.tags)
+            return std::nullopt;
+        if (notice.isShown() && notice.tags->contains(dashboardTag))
             kept.append(notice);
     }
     return kept;
@@ -111,11 +125,14 @@ QList<Notice> dashboardNotices(const QList<Notice>& notices)
 
 std::optional<Notice> newestDashboardNotice(const QList<Notice>& notices)
 {
+    const std::optional<QList<Notice>> kept = dashboardNotices(notices);
+    if (!kept)
+        return std::nullopt;
     std::optional<Notice> newest;
     qint64 newestAt = 0;
-    for (const Notice& notice : dashboardNotices(notices)) {
+    for (const Notice& notice : *kept) {
         if (notice.createdAt.unreadable)
-            continue;
+            return std::nullopt;
         const qint64 createdAt = notice.createdAt.seconds.value_or(0);
         // The first of equal times wins, as a stable sort would keep it.
         if (!newest || createdAt > newestAt) {

@@ -333,7 +333,7 @@ private Q_SLOTS:
         rig.run(c.initializeApp());
         QVERIFY(settled(c));
         QCOMPARE(c.errorMessage(), l10n().cannotConnectApiHost());
-        QCOMPARE(c.configErrorIcon(), char32_t(0xE173));
+        QCOMPARE(c.configError(), LoginController::ConfigError::noApiHost);
         QVERIFY(c.showConfigRetry());
         QCOMPARE(c.buttonState(), LoginController::ButtonState::action);
 
@@ -349,8 +349,7 @@ private Q_SLOTS:
         }
         // The sixth failure in a row: no more automatic retries.
         QCOMPARE(c.retryCountdownText(), QString());
-        QCOMPARE(c.errorMessage(),
-            l10n().cannotConnectApiHost() + u'\n' + l10n().maxRetriesReached());
+        QCOMPARE(c.errorMessage(), l10n().cannotConnectApiHost() + u'\n' + l10n().maxRetriesReached());
         QCOMPARE(rig.clock.pendingTimers(), size_t(0));
 
         // A manual retry starts the count again; a success clears it all.

@@ -78,6 +78,21 @@ private Q_SLOTS:
             QStringList({ u"tun"_s, u"mixed-port"_s, u"allow-lan"_s, u"find-process-mode"_s, u"mode"_s, u"log-level"_s,
                 u"ipv6"_s, u"tcp-concurrent"_s, u"external-controller"_s, u"unified-delay"_s }));
         QVERIFY(written["external-controller"] == Json("127.0.0.1:9090"));
+        UpdateParams changed;
+        changed.tun.enable = true;
+        changed.mixedPort = 7001;
+        changed.allowLan = true;
+        changed.findProcessMode = FindProcessMode::off;
+        changed.mode = Mode::global;
+        changed.logLevel = LogLevel::debug;
+        changed.ipv6 = true;
+        changed.tcpConcurrent = true;
+        changed.unifiedDelay = true;
+        QCOMPARE(json::dump(json::toJson(changed)),
+            QByteArray(R"({"tun":{"enable":true,"device":"Velto","auto-route":false,"stack":"mixed",)"
+                       R"("dns-hijack":["any:53"],"route-address":[]},"mixed-port":7001,"allow-lan":true,)"
+                       R"("find-process-mode":"off","mode":"global","log-level":"debug","ipv6":true,)"
+                       R"("tcp-concurrent":true,"external-controller":"","unified-delay":true})"));
         QCOMPARE(json::dump(json::toJson(InitParams { u"/h"_s, 14 })), QByteArray(R"({"home-dir":"/h","version":14})"));
         QCOMPARE(json::dump(json::toJson(SetupParams { { { u"G"_s, u"a"_s } }, u"t"_s })),
             QByteArray(R"({"selected-map":{"G":"a"},"test-url":"t"})"));

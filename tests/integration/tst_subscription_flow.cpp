@@ -442,14 +442,16 @@ private Q_SLOTS:
         const QDateTime before = *stored()->lastUpdateDate;
         QTest::qWait(20);
         message = refresh();
-        QCOMPARE(message, (MessageData { u"Updated with the local configuration (network request failed)"_s, MessageData::success }));
+        QCOMPARE(message,
+            (MessageData { u"Updated with the local configuration (network request failed)"_s, MessageData::success }));
         QVERIFY(*stored()->lastUpdateDate > before);
 
         _demo->addRule(DemoRule { "GET", subscribePath, 503, QByteArray("down"), "text/plain" });
         message = refresh();
         QCOMPARE(message.kind, int(MessageData::error));
         QVERIFY2(message.text.startsWith(u"Failed to get subscription info: "_s), qPrintable(message.text));
-        QVERIFY2(message.text.contains(u"; updating with the local configuration also failed: "_s), qPrintable(message.text));
+        QVERIFY2(message.text.contains(u"; updating with the local configuration also failed: "_s),
+            qPrintable(message.text));
         QVERIFY(!message.text.contains(u"Exception: "_s));
         verifyNothingSecret(message.text);
     }
@@ -464,7 +466,9 @@ private Q_SLOTS:
         subscribe()["subscribe_url"] = (_demo->apiBaseUrl() + u"/client/subscribe?token=wrong"_s).toStdString();
         MessageData message = refresh();
         QCOMPARE(message,
-            (MessageData { u"Failed to import the configuration: Cannot get config, please check your network"_s, MessageData::error }));
+            (MessageData {
+                u"Failed to import the configuration: Exception: Cannot get config, please check your network"_s,
+                MessageData::error }));
 
         _demo->addRule(DemoRule { "GET", getSubscribePath, 0, std::nullopt, "", 0, false, true, 0 });
         message = refresh();
@@ -479,7 +483,14 @@ private Q_SLOTS:
         QCOMPARE(refresh().kind, int(MessageData::success));
         _demo->addRule(DemoRule { "GET", subscribePath, 500, QByteArray("no"), "text/plain" });
         QCOMPARE(refresh(),
-            (MessageData { u"Failed to update the configuration: Cannot get config, please try again later"_s, MessageData::error }));
+            (MessageData {
+                u"Failed to update the configuration: Exception: Cannot get config, please try again later"_s,
+                MessageData::error }));
+
+        AppLocalizations::load(Locale::fromTag(u"zh_CN"_s));
+        const auto english = qScopeGuard([] { AppLocalizations::load(Locale::fromTag(u"en"_s)); });
+        QCOMPARE(
+            refresh(), (MessageData { u"更新配置失败: Exception: 无法获取配置，请稍后再试"_s, MessageData::error }));
     }
 
     // "Renew subscription" on a full disk: the profile the user has stays whole and the screen
@@ -499,7 +510,8 @@ private Q_SLOTS:
             message = refresh();
         }
         QCOMPARE(message,
-            (MessageData { u"Failed to update the configuration: Could not save %1.yaml: the disk is full"_s.arg(subscriptionId),
+            (MessageData {
+                u"Failed to update the configuration: Could not save %1.yaml: the disk is full"_s.arg(subscriptionId),
                 MessageData::error }));
         QCOMPARE(test::fileBytes(path), before);
         QCOMPARE(*stored()->lastUpdateDate, updated);

@@ -1,11 +1,13 @@
 # Icons are named once, in app/ui/theme/icons.h: outside theme/ the interface and the gallery
-# name a glyph (Icons::refresh), never write its code point (0xE514, "\uE514"), so each icon
+# name a glyph (Icons::refresh), and the controllers, which cannot see the icons, name what
+# the interface shows; none writes a code point (0xE514, "\uE514"), so each icon
 # has one name and one meaning in the table. A code point is a number in the private use areas
 # (U+E000-U+F8FF, U+F0000 and up); colours and masks are longer or outside them. Run with
 # -DROOT=<the source tree>.
 
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
-    ${ROOT}/app/ui/*.h ${ROOT}/app/ui/*.cpp ${ROOT}/tools/gallery/*.h ${ROOT}/tools/gallery/*.cpp)
+    ${ROOT}/app/ui/*.h ${ROOT}/app/ui/*.cpp ${ROOT}/app/controller/*.h ${ROOT}/app/controller/*.cpp
+    ${ROOT}/tools/gallery/*.h ${ROOT}/tools/gallery/*.cpp)
 
 set(hex "[0-9a-fA-F]")
 set(private4 "[eE]${hex}${hex}${hex}|[fF][0-8]${hex}${hex}")

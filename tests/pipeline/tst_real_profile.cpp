@@ -1,10 +1,12 @@
 #include <QCryptographicHash>
+#include <QFile>
 #include <QTest>
 
 #include "await_task.h"
 #include "common/error.h"
 #include "common/json.h"
 #include "common/print.h"
+#include "common/yaml.h"
 #include "pipeline/real_profile.h"
 #include "test_main.h"
 #include "tst_real_profile_data.h"
@@ -109,6 +111,38 @@ private Q_SLOTS:
         QCOMPARE(dumped(config["rules"]), QByteArray(R"(["MATCH,DIRECT"])"));
         QCOMPARE(dumped(config["custom"]), QByteArray(R"({"x":1})"));
         QVERIFY(dumped(*state.rawConfig).contains("\"rules\"")); // the input is a copy
+    }
+
+    // A profile with none of the settings' keys: every key the builder adds lands in its own
+    // place, and the file written for the core is the same byte for byte.
+    void writesTheSameFileForAnEmptyProfile()
+    {
+        MakeRealProfileState state = stateFor("{}");
+        ClashConfig& patch = state.realPatchConfig;
+        patch.mixedPort = 7001;
+        patch.socksPort = 7002;
+        patch.port = 7003;
+        patch.redirPort = 7004;
+        patch.tproxyPort = 7005;
+        patch.mode = Mode::global;
+        patch.allowLan = true;
+        patch.logLevel = LogLevel::debug;
+        patch.ipv6 = false;
+        patch.findProcessMode = FindProcessMode::off;
+        patch.keepAliveInterval = 15;
+        patch.unifiedDelay = false;
+        patch.tcpConcurrent = false;
+        patch.tun = getRealTun(patch.tun, RouteMode::config);
+        patch.geodataLoader = GeodataLoader::standard;
+        patch.globalUa = u"mine"_s;
+        patch.externalController = ExternalControllerStatus::open;
+        patch.hosts = { { u"a.test"_s, u"1.1.1.1"_s } };
+        patch.rule = { u"DOMAIN,ignored.test,DIRECT"_s };
+        state.addedRules = { rule(u"DOMAIN,a.test,DIRECT"_s) };
+        const std::string written = yaml().encode(makeRealProfile(state).config);
+        QFile golden(QFINDTESTDATA("fixtures/final_config.yaml"));
+        QVERIFY(golden.open(QIODevice::ReadOnly));
+        QCOMPARE(QByteArray::fromStdString(written), golden.readAll());
     }
 
     void appliesPatchValues()

@@ -155,10 +155,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("content");
         QTest::addColumn<std::optional<QList<PlanFeature>>>("features");
-        QTest::newRow("list") << QString::fromUtf8(R"([{"feature":"Fast","support":true},{"feature":"Cheap","support":"true"},{"support":true},{"feature":7},5])")
+        QTest::newRow("list") << QString::fromUtf8(
+            R"([{"feature":"Fast","support":true},{"feature":"Cheap","support":"true"},{"support":true},{"feature":7},5])")
                               << std::optional(QList<PlanFeature> { { u"Fast"_s, true }, { u"Cheap"_s, false },
                                      { QString(), true }, { u"7"_s, false }, { QString(), false } });
-        QTest::newRow("an object is HTML") << QString::fromUtf8(R"({"feature":"x"})") << std::optional<QList<PlanFeature>>();
+        QTest::newRow("an object is HTML")
+            << QString::fromUtf8(R"({"feature":"x"})") << std::optional<QList<PlanFeature>>();
         QTest::newRow("HTML") << u"<p>Hello</p>"_s << std::optional<QList<PlanFeature>>();
         QTest::newRow("Markdown") << u"## Markdown"_s << std::optional<QList<PlanFeature>>();
     }
@@ -198,7 +200,8 @@ private Q_SLOTS:
         QTEST(plan.deviceLimit, "deviceLimit");
     }
 
-    // Each field of a notice is read on its own: one of the wrong kind never refuses the notice.
+    // Each field of a notice is read on its own: one of the wrong kind never refuses the notice,
+    // and a "show" or "tags" of the wrong kind is kept as such.
     void noticeReadsEachFieldOnItsOwn()
     {
         const Notice full = Notice::fromJson(parsed(
@@ -207,13 +210,14 @@ private Q_SLOTS:
         QCOMPARE(full.content, u"C"_s);
         QCOMPARE(full.imgUrl, u"picture.png"_s);
         QCOMPARE(full.show, std::optional(true));
-        QCOMPARE(full.tags, QStringList { u"RozeVidad"_s });
+        QCOMPARE(full.tags, std::optional(QStringList { u"RozeVidad"_s }));
         QCOMPARE(full.createdAt, (NoticeTime { 100, false }));
 
         const Notice bare = Notice::fromJson(parsed(R"({"title":null})"));
         QCOMPARE(bare.title, std::nullopt);
         QCOMPARE(bare.content, QString());
         QCOMPARE(bare.show, std::optional(false));
+        QCOMPARE(bare.tags, std::optional(QStringList()));
         QCOMPARE(bare.createdAt, (NoticeTime { std::nullopt, false }));
 
         const Notice odd = Notice::fromJson(
@@ -222,7 +226,7 @@ private Q_SLOTS:
         QCOMPARE(odd.content, QString());
         QCOMPARE(odd.imgUrl, QString());
         QCOMPARE(odd.show, std::nullopt);
-        QVERIFY(odd.tags.isEmpty());
+        QCOMPARE(odd.tags, std::nullopt);
         QCOMPARE(odd.createdAt, (NoticeTime { std::nullopt, true }));
         QCOMPARE(Notice::fromJson(odd.toJson()), odd);
 
@@ -230,8 +234,8 @@ private Q_SLOTS:
         QCOMPARE(Notice::fromJson(parsed(R"({"show":2})")).show, std::optional(false));
         QCOMPARE(Notice::fromJson(parsed(R"({"show":true})")).show, std::optional(true));
         const QString longTitle(5000, QLatin1Char('x'));
-        QCOMPARE(Notice::fromJson(Json { { "title", longTitle.toStdString() } }).title->size(),
-            service::maxLineCharacters);
+        QCOMPARE(
+            Notice::fromJson(Json { { "title", longTitle.toStdString() } }).title->size(), service::maxLineCharacters);
     }
 
     void noticesChosenForTheCentreAndTheDashboard()
@@ -257,8 +261,16 @@ private Q_SLOTS:
         };
         QCOMPARE(titles(shownNotices(notices)),
             (QStringList { u"old"_s, u"new"_s, u"tags not a list"_s, u"untagged"_s, u"no time"_s, u"odd time"_s }));
-        QCOMPARE(titles(dashboardNotices(notices)), (QStringList { u"old"_s, u"new"_s, u"no time"_s, u"odd time"_s }));
-        // The newest that can be ordered; one whose time is unreadable is passed over alone.
+        // A "show" or "tags" of the wrong kind anywhere: the dashboard takes nothing from the answer.
+        QCOMPARE(dashboardNotices(notices), std::nullopt);
+        QCOMPARE(newestDashboardNotice(notices), std::nullopt);
+        notices.removeAt(3);
+        QCOMPARE(dashboardNotices(notices), std::nullopt);
+        notices.removeAt(1);
+        QCOMPARE(titles(*dashboardNotices(notices)), (QStringList { u"old"_s, u"new"_s, u"no time"_s, u"odd time"_s }));
+        // A time that is no integer cannot be ordered: the bar has nothing to scroll.
+        QCOMPARE(newestDashboardNotice(notices), std::nullopt);
+        notices.removeLast();
         QCOMPARE(newestDashboardNotice(notices)->title, std::optional(u"new"_s));
         QCOMPARE(newestDashboardNotice({}), std::nullopt);
         // Equal times: the first in the service's order.
@@ -328,8 +340,8 @@ private Q_SLOTS:
     // endings that are not a list are none.
     void registrationSettingsAreReadStrictly()
     {
-        const auto settings = RegistrationSettings::fromJson(
-            parsed(R"({"is_email_verify":1,"is_invite_force":"1","email_whitelist_suffix":["@a.cc","",null,"@b.cc"]})"));
+        const auto settings = RegistrationSettings::fromJson(parsed(
+            R"({"is_email_verify":1,"is_invite_force":"1","email_whitelist_suffix":["@a.cc","",null,"@b.cc"]})"));
         QVERIFY(settings.isEmailVerify);
         QVERIFY(!settings.isInviteForce);
         QCOMPARE(settings.emailSuffixes, (QStringList { u"@a.cc"_s, u"@b.cc"_s }));

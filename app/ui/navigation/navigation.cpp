@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "l10n/app_localizations.h"
+#include "providers/derived_providers.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
@@ -23,50 +24,64 @@ QString Navigation::iconText(char32_t codePoint)
     return QString::fromUcs4(&codePoint, 1);
 }
 
+char32_t Navigation::iconOf(PageLabel label)
+{
+    switch (label) {
+    case PageLabel::dashboard:
+        return Icons::spaceDashboard;
+    case PageLabel::requests:
+        return Icons::swapVert;
+    case PageLabel::connections:
+        return Icons::lan;
+    case PageLabel::resources:
+        return Icons::storage;
+    case PageLabel::logs:
+        return Icons::bugReport;
+    case PageLabel::plans:
+        return Icons::storefront;
+    case PageLabel::more:
+        return Icons::explore;
+    case PageLabel::profile:
+        return Icons::person;
+    default:
+        return Icons::settings;
+    }
+}
+
 char32_t Navigation::iconOf(const NavigationItem& item)
 {
+    // An item names its icon by the glyph's own code point, or by its number in hexadecimal.
     const QList<uint> ucs4 = item.icon.toUcs4();
-    return ucs4.isEmpty() ? 0 : char32_t(ucs4.first());
+    if (ucs4.size() == 1 && ucs4.first() >= firstIconCodePoint)
+        return char32_t(ucs4.first());
+    QString text = item.icon.trimmed();
+    if (text.startsWith(u"0x", Qt::CaseInsensitive) || text.startsWith(u"U+", Qt::CaseInsensitive))
+        text = text.mid(2);
+    bool ok = false;
+    const uint code = text.toUInt(&ok, 16);
+    if (ok && code > 0)
+        return char32_t(code);
+    return iconOf(item.label);
 }
 
 QList<NavigationItem> Navigation::getItems(bool openLogs, bool hasMore) const
 {
-    using M = NavigationItemMode;
-    auto item = [this](PageLabel label, char32_t icon, std::optional<QString> description, QList<M> modes) {
-        NavigationItem entry;
-        entry.icon = iconText(icon);
-        entry.label = label;
-        entry.description = std::move(description);
+    // The list itself (order, descriptions, when an item shows) is the providers' one table;
+    // the interface adds each item's icon and page.
+    QList<NavigationItem> items = defaultNavigationItems(openLogs, hasMore);
+    for (NavigationItem& entry : items) {
+        entry.icon = iconText(iconOf(entry.label));
         entry.keep = true;
-        entry.modes = std::move(modes);
-        const auto found = _builders.find(label);
+        const auto found = _builders.find(entry.label);
         NavigationItem::Builder builder;
         if (found != _builders.end()) {
             builder = found->second;
         } else {
-            builder = [label, icon, description = entry.description](QWidget* parent) {
-                NavigationItem shown;
-                shown.label = label;
-                shown.icon = iconText(icon);
-                shown.description = description;
-                return buildPlaceholderPage(shown, parent);
-            };
+            builder = [shown = entry](QWidget* parent) { return buildPlaceholderPage(shown, parent); };
         }
         entry.builder = std::make_shared<const NavigationItem::Builder>(std::move(builder));
-        return entry;
-    };
-    return {
-        item(PageLabel::dashboard, Icons::spaceDashboard, std::nullopt, { M::mobile, M::desktop }),
-        item(PageLabel::requests, Icons::swapVert, QStringLiteral("requestsDesc"), { M::more }),
-        item(PageLabel::connections, Icons::lan, QStringLiteral("connectionsDesc"), { M::more }),
-        item(PageLabel::resources, Icons::storage, QStringLiteral("resourcesDesc"), { M::more }),
-        item(PageLabel::logs, Icons::bugReport, QStringLiteral("logsDesc"),
-            openLogs ? QList<M> { M::desktop, M::more } : QList<M> {}),
-        item(PageLabel::plans, Icons::storefront, QStringLiteral("plansDesc"), { M::desktop, M::mobile }),
-        item(PageLabel::more, Icons::explore, QStringLiteral("moreDesc"),
-            hasMore ? QList<M> { M::desktop, M::mobile } : QList<M> {}),
-        item(PageLabel::profile, Icons::person, QStringLiteral("profileDesc"), { M::desktop, M::mobile }),
-    };
+    }
+    return items;
 }
 
 void Navigation::setPageBuilder(PageLabel label, NavigationItem::Builder builder)

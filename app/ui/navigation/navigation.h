@@ -36,8 +36,10 @@ public:
     // is titled by its description ("My Profile").
     static QString title(const NavigationItem& item);
     static QString title(PageLabel label);
-    // The item's icon as a code point.
+    // The item's icon as a code point: its own when it names one, else its label's.
     static char32_t iconOf(const NavigationItem& item);
+    // The one table of the pages' icons.
+    static char32_t iconOf(PageLabel label);
     static QString iconText(char32_t codePoint);
 
 private:

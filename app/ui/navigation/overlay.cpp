@@ -358,6 +358,12 @@ void DialogRoute::layoutContent()
     c->adjustSize();
     QSize size = c->sizeHint().expandedTo(c->minimumSizeHint()).boundedTo(this->size() - QSize(32, 32));
     size = size.expandedTo(c->minimumSize()).boundedTo(c->maximumSize());
+    // The size hint of wrapped text assumes a wider line than a narrowed dialog gives it.
+    if (c->hasHeightForWidth()) {
+        const int needed = c->heightForWidth(size.width());
+        const int room = std::min(height() - 32, c->maximumHeight());
+        size.setHeight(std::max(size.height(), std::min(needed, room)));
+    }
     const double scale = 0.9 + 0.1 * progress();
     const QSize shown(int(std::round(size.width() * scale)), int(std::round(size.height() * scale)));
     const QPoint topLeft((width() - shown.width()) / 2, (height() - shown.height()) / 2);

@@ -27,6 +27,7 @@ struct Message
     std::optional<SnackBarAction> action;
     std::chrono::milliseconds duration;
     std::optional<QColor> background;
+    SnackBarPlacement placement;
 };
 
 // The bar and its queue live as a child of the window.
@@ -112,7 +113,9 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(_current && _current->background ? *_current->background : colorScheme().inverseSurface);
-        painter.drawRoundedRect(rect(), metrics::radiusExtraSmall, metrics::radiusExtraSmall);
+        const double radius
+            = _current && _current->placement.fixed ? _current->placement.radius : double(metrics::radiusExtraSmall);
+        painter.drawRoundedRect(rect(), radius, radius);
     }
 
 private:
@@ -156,9 +159,10 @@ private:
     void place()
     {
         auto* window = parentWidget();
-        const int width = std::min(window->width() - 24, 560);
+        const bool fixed = _current && _current->placement.fixed;
+        const int width = fixed ? window->width() : std::min(window->width() - 24, 560);
         const int height = std::max(48, heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height());
-        setGeometry((window->width() - width) / 2, window->height() - height - 16, width, height);
+        setGeometry((window->width() - width) / 2, window->height() - height - (fixed ? 0 : 16), width, height);
     }
 
     QLabel* _label;
@@ -171,12 +175,12 @@ private:
 } // namespace
 
 void showSnackBar(const QWidget* context, const QString& text, std::optional<SnackBarAction> action,
-    std::chrono::milliseconds duration, std::optional<QColor> background)
+    std::chrono::milliseconds duration, std::optional<QColor> background, SnackBarPlacement placement)
 {
     if (text.isEmpty())
         return;
     if (auto* host = SnackBarHost::of(overlayWindow(context), true))
-        host->enqueue({ text, std::move(action), duration, background });
+        host->enqueue({ text, std::move(action), duration, background, placement });
 }
 
 void clearSnackBars(const QWidget* context)

@@ -24,16 +24,25 @@ struct SnackBarAction
 // Backgrounds that say at a glance how an action went (the scheme's failure and success
 // colours, and their darker tones); the text on them is white.
 namespace snackBarColors {
-    inline constexpr QColor red = fixedColors::red;
-    inline constexpr QColor red700 = fixedColors::red700;
-    inline constexpr QColor green = fixedColors::green;
-    inline constexpr QColor green700 = fixedColors::green700;
+inline constexpr QColor red = fixedColors::red;
+inline constexpr QColor red700 = fixedColors::red700;
+inline constexpr QColor green = fixedColors::green;
+inline constexpr QColor green700 = fixedColors::green700;
 } // namespace snackBarColors
+
+// Where a message sits: floating above the window's bottom edge with a margin, or fixed along
+// it, as wide as the window, with corners of `radius`.
+struct SnackBarPlacement
+{
+    bool fixed = false;
+    double radius = 0;
+};
 
 // Shows `text` in the window of `context` (the root window when null) for `duration`, on the
 // inverse surface or on `background`.
 void showSnackBar(const QWidget* context, const QString& text, std::optional<SnackBarAction> action = std::nullopt,
-    std::chrono::milliseconds duration = std::chrono::milliseconds(4000), std::optional<QColor> background = std::nullopt);
+    std::chrono::milliseconds duration = std::chrono::milliseconds(4000),
+    std::optional<QColor> background = std::nullopt, SnackBarPlacement placement = {});
 
 // A message on a coloured background, for `duration`.
 inline void showSnackBar(const QWidget* context, const QString& text, QColor background,

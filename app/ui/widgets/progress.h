@@ -56,6 +56,7 @@ public:
     explicit CircularProgressIndicator(int size = 24, double strokeWidth = 2.5, QWidget* parent = nullptr);
     QSize sizeHint() const override { return { _size, _size }; }
     void setColor(std::optional<QColor> color);
+    std::optional<QColor> color() const { return _color; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,6 +107,7 @@ public:
     double value() const { return _value; }
     void setColors(const QColor& bar, const QColor& track);
     QColor barColor() const { return _bar; }
+    QColor trackColor() const { return _track; }
     QSize sizeHint() const override { return { 120, height() }; }
 
 protected:

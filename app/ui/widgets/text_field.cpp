@@ -177,6 +177,17 @@ void TextField::setTrailing(QWidget* widget)
     _trailingHolder->layout()->addWidget(widget);
 }
 
+char32_t TextField::eyeCodePoint() const
+{
+    return _eye ? _eye->codePoint() : 0;
+}
+
+void TextField::setEyeShowsState(bool showsState)
+{
+    _eyeShowsState = showsState;
+    setObscured(_obscured);
+}
+
 void TextField::setObscurable()
 {
     if (_eye || !_line)
@@ -214,7 +225,8 @@ void TextField::setObscured(bool obscured)
     if (_line)
         _line->setEchoMode(obscured ? QLineEdit::Password : QLineEdit::Normal);
     if (_eye) {
-        _eye->setCodePoint(obscured ? Icons::visibilityOff : Icons::visibility);
+        const bool crossed = obscured != _eyeShowsState;
+        _eye->setCodePoint(crossed ? Icons::visibilityOff : Icons::visibility);
         // Named by what a press does.
         _eye->setAccessibleName(obscured ? l10n().showPassword() : l10n().hidePassword());
     }
@@ -321,6 +333,7 @@ void TextField::paintEvent(QPaintEvent*)
     if (_look.fill)
         outlineLook.fill = _look.fill(s);
     outlineLook.idleBorder = _look.idleBorder(s);
+    outlineLook.borderless = _look.borderless;
     outlineLook.focused = editor()->hasFocus();
     outlineLook.error = _error.has_value();
     outlineLook.enabled = isEnabled();
@@ -354,9 +367,11 @@ void paintFieldOutline(QPainter& painter, const FieldOutline& o)
         hole.addRect(notch);
         painter.setClipPath(clip.subtracted(hole));
     }
-    painter.setPen(QPen(border, width));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(shape);
+    if (!o.borderless) {
+        painter.setPen(QPen(border, width));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+    }
     painter.restore();
     if (!notch.isNull()) {
         painter.save();

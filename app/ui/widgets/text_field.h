@@ -45,6 +45,8 @@ struct FieldOutline
     bool focused = false;
     bool error = false;
     bool enabled = true;
+    // No line in any state (focus and errors show in the label and the message).
+    bool borderless = false;
 };
 void paintFieldOutline(QPainter& painter, const FieldOutline& outline);
 
@@ -60,6 +62,8 @@ struct FieldLook
     ColorRole fill;
     // The border while neither focused nor in error.
     ColorRole idleBorder = colorRole(&ColorScheme::outline);
+    // No border line at all, focused or in error.
+    bool borderless = false;
 };
 
 class TextField : public QWidget
@@ -79,6 +83,7 @@ public:
     // Label above the outline instead of in it.
     void setLabelAbove(bool above);
     void setLook(FieldLook look);
+    const FieldLook& look() const { return _look; }
     void setLeadingIcon(char32_t codePoint);
     void setSuffix(const QString& suffix);
     // A control at the end of the field (a send button, a domain picker).
@@ -92,6 +97,10 @@ public:
     bool isObscured() const { return _obscured; }
     // Hides the text behind dots, with an eye button in the primary colour that shows it.
     void setObscurable();
+    // The eye's glyph: by default the crossed eye while the text is hidden (what a press
+    // undoes); with `showsState` the open eye while hidden and the crossed one while shown.
+    void setEyeShowsState(bool showsState);
+    char32_t eyeCodePoint() const;
 
     // Runs the validator and shows its message; true when valid.
     bool validate();
@@ -134,6 +143,7 @@ private:
     std::optional<QString> _error;
     int _minLines;
     int _maxLines;
+    bool _eyeShowsState = false;
     bool _labelAbove = false;
     bool _autovalidate = false;
     bool _clearsErrorOnEdit = false;

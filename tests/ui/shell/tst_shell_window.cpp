@@ -27,6 +27,7 @@
 #include "ui/shell/navigation_bar.h"
 #include "ui/shell/status_manager.h"
 #include "ui/theme/color_scheme.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/animation_controller.h"
@@ -220,6 +221,11 @@ private Q_SLOTS:
         QCOMPARE(labelsOf(itemsForMode(all, NavigationItemMode::more)).contains(u"logs"_s), openLogs);
         QCOMPARE(Navigation::title(all.last()), u"My Profile"_s);
         QCOMPARE(Navigation::title(all.first()), u"Home"_s);
+        // Each item carries its page's icon; the dashboard alone has no description.
+        QCOMPARE(Navigation::iconOf(all.first()), Icons::spaceDashboard);
+        QCOMPARE(Navigation::iconOf(all.last()), Icons::person);
+        QCOMPARE(all.first().description, std::nullopt);
+        QCOMPARE(all.last().description, std::optional(u"profileDesc"_s));
     }
 
     void pagesAreBuiltOnceAndKept()

@@ -128,7 +128,7 @@ void ActionRunner::end(const std::exception_ptr& error, const ActionFailure& fai
         if (failure.show)
             failure.show(text);
         else if (!text.isEmpty() && _page)
-            showSnackBar(_page, text, std::nullopt, failure.duration, failure.background);
+            showSnackBar(_page, text, std::nullopt, failure.duration, failure.background, failure.placement);
     }
     rest();
 }

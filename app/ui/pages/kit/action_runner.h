@@ -26,6 +26,7 @@
 #include <qcoro/qcorotask.h>
 
 #include "common/error.h"
+#include "ui/navigation/snack_bar.h"
 
 class QWidget;
 
@@ -38,6 +39,7 @@ struct ActionFailure
     std::function<QString(const QString& message)> text;
     std::optional<QColor> background;
     std::chrono::milliseconds duration = std::chrono::milliseconds(4000);
+    SnackBarPlacement placement;
     // When given, the cause goes to the log after this prefix.
     QString log;
     // When given, the text goes here instead of a snack bar (a form's own error line).
@@ -61,6 +63,12 @@ struct ActionFailure
     ActionFailure on(QColor colour) &&
     {
         background = colour;
+        return std::move(*this);
+    }
+    // Along the window's bottom edge, window-wide, instead of floating above it.
+    ActionFailure fixedBar(double radius = 0) &&
+    {
+        placement = { true, radius };
         return std::move(*this);
     }
     ActionFailure lasting(std::chrono::milliseconds time) &&

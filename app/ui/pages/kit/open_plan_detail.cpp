@@ -99,7 +99,7 @@ QCoro::Task<> openPlanDetail(
     // The runner goes with the page that asked: a page that has gone hears nothing.
     const QPointer<ActionRunner> runner(new ActionRunner(context));
     ActionFailure failure
-        = ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }).on(colorScheme().error);
+        = ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }).on(colorScheme().error).fixedBar(10);
     failure.reason = [](const std::exception_ptr& error) { return planDetailErrorText(error); };
     auto fetching = fetchPlanDetail(runner, planId, std::move(failure), fetch);
     std::optional<Plan> plan = co_await std::move(fetching);

@@ -16,6 +16,7 @@ FieldLook authLook(bool filled)
     if (filled) {
         look.fill = colorRole(&ColorScheme::surfaceContainerHighest);
         look.idleBorder = fixedColor(fixedColors::blackAt(0));
+        look.borderless = true;
     } else {
         // Material grey 500 at 5 %.
         const QColor grey = withOpacity(fixedColors::grey, 0.05);

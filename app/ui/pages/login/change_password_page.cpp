@@ -27,6 +27,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/material_texts.h"
 #include "ui/widgets/page_widgets.h"
 
 using namespace Qt::StringLiterals;
@@ -138,6 +139,7 @@ void ChangePasswordPage::build()
         auto* f = new AuthField(icon, form);
         f->setFilled(true);
         f->setObscurable();
+        f->setEyeShowsState(true);
         // The label sits in the field.
         f->setLabelAbove(false);
         column->addWidget(f);
@@ -183,7 +185,8 @@ void ChangePasswordPage::retranslate()
 {
     const AppLocalizations& l = l10n();
     _appBarTitle->setText(l.changePassword());
-    _back->setToolTip(l.backToLogin());
+    _back->setToolTip(MaterialTexts::back());
+    _back->setAccessibleName(MaterialTexts::back());
     _title->setText(l.changePassword());
     _hint->setText(l.pleaseInputCurrentAndNewPassword());
     _current->setLabel(l.currentPassword());

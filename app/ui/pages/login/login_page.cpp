@@ -345,12 +345,29 @@ void LoginPage::retranslate()
     render();
 }
 
+namespace {
+
+char32_t configErrorIcon(LoginController::ConfigError error)
+{
+    switch (error) {
+    case LoginController::ConfigError::noConfig:
+        return Icons::signalWifiOff;
+    case LoginController::ConfigError::noApiHost:
+        return Icons::cloudOff;
+    case LoginController::ConfigError::other:
+        break;
+    }
+    return Icons::errorOutline;
+}
+
+} // namespace
+
 void LoginPage::render()
 {
     const LoginController& c = *_controller;
     const AppLocalizations& l = l10n();
     _banner->setMessage(c.errorMessage());
-    _banner->setIcon(c.configErrorIcon());
+    _banner->setIcon(configErrorIcon(c.configError()));
     _email->setEnabled(!c.isAutoLoggingIn());
     _password->setEnabled(!c.isAutoLoggingIn());
     _remember->setValue(c.rememberAccountOption());

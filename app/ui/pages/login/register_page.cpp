@@ -138,6 +138,11 @@ void RegisterPage::applyWide(bool wide)
     for (AuthField* field : { _emailField, _passwordField, _inviteField, _codeField })
         field->setLabelAbove(wide);
     styleBackToLoginRow(_already, _backToLogin);
+    // The ending sits in the field as plain text and an arrow: no line or box of its own. Focus
+    // shows as a tint, so the keyboard still finds it.
+    _suffixBox->setStyleSheet(u"QComboBox { border: none; background: transparent; padding: 4px 8px; "
+                              "border-radius: 12px; } QComboBox:focus { border: none; padding: 4px 8px; "
+                              "background: %1; }"_s.arg(withOpacity(s.primary, 0.12).name(QColor::HexArgb)));
 }
 
 void RegisterPage::retranslate()
@@ -270,6 +275,17 @@ QCoro::Task<> registerAndRemember(
         co_await p.setBool(u"rememberAccount"_s, true);
 }
 
+// Registers and signs in with the new account. The sign-in goes out even when the page has
+// closed meanwhile: the account exists, and the session is the user's either way.
+QCoro::Task<> registerAndSignIn(
+    LoginController::Services s, QString email, QString password, QString invite, std::optional<QString> code)
+{
+    auto registering = registerAndRemember(s, email, password, std::move(invite), std::move(code));
+    co_await std::move(registering);
+    auto login = s.api->login(email, password);
+    co_await std::move(login);
+}
+
 } // namespace
 
 QCoro::Task<> RegisterPage::registerAccount()
@@ -280,18 +296,8 @@ QCoro::Task<> RegisterPage::registerAccount()
     const QString password = _passwordField->text();
     const std::optional<QString> code
         = _settings.isEmailVerify ? std::optional<QString>(_codeField->text()) : std::nullopt;
-    auto registering = request(registerAndRemember(_s, email, password, _inviteField->text(), code));
-    const bool registered = co_await std::move(registering);
-    // Registered means the page is still there.
-    if (!registered)
-        co_return;
-    co_await autoLogin(email, password);
-}
-
-QCoro::Task<> RegisterPage::autoLogin(QString email, QString password)
-{
-    auto login = request(_s.api->login(email, password));
-    const bool signedIn = co_await std::move(login);
+    auto registering = request(registerAndSignIn(_s, email, password, _inviteField->text(), code));
+    const bool signedIn = co_await std::move(registering);
     // Signed in means the page is still there.
     if (!signedIn)
         co_return;

@@ -51,7 +51,6 @@ private:
     void applyWide(bool wide);
     void updateEmail(const QString& text);
     bool validateForm();
-    QCoro::Task<> autoLogin(QString email, QString password);
 
     ActionRunner* _configLoad;
     // The page waits for its settings from the start, before the load's call goes out.

@@ -11,6 +11,7 @@
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/page_widgets.h"
 
 namespace karvo {
@@ -60,7 +61,8 @@ PlanCard::PlanCard(const Plan& plan, bool narrow, std::function<void(qint64)> on
     setObjectName(QStringLiteral("planCard"));
     const AppLocalizations& l = l10n();
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    const QMargins room = shadowRoom();
+    layout->setContentsMargins(room);
     layout->setSpacing(0);
 
     // Header band.
@@ -174,14 +176,18 @@ void PlanCard::setLoading(bool loading)
     _buy->setBusy(loading);
 }
 
+QMargins PlanCard::shadowRoom()
+{
+    return { 3, 1, 3, 5 };
+}
+
 void PlanCard::paintEvent(QPaintEvent*)
 {
-    // A hairline around the card in place of a shadow.
+    // The raised card's shadow, in the room kept around it.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor line = withOpacity(colorScheme().outlineVariant, 0.6);
-    painter.setPen(QPen(line, 1));
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16, 16);
+    const QRectF card = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom()));
+    paintSoftShadow(painter, card, 16, withOpacity(colorScheme().shadow, theme().isDark() ? 0.4 : 0.2), 4, 2);
 }
 
 QWidget* amountRow(ThemedLabel* label, ThemedLabel* value, std::optional<int> spacing)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include <QMargins>
 #include <QWidget>
 
 #include "service/account_records.h"
@@ -27,6 +28,8 @@ public:
     PlanCard(const Plan& plan, bool narrow, std::function<void(qint64)> onBuy, QWidget* parent = nullptr);
 
     const Plan& plan() const { return _plan; }
+    // Around the card, for its shadow: the card itself is the widget less these.
+    static QMargins shadowRoom();
     void setLoading(bool loading);
     BusyButton* buyButton() const { return _buy; }
 

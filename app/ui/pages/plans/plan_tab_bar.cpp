@@ -10,6 +10,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/row_hover.h"
 #include "ui/widgets/state_layer.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr char32_t tabIcons[3] = { Icons::appsAll, Icons::calendarMonth, Icons::sell };
 constexpr int tabBarHeight = 40;
+// Above and below the bar, for its shadow.
+constexpr int shadowRoom = 8;
 
 } // namespace
 
@@ -65,19 +68,19 @@ void PlanTabBar::setNarrow(bool narrow)
 
 QSize PlanTabBar::sizeHint() const
 {
-    return { 400, tabBarHeight };
+    return { 400, tabBarHeight + 2 * shadowRoom };
 }
 
 QSize PlanTabBar::minimumSizeHint() const
 {
-    return { 240, tabBarHeight };
+    return { 240, tabBarHeight + 2 * shadowRoom };
 }
 
 QRectF PlanTabBar::barRect() const
 {
     // As wide as the page when narrow; at most 400 and centred when wide.
     const double width = _narrow ? this->width() : qMin(400, this->width());
-    return { (this->width() - width) / 2.0, 0, width, double(tabBarHeight) };
+    return { (this->width() - width) / 2.0, double(shadowRoom), width, double(tabBarHeight) };
 }
 
 QRect PlanTabBar::segmentRect(int index) const
@@ -104,6 +107,7 @@ void PlanTabBar::paintEvent(QPaintEvent*)
     const bool dark = theme().isDark();
     const QRectF bar = barRect().adjusted(0.5, 0.5, -0.5, -0.5);
 
+    paintSoftShadow(painter, bar, 12, withOpacity(Qt::black, dark ? 0.15 : 0.08), 8, 2);
     QPainterPath barPath;
     barPath.addRoundedRect(bar, 12, 12);
     painter.fillPath(barPath, dark ? scheme.surfaceContainerHighest : scheme.surfaceContainerLowest);
@@ -111,7 +115,8 @@ void PlanTabBar::paintEvent(QPaintEvent*)
     painter.drawPath(barPath);
 
     const double segment = bar.width() / 3.0;
-    const QRectF highlight(bar.left() + _highlight * segment + 3, bar.top() + 3, segment - 6, bar.height() - 6);
+    // The selected segment's whole width, 3 inside the bar's top and bottom.
+    const QRectF highlight(bar.left() + _highlight * segment, bar.top() + 3, segment, bar.height() - 6);
     QPainterPath highlightPath;
     highlightPath.addRoundedRect(highlight, 9, 9);
     painter.fillPath(highlightPath, scheme.primaryContainer);

@@ -66,14 +66,16 @@ PlansFragment::PlansFragment(QWidget* parent)
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 8, 0, 0);
-    column->setSpacing(8);
+    // The bar keeps 8 above and below itself for its shadow.
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     column->addWidget(_tabBar);
     column->addWidget(_pages, 1);
     _state->setDataWidget(content);
     // The failure face is the text and Retry alone.
     _state->setErrorIcon(0);
     _state->setErrorTitleShown(false);
+    _state->setRetryIcon(0);
     _state->setOnRetry([this] { runDetached(fetchPlans(), QStringLiteral("plans")); });
     // The service's text follows the page's own directly, as it came.
     _loader->setFailureText([](const QString& message) { return l10n().getPlanDetailFailed() + message; });
@@ -142,7 +144,9 @@ QCoro::Task<> PlansFragment::fetchAndShowPlanDetail(qint64 planId)
     }
     // The card's button shows the wait; the tab waits as long as the request does.
     auto fetch = fetchPlanDetail(_actions, planId,
-        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }, u":"_s).on(colorScheme().error),
+        ActionFailure::prefixed([] { return l10n().gettingPlanInfoFailed(); }, u":"_s)
+            .on(colorScheme().error)
+            .fixedBar(),
         PlanDetailFetch { .timeout = std::nullopt });
     std::optional<Plan> detail = co_await std::move(fetch);
     if (!alive)
@@ -178,7 +182,7 @@ void PlansFragment::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     _narrow = isNarrowWidth(event->size().width());
     _tabBar->setNarrow(_narrow);
-    _tabBar->parentWidget()->layout()->setContentsMargins(_narrow ? 12 : 8, 8, _narrow ? 12 : 8, 0);
+    _tabBar->parentWidget()->layout()->setContentsMargins(_narrow ? 12 : 8, 0, _narrow ? 12 : 8, 0);
     if (_narrow != _builtNarrow)
         rebuildPages();
 }
@@ -209,10 +213,13 @@ QWidget* PlansFragment::buildTabPage(int index)
     }
     auto* content = new QWidget;
     auto* grid = new QGridLayout(content);
-    const int side = _narrow ? 8 : 16;
-    grid->setContentsMargins(side, 0, side, 8);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(_narrow ? 6 : 8);
+    // The page's inset (8 narrow, 16 wide), then the list's own 8 at the sides and below; the
+    // cards keep room for their shadows, which the spacing gives back.
+    const QMargins room = PlanCard::shadowRoom();
+    const int side = (_narrow ? 8 : 16) + 8;
+    grid->setContentsMargins(side - room.left(), 0, side - room.right(), 8 - room.bottom());
+    grid->setHorizontalSpacing(8 - room.left() - room.right());
+    grid->setVerticalSpacing((_narrow ? 6 : 8) - room.top() - room.bottom());
     const int columns = _narrow ? 1 : 2;
     for (int i = 0; i < plans.size(); ++i) {
         auto* card = new PlanCard(plans.at(i), _narrow,

@@ -18,6 +18,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/profile/profile_style.h"
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
@@ -297,6 +298,12 @@ GiftCardBox::GiftCardBox(QWidget* parent)
     content->setSpacing(12);
     _field = new TextField({}, 1, 1, _content);
     _field->setObjectName(u"giftCardCode"_s);
+    FieldLook look;
+    look.padding = QMargins(12, 12, 12, 12);
+    look.radius = 8;
+    look.fill = colorRole(&ColorScheme::surface);
+    look.idleBorder = colorRole(&ColorScheme::outline, 0.3);
+    _field->setLook(look);
     if (auto* line = qobject_cast<QLineEdit*>(_field->editor())) {
         _clear = line->addAction(QIcon(), QLineEdit::TrailingPosition);
         _clear->setVisible(false);
@@ -357,7 +364,8 @@ void GiftCardBox::restyle()
     _clear->setIcon(makeIcon(Icons::clear, scheme.onSurfaceVariant, 18));
     const QColor onButton = isRedeeming() ? withOpacity(scheme.onSurface, 0.38) : scheme.onPrimary;
     _buttonIcon->setColor(onButton);
-    _spinner->setColor(onButton);
+    // The wait is white on the disabled button, as on the enabled one.
+    _spinner->setColor(fixedColors::white);
     _buttonLabel->setFont(profileFont(14, QFont::DemiBold));
     setTextColor(_buttonLabel, onButton);
     update();

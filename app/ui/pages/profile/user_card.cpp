@@ -184,7 +184,6 @@ void IconBadge::paintEvent(QPaintEvent*)
     paintIcon(painter, disc.adjusted(_inset, _inset, -_inset, -_inset), _codePoint, _glyph, layoutDirection());
 }
 
-
 // ---- Pill ----------------------------------------------------------------------------------
 
 Pill::Pill(QWidget* parent)
@@ -328,7 +327,8 @@ UserCard::UserCard(QWidget* parent)
 void UserCard::build()
 {
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12 + 4, 6 + 8, 12 + 4, 6 + 10);
+    // The card is drawn 4 inside the sides, 2 inside the top and 6 inside the bottom (its shadow).
+    column->setContentsMargins(4 + 12, 2 + 6, 4 + 12, 6 + 6);
     column->setSpacing(0);
 
     // Header: e-mail and plan on the start side, expiry on the end side.
@@ -345,7 +345,7 @@ void UserCard::build()
     _email->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     _eye = new IconButton(
         Icons::visibilityShown, {}, [this] { setShowFullEmail(!_showFullEmail); }, this);
-    _eye->setGlyphSize(15);
+    _eye->setGlyphSize(13);
     _eye->setFixedSize(28, 28);
     emailRow->addWidget(_personBadge);
     emailRow->addWidget(_email);
@@ -379,7 +379,7 @@ void UserCard::build()
     expiry->addWidget(_pill, 0, Qt::AlignRight);
     header->addLayout(expiry);
     column->addLayout(header);
-    column->addSpacing(10);
+    column->addSpacing(5);
 
     // Traffic box.
     auto* box = new TintedBox(this);
@@ -426,7 +426,7 @@ void UserCard::build()
 
     _resetRow = new QWidget(box);
     auto* reset = new QHBoxLayout(_resetRow);
-    reset->setContentsMargins(0, 8, 0, 0);
+    reset->setContentsMargins(0, 5, 0, 0);
     reset->setSpacing(6);
     _resetBadge = new IconBadge(Icons::update, 12, 3, _resetRow);
     _reset = label(_resetRow);
@@ -436,7 +436,8 @@ void UserCard::build()
     traffic->addWidget(_resetRow);
     column->addWidget(box);
 
-    column->addSpacing(10);
+    // 5 to the button's face, which is drawn 1 inside its top.
+    column->addSpacing(4);
     _action = new PressScaleButton(this);
     _action->setObjectName(u"profileAction"_s);
     connect(_action, &QAbstractButton::clicked, this, [this] {
@@ -516,8 +517,7 @@ void UserCard::refresh()
     _traffic->setFont(profileFont(13, QFont::DemiBold));
     setTextColor(_traffic, usageTextColor(_model.usage, scheme));
     _bar->setValue(_model.progress);
-    _bar->setColors(usageBarColor(_model.usage, scheme),
-        withOpacity(scheme.surfaceContainerHighest, dark ? 0.5 : 0.4).darker(dark ? 80 : 104));
+    _bar->setColors(usageBarColor(_model.usage, scheme), withOpacity(scheme.surfaceContainerHighest, dark ? 0.5 : 0.4));
 
     _devicesRow->setVisible(_model.devices.has_value());
     if (_model.devices) {
@@ -568,14 +568,6 @@ void UserCard::paintEvent(QPaintEvent*)
     cardLook.border = withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2);
     cardLook.shadow = withOpacity(scheme.shadow, dark ? 0.10 : 0.05);
     paintCard(painter, card, cardLook);
-    // The status colour runs along the card's top edge: error while renewal is due.
-    const QColor accent = _model.warning ? scheme.error : scheme.primary;
-    QLinearGradient wash(card.topLeft(), QPointF(card.left(), card.top() + 72));
-    wash.setColorAt(0, withOpacity(accent, dark ? 0.12 : 0.07));
-    wash.setColorAt(1, withOpacity(accent, 0));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(wash);
-    painter.drawRoundedRect(card.adjusted(1, 1, -1, -1), 15, 15);
 }
 
 } // namespace karvo

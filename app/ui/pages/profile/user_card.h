@@ -115,6 +115,7 @@ public:
     Pill* expiryPill() const { return _pill; }
     UsageBar* usageBar() const { return _bar; }
     PressScaleButton* actionButton() const { return _action; }
+    QWidget* trafficBox() const { return _trafficBox; }
     QWidget* devicesRow() const { return _devicesRow; }
     QWidget* resetRow() const { return _resetRow; }
     QLabel* devicesLabel() const { return _devices; }

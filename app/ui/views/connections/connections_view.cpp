@@ -52,6 +52,9 @@ ConnectionsView::ConnectionsView(CoreController& core, QWidget* parent)
     _list->setUniformRows(true);
     _list->setRowPress(
         [this](const QModelIndex& index, const QRect& rect, QPoint pos) { return _item->press(index, rect, pos); });
+    _list->setRowWheel([this](const QModelIndex& index, const QRect& rect, QPoint pos, double delta) {
+        return _item->scrollChips(index, rect, pos, delta);
+    });
     connect(_list, &StreamList::activated, this, [this](int row) {
         if (row < 0 || row >= _model->rowCount())
             return;

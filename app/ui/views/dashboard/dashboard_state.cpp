@@ -70,10 +70,10 @@ bool isWideDashboard(double width)
 
 std::optional<PopupNotice> popupNoticeOf(const QList<Notice>& notices, const QString& fallbackTitle)
 {
-    const QList<Notice> shown = dashboardNotices(notices);
-    if (shown.isEmpty())
+    const std::optional<QList<Notice>> shown = dashboardNotices(notices);
+    if (!shown || shown->isEmpty())
         return std::nullopt;
-    const Notice& first = shown.first();
+    const Notice& first = shown->first();
     return PopupNotice { first.title.value_or(fallbackTitle), first.content };
 }
 

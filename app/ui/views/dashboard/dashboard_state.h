@@ -8,8 +8,8 @@
 #include <QList>
 #include <QString>
 
-#include "service/notice.h"
 #include "models/core_data.h"
+#include "service/notice.h"
 
 namespace karvo {
 
@@ -64,8 +64,8 @@ struct PopupNotice
 };
 
 // The notice the popup shows: the first, in the service's order, that is shown ("show" true
-// or 1) and tagged "RozeVidad". A notice whose "show" or "tags" is malformed is passed over
-// alone. The title falls back to `fallbackTitle`, the content to the empty text.
+// or 1) and tagged "RozeVidad"; none when there is none or when `dashboardNotices` cannot judge
+// the answer. The title falls back to `fallbackTitle`, the content to the empty text.
 std::optional<PopupNotice> popupNoticeOf(const QList<Notice>& notices, const QString& fallbackTitle);
 
 } // namespace karvo

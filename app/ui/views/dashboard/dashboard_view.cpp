@@ -400,6 +400,10 @@ QCoro::Task<> DashboardView::loadAndShowNotice()
         dashboardRunState().noticeHandled = true;
         co_return;
     }
+    // A notice with a "show" or "tags" of the wrong kind fails the attempt like a failed fetch.
+    const bool judged = dashboardNotices(*notices).has_value();
+    if (!judged)
+        co_return;
     const std::optional<PopupNotice> notice = popupNoticeOf(*notices, l10n().noticeCenter());
     if (!notice) {
         dashboardRunState().noticeHandled = true;

@@ -31,6 +31,8 @@ LogsView::LogsView(Logs& logs, AppController& controller, Picker& picker, Clock&
     auto* body = new StreamList(model(), _item, EmptyIllustration::log, this);
     body->setRowPress(
         [this](const QModelIndex& index, const QRect& rect, QPoint pos) { return _item->press(index, rect, pos); });
+    // A line's text as shown, for the copy keys: the detail selects any part of it.
+    body->setRowText([this](int row) { return _item->shownText(model()->item(row)); });
     connect(body, &StreamList::activated, this, [this](int row) {
         if (row < 0 || row >= model()->rowCount())
             return;

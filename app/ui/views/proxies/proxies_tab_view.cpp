@@ -51,6 +51,11 @@ constexpr int swipeSettleMs = 300;
 constexpr double swipeFlingSpeed = 400;
 // Only the last moves before the let-go say how fast the hand went.
 constexpr quint64 swipeVelocityWindowMs = 100;
+// Eased out: fast at first, slowing into place.
+double ease(double t)
+{
+    return 1 - (1 - t) * (1 - t) * (1 - t);
+}
 // The "more" button's 48-pixel target: the 40-pixel button centred in it.
 constexpr int moreBoxWidth = 48;
 
@@ -66,8 +71,8 @@ public:
         update();
     }
 
-    // While the pages are dragged from tab `from` toward tab `to`, the line under the current
-    // tab travels that share `t` (0 to 1) of the way.
+    // While the pages move from tab `from` toward tab `to`, the line that marks the current tab
+    // has travelled that share `t` (0 to 1) of the way.
     void setSwipe(int from, int to, double t)
     {
         _swipeFrom = from;
@@ -89,7 +94,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QStylePainter painter(this);
-        const bool travelling = _swipeShare > 0 && _swipeTo >= 0 && _swipeTo < count() && _swipeFrom == currentIndex();
+        const bool travelling
+            = _swipeShare > 0 && _swipeFrom >= 0 && _swipeFrom < count() && _swipeTo >= 0 && _swipeTo < count();
         for (int i = 0; i < count(); ++i) {
             QStyleOptionTab tab;
             initStyleOption(&tab, i);
@@ -249,6 +255,8 @@ void ProxiesTabView::rebuildTabs(const QStringList& names, const std::optional<Q
     }
     _groupViews.clear();
     _names = names;
+    landPages();
+    _shown = -1;
     if (names.isEmpty()) {
         _rebuilding = false;
         _root->setCurrentWidget(_empty);
@@ -301,8 +309,16 @@ void ProxiesTabView::onTabChanged(int index)
 {
     if (_rebuilding || index < 0)
         return;
+    const int from = _shown;
+    _shown = index;
+    if (!_landing)
+        landPages();
     ensurePage(index);
     _pages->setCurrentIndex(index);
+    // A tap on a tab or a chip of the "more" sheet slides the group in; a swipe has already
+    // brought it.
+    if (!_landing && from >= 0 && from < _pages->count() && from != index && isVisible())
+        slidePages(from, index);
     const QRect tab = _tabBar->tabRect(index);
     _strip->ensureVisible(tab.center().x() + 16, tabHeaderHeight / 2, tab.width() / 2 + 16, 0);
     // After the frame, like every other reaction to the tab: the name recorded is the name of
@@ -496,21 +512,38 @@ void ProxiesTabView::setSwipeOffset(double offset)
         offset = 0;
     offset = std::clamp(offset, -double(width), double(width));
     _swipe.offset = offset;
-    static_cast<EmojiTabBar*>(_tabBar)->setSwipe(
-        index, offset < 0 ? index + 1 : index - 1, width > 0 ? std::abs(offset) / width : 0);
+    placePages(index, offset < 0 ? index + 1 : index - 1, offset);
+}
+
+void ProxiesTabView::placePages(int from, int to, double offset)
+{
+    const int width = _pages->width();
+    static_cast<EmojiTabBar*>(_tabBar)->setSwipe(from, to, width > 0 ? std::abs(offset) / width : 0);
     const QRect area = _pages->rect();
     for (int i = 0; i < _pages->count(); ++i) {
         QWidget* page = _pages->widget(i);
-        const int shift = i - index;
-        const bool shown = shift == 0 || (shift == -1 && offset > 0) || (shift == 1 && offset < 0);
+        const bool shown = i == from || (i == to && offset != 0);
         if (!shown) {
-            if (i != index)
-                page->hide();
+            page->hide();
             continue;
         }
-        page->setGeometry(area.translated(int(std::lround(offset)) + shift * width, 0));
+        // The group coming in lies right beside the one going out, whatever lies between.
+        const int shift = i == from ? 0 : (to > from ? width : -width);
+        // Shown first: showing the stack's current page lays it out in place again.
         page->show();
+        page->setGeometry(area.translated(int(std::lround(offset)) + shift, 0));
     }
+}
+
+void ProxiesTabView::slidePages(int from, int to)
+{
+    const double width = std::max(1, _pages->width());
+    const double end = to > from ? -width : width;
+    placePages(from, to, 0);
+    connect(_settle, &AnimationController::valueChanged, this,
+        [this, from, to, end](double t) { placePages(from, to, end * ease(t)); });
+    connect(_settle, &AnimationController::ended, this, [this] { landPages(); });
+    _settle->forward(0);
 }
 
 void ProxiesTabView::settleSwipe(double velocity)
@@ -525,22 +558,28 @@ void ProxiesTabView::settleSwipe(double velocity)
         next = index - 1;
     const double to = next == index ? 0 : (next > index ? -width : width);
     _settle->disconnect(this);
-    connect(_settle, &AnimationController::valueChanged, this, [this, from, to](double t) {
-        // Eased out: fast at first, slowing into place.
-        const double eased = 1 - (1 - t) * (1 - t) * (1 - t);
-        setSwipeOffset(from + (to - from) * eased);
-    });
+    connect(_settle, &AnimationController::valueChanged, this,
+        [this, from, to](double t) { setSwipeOffset(from + (to - from) * ease(t)); });
     connect(_settle, &AnimationController::ended, this, [this, next] { endSwipe(next); });
     _settle->forward(0);
 }
 
 void ProxiesTabView::endSwipe(int index)
 {
+    if (index >= 0 && index < _tabBar->count() && index != _tabBar->currentIndex()) {
+        _landing = true;
+        _tabBar->setCurrentIndex(index);
+        _landing = false;
+    }
+    landPages();
+}
+
+void ProxiesTabView::landPages()
+{
     _settle->disconnect(this);
+    _settle->stop();
     _swipe.offset = 0;
     static_cast<EmojiTabBar*>(_tabBar)->setSwipe(-1, -1, 0);
-    if (index >= 0 && index < _tabBar->count() && index != _tabBar->currentIndex())
-        _tabBar->setCurrentIndex(index);
     const QRect area = _pages->rect();
     for (int i = 0; i < _pages->count(); ++i) {
         QWidget* page = _pages->widget(i);

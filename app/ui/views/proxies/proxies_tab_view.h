@@ -55,6 +55,8 @@ public:
     // The grid of tab `index`, when it has been built.
     ProxyGroupView* groupView(int index) const;
     int currentIndex() const;
+    // The clock of the pages' sideways motion.
+    AnimationController& pageMotion() const { return *_settle; }
     // Opens the sheet of group chips; completes when it closes.
     QCoro::Task<QVariant> showMoreMenu();
 
@@ -81,6 +83,13 @@ private:
     void setSwipeOffset(double offset);
     void settleSwipe(double velocity);
     void endSwipe(int index);
+    // Lays group `from` at `offset` and group `to` right beside it, the tab line that share of
+    // the way between their tabs.
+    void placePages(int from, int to, double offset);
+    // A tab chosen by a tap slides in over the page's width while the line moves to it.
+    void slidePages(int from, int to);
+    // Ends any motion: the current group alone, in place.
+    void landPages();
 
     ProviderContainer& _ref;
     AppController& _controller;
@@ -113,6 +122,10 @@ private:
     Swipe _swipe;
     AnimationController* _settle;
     bool _cancellingPress = false;
+    // The group on screen, where the next tab change slides from.
+    int _shown = -1;
+    // A swipe lands on the group it has already brought in.
+    bool _landing = false;
 };
 
 } // namespace karvo

@@ -326,6 +326,16 @@ void ProxyGridView::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // With Ctrl, the card's test button or latency, for the keyboard: a running test's
+        // spinner is no button.
+        if (current.isValid() && (event->modifiers() & Qt::ControlModifier)) {
+            const QVariant delay = current.data(ProxyListModel::DelayRole);
+            if (!delay.isValid() || delay.toInt() != 0)
+                Q_EMIT delayTestRequested(current);
+            event->accept();
+            return;
+        }
+        [[fallthrough]];
     case Qt::Key_Space:
         if (current.isValid()) {
             Q_EMIT proxyActivated(current);

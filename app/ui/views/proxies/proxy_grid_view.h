@@ -43,7 +43,7 @@ public:
 Q_SIGNALS:
     // A press (or Enter, Space) on a card: choose that proxy.
     void proxyActivated(const QModelIndex& index);
-    // A press on a card's latency or test button: test that proxy.
+    // A press on a card's latency or test button (or Ctrl+Enter): test that proxy.
     void delayTestRequested(const QModelIndex& index);
     // After the content height changed (rows, columns, card height).
     void layoutChanged();

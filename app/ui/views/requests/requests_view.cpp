@@ -26,6 +26,9 @@ RequestsView::RequestsView(Requests& requests, Clock& clock, QWidget* parent)
     body->setUniformRows(true);
     body->setRowPress(
         [this](const QModelIndex& index, const QRect& rect, QPoint pos) { return _item->press(index, rect, pos); });
+    body->setRowWheel([this](const QModelIndex& index, const QRect& rect, QPoint pos, double delta) {
+        return _item->scrollChips(index, rect, pos, delta);
+    });
     connect(body, &StreamList::activated, this, [this](int row) {
         if (row < 0 || row >= model()->rowCount())
             return;

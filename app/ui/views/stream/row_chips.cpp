@@ -1,6 +1,7 @@
 #include "ui/views/stream/row_chips.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -32,6 +33,22 @@ QList<RowChip> layoutRowChips(
         if (width < want)
             break;
     }
+    return chips;
+}
+
+QList<RowChip> layoutScrolledRowChips(const QStringList& labels, const QFont& font, QPointF origin, double height,
+    double offset, double* contentWidth, double gap)
+{
+    QList<RowChip> chips;
+    const QFontMetricsF fm(font);
+    double x = origin.x() - offset;
+    for (const QString& label : labels) {
+        const double width = std::ceil(fm.horizontalAdvance(label) + 2 * padding);
+        chips.append(RowChip { label, QRectF(x, origin.y(), width, height) });
+        x += width + gap;
+    }
+    if (contentWidth)
+        *contentWidth = labels.isEmpty() ? 0 : x - gap - (origin.x() - offset);
     return chips;
 }
 

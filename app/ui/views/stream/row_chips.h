@@ -24,6 +24,11 @@ struct RowChip
 QList<RowChip> layoutRowChips(
     const QStringList& labels, const QFont& font, QPointF origin, double height, double right, double gap = 6);
 
+// Lays every chip out at full width along one line from `origin`, shifted `offset` to the left:
+// a line of chips that scrolls sideways. `contentWidth` receives the whole line's width.
+QList<RowChip> layoutScrolledRowChips(const QStringList& labels, const QFont& font, QPointF origin, double height,
+    double offset, double* contentWidth, double gap = 6);
+
 void paintRowChip(QPainter& painter, const RowChip& chip, const QFont& font, const QColor& textColor, bool hovered);
 
 // The index of the chip under `point`, or -1.

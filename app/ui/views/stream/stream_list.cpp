@@ -1,11 +1,15 @@
 #include "ui/views/stream/stream_list.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QScrollBar>
 #include <QStackedLayout>
+#include <QWheelEvent>
 
 #include "ui/theme/theme.h"
 #include "ui/views/stream/stream_list_model.h"
@@ -38,8 +42,36 @@ public:
     }
     std::function<void(int)> onOpen;
     StreamList::RowPress onPress;
+    StreamList::RowWheel onWheel;
+    std::function<QString(int)> rowText;
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (rowText && event->matches(QKeySequence::Copy) && currentIndex().isValid()) {
+            QGuiApplication::clipboard()->setText(rowText(currentIndex().row()));
+            event->accept();
+            return;
+        }
+        CardListView::keyPressEvent(event);
+    }
+
+    // A sideways turn (or Shift with the wheel) over a part of a row that scrolls sideways moves
+    // that part; the list itself only scrolls up and down.
+    void wheelEvent(QWheelEvent* event) override
+    {
+        const QPoint angle = event->angleDelta();
+        const int sideways = angle.x() != 0 ? angle.x() : (event->modifiers() & Qt::ShiftModifier) ? angle.y() : 0;
+        const QPoint pos = event->position().toPoint();
+        const QModelIndex index = indexAt(pos);
+        if (sideways != 0 && onWheel && index.isValid() && onWheel(index, visualRect(index), pos, -sideways / 2.0)) {
+            viewport()->update(visualRect(index));
+            event->accept();
+            return;
+        }
+        CardListView::wheelEvent(event);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         {
@@ -129,6 +161,16 @@ void StreamList::setEmptyLabel(const QString& label)
 void StreamList::setRowPress(RowPress press)
 {
     static_cast<RowListView*>(_view)->onPress = std::move(press);
+}
+
+void StreamList::setRowWheel(RowWheel wheel)
+{
+    static_cast<RowListView*>(_view)->onWheel = std::move(wheel);
+}
+
+void StreamList::setRowText(std::function<QString(int row)> text)
+{
+    static_cast<RowListView*>(_view)->rowText = std::move(text);
 }
 
 void StreamList::setUniformRows(bool uniform)

@@ -38,6 +38,12 @@ public:
     // when a part of the row took it, so the row does not open.
     using RowPress = std::function<bool(const QModelIndex& index, const QRect& rect, QPoint pos)>;
     void setRowPress(RowPress press);
+    // A sideways wheel turn of `delta` pixels (positive to the right) at `pos` over row `index`:
+    // true when a part of the row scrolled with it, so the row repaints.
+    using RowWheel = std::function<bool(const QModelIndex& index, const QRect& rect, QPoint pos, double delta)>;
+    void setRowWheel(RowWheel wheel);
+    // The text of row `row` that the copy keys put on the clipboard while it is current.
+    void setRowText(std::function<QString(int row)> text);
 
     void setEmptyLabel(const QString& label);
     // Rows of one height make a long list cheap to lay out.

@@ -1,8 +1,17 @@
 #include "ui/views/stream/tracker_info_detail_view.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextObjectInterface>
+#include <QTextTable>
 
 #include "common/date_time_ext.h"
 #include "enum/enum.h"
@@ -11,8 +20,7 @@
 #include "models/num_ext.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/theme.h"
-#include "ui/widgets/common_card.h"
-#include "ui/widgets/flow_layout.h"
+#include "ui/views/stream/row_chips.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/sheets.h"
 
@@ -35,35 +43,27 @@ QString ruleText(const TrackerInfo& info)
     return info.rulePayload.isEmpty() ? info.rule : info.rule + u'(' + info.rulePayload + u')';
 }
 
-QLabel* labelText(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(textTheme().bodyLarge);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    return label;
-}
-
-QWidget* detailRow(const QString& label, const QString& value, QWidget* parent)
-{
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(16, 10, 16, 10);
-    line->setSpacing(16);
-    line->addWidget(labelText(label, row), 0, Qt::AlignTop);
-    auto* text = new QLabel(value, row);
-    text->setFont(textTheme().bodyLarge);
-    text->setWordWrap(true);
-    text->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    text->setContextMenuPolicy(Qt::DefaultContextMenu);
-    setTextColor(text, colorScheme().onSurfaceVariant);
-    text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    line->addWidget(text, 1);
-    return row;
-}
+constexpr int chipObject = QTextFormat::UserObject + 1;
+constexpr int chipName = QTextFormat::UserProperty + 1;
+constexpr double chipHeight = 32;
+constexpr double chipSpacing = 8;
 
 } // namespace
+
+QSizeF TrackerChipObject::intrinsicSize(QTextDocument*, int, const QTextFormat& format)
+{
+    const QString name = format.property(chipName).toString();
+    const double width = std::ceil(QFontMetricsF(textTheme().labelLarge).horizontalAdvance(name) + 24);
+    return { width + chipSpacing, chipHeight + chipSpacing };
+}
+
+void TrackerChipObject::drawObject(
+    QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat& format)
+{
+    const RowChip chip { format.property(chipName).toString(),
+        QRectF(rect.left(), rect.top(), rect.width() - chipSpacing, chipHeight) };
+    paintRowChip(*painter, chip, textTheme().labelLarge, colorScheme().onSurfaceVariant, false);
+}
 
 QString trackerAddressText(const QString& ip, const QString& port)
 {
@@ -106,41 +106,97 @@ QList<QPair<QString, QString>> TrackerInfoDetailView::rows(const TrackerInfo& in
 }
 
 TrackerInfoDetailView::TrackerInfoDetailView(const TrackerInfo& info, QWidget* parent)
-    : QScrollArea(parent)
+    : QTextEdit(parent)
     , _info(info)
 {
+    setReadOnly(true);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setFrameShape(QFrame::NoFrame);
-    setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget(this);
-    content->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 12, 0, 12);
-    column->setSpacing(0);
-    for (const auto& [label, value] : rows(info))
-        column->addWidget(detailRow(label, value, content));
+    karvo::setTextColor(this, colorScheme().onSurface);
+    QTextDocument* doc = document();
+    doc->setDefaultFont(textTheme().bodyLarge);
+    doc->setDocumentMargin(0);
+    doc->documentLayout()->registerHandler(chipObject, new TrackerChipObject(this));
+    QTextFrameFormat root = doc->rootFrame()->frameFormat();
+    root.setTopMargin(12);
+    root.setBottomMargin(12);
+    doc->rootFrame()->setFrameFormat(root);
 
-    // The proxy chain as chips; they only show the names here.
-    auto* chains = new QWidget(content);
-    auto* line = new QHBoxLayout(chains);
-    line->setContentsMargins(16, 10, 16, 10);
-    line->setSpacing(20);
-    line->addWidget(labelText(l10n().proxyChains(), chains), 0, Qt::AlignTop);
-    auto* wrap = new QWidget(chains);
-    auto* flow = new FlowLayout(wrap, 8, 8);
-    flow->setContentsMargins(0, 0, 0, 0);
-    for (const QString& name : info.chains) {
-        auto* chip = new CommonChip(name, ChipType::action, {}, 0, wrap);
-        chip->setFocusPolicy(Qt::NoFocus);
-        flow->addWidget(chip);
+    const QList<QPair<QString, QString>> fields = rows(info);
+    // The labels keep their width; the values take the rest and wrap.
+    const QFontMetricsF fm(textTheme().bodyLarge);
+    double labelWidth = fm.horizontalAdvance(l10n().proxyChains());
+    for (const auto& [label, value] : fields)
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(label));
+    QTextTableFormat table;
+    table.setBorder(0);
+    table.setCellSpacing(0);
+    table.setCellPadding(0);
+    table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    table.setColumnWidthConstraints({ QTextLength(QTextLength::FixedLength, std::ceil(labelWidth) + 16 + 16),
+        QTextLength(QTextLength::VariableLength, 0) });
+    QTextCursor cursor(doc);
+    QTextTable* grid = cursor.insertTable(int(fields.size()) + 1, 2, table);
+    QTextCharFormat valueFormat;
+    valueFormat.setForeground(colorScheme().onSurfaceVariant);
+    const auto fill = [grid](int row, int column, double left, double right) {
+        QTextTableCell cell = grid->cellAt(row, column);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        format.setLeftPadding(left);
+        format.setRightPadding(right);
+        format.setTopPadding(10);
+        format.setBottomPadding(10);
+        cell.setFormat(format);
+        return cell.firstCursorPosition();
+    };
+    QTextBlockFormat toEnd;
+    toEnd.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    for (int i = 0; i < fields.size(); ++i) {
+        fill(i, 0, 16, 16).insertText(fields[i].first);
+        QTextCursor value = fill(i, 1, 0, 16);
+        value.setBlockFormat(toEnd);
+        value.insertText(fields[i].second, valueFormat);
     }
-    wrap->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    line->addStretch(1);
-    line->addWidget(wrap, 0, Qt::AlignTop);
-    column->addWidget(chains);
-    column->addStretch(1);
-    setWidget(content);
+    // The proxy chain as chips; they only show the names here.
+    const int last = int(fields.size());
+    fill(last, 0, 16, 16).insertText(l10n().proxyChains());
+    QTextCursor chains = fill(last, 1, 0, 16 - chipSpacing);
+    chains.setBlockFormat(toEnd);
+    for (int i = 0; i < info.chains.size(); ++i) {
+        QTextCharFormat chip;
+        chip.setObjectType(chipObject);
+        chip.setProperty(chipName, info.chains[i]);
+        chains.insertText(QString(QChar::ObjectReplacementCharacter), chip);
+        // Room to break the line between chips.
+        if (i + 1 < info.chains.size())
+            chains.insertText(QStringLiteral("\u200B"));
+    }
+    setTextCursor(QTextCursor(doc));
+}
+
+QMimeData* TrackerInfoDetailView::createMimeDataFromSelection() const
+{
+    const QTextCursor selection = textCursor();
+    QString text;
+    for (int pos = selection.selectionStart(); pos < selection.selectionEnd(); ++pos) {
+        const QChar c = document()->characterAt(pos);
+        if (c == QChar::ObjectReplacementCharacter) {
+            QTextCursor at(document());
+            at.setPosition(pos + 1);
+            text += at.charFormat().property(chipName).toString() + u' ';
+        } else if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(0xfdd0)
+            || c == QChar(0xfdd1)) {
+            if (!text.isEmpty() && !text.endsWith(u'\n'))
+                text += u'\n';
+        } else if (c != QChar(0x200B)) {
+            text += c;
+        }
+    }
+    auto* data = new QMimeData;
+    data->setText(text.trimmed());
+    return data;
 }
 
 QCoro::Task<> showTrackerInfoDetail(const QWidget* context, TrackerInfo info, QString title)

@@ -1,5 +1,6 @@
 #include "ui/views/stream/tracker_info_item.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAbstractItemView>
@@ -56,7 +57,8 @@ double TrackerInfoItem::subTitleHeight()
 int TrackerInfoItem::rowHeight()
 {
     const TextTheme& t = textTheme();
-    return int(std::ceil(trackerPadV + trackerLineHeight(t.bodyLarge) + 6 + trackerLineHeight(t.bodyMedium) + 8 + subTitleHeight() + trackerPadV));
+    return int(std::ceil(trackerPadV + trackerLineHeight(t.bodyLarge) + 6 + trackerLineHeight(t.bodyMedium) + 8
+        + subTitleHeight() + trackerPadV));
 }
 
 QSize TrackerInfoItem::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
@@ -90,8 +92,13 @@ TrackerInfoItem::Layout TrackerInfoItem::layout(const TrackerInfo& info, const Q
         chipsRight = out.trailing.left() - 8;
     }
     const double chipHeight = std::min(box, trackerLineHeight(t.bodySmall) + 12);
-    out.chips
-        = layoutRowChips(info.chains, t.bodySmall, QPointF(left, y + (box - chipHeight) / 2), chipHeight, chipsRight);
+    out.chipArea = QRectF(left, y, std::max(0.0, chipsRight - left), box);
+    double content = 0;
+    layoutScrolledRowChips(info.chains, t.bodySmall, QPointF(), chipHeight, 0, &content);
+    out.chipsMaxOffset = std::max(0.0, content - out.chipArea.width());
+    const double offset = std::clamp(_chipOffsets.value(info.id), 0.0, out.chipsMaxOffset);
+    out.chips = layoutScrolledRowChips(
+        info.chains, t.bodySmall, QPointF(left, y + (box - chipHeight) / 2), chipHeight, offset, nullptr);
     return out;
 }
 
@@ -119,8 +126,14 @@ void TrackerInfoItem::paint(QPainter* painter, const QStyleOptionViewItem& optio
         QFontMetricsF(t.bodyMedium).elidedText(trackerSourceText(info), Qt::ElideRight, l.source.width()));
 
     const QPoint cursor = state.pointer;
-    for (const RowChip& chip : l.chips)
-        paintRowChip(*painter, chip, t.bodySmall, s.onSurfaceVariant, chip.rect.contains(cursor));
+    const bool overChips = l.chipArea.contains(cursor);
+    painter->save();
+    painter->setClipRect(l.chipArea, Qt::IntersectClip);
+    for (const RowChip& chip : l.chips) {
+        if (chip.rect.intersects(l.chipArea))
+            paintRowChip(*painter, chip, t.bodySmall, s.onSurfaceVariant, overChips && chip.rect.contains(cursor));
+    }
+    painter->restore();
 
     if (_trailing.icon) {
         QPainterPath circle;
@@ -141,13 +154,29 @@ bool TrackerInfoItem::press(const QModelIndex& index, const QRect& rect, QPoint 
             _trailing.onPressed(info);
         return true;
     }
-    const int chip = rowChipAt(l.chips, pos);
+    const int chip = l.chipArea.contains(pos) ? rowChipAt(l.chips, pos) : -1;
     if (chip >= 0) {
         if (_onKeyword)
             _onKeyword(l.chips.at(chip).label);
         return true;
     }
     return false;
+}
+
+bool TrackerInfoItem::scrollChips(const QModelIndex& index, const QRect& rect, QPoint pos, double delta)
+{
+    if (!index.isValid() || index.row() >= _model->rowCount())
+        return false;
+    const TrackerInfo& info = _model->item(index.row());
+    const Layout l = layout(info, rect);
+    if (!l.chipArea.contains(pos) || l.chipsMaxOffset <= 0)
+        return false;
+    const double offset = std::clamp(_chipOffsets.value(info.id) + delta, 0.0, l.chipsMaxOffset);
+    if (offset <= 0)
+        _chipOffsets.remove(info.id);
+    else
+        _chipOffsets.insert(info.id, offset);
+    return true;
 }
 
 } // namespace karvo

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <QHash>
 
 #include "models/core_data.h"
 #include "ui/views/stream/row_chips.h"
@@ -50,13 +51,21 @@ public:
     // trailing button took it.
     bool press(const QModelIndex& index, const QRect& rect, QPoint pos) const;
 
+    // A sideways wheel turn `delta` (pixels, positive to the right) at `pos` over the chip line
+    // of the row: scrolls that row's chips; false when they fit or the pointer is elsewhere.
+    bool scrollChips(const QModelIndex& index, const QRect& rect, QPoint pos, double delta);
+
     // Where things are drawn in a row; public for tests.
     struct Layout
     {
         QRectF desc;
         QRectF age;
         QRectF source;
+        // The chip line's visible part; chips outside it are scrolled away.
+        QRectF chipArea;
         QList<RowChip> chips;
+        // How far the chip line can scroll.
+        double chipsMaxOffset = 0;
         QRectF trailing;
     };
     Layout layout(const TrackerInfo& info, const QRect& rect) const;
@@ -66,6 +75,8 @@ private:
     std::function<void(const QString&)> _onKeyword;
     Trailing _trailing;
     const Clock* _clock;
+    // How far each row's chip line is scrolled, by connection id: only rows the user scrolled.
+    QHash<QString, double> _chipOffsets;
 };
 
 } // namespace karvo

@@ -13,6 +13,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/destinations.h"
 #include "ui/navigation/extend.h"
+#include "ui/navigation/navigation.h"
 #include "ui/views/kit/settings_sections.h"
 #include "ui/views/kit/view_destinations.h"
 #include "ui/views/tools/about_view.h"
@@ -44,42 +45,6 @@ QWidget* localeItem(Holder<AppSettingProps>& appSetting)
     return optionsRow(appSetting, lens(&AppSettingProps::locale), rowDef);
 }
 
-// The icon of a page in the navigation; the item's own when it names a code point.
-char32_t navigationIcon(const NavigationItem& item)
-{
-    // The navigation names its icons by the glyph's own code point.
-    const QList<uint> ucs4 = item.icon.toUcs4();
-    if (ucs4.size() == 1 && ucs4.first() >= firstIconCodePoint)
-        return char32_t(ucs4.first());
-    QString text = item.icon.trimmed();
-    if (text.startsWith(u"0x", Qt::CaseInsensitive) || text.startsWith(u"U+", Qt::CaseInsensitive))
-        text = text.mid(2);
-    bool ok = false;
-    const uint code = text.toUInt(&ok, 16);
-    if (ok && code > 0)
-        return char32_t(code);
-    switch (item.label) {
-    case PageLabel::dashboard:
-        return Icons::spaceDashboard;
-    case PageLabel::requests:
-        return Icons::swapVert;
-    case PageLabel::connections:
-        return Icons::lan;
-    case PageLabel::resources:
-        return Icons::storage;
-    case PageLabel::logs:
-        return Icons::bugReport;
-    case PageLabel::plans:
-        return Icons::storefront;
-    case PageLabel::more:
-        return Icons::explore;
-    case PageLabel::profile:
-        return Icons::person;
-    default:
-        return Icons::settings;
-    }
-}
-
 QWidget* navigationRow(const NavigationItem& item)
 {
     OpenDelegate open;
@@ -88,7 +53,7 @@ QWidget* navigationRow(const NavigationItem& item)
     open.maxWidth = 400;
     open.blur = false;
     auto* row = new ListItem(QString(), std::move(open));
-    row->setLeadingIcon(navigationIcon(item));
+    row->setLeadingIcon(Navigation::iconOf(item));
     onLocaleChanged(row, [row, item] {
         row->setTitleText(l10n().byName(enumText(item.label)));
         if (item.description)

@@ -29,9 +29,12 @@
 #include "ui/pages/login/login_page.h"
 #include "ui/pages/login/register_page.h"
 #include "ui/pages/login/reset_password_page.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/buttons.h"
 #include "ui/widgets/color_ext.h"
+#include "ui/widgets/material_texts.h"
 
 // Until the shell's route table is in, navigation by route name is not checked.
 #if __has_include("ui/navigation/routes.h")
@@ -346,6 +349,44 @@ private Q_SLOTS:
         clearPages();
     }
 
+    // The account exists once the service said so: closing the page while it answered still
+    // signs in with the new credentials, and nothing is shown or opened.
+    void registrationClosedMidwayStillSignsIn()
+    {
+        LoginRig rig;
+        auto* page = new RegisterPage(rig.services(), true);
+        _navigator->setRootPage(page);
+        QTRY_VERIFY(!page->isLoadingConfig());
+        type(page->emailField(), u"newbie"_s);
+        type(page->passwordField(), u"newbie-pass"_s);
+        type(page->emailCodeField(), u"123456"_s);
+        rig.demo.addRule(
+            standin::Rule { "POST", u"/api/v1/passport/auth/register"_s, 200, std::nullopt, "application/json", 300 });
+        QSignalSpy pulses(&accountState(), &AccountState::loginSucceeded);
+        QTest::mouseClick(&page->registerButton(), Qt::LeftButton);
+        QTRY_COMPARE(rig.demo.requestsTo(u"/api/v1/passport/auth/register"_s).size(), 1);
+        clearPages();
+        QTRY_COMPARE(rig.demo.requestsTo(u"/api/v1/passport/auth/login"_s).size(), 1);
+        QCOMPARE(rig.stringPreference(u"email"_s), u"newbie@gmail.com"_s);
+        QCOMPARE(pulses.size(), 0);
+        QCOMPARE(rig.afterSignInCalls, 0);
+    }
+
+    // The ending picker is text and an arrow in the field: no border line of its own.
+    void emailEndingPickerHasNoBorder()
+    {
+        LoginRig rig;
+        RegisterPage page(rig.services(), true);
+        page.resize(500, 900);
+        page.show();
+        QTRY_VERIFY(!page.isLoadingConfig());
+        auto* picker = page.findChild<QComboBox*>();
+        QVERIFY(picker && picker->isVisible());
+        const QImage shot = picker->grab().toImage();
+        const int y = shot.height() / 2;
+        QCOMPARE(shot.pixelColor(0, y), shot.pixelColor(3, y));
+    }
+
     // Sending checks no field: with only an ending chosen, the ending alone is the address.
     void sendingWithOnlyAnEndingAsksForItsCode()
     {
@@ -544,6 +585,42 @@ private Q_SLOTS:
             for (QLabel* shown : page.findChildren<QLabel*>())
                 QVERIFY2(!shown->isVisible() || shown->text() != label, qPrintable(label));
         }
+    }
+
+    // The change form's fields have no border line, idle, focused or with a message; its back
+    // button is the plain "Back" (it returns to the account page, not to sign-in).
+    void changeFormFieldsDrawNoLine()
+    {
+        LoginRig rig;
+        ChangePasswordPage page(rig.services());
+        page.resize(900, 800);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        AuthField& field = page.currentField();
+        const int y = field.editor()->mapTo(&field, field.editor()->rect().center()).y();
+        // A line would be in the primary colour (focused) or the error colour: the edge stays grey.
+        auto grey = [&field, y] {
+            const QColor c = field.grab().toImage().pixelColor(0, y);
+            return std::max({ c.red(), c.green(), c.blue() }) - std::min({ c.red(), c.green(), c.blue() }) < 24;
+        };
+        QVERIFY(grey());
+        field.editor()->setFocus();
+        QTRY_VERIFY(field.editor()->hasFocus());
+        QVERIFY(grey());
+        QTest::mouseClick(&page.submitButton(), Qt::LeftButton);
+        QVERIFY(field.errorText());
+        QVERIFY(grey());
+
+        const QList<IconButton*> buttons = page.findChildren<IconButton*>();
+        const auto back = std::find_if(
+            buttons.begin(), buttons.end(), [](IconButton* b) { return b->codePoint() == Icons::arrowBack; });
+        QVERIFY(back != buttons.end());
+        QCOMPARE((*back)->toolTip(), MaterialTexts::back());
+
+        // Here the eye is open while the text is hidden, crossed while it is shown.
+        QCOMPARE(field.eyeCodePoint(), Icons::visibility);
+        field.setObscured(false);
+        QCOMPARE(field.eyeCodePoint(), Icons::visibilityOff);
     }
 
     // A page closed while the change runs does nothing with its answer: still signed in.

@@ -187,7 +187,7 @@ private Q_SLOTS:
         PageRig& rig = *_rig;
         auto* page = rig.show(new NoticePage);
         QTRY_VERIFY(!page->isLoading());
-        // Hidden ones drop out, and so does the one whose "show" is a text: on its own.
+        // Hidden ones drop out ("show" 0 or false), in the service's order.
         QCOMPARE(titles(page->notices()),
             (QStringList { u"春节假期客服安排"_s, u"New nodes in Singapore"_s, u"Maintenance (Windows line ends)"_s,
                 u"Pictures and links"_s }));

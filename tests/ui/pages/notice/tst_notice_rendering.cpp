@@ -472,8 +472,7 @@ private Q_SLOTS:
         auto* bar = new ScrollingNoticeBar(host);
         bar->setGeometry(0, 0, 600, bar->sizeHint().height());
         QTRY_VERIFY(!bar->isLoading());
-        // The newest well-formed notice tagged for the dashboard; a newer one whose "show" is a
-        // text is skipped on its own.
+        // The newest shown notice tagged for the dashboard; a newer hidden one is left out.
         QVERIFY(bar->noticeText());
         // One line with the tags gone; a Markdown body keeps its signs.
         QCOMPARE(*bar->noticeText(),
@@ -508,10 +507,30 @@ private Q_SLOTS:
         AnimationController::setTimeDilation(0);
     }
 
+    void barHidesWhenTheFetchFails_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("failed fetch") << 500 << QByteArray(R"({"message":"down"})");
+        // One notice the bar cannot judge fails the whole answer, the good notice with it.
+        const QByteArray good = R"({"content":"good","show":1,"tags":["RozeVidad"],"created_at":1})";
+        QTest::newRow("show as a text") << 200
+                                        << R"({"data":[)" + good
+                + R"(,{"content":"bad","show":"1","tags":["RozeVidad"]}]})";
+        QTest::newRow("tags not a list") << 200
+                                         << R"({"data":[)" + good
+                + R"(,{"content":"bad","show":0,"tags":"RozeVidad"}]})";
+        QTest::newRow("time as a text") << 200
+                                        << R"({"data":[)" + good
+                + R"(,{"content":"bad","show":1,"tags":["RozeVidad"],"created_at":"2"}]})";
+    }
+
     void barHidesWhenTheFetchFails()
     {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
         PageRig rig;
-        rig.answer("GET", u"/api/v1/user/notice/fetch"_s, 500, R"({"message":"down"})");
+        rig.answer("GET", u"/api/v1/user/notice/fetch"_s, status, body);
         auto* host = rig.show(new QWidget);
         auto* bar = new ScrollingNoticeBar(host);
         QTRY_VERIFY(!bar->isLoading());

@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -15,8 +16,10 @@
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
+#include "ui/pages/plans/plan_tab_bar.h"
 #include "ui/pages/plans/plans_fragment.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/qr_code.h"
@@ -60,6 +63,44 @@ private Q_SLOTS:
     }
 
     void cleanup() { _rig.reset(); }
+
+    // Cards sit 8 + 8 inside a narrow page's sides, 6 apart, and cast a shadow.
+    void narrowCardsInsetAndRaised()
+    {
+        PageRig& rig = *_rig;
+        auto* plans = rig.show(new PlansFragment, QSize(600, 900));
+        QTRY_VERIFY(!plans->isLoading());
+        QTRY_VERIFY(plans->visibleCards().size() >= 2);
+        PlanCard* first = plans->visibleCards().at(0);
+        PlanCard* second = plans->visibleCards().at(1);
+        QTRY_VERIFY(first->isVisible() && second->isVisible());
+        const QMargins room = PlanCard::shadowRoom();
+        const QRect a = first->geometry().marginsRemoved(room);
+        const QRect b = second->geometry().marginsRemoved(room);
+        const int pageWidth = first->parentWidget()->width();
+        QCOMPARE(a.left(), 16);
+        QCOMPARE(pageWidth - 1 - a.right(), 16);
+        QCOMPARE(b.top() - a.bottom() - 1, 6);
+        const QImage shot = first->grab().toImage();
+        const QColor below = shot.pixelColor(shot.width() / 2, shot.height() - 2);
+        QVERIFY2(below != first->palette().window().color(), "no shadow under the card");
+    }
+
+    // The tab bar casts a shadow below itself, and the selected segment's highlight runs its
+    // whole width, 3 inside the bar's top and bottom.
+    void tabBarShadowAndHighlight()
+    {
+        PlanTabBar bar;
+        bar.resize(600, bar.sizeHint().height());
+        const QRect first = bar.segmentRect(0);
+        const QImage shot = bar.grab().toImage();
+        const int x = bar.segmentRect(1).center().x();
+        QVERIFY(first.bottom() + 3 < shot.height());
+        QVERIFY(shot.pixelColor(x, first.bottom() + 3) != shot.pixelColor(x, 0));
+        QCOMPARE(shot.pixelColor(first.left() + 2, first.center().y()), colorScheme().primaryContainer);
+        QCOMPARE(shot.pixelColor(first.right() - 2, first.center().y()), colorScheme().primaryContainer);
+        QVERIFY(shot.pixelColor(first.center().x(), first.top() + 1) != colorScheme().primaryContainer);
+    }
 
     void purchaseWithCouponAndQrCode()
     {
@@ -483,6 +524,12 @@ private Q_SLOTS:
         QTest::mouseClick(cardOf(plans, 2)->buyButton(), Qt::LeftButton);
         QTRY_COMPARE(rig.snackText(), u"Failed to get plan info:gone"_qs);
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::optional<QColor>(colorScheme().error));
+        // A fixed bar: along the window's bottom edge, as wide as the window.
+        const QWidget* bar = rig.window->findChild<QWidget*>(u"karvoSnackBar"_qs);
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->geometry().left(), 0);
+        QCOMPARE(bar->width(), rig.window->width());
+        QCOMPARE(bar->geometry().bottom(), rig.window->height() - 1);
         QVERIFY(!plans->isLoadingPlan(2));
         QCOMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(plans));
     }
@@ -510,6 +557,8 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList { shown });
         for (IconView* icon : view->findChildren<IconView*>())
             QVERIFY(!outsideRetry(icon));
+        // A button labelled Retry, nothing more.
+        QVERIFY(view->retryButton()->icon().isNull());
         QTest::mouseClick(plans->stateView()->retryButton(), Qt::LeftButton);
         QTRY_COMPARE(plans->stateView()->state(), LoadState::data);
         QCOMPARE(plans->plans().size(), 3);
@@ -655,6 +704,56 @@ private Q_SLOTS:
         QTest::mouseClick(rig.inDialog(u"warningConfirm"_qs), Qt::LeftButton);
         QTRY_COMPARE(rig.navigator->currentPage(), static_cast<QWidget*>(plans));
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/order/cancel"_qs).size(), 1);
+    }
+
+    void paymentDialogsShowTheirWholeText_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("dialog");
+        for (const QString& locale : { u"en"_qs, u"ru"_qs, u"zh_CN"_qs }) {
+            for (const int width : { 1280, 600 }) {
+                for (const int dialog : { 0, 1, 2 }) {
+                    const QByteArray name = u"%1/%2/%3"_qs.arg(locale).arg(width).arg(dialog).toUtf8();
+                    QTest::newRow(name.constData()) << locale << width << dialog;
+                }
+            }
+        }
+    }
+
+    // A wrapped message gets the height it needs at the width the dialog is shown at, so
+    // nothing is cut off at its top or bottom.
+    void paymentDialogsShowTheirWholeText()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, width);
+        QFETCH(int, dialog);
+        PageRig& rig = *_rig;
+        AppLocalizations::load(Locale::fromTag(locale));
+        const auto english = qScopeGuard([] { AppLocalizations::load(Locale::fromTag(u"en"_qs)); });
+        auto* page = rig.show(new QWidget, QSize(width, 800));
+        const AppLocalizations& l = l10n();
+        if (dialog == 0) {
+            runDetached(showCancelOrderConfirm(page), u"confirm"_qs);
+        } else if (dialog == 1) {
+            runDetached(showWarningConfirm(page, WarningDialogKind::changePlan, l.changePlanConfirmTitle(),
+                            l.changePlanConfirm(), l.confirmChangePlan(), l.cancel()),
+                u"confirm"_qs);
+        } else {
+            runDetached(showDialog(page, new PaymentDialog(u"T1"_qs, std::nullopt, {})), u"confirm"_qs);
+        }
+        QTRY_COMPARE(openRoutes(rig.window.get()).size(), 1);
+        QWidget* card = openRoutes(rig.window.get()).constFirst()->content();
+        QTRY_VERIFY(card->isVisible() && card->width() > 0);
+        const QList<QLabel*> labels = card->findChildren<QLabel*>();
+        QVERIFY(!labels.isEmpty());
+        for (QLabel* label : labels) {
+            if (!label->isVisibleTo(card) || !label->wordWrap() || label->text().isEmpty())
+                continue;
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+            QVERIFY2(
+                card->rect().contains(QRect(label->mapTo(card, QPoint()), label->size())), qPrintable(label->text()));
+        }
     }
 
 private:

@@ -153,6 +153,40 @@ private Q_SLOTS:
         QCOMPARE(page->supportCard()->row(SupportEntry::invite)->trailingText(), u"Commission balance: ¥128.50"_s);
     }
 
+    // The card's spacing: 6 above its content, 5 before the traffic box, the reset row and the
+    // button; the bar's track is the highest surface at 40 % (light), the eye glyph 13 high.
+    void userCardSpacing()
+    {
+        auto page = openPage();
+        waitShown(*page);
+        UserCard* card = page->userCard();
+        QWidget* box = card->trafficBox();
+        int headerTop = card->height();
+        int headerBottom = 0;
+        for (QWidget* w : card->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == box || w == card->actionButton() || !w->isVisible())
+                continue;
+            headerTop = std::min(headerTop, w->y());
+            headerBottom = std::max(headerBottom, w->geometry().bottom() + 1);
+        }
+        // The card is drawn 2 inside the widget's top (room for its shadow).
+        QCOMPARE(headerTop, 2 + 6);
+        QCOMPARE(box->y() - headerBottom, 5);
+        // The button's face is drawn 1 inside its top.
+        QCOMPARE(card->actionButton()->y() + 1 - (box->geometry().bottom() + 1), 5);
+        QVERIFY(card->resetRow()->isVisible());
+        int resetTop = card->resetRow()->height();
+        for (QWidget* w : card->resetRow()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            resetTop = std::min(resetTop, w->y());
+        QCOMPARE(card->resetRow()->y() + resetTop - (card->devicesRow()->geometry().bottom() + 1), 5);
+        if (!theme().isDark()) {
+            QCOMPARE(card->usageBar()->trackColor(), withOpacity(colorScheme().surfaceContainerHighest, 0.4));
+        }
+        auto* eye = card->findChild<IconButton*>();
+        QVERIFY(eye);
+        QCOMPARE(eye->glyphSize(), 13);
+    }
+
     // The cards fill the list's width, however wide the window.
     void cardsFillTheWidth()
     {
@@ -324,6 +358,13 @@ private Q_SLOTS:
         GiftCardBox* box = page->supportCard()->giftCardBox();
         QVERIFY(box->isVisibleTo(page.get()));
         box->setExpanded(true);
+        // The code field: surface-filled, radius 8, padding 12, a faint outline at rest.
+        const FieldLook& look = box->codeField()->look();
+        QCOMPARE(look.radius, 8.0);
+        QCOMPARE(look.padding, QMargins(12, 12, 12, 12));
+        QVERIFY(look.fill);
+        QCOMPARE(look.fill(colorScheme()), colorScheme().surface);
+        QCOMPARE(look.idleBorder(colorScheme()), withOpacity(colorScheme().outline, 0.3));
 
         // Only spaces: nothing is sent.
         box->codeField()->setText(u"   "_s);
@@ -337,6 +378,9 @@ private Q_SLOTS:
         box->redeemButton()->click();
         QVERIFY(box->isRedeeming());
         QVERIFY(!box->redeemButton()->isEnabled());
+        auto* spinner = box->redeemButton()->findChild<CircularProgressIndicator*>();
+        QVERIFY(spinner && spinner->isVisible());
+        QCOMPARE(spinner->color(), std::optional<QColor>(QColor(Qt::white)));
         QTRY_VERIFY_WITH_TIMEOUT(!box->isRedeeming(), 15000);
         QCOMPARE(currentSnackBarText(page.get()), u"Redeem gift card successfully"_s);
         const auto sent = _demo->requestsTo(path);
@@ -415,6 +459,11 @@ private Q_SLOTS:
         QCOMPARE(currentSnackBarText(page.get()),
             u"Failed to get plan info: Request timeout, please check your network connection and try again"_s);
         QCOMPARE(currentSnackBarBackground(page.get()), std::optional<QColor>(colorScheme().error));
+        // Fixed along the window's bottom edge, window-wide.
+        const QWidget* bar = page->window()->findChild<QWidget*>(u"karvoSnackBar"_s);
+        QVERIFY(bar && bar->isVisible());
+        QCOMPARE(bar->geometry(),
+            QRect(0, page->window()->height() - bar->height(), page->window()->width(), bar->height()));
     }
 
     void planDetailOpensThePresenter()

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLineEdit>
 #include <QListView>
@@ -343,6 +344,27 @@ private Q_SLOTS:
         QVERIFY(labels(source).contains(u"Source=10.0.0.2:5000"_s));
         QVERIFY(labels(infos[2]).contains(u"Process=DIRECT(501)"_s));
         QVERIFY(labels(infos[2]).contains(u"Smart=Match"_s));
+    }
+
+    // The detail is one text: a selection runs from the first label across every row to the
+    // chain chips, and copies as the labels, values and chain names in their order.
+    void detailIsOneSelection()
+    {
+        const QList<TrackerInfo> infos
+            = json::fromJson<QList<TrackerInfo>>(json::parse(QString::fromUtf8(threeConnections)));
+        TrackerInfoDetailView detail(infos[1]);
+        detail.resize(360, 600);
+        detail.show();
+        detail.setFocus();
+        QTest::keySequence(&detail, QKeySequence::SelectAll);
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(&detail, QKeySequence::Copy);
+        const QString copied = QGuiApplication::clipboard()->text();
+        QStringList expected;
+        for (const auto& [label, value] : TrackerInfoDetailView::rows(infos[1]))
+            expected << label << value;
+        expected << u"Proxy chains"_s << u"HK 01 Proxy"_s;
+        QCOMPARE(copied.split(u'\n'), expected);
     }
 
     // A busy core, as the page polls it: replies of hundreds of kilobytes with log lines around

@@ -40,6 +40,7 @@
 #include "ui/widgets/list_item.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/switch.h"
+#include "ui/widgets/tooltip_text.h"
 
 using namespace karvo;
 using namespace Qt::StringLiterals;
@@ -654,7 +655,7 @@ private Q_SLOTS:
         QCOMPARE(card.isOn() != before, turned);
     }
 
-    // A long address stays on one line, cut with an ellipsis, with the whole as its tooltip.
+    // A long address stays on one line, cut with an ellipsis; a long press shows the whole.
     void intranetAddressIsOneLine()
     {
         const QString address = u"fd12:3456:789a:bcde:f012:3456:789a:bcde"_s;
@@ -663,12 +664,13 @@ private Q_SLOTS:
         card.resize(160, card.height());
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
-        QLabel* shown = nullptr;
-        for (QLabel* label : card.findChildren<QLabel*>()) {
-            if (label->isVisibleTo(&card) && label->toolTip() == address)
+        TooltipText* shown = nullptr;
+        for (TooltipText* label : card.findChildren<TooltipText*>()) {
+            if (label->isVisibleTo(&card) && label->fullText() == address)
                 shown = label;
         }
         QVERIFY(shown);
+        QVERIFY(shown->isElided());
         QVERIFY(shown->text().endsWith(QChar(0x2026)));
         QVERIFY(shown->fontMetrics().horizontalAdvance(shown->text()) <= shown->contentsRect().width());
         QVERIFY(shown->mapTo(&card, shown->rect().bottomRight()).x() < card.width());

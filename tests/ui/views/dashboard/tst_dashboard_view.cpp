@@ -282,11 +282,12 @@ private Q_SLOTS:
         QTest::newRow("server order") << QList<Notice> { notice("old", 0, popupTag), notice("first", 1, popupTag),
             notice("second", 1, popupTag) }
                                       << std::optional(u"first"_s);
-        // A malformed notice is passed over alone; the next one still pops up.
-        QTest::newRow("malformed show skipped") << QList<Notice> { notice("bad", "yes", popupTag),
-            notice("good", 1, popupTag) } << std::optional(u"good"_s);
-        QTest::newRow("malformed tags skipped") << QList<Notice> { notice("bad", 1, "RozeVidad"),
-            notice("good", true, popupTag) } << std::optional(u"good"_s);
+        // A malformed notice anywhere in the answer: nothing pops up, not even a good one.
+        QTest::newRow("malformed show") << QList<Notice> { notice("good", 1, popupTag), notice("bad", "yes", popupTag) }
+                                        << none;
+        QTest::newRow("malformed tags") << QList<Notice> { notice("bad", 0, "RozeVidad"),
+            notice("good", true, popupTag) }
+                                        << none;
     }
 
     void popupNotice()
@@ -566,7 +567,18 @@ private Q_SLOTS:
         QVERIFY(!dashboardRunState().noticeHandled);
         QVERIFY(_shown.isEmpty());
         _noticesFail = false;
-        auto third = page();
+        // A notice whose "show" is of the wrong kind fails the attempt as a failed fetch does.
+        const Notice good = notice("good", 1, popupTag);
+        _notices = QList<Notice> { good, notice("bad", "1", popupTag) };
+        {
+            auto third = page();
+            QTRY_COMPARE(_noticeFetches, 2);
+            settle();
+        }
+        QVERIFY(!dashboardRunState().noticeHandled);
+        QVERIFY(_shown.isEmpty());
+        _notices = QList<Notice> { good };
+        auto fourth = page();
         QTRY_COMPARE(_shown.size(), 1);
     }
 

@@ -18,6 +18,7 @@
 #include "ui/views/proxies/proxy_grid_view.h"
 #include "ui/views/proxies/proxy_group_view.h"
 #include "ui/views/proxies/proxy_list_model.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/null_status.h"
@@ -324,16 +325,30 @@ private Q_SLOTS:
             QCOMPARE(_rig.messages->notifiers.first(), u"The current proxy group cannot be selected."_s);
     }
 
-    // A press on a card's latency tests that proxy; the card then shows the stored value.
+    // A press on a card's latency, or Ctrl+Enter on the card that has the keyboard, tests that
+    // proxy without choosing it; the card then shows the stored value.
+    void pressingTheLatencyTestsOne_data()
+    {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("pointer") << false;
+        QTest::newRow("keyboard") << true;
+    }
+
     void pressingTheLatencyTestsOne()
     {
+        QFETCH(bool, byKeyboard);
         container().app().groups.setValue({ group(u"G"_s, numbered(u"p"_s, 4)) });
         ProxyGridView* grid = view().groupView(0)->grid();
         const QModelIndex index = grid->model()->index(2, 0);
         QVERIFY(!index.data(ProxyListModel::DelayRole).isValid());
-        const QRect card = grid->visualRect(index);
-        const QRectF button = grid->cardDelegate()->delayRect(card, index);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center().toPoint());
+        if (byKeyboard) {
+            grid->setCurrentIndex(index);
+            QTest::keyClick(grid, Qt::Key_Return, Qt::ControlModifier);
+        } else {
+            const QRect card = grid->visualRect(index);
+            const QRectF button = grid->cardDelegate()->delayRect(card, index);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, button.center().toPoint());
+        }
         QCOMPARE(_tested.size(), 1);
         QCOMPARE(_tested.first().second, u"p2"_s);
         QTRY_COMPARE(index.data(ProxyListModel::DelayRole), QVariant(36)); // 120 ms stored scaled
@@ -449,6 +464,7 @@ private Q_SLOTS:
         container().app().groups.setValue(groups);
         view().tabBar()->setCurrentIndex(start);
         QTRY_COMPARE(currentGroupName(), std::optional(names[start]));
+        QTRY_VERIFY(!view().pageMotion().isAnimating());
         ProxyGridView* grid = view().groupView(start)->grid();
         QWidget* viewport = grid->viewport();
         const int width = viewport->width();
@@ -491,6 +507,48 @@ private Q_SLOTS:
         QVERIFY(view().groupView(after)->isVisible());
         // A drag is no tap: nothing was chosen.
         QVERIFY(_rig.controller->currentProfile()->selectedMap.value(names[start]).isEmpty());
+    }
+
+    // A tap on a tab slides its group in beside the one on screen, past any group between them,
+    // while the tab line travels; without animations it is there at once.
+    void tappingATabSlidesToItsGroup()
+    {
+        QList<Group> groups;
+        for (const QString& name : { u"A"_s, u"B"_s, u"C"_s })
+            groups << group(name, numbered(name, 6));
+        container().app().groups.setValue(groups);
+        QTabBar* tabs = view().tabBar();
+        QTRY_COMPARE(currentGroupName(), std::optional(u"A"_s));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(view().currentIndex(), 2);
+        QVERIFY(view().pageMotion().isAnimating());
+        view().pageMotion().setElapsed(view().pageMotion().duration() / 3);
+        ProxyGroupView* from = view().groupView(0);
+        ProxyGroupView* to = view().groupView(2);
+        QVERIFY(from->isVisible() && to && to->isVisible());
+        QVERIFY(from->x() < 0);
+        QCOMPARE(to->x(), from->x() + from->width());
+        QVERIFY(!view().groupView(1) || !view().groupView(1)->isVisible());
+        // The line has left tab A and not yet reached C.
+        const QImage strip = tabs->grab().toImage();
+        const qreal ratio = strip.devicePixelRatio();
+        const auto lineAt = [&](int x) {
+            return strip.pixelColor(int(x * ratio), int(tabs->tabRect(0).bottom() * ratio)) == colorScheme().primary;
+        };
+        QVERIFY(!lineAt(tabs->tabRect(0).left() + 2));
+        QVERIFY(!lineAt(tabs->tabRect(2).right() - 2));
+        QVERIFY(lineAt(tabs->tabRect(1).center().x()));
+        view().pageMotion().finish();
+        QCOMPARE(to->x(), 0);
+        QVERIFY(!from->isVisible());
+        QTRY_COMPARE(currentGroupName(), std::optional(u"C"_s));
+
+        AnimationController::setTimeDilation(0);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        AnimationController::setTimeDilation(1);
+        QVERIFY(!view().pageMotion().isAnimating());
+        QVERIFY(from->isVisible() && !to->isVisible());
+        QCOMPARE(from->x(), 0);
     }
 
     // The spinner of a card under test turns only while the test runs and the grid shows.

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -12,9 +13,9 @@
 
 #include "await_task.h"
 #include "controller_rig.h"
-#include "test_main.h"
 #include "l10n/app_localizations.h"
 #include "l10n/locale.h"
+#include "test_main.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/navigation/overlay.h"
 #include "ui/theme/icons.h"
@@ -238,6 +239,44 @@ private Q_SLOTS:
         QVERIFY(view->list()->isEmptyShown());
     }
 
+    // A chain longer than its row scrolls sideways under a sideways wheel over the chips, so its
+    // last chip can be reached and filters like the first; a vertical turn still scrolls the list.
+    void longChainScrollsSideways()
+    {
+        QStringList chains;
+        for (int i = 0; i < 12; ++i)
+            chains << u"Relay hop %1"_s.arg(i);
+        requests().addRequest(request(u"a"_s, chains));
+        auto view = requestsView();
+        QListView* list = view->list()->listView();
+        const QRect rect = list->visualRect(view->model()->index(0));
+        auto layout = view->item()->layout(view->model()->item(0), rect);
+        QCOMPARE(layout.chips.size(), chains.size());
+        QVERIFY(layout.chipsMaxOffset > 0);
+        const RowChip last = layout.chips.last();
+        QVERIFY(!layout.chipArea.contains(last.rect));
+        const QPoint onChips = layout.chipArea.center().toPoint();
+        const auto wheel = [&](QPoint angle, Qt::KeyboardModifiers modifiers) {
+            QWheelEvent event(onChips, list->viewport()->mapToGlobal(onChips), QPoint(), angle, Qt::NoButton, modifiers,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(list->viewport(), &event);
+        };
+        // Far past the end: the line stops with its last chip in sight.
+        for (int i = 0; i < 40; ++i)
+            wheel(QPoint(-120, 0), Qt::NoModifier);
+        layout = view->item()->layout(view->model()->item(0), rect);
+        QVERIFY(layout.chipArea.contains(layout.chips.last().rect));
+        QVERIFY(!layout.chipArea.contains(layout.chips.first().rect.center()));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, layout.chips.last().rect.center().toPoint());
+        QCOMPARE(view->scaffold()->keywords(), QStringList { chains.last() });
+        QVERIFY(openRoutes(view.get()).isEmpty());
+        // Shift and the wheel go back to the start.
+        for (int i = 0; i < 40; ++i)
+            wheel(QPoint(0, 120), Qt::ShiftModifier);
+        layout = view->item()->layout(view->model()->item(0), rect);
+        QCOMPARE(layout.chips.first().rect.left(), layout.chipArea.left());
+    }
+
     // A scroll by the user stops following the newest rows; the button goes back to them.
     // However the user scrolls away from the newest rows, following them stops.
     // The button's name follows the language without a press.
@@ -372,6 +411,15 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QCOMPARE(dialog->shownText(), u"connect 8.***.***.*8 via 192.168.1.2"_s);
         QVERIFY(dialog->textView()->font().family() != view->font().family());
+        openRoutes(view.get()).first()->deleteLater();
+        QTRY_VERIFY(openRoutes(view.get()).isEmpty());
+
+        // The copy keys take the current line's text as shown, masked, without opening it.
+        QGuiApplication::clipboard()->clear();
+        list->setCurrentIndex(view->model()->index(1));
+        QTest::keySequence(list, QKeySequence::Copy);
+        QCOMPARE(QGuiApplication::clipboard()->text(), u"connect 8.***.***.*8 via 192.168.1.2"_s);
+        QVERIFY(openRoutes(view.get()).isEmpty());
     }
 
     // Return and Enter open the current row's detail; Space does not (it scrolls). After Space,
