@@ -32,6 +32,8 @@ constexpr double minFlingSpeed = 50; // px/s
 // Only the last moves before the release say how fast the hand went.
 constexpr quint64 velocityWindowMs = 100;
 
+} // namespace
+
 bool ownsDrag(const QWidget* widget)
 {
     if (widget->property(ownsDragProperty).toBool())
@@ -55,6 +57,8 @@ bool ownsDrag(const QWidget* widget)
     }
     return false;
 }
+
+namespace {
 
 class DragScroll : public QObject
 {

@@ -18,4 +18,7 @@ void installDragScroll();
 // Marks `widget` and everything inside it as handling its own drags.
 void setOwnsDrag(QWidget* widget);
 
+// Whether a press-and-drag on `widget` means something of its own rather than a scroll.
+bool ownsDrag(const QWidget* widget);
+
 } // namespace karvo

@@ -16,6 +16,7 @@
 #include "ui/pages/kit/account_destinations.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/pages/orders/order_list.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
@@ -36,6 +37,8 @@ OrdersFragment::OrdersFragment(QWidget* parent)
     setObjectName(u"ordersFragment"_s);
     _list->setModel(_model);
     _state->setDataWidget(_list);
+    // Only the list pulls: the empty face reloads through the account page's refresh.
+    attachPullToRefresh(_list, [this] { return fetchOrders(); });
     _state->setOnRetry([this] { runDetached(fetchOrders(), u"orders"_s); });
     _state->setPlainError();
     _state->setRetryIcon(0);
