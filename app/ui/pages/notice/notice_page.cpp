@@ -16,11 +16,22 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/sheets.h"
 
 using namespace Qt::StringLiterals;
 
 namespace karvo {
+
+namespace {
+
+// The answer's shown notices; a notice the list cannot judge fails the load like the request.
+QCoro::Task<QList<Notice>> keptNotices(QCoro::Task<QList<Notice>> fetching)
+{
+    co_return shownNotices(co_await std::move(fetching));
+}
+
+} // namespace
 
 NoticePage::NoticePage(SheetType type, QWidget* parent)
     : QWidget(parent)
@@ -32,6 +43,8 @@ NoticePage::NoticePage(SheetType type, QWidget* parent)
     setObjectName(u"noticePage"_s);
     _list->setNoticeModel(_model);
     _state->setDataWidget(_list);
+    // The list pulls (the empty and failure faces do not); a pull is held to the same two seconds.
+    attachPullToRefresh(_list, [this] { return fetchNotices(); });
     _state->setOnRetry([this] { runDetached(fetchNotices(), u"notices"_s); });
     _loader->setThrottle(std::chrono::milliseconds(2000));
     _loader->setFailureText(withoutExceptionPrefix);
@@ -89,8 +102,8 @@ QCoro::Task<> NoticePage::fetchNotices()
         co_return;
     }
     // A reload collapses every card.
-    co_await _loader->load(
-        apiService().fetchNotices(), [this](QList<Notice> notices) { _model->setNotices(shownNotices(notices)); });
+    co_await _loader->load(keptNotices(apiService().fetchNotices()),
+        [this](QList<Notice> notices) { _model->setNotices(std::move(notices)); });
 }
 
 void NoticePage::toggleExpanded(int row)

@@ -233,6 +233,19 @@ private Q_SLOTS:
         awaitTask(page->fetchNotices());
         QCOMPARE(fetches(), before + 1);
         QVERIFY(!page->model()->isExpanded(3));
+
+        // A pull of the list goes through the same two seconds.
+        QTRY_VERIFY(!page->isLoading());
+        clearSnackBars(rig.window.get());
+        list->scrollToTop();
+        _now += 1000ms;
+        QVERIFY(pullToRefresh(list));
+        QCOMPARE(rig.snackText(), u"Do not refresh frequently"_s);
+        QCOMPARE(fetches(), before + 1);
+        _now += 1000ms;
+        QVERIFY(pullToRefresh(list));
+        QTRY_COMPARE(fetches(), before + 2);
+        QTRY_VERIFY(!page->isLoading());
     }
 
     void noticeCentreStates()
@@ -242,6 +255,16 @@ private Q_SLOTS:
         auto* page = rig.show(new NoticePage);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::empty);
+        // The empty face has no pull; the refresh action reloads it.
+        QVERIFY(!pullToRefresh(page->listView()));
+
+        // One notice whose "show" is of the wrong kind fails the whole load.
+        rig.answer("GET", u"/api/v1/user/notice/fetch"_s, 200,
+            R"({"status":"success","data":[{"title":"a","show":1},{"title":"b","show":"1"}]})");
+        _now += 3s;
+        awaitTask(page->fetchNotices());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QCOMPARE(page->errorText(), std::optional(u"data[1].show: expected a boolean or an integer"_s));
 
         rig.answer(
             "GET", u"/api/v1/user/notice/fetch"_s, 200, R"({"status":"fail","message":"Exception: 公告维护中"})");
