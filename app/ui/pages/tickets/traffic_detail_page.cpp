@@ -20,6 +20,7 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -151,6 +152,8 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     _list->setModel(_model);
     _list->setItemDelegate(new TrafficLogDelegate(_list));
     _state->setDataWidget(_list);
+    // Only the list pulls: the empty face reloads through the app bar's refresh.
+    attachPullToRefresh(_list, [this] { return fetchTrafficLogs(); });
     _state->setOnRetry([this] { runDetached(fetchTrafficLogs(), u"traffic"_s); });
     _loader->bind(_state, [this] { return _trafficLogs.isEmpty(); });
 

@@ -407,6 +407,52 @@ private Q_SLOTS:
         QVERIFY(page->errorMessage()->contains(u"stats offline"_qs));
     }
 
+    // A pull reloads the ticket list, the traffic log and one ticket; an empty list's face has
+    // no pull (its app bar reloads it), while a ticket without messages still pulls.
+    void pullsReload()
+    {
+        PageRig& rig = *_rig;
+        const QString tickets = u"/api/v1/user/ticket/fetch"_qs;
+        const QString traffic = u"/api/v1/user/stat/getTrafficLog"_qs;
+        const auto requests = [&rig](const QString& path) { return rig.demo.requestsTo(path).size(); };
+
+        auto* list = rig.show(new TicketListPage);
+        QTRY_VERIFY(!list->isLoading());
+        rig.answer("GET", tickets, 200, R"({"status":"success","data":[]})");
+        QVERIFY(pullToRefresh(list->listView()));
+        QTRY_COMPARE(requests(tickets), 2);
+        QTRY_VERIFY(!list->isRefreshing());
+        QCOMPARE(list->stateView()->state(), LoadState::empty);
+        QVERIFY(!pullToRefresh(list->listView()));
+
+        auto* logs = rig.show(new TrafficDetailPage);
+        QTRY_VERIFY(!logs->isLoading());
+        rig.answer("GET", traffic, 200, R"({"status":"success","data":[]})");
+        QVERIFY(pullToRefresh(logs->listView()));
+        // The pull is a load, not the refresh button: the body's spinner, the button free.
+        QVERIFY(logs->isLoading());
+        QVERIFY(logs->refreshAction()->button()->isEnabled());
+        QTRY_VERIFY(!logs->isLoading());
+        QCOMPARE(requests(traffic), 2);
+        QCOMPARE(logs->stateView()->state(), LoadState::empty);
+        QVERIFY(!pullToRefresh(logs->listView()));
+
+        auto* detail = rig.show(new TicketDetailPage(42));
+        QTRY_VERIFY(!detail->isLoading());
+        auto* conversation = detail->findChild<QAbstractScrollArea*>(u"ticketConversation"_qs);
+        QVERIFY(conversation);
+        rig.answer("GET", tickets, 200,
+            R"({"status":"success","data":{"id":42,"subject":"Quiet","level":0,"status":0,"created_at":0}})");
+        const qsizetype before = requests(tickets);
+        QVERIFY(pullToRefresh(conversation));
+        QTRY_VERIFY(!detail->isLoading());
+        QCOMPARE(requests(tickets), before + 1);
+        QCOMPARE(detail->ticket()->subject, u"Quiet"_qs);
+        QVERIFY(pullToRefresh(conversation));
+        QTRY_COMPARE(requests(tickets), before + 2);
+        QTRY_VERIFY(!detail->isLoading());
+    }
+
 private:
     std::unique_ptr<PageRig> _rig;
     std::chrono::steady_clock::time_point _now;
