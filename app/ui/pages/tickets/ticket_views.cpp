@@ -357,6 +357,9 @@ void MessageBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int left = message.isMe ? area.right() - bubbleWidth + 1 : area.left();
     const QRect bubble(left, area.top(), bubbleWidth, text.height() + 16);
     painter->save();
+    // A divider between two messages.
+    if (index.row() > 0)
+        painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1), s.outlineVariant);
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(bubble), 8, 8);

@@ -155,6 +155,9 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     // Only the list pulls: the empty face reloads through the app bar's refresh.
     attachPullToRefresh(_list, [this] { return fetchTrafficLogs(); });
     _state->setOnRetry([this] { runDetached(fetchTrafficLogs(), u"traffic"_s); });
+    // The mark, the failure text and Retry, with more room above the button.
+    _state->setErrorTitleShown(false);
+    _state->setRetryGap(24);
     _loader->bind(_state, [this] { return _trafficLogs.isEmpty(); });
 
     _refresh = new RefreshAction(_loader, [this] { runDetached(handleRefresh(), u"traffic"_s); });

@@ -12,6 +12,7 @@
 #include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
@@ -310,6 +311,15 @@ private Q_SLOTS:
         QVERIFY(detail->ticket());
         QCOMPARE(detail->ticket()->messages->size(), 2);
         QVERIFY(detail->replyBar()->isVisible());
+        // A divider between the two messages, none above the first.
+        auto* messages = detail->findChild<MessageListView*>();
+        QVERIFY(messages && messages->isVisible());
+        const QImage shot = messages->viewport()->grab().toImage();
+        const QRect second = messages->visualRect(messages->model()->index(1, 0));
+        const QRect first = messages->visualRect(messages->model()->index(0, 0));
+        const QColor divider = colorScheme().outlineVariant;
+        QCOMPARE(shot.pixelColor(second.center().x(), second.top()).rgb(), divider.rgb());
+        QVERIFY(shot.pixelColor(first.center().x(), first.top()).rgb() != divider.rgb());
 
         // Refused: the text stays, nothing is shown as sent.
         rig.answer("POST", u"/api/v1/user/ticket/reply"_qs, 200, R"({"status":"success","data":false})");
@@ -405,6 +415,9 @@ private Q_SLOTS:
         awaitTask(page->fetchTrafficLogs());
         QCOMPARE(page->stateView()->state(), LoadState::error);
         QVERIFY(page->errorMessage()->contains(u"stats offline"_qs));
+        // The mark, the failure text and Retry: no "Loading failed" title.
+        QVERIFY(page->stateView()->showsErrorMark());
+        QVERIFY(!page->stateView()->showsErrorTitle());
     }
 
     // A pull reloads the ticket list, the traffic log and one ticket; an empty list's face has
