@@ -49,6 +49,11 @@ NoticePage::NoticePage(SheetType type, QWidget* parent)
     _loader->setThrottle(std::chrono::milliseconds(2000));
     _loader->setFailureText(withoutExceptionPrefix);
     _loader->bind(_state, [this] { return _model->rowCount() == 0; });
+    _state->setEmptyLook({ .iconSize = 48,
+        .iconColor = colorRole(&ColorScheme::primary, 0.5),
+        .titleFont = fontRole(&TextTheme::titleLarge),
+        .titleColor = colorRole(&ColorScheme::onSurface),
+        .detailColor = colorRole(&ColorScheme::onSurface, 0.6) });
     // Every load here shows as a refresh, the first one too.
     _refresh = new RefreshAction(_loader, [this] { runDetached(fetchNotices(), u"notices"_s); });
     _refresh->button()->setObjectName(u"noticesRefresh"_s);

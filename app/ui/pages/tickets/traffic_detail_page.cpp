@@ -158,6 +158,11 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     // The mark, the failure text and Retry, with more room above the button.
     _state->setErrorTitleShown(false);
     _state->setRetryGap(24);
+    _state->setEmptyLook({ .iconSize = 64,
+        .iconColor = colorRole(&ColorScheme::onSurfaceVariant, 0.5),
+        .titleFont = fontRole(&TextTheme::bodyLarge),
+        .titleColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .detailColor = colorRole(&ColorScheme::onSurfaceVariant) });
     _loader->bind(_state, [this] { return _trafficLogs.isEmpty(); });
 
     _refresh = new RefreshAction(_loader, [this] { runDetached(handleRefresh(), u"traffic"_s); });

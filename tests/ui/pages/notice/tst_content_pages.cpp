@@ -29,8 +29,10 @@
 #include "ui/pages/more/more_page.h"
 #include "ui/pages/notice/notice_list.h"
 #include "ui/pages/notice/notice_page.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
@@ -257,6 +259,10 @@ private Q_SLOTS:
         QCOMPARE(page->stateView()->state(), LoadState::empty);
         // The empty face has no pull; the refresh action reloads it.
         QVERIFY(!pullToRefresh(page->listView()));
+        // A bare bell in the primary colour, half seen, over a large title.
+        QCOMPARE(page->stateView()->emptyIcon()->color(), std::optional(withOpacity(colorScheme().primary, 0.5)));
+        QCOMPARE(page->stateView()->emptyTitleLabel()->font().pixelSize(),
+            fontRole(&TextTheme::titleLarge)(textTheme()).pixelSize());
 
         // One notice whose "show" is of the wrong kind fails the whole load.
         rig.answer("GET", u"/api/v1/user/notice/fetch"_s, 200,

@@ -12,8 +12,10 @@
 #include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/text_field.h"
@@ -410,6 +412,9 @@ private Q_SLOTS:
         QVERIFY(button->isVisible() && button->isEnabled());
         QCOMPARE(page->stateView()->state(), LoadState::empty);
         QCOMPARE(page->stateView()->emptyTitle(), u"No traffic record"_qs);
+        QCOMPARE(page->stateView()->emptyIcon()->iconSize(), 64);
+        QCOMPARE(
+            page->stateView()->emptyIcon()->color(), std::optional(withOpacity(colorScheme().onSurfaceVariant, 0.5)));
 
         rig.answer("GET", u"/api/v1/user/stat/getTrafficLog"_qs, 200, R"({"status":"fail","message":"stats offline"})");
         awaitTask(page->fetchTrafficLogs());
