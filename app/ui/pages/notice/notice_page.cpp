@@ -28,7 +28,8 @@ namespace {
 // The answer's shown notices; a notice the list cannot judge fails the load like the request.
 QCoro::Task<QList<Notice>> keptNotices(QCoro::Task<QList<Notice>> fetching)
 {
-    co_return shownNotices(co_await std::move(fetching));
+    const QList<Notice> notices = co_await std::move(fetching);
+    co_return shownNotices(notices);
 }
 
 } // namespace
