@@ -255,6 +255,12 @@ void LoadStateView::setRetryGap(int gap)
     }
 }
 
+void LoadStateView::setErrorLook(int iconSize, const FontRole& textFont)
+{
+    _errorIcon->setIconSize(iconSize);
+    _errorLabel->setFontRole(textFont);
+}
+
 void LoadStateView::setErrorTitleShown(bool shown)
 {
     _errorTitle->setVisible(shown);

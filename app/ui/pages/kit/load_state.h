@@ -78,6 +78,8 @@ public:
     void setErrorIcon(char32_t icon);
     // The "Loading failed" title above the failure text (shown by default).
     void setErrorTitleShown(bool shown);
+    // The error mark's size (48 by default) and the failure text's type (body-medium).
+    void setErrorLook(int iconSize, const FontRole& textFont);
     // The Retry button's glyph (the refresh mark by default; 0 for none).
     void setRetryIcon(char32_t icon);
     // The space between the failure text and the Retry button (16 by default).
@@ -111,6 +113,8 @@ public:
     // The empty face's icon and title, for tests that check a page's look of it.
     const IconView* emptyIcon() const { return _emptyIcon; }
     const ThemedLabel* emptyTitleLabel() const { return _emptyTitle; }
+    const IconView* errorIcon() const { return _errorIcon; }
+    const ThemedLabel* errorLabel() const { return _errorLabel; }
 
 private:
     QStackedLayout* _stack;

@@ -158,6 +158,7 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     // The mark, the failure text and Retry, with more room above the button.
     _state->setErrorTitleShown(false);
     _state->setRetryGap(24);
+    _state->setErrorLook(64, fontRole(&TextTheme::bodyLarge));
     _state->setEmptyLook({ .iconSize = 64,
         .iconColor = colorRole(&ColorScheme::onSurfaceVariant, 0.5),
         .titleFont = fontRole(&TextTheme::bodyLarge),

@@ -423,6 +423,9 @@ private Q_SLOTS:
         // The mark, the failure text and Retry: no "Loading failed" title.
         QVERIFY(page->stateView()->showsErrorMark());
         QVERIFY(!page->stateView()->showsErrorTitle());
+        QCOMPARE(page->stateView()->errorIcon()->iconSize(), 64);
+        QCOMPARE(page->stateView()->errorLabel()->font().pixelSize(),
+            fontRole(&TextTheme::bodyLarge)(textTheme()).pixelSize());
     }
 
     // A pull reloads the ticket list, the traffic log and one ticket; an empty list's face has
