@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QPushButton>
@@ -350,10 +352,21 @@ private Q_SLOTS:
         QCOMPARE(detail->replyField()->text(), u"Still slow"_qs);
         clearSnackBars(rig.window.get());
 
+        // The reply field takes several lines: Shift+Enter breaks the line, Enter sends.
         _now += 2s;
-        awaitTask(detail->submitReply());
-        QCOMPARE(detail->replyField()->text(), QString());
-        QCOMPARE(detail->ticket()->messages->size(), 3);
+        detail->replyField()->setText(QString());
+        QWidget* editor = detail->replyField()->editor();
+        QTest::keyClicks(editor, u"Still slow"_qs);
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(editor, u"since Monday"_qs);
+        QCOMPARE(detail->replyField()->text(), u"Still slow\nsince Monday"_qs);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/reply"_qs).size(), 3);
+        QTRY_COMPARE(detail->replyField()->text(), QString());
+        const auto sent = rig.demo.requestsTo(u"/api/v1/user/ticket/reply"_qs).last();
+        QVERIFY(std::ranges::any_of(
+            sent.form, [](const auto& field) { return field.second == u"Still slow\nsince Monday"_qs; }));
+        QTRY_COMPARE(detail->ticket()->messages->size(), 3);
         QVERIFY(detail->ticket()->messages->last().isMe);
 
         // Once the window has passed the actions take presses again.
