@@ -132,6 +132,33 @@ private Q_SLOTS:
         QCOMPARE(rig.refreshes, 0);
     }
 
+    // A list inside the content scrolls under the hand; the page around it does not pull.
+    void nestedListKeepsItsDrags()
+    {
+        Rig rig;
+        auto* inner = new QScrollArea(rig.area.widget());
+        auto* list = new QWidget;
+        list->setFixedSize(200, 1000);
+        inner->setWidget(list);
+        inner->setGeometry(20, 80, 240, 200);
+        inner->show();
+        inner->verticalScrollBar()->setValue(300);
+        const QPoint from(100, 150);
+        rig.mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int dy : { 20, 60, PullToRefresh::threshold + 30 })
+            rig.mouse(QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);
+        QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::idle);
+        rig.mouse(QEvent::MouseButtonRelease, from + QPoint(0, PullToRefresh::threshold + 30), Qt::NoButton);
+        QCOMPARE(rig.refreshes, 0);
+        QVERIFY(inner->verticalScrollBar()->value() < 300);
+
+        QWheelEvent wheel(QPointF(50, 50), list->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 5 * 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
+        QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::idle);
+        QCOMPARE(rig.refreshes, 0);
+    }
+
     void dragAwayFromTopScrolls()
     {
         Rig rig;
