@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "page_test_rig.h"
+#include "service/account_state.h"
 #include "service/config_service.h"
 #include "service/service_settings.h"
 #include "test_main.h"
@@ -19,11 +20,64 @@
 #include "ui/pages/kit/page_format.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/picker.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/text_field.h"
 
 using namespace karvo;
 using namespace karvo::test;
 using namespace std::chrono_literals;
+
+namespace {
+
+// Requests of a page load (codes, then the user) and of a records load, counted so far.
+struct Loads
+{
+    qsizetype codes = 0;
+    qsizetype users = 0;
+    qsizetype records = 0;
+
+    static Loads of(const standin::DemoService& demo)
+    {
+        return { demo.requestsTo(u"/api/v1/user/invite/fetch"_qs).size(),
+            demo.requestsTo(u"/api/v1/user/info"_qs).size(),
+            demo.requestsTo(u"/api/v1/user/invite/details"_qs).size() };
+    }
+    Loads operator-(const Loads& o) const { return { codes - o.codes, users - o.users, records - o.records }; }
+    bool operator==(const Loads&) const = default;
+};
+
+char* toString(const Loads& l)
+{
+    return qstrdup(QByteArray("codes ") + QByteArray::number(l.codes) + " users " + QByteArray::number(l.users)
+        + " records " + QByteArray::number(l.records));
+}
+
+// A mouse event to whatever lies under `global` in `window`.
+void mouseAt(QWidget* window, QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
+{
+    static quint64 time = 5000;
+    QWidget* target = window->childAt(window->mapFromGlobal(global));
+    if (!target)
+        target = window;
+    const QPoint local = target->mapFromGlobal(global);
+    QMouseEvent event(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+    event.setTimestamp(++time);
+    QApplication::sendEvent(target, &event);
+}
+
+// Presses near the top of `on`, drags straight down past the refresh threshold and lets go.
+void pullDown(QWidget* window, QWidget* on)
+{
+    const QPoint from = on->mapToGlobal(QPoint(on->width() / 3, 6));
+    mouseAt(window, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int dy : { 20, 60, PullToRefresh::threshold + 30 })
+        mouseAt(window, QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);
+    mouseAt(window, QEvent::MouseButtonRelease, from + QPoint(0, PullToRefresh::threshold + 30), Qt::NoButton);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Loads)
 
 class TestInvite : public QObject
 {
@@ -129,6 +183,97 @@ private Q_SLOTS:
         QTRY_VERIFY(page->commissionData());
         QTRY_VERIFY(page->refreshButton()->isEnabled());
         QVERIFY(!page->commissionData()->data.isEmpty());
+    }
+
+    // The app-bar refresh reloads the page, and the records once they exist; it rests while
+    // either load runs. The records load on the first visit of their tab only.
+    void refreshReloadsWhatIsShown()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(!page->refreshButton()->isEnabled());
+        page->setCurrentTab(1);
+        QTRY_VERIFY(page->refreshButton()->isEnabled());
+        page->setCurrentTab(0);
+        page->setCurrentTab(1);
+        Loads before = Loads::of(rig.demo);
+        QCOMPARE(before.records, 1);
+
+        rig.hold("GET", u"/api/v1/user/invite/details"_qs);
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QVERIFY(page->isLoading());
+        QVERIFY(!page->refreshButton()->isEnabled());
+        QTRY_VERIFY(!page->isLoading());
+        // The records still load: the button still rests.
+        QVERIFY(page->isLoadingRecords());
+        QVERIFY(!page->refreshButton()->isEnabled());
+        QCOMPARE(Loads::of(rig.demo) - before, (Loads { 1, 1, 1 }));
+    }
+
+    // Each list pulls its own part: the page both loads, the codes the page, the records
+    // only themselves. Before the records were ever loaded, the page's pull leaves them be.
+    void pullsReloadTheirPart_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<bool>("recordsOpened");
+        QTest::addColumn<Loads>("loads");
+        QTest::newRow("page") << u"statisticsCard"_qs << true << Loads { 1, 1, 1 };
+        QTest::newRow("page before the records") << u"statisticsCard"_qs << false << Loads { 1, 1, 0 };
+        QTest::newRow("codes") << u"inviteCodeListArea"_qs << true << Loads { 1, 1, 0 };
+        QTest::newRow("records") << u"commissionRecordList"_qs << true << Loads { 0, 0, 1 };
+    }
+
+    void pullsReloadTheirPart()
+    {
+        QFETCH(QString, area);
+        QFETCH(bool, recordsOpened);
+        QFETCH(Loads, loads);
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        if (recordsOpened) {
+            page->setCurrentTab(1);
+            QTRY_VERIFY(page->commissionData());
+        }
+        page->setCurrentTab(area == u"commissionRecordList"_qs ? 1 : 0);
+        const Loads before = Loads::of(rig.demo);
+        // A rebuilt part lingers hidden until deleted: the shown one is pulled.
+        QWidget* on = nullptr;
+        for (QWidget* found : page->findChildren<QWidget*>(area))
+            on = found->isVisible() ? found : on;
+        QVERIFY(on);
+        pullDown(rig.window.get(), on);
+        QTRY_COMPARE(Loads::of(rig.demo) - before, loads);
+        QTRY_VERIFY(!page->isLoading() && (!page->isLoadingRecords() || !recordsOpened));
+        for (PullToRefresh* pull : page->findChildren<PullToRefresh*>())
+            QTRY_COMPARE(pull->phase(), PullToRefresh::Phase::idle);
+        QCOMPARE(Loads::of(rig.demo) - before, loads);
+    }
+
+    // The balances are the signed-in account's: a page load updates the account, and what the
+    // account holds shows on the balance card. A failed load keeps what was shown.
+    void balancesAreTheAccounts()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(accountState().userInfo());
+        QCOMPARE(accountState().userInfo()->commissionBalance, 12850);
+        UserInfo richer = *accountState().userInfo();
+        richer.commissionBalance = 99900;
+        accountState().setUserInfo(richer);
+        QCOMPARE(page->userInfo()->commissionBalance, 99900);
+        auto* shown = page->findChild<QLabel*>(u"commissionBalance"_qs);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), formatMoney(99900));
+
+        rig.answer("GET", u"/api/v1/user/info"_qs, 500, R"({"message":"down"})");
+        awaitTask(page->fetchData());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QVERIFY(page->error());
+        QVERIFY(page->inviteData());
+        QCOMPARE(accountState().userInfo()->commissionBalance, 99900);
     }
 
     void failuresShowAndRecover()
