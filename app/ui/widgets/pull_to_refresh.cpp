@@ -134,8 +134,12 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        // The same press travels up to the parents when a child ignores it: the first counts,
-        // also when it was declined.
+        // The window hears the press before the widget under the pointer does.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
+            return false;
+        // The same press travels up to the parents when a child ignores it: the first widget's
+        // answer counts, also when it declined.
         if (mouse->globalPosition() == _pressGlobal && mouse->timestamp() == _pressTime)
             return false;
         _pressGlobal = mouse->globalPosition();
@@ -144,7 +148,6 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
         _pulling = false;
         if (mouse->button() != Qt::LeftButton || !onContent(watched) || _phase == Phase::refreshing)
             return false;
-        auto* widget = static_cast<QWidget*>(watched);
         for (QWidget* current = widget; current && current != _area; current = current->parentWidget())
             if (ownsDrag(current))
                 return false;

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "common/future_ext.h"
 #include "test_main.h"
@@ -130,6 +131,20 @@ private Q_SLOTS:
         rig.pull->settle().finish();
         QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::idle);
         QCOMPARE(rig.refreshes, 0);
+    }
+
+    // As the platform delivers a drag: the window hears each event before the widget under it.
+    void pullThroughTheWindow()
+    {
+        Rig rig;
+        QWindow* window = rig.area.windowHandle();
+        const QPoint from = rig.area.viewport()->mapTo(&rig.area, QPoint(100, 40));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int dy : { 20, 60, PullToRefresh::threshold + 30 })
+            QTest::mouseMove(window, from + QPoint(0, dy));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, PullToRefresh::threshold + 30));
+        QCOMPARE(rig.refreshes, 1);
+        rig.endRefresh();
     }
 
     // A list inside the content scrolls under the hand; the page around it does not pull.

@@ -36,9 +36,10 @@ qint64 commissionBalance()
     return user ? user->commissionBalance : 0;
 }
 
-// The submit of a withdraw or transfer dialog: its controls held while the page's submit
-// runs; on success the dialog closes and the page shows the new balances, on failure the
-// controls come back (the runner has said why).
+// The submit of a withdraw or transfer dialog: its controls held while the dialog's submit
+// runs; on success the dialog closes and the page reloads, on failure the controls come back
+// (the runner has said why). The runner lives with the dialog: once the dialog has gone, its
+// outcome shows nothing.
 struct DialogSubmit
 {
     QPointer<QWidget> page;
@@ -69,18 +70,16 @@ struct DialogSubmit
             ActionFailure::worded(
                 [failed, separator](const QString& message) { return joinFailure(failed, separator, message); }));
         const std::optional<bool> ok = co_await std::move(submit);
-        if (!s.page)
+        if (!s.page || !s.content)
             co_return;
         if (ok.value_or(false)) {
-            // Whatever became of the dialog, the page shows the new balances.
-            if (s.content)
-                popRoute(s.content);
+            popRoute(s.content);
             showSnackBar(s.page, success);
             s.reload();
             co_return;
         }
         if (ok)
-            showSnackBar(s.page, failed);
+            showSnackBar(s.content, failed);
     }
 };
 
@@ -91,8 +90,6 @@ BalanceActions::BalanceActions(QWidget* page, std::function<void()> reload)
     , _page(page)
     , _reload(std::move(reload))
     , _withdrawConfig(new ActionRunner(page))
-    , _withdraw(new ActionRunner(page))
-    , _transfer(new ActionRunner(page))
     , _withdrawing(new ActionRunner(page))
     , _transferring(new ActionRunner(page))
 {
@@ -127,8 +124,8 @@ QCoro::Task<> BalanceActions::showWithdrawDialog()
 {
     const AppLocalizations& l = l10n();
     const QPointer<QWidget> alive = _page;
-    auto config = _withdrawConfig->run(
-        apiService().fetchWithdrawMethods(), ActionFailure::prefixed([] { return l10n().getWithdrawConfigFailed(); }));
+    auto config = _withdrawConfig->run(apiService().fetchWithdrawMethods(),
+        ActionFailure::prefixed([] { return l10n().getWithdrawConfigFailed(); }, u":"_s));
     const std::optional<QStringList> offered = co_await std::move(config);
     if (!alive || !offered)
         co_return;
@@ -176,12 +173,13 @@ QCoro::Task<> BalanceActions::showWithdrawDialog()
     QObject::connect(methodBox, &QComboBox::currentIndexChanged, content, clearError);
     QObject::connect(account, &TextField::textEdited, content, clearError);
 
-    // One submit at a time; the dialog cannot be dismissed while it runs (Cancel is disabled,
-    // and the dialog is opened without a dismissing scrim).
-    DialogSubmit::holdControls(_withdraw, content, spinner, cancel, confirm);
+    // One submit at a time (the buttons rest while it runs); a tap outside still closes the
+    // dialog, and the button of the page takes presses again at once.
+    auto* submitting = new ActionRunner(content);
+    DialogSubmit::holdControls(submitting, content, spinner, cancel, confirm);
     QPointer<QWidget> page = _page;
     QObject::connect(confirm, &QPushButton::clicked, content,
-        [page, reload = _reload, content, account, methodBox, accountError, runner = _withdraw] {
+        [page, reload = _reload, content, account, methodBox, accountError, runner = submitting] {
             if (!page || runner->isBusy())
                 return;
             const QString text = account->text().trimmed();
@@ -192,9 +190,9 @@ QCoro::Task<> BalanceActions::showWithdrawDialog()
             }
             const QString method = methodBox->currentText();
             DialogSubmit { page, reload, content, runner }.start(apiService().submitWithdraw(text, method),
-                l10n().withdrawSubmit(), l10n().withdrawFailed(), u": "_s, u"withdraw"_s);
+                l10n().withdrawSubmit(), l10n().withdrawFailed(), u":"_s, u"withdraw"_s);
         });
-    auto shown = showDialog(_page, dialog, ModalRoute::Options { .dismissible = false });
+    auto shown = showDialog(_page, dialog);
     co_await std::move(shown);
 }
 
@@ -235,10 +233,11 @@ QCoro::Task<> BalanceActions::showTransferDialog()
     dialog->setContentMaxWidth(320);
     dialog->setObjectName(u"transferDialog"_s);
 
-    DialogSubmit::holdControls(_transfer, content, spinner, cancel, confirm);
+    auto* submitting = new ActionRunner(content);
+    DialogSubmit::holdControls(submitting, content, spinner, cancel, confirm);
     QPointer<QWidget> page = _page;
     QObject::connect(confirm, &QPushButton::clicked, content,
-        [page, reload = _reload, content, amount, balance, runner = _transfer] {
+        [page, reload = _reload, content, amount, balance, runner = submitting] {
             if (!page || runner->isBusy())
                 return;
             const AppLocalizations& l = l10n();
@@ -255,7 +254,7 @@ QCoro::Task<> BalanceActions::showTransferDialog()
             DialogSubmit { page, reload, content, runner }.start(apiService().transferCommission(cents),
                 l.transferSuccess(), l.transferFailed(), u": "_s, u"transfer"_s);
         });
-    auto shown = showDialog(_page, dialog, ModalRoute::Options { .dismissible = false });
+    auto shown = showDialog(_page, dialog);
     co_await std::move(shown);
 }
 

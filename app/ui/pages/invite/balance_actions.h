@@ -47,11 +47,8 @@ private:
     std::function<void()> _reload;
     PressThrottle _withdrawThrottle { std::chrono::milliseconds(2000) };
     PressThrottle _transferThrottle { std::chrono::milliseconds(2000) };
-    // Each action has its own: the withdraw settings load, the withdraw and the transfer may run
-    // at the same time, and none holds back another's dialog.
+    // The withdraw settings load; each dialog submits through a runner of its own.
     ActionRunner* _withdrawConfig;
-    ActionRunner* _withdraw;
-    ActionRunner* _transfer;
     // Busy from a balance button's press until its dialog closes (the button's busy form).
     ActionRunner* _withdrawing;
     ActionRunner* _transferring;

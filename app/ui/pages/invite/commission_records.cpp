@@ -57,6 +57,8 @@ QWidget* CommissionRecords::makeTab()
     column->addWidget(list, 1);
     _state = new LoadStateView(body);
     _state->setOnRetry([this] { runDetached(fetch(), u"commission"_s); });
+    _state->setPlainError();
+    _state->setRetryGap(12);
     _state->setEmpty(l10n().noCommissionRecords(), Icons::receipt);
     _loader->bind(_state, [this] { return !_data || _data->data.isEmpty(); });
     refreshTab();

@@ -14,13 +14,11 @@ namespace karvo {
 
 InviteCard::InviteCard(QWidget* parent)
     : SurfaceBox(
-        [](const ColorScheme& s) {
-            return theme().isDark() ? withOpacity(s.surfaceContainerLow, 0.95) : fixedColors::white;
-        },
-        14, parent)
+        [](const ColorScheme& s) { return theme().isDark() ? withOpacity(s.surface, 0.95) : fixedColors::white; }, 14,
+        parent)
 {
     setBorder([](const ColorScheme& s) {
-        return theme().isDark() ? withOpacity(fixedColors::white, 0.08) : withOpacity(s.outline, 0.12);
+        return theme().isDark() ? withOpacity(fixedColors::white, 0.08) : withOpacity(s.outline, 0.06);
     });
 }
 
@@ -46,8 +44,8 @@ QWidget* inviteCardHeader(char32_t icon, const QString& title, double px)
         8);
 }
 
-QWidget* inviteTile(
-    char32_t icon, const QString& label, const QString& value, QColor ColorScheme::*role, const QString& name)
+QWidget* inviteTile(char32_t icon, const QString& label, const QString& value, QColor ColorScheme::*role,
+    const QString& name, double labelPx)
 {
     auto* box = new SurfaceBox(
         [role](const ColorScheme& s) { return withOpacity(s.*role, theme().isDark() ? 0.12 : 0.06); }, 10);
@@ -57,7 +55,7 @@ QWidget* inviteTile(
     layout->setSpacing(8);
     layout->addWidget(inviteBadge(icon, 12, colorRole(role)), 0, Qt::AlignVCenter);
     auto* labelText = new ThemedLabel(
-        label, fontRole(&TextTheme::bodySmall, QFont::Medium, 11), colorRole(&ColorScheme::onSurfaceVariant));
+        label, fontRole(&TextTheme::bodySmall, QFont::Medium, labelPx), colorRole(&ColorScheme::onSurfaceVariant));
     labelText->setElided(true);
     auto* valueText = new ThemedLabel(value, fontRole(&TextTheme::titleMedium, QFont::Bold, 15), colorRole(role));
     valueText->setElided(true);

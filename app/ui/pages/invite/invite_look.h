@@ -32,9 +32,10 @@ QWidget* inviteBadge(char32_t icon, int size, ColorRole ink);
 // A card's header: a primary badge and the bold title.
 QWidget* inviteCardHeader(char32_t icon, const QString& title, double px);
 
-// A tinted statistic or balance tile: badge, label, value (the value label named `name`).
-QWidget* inviteTile(
-    char32_t icon, const QString& label, const QString& value, QColor ColorScheme::*role, const QString& name = {});
+// A tinted statistic or balance tile: badge, label (`labelPx` high), value (the value label
+// named `name`).
+QWidget* inviteTile(char32_t icon, const QString& label, const QString& value, QColor ColorScheme::*role,
+    const QString& name, double labelPx = 11);
 
 // A press and release of the primary button on `target` (or on a child that leaves the press
 // to it, such as a label) runs `onTap`; buttons inside keep their own presses.

@@ -31,16 +31,17 @@ InviteStatisticsCard::InviteStatisticsCard(const QList<qint64>& stat, QWidget* p
     auto* grid = new QGridLayout;
     grid->setSpacing(8);
     grid->addWidget(inviteTile(Icons::group, l.inviteCount(), count ? QString::number(*count) : u"—"_s,
-                        &ColorScheme::primary, u"inviteCount"_s),
+                        &ColorScheme::primary, u"inviteCount"_s, 10),
         0, 0);
     grid->addWidget(inviteTile(Icons::percent, l.commissionRate(), rate ? QString::number(*rate) + u"%"_s : u"—"_s,
-                        &ColorScheme::secondary, u"commissionRate"_s),
+                        &ColorScheme::secondary, u"commissionRate"_s, 10),
         0, 1);
-    grid->addWidget(
-        inviteTile(Icons::accountBalance, l.totalCommission(), money(1), &ColorScheme::tertiary, u"totalCommission"_s),
+    grid->addWidget(inviteTile(Icons::accountBalance, l.totalCommission(), money(1), &ColorScheme::tertiary,
+                        u"totalCommission"_s, 10),
         1, 0);
     grid->addWidget(
-        inviteTile(Icons::pending, l.pendingCommission(), money(2), &ColorScheme::error, u"pendingCommission"_s), 1, 1);
+        inviteTile(Icons::pending, l.pendingCommission(), money(2), &ColorScheme::error, u"pendingCommission"_s, 10), 1,
+        1);
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);

@@ -7,6 +7,7 @@
 
 #include "l10n/app_localizations.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 
 using namespace Qt::StringLiterals;
@@ -56,15 +57,17 @@ InviteTabCard::InviteTabCard(
     _tabs->addWidget(records);
     column->addWidget(_tabs);
     setCurrent(current);
+    connect(&theme(), &Theme::changed, this, [this] { setCurrent(_current); });
 }
 
 void InviteTabCard::setCurrent(int index)
 {
+    _current = index;
     for (int i = 0; i < 2; ++i) {
         _buttons[i]->setChecked(i == index);
-        QFont font = textTheme().labelLarge;
-        font.setWeight(i == index ? QFont::DemiBold : QFont::Normal);
-        _buttons[i]->setFont(font);
+        // The buttons' common style sets their type; the tab labels are smaller, the chosen bolder.
+        _buttons[i]->setStyleSheet(
+            u"font-size: %1px; font-weight: %2;"_s.arg(qRound(12 * theme().textScale())).arg(i == index ? 600 : 400));
         _underline[i]->setFill(i == index ? colorRole(&ColorScheme::primary) : fixedColor(Qt::transparent));
     }
     _tabs->setCurrentIndex(index);

@@ -23,11 +23,13 @@ public:
         QWidget* parent = nullptr);
 
     void setCurrent(int index);
+    int current() const { return _current; }
 
 private:
     std::array<QPushButton*, 2> _buttons {};
     std::array<SurfaceBox*, 2> _underline {};
     QStackedWidget* _tabs;
+    int _current = 0;
 };
 
 } // namespace karvo

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "page_test_rig.h"
 #include "service/account_state.h"
@@ -52,27 +53,16 @@ char* toString(const Loads& l)
         + " records " + QByteArray::number(l.records));
 }
 
-// A mouse event to whatever lies under `global` in `window`.
-void mouseAt(QWidget* window, QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
-{
-    static quint64 time = 5000;
-    QWidget* target = window->childAt(window->mapFromGlobal(global));
-    if (!target)
-        target = window;
-    const QPoint local = target->mapFromGlobal(global);
-    QMouseEvent event(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
-    event.setTimestamp(++time);
-    QApplication::sendEvent(target, &event);
-}
-
-// Presses near the top of `on`, drags straight down past the refresh threshold and lets go.
+// Presses near the top of `on`, drags straight down past the refresh threshold and lets go,
+// through the window as the platform delivers a hand's drag.
 void pullDown(QWidget* window, QWidget* on)
 {
-    const QPoint from = on->mapToGlobal(QPoint(on->width() / 3, 6));
-    mouseAt(window, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    QWindow* handle = window->windowHandle();
+    const QPoint from = window->mapFromGlobal(on->mapToGlobal(QPoint(on->width() / 3, 6)));
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
     for (int dy : { 20, 60, PullToRefresh::threshold + 30 })
-        mouseAt(window, QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);
-    mouseAt(window, QEvent::MouseButtonRelease, from + QPoint(0, PullToRefresh::threshold + 30), Qt::NoButton);
+        QTest::mouseMove(handle, from + QPoint(0, dy));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, PullToRefresh::threshold + 30));
 }
 
 } // namespace
@@ -179,7 +169,24 @@ private Q_SLOTS:
         // The refresh action rests until the records tab was opened once and its load ended.
         QVERIFY(!page->refreshButton()->isEnabled());
         QVERIFY(!page->commissionData());
+        // The chosen tab's label is the bolder one, both small.
+        const auto tabWeights = [page] {
+            QList<int> weights;
+            for (const QString& name : { u"codesTab"_qs, u"recordsTab"_qs }) {
+                for (QPushButton* tab : page->findChildren<QPushButton*>(name)) {
+                    if (!tab->isVisible())
+                        continue;
+                    tab->ensurePolished();
+                    if (tab->font().pixelSize() != 12)
+                        return QList<int> { -tab->font().pixelSize() };
+                    weights.append(tab->font().weight());
+                }
+            }
+            return weights;
+        };
+        QCOMPARE(tabWeights(), (QList<int> { QFont::DemiBold, QFont::Normal }));
         page->setCurrentTab(1);
+        QCOMPARE(tabWeights(), (QList<int> { QFont::Normal, QFont::DemiBold }));
         QTRY_VERIFY(page->commissionData());
         QTRY_VERIFY(page->refreshButton()->isEnabled());
         QVERIFY(!page->commissionData()->data.isEmpty());
@@ -306,6 +313,69 @@ private Q_SLOTS:
         const QList<LoadStateView*> views = page->findChildren<LoadStateView*>();
         QVERIFY(
             std::any_of(views.begin(), views.end(), [](LoadStateView* v) { return v->state() == LoadState::empty; }));
+    }
+
+    // A failed records load shows its text and Retry in the tab, nothing more; Retry loads again.
+    void recordsFailureShowsTextAndRetry()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/invite/details"_qs, 200, R"({"status":"fail","message":"records down"})");
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        page->setCurrentTab(1);
+        QTRY_VERIFY(!page->isLoadingRecords());
+        LoadStateView* records = nullptr;
+        for (LoadStateView* view : page->findChildren<LoadStateView*>())
+            records = view != page->stateView() && view->isVisible() ? view : records;
+        QVERIFY(records);
+        QCOMPARE(records->state(), LoadState::error);
+        QVERIFY(!records->showsErrorMark());
+        QVERIFY(!records->showsErrorTitle());
+        QVERIFY(page->refreshButton()->isEnabled());
+        auto* retry = records->findChild<QPushButton*>(u"retryButton"_qs);
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(page->commissionData());
+        QCOMPARE(records->state(), LoadState::data);
+    }
+
+    // A tap outside a balance dialog closes it, also while its request runs: the button takes
+    // presses again at once, and a success that comes after shows nothing and reloads nothing.
+    void dismissingWhileSubmitting_data()
+    {
+        QTest::addColumn<bool>("withdraw");
+        QTest::newRow("withdraw") << true;
+        QTest::newRow("transfer") << false;
+    }
+
+    void dismissingWhileSubmitting()
+    {
+        QFETCH(bool, withdraw);
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage);
+        QTRY_VERIFY(!page->isLoading());
+        const QString path = withdraw ? u"/api/v1/user/ticket/withdraw"_qs : u"/api/v1/user/transfer"_qs;
+        const QString field = withdraw ? u"withdrawAccount"_qs : u"transferAmount"_qs;
+        // Answered well after the tap outside (and before the check below asks the service).
+        rig.answer("POST", path, 200, R"({"status":"success","data":true})", 1, 300);
+        const auto busy = [page, withdraw] { return withdraw ? page->withdrawBusy() : page->transferBusy(); };
+        runDetached(withdraw ? page->handleWithdrawButtonClick() : page->handleTransferButtonClick(), u"action"_qs);
+        QTRY_VERIFY(rig.inDialog<TextField>(field));
+        rig.inDialog<TextField>(field)->setText(withdraw ? u"alice@pay.example"_qs : u"1"_qs);
+        QTest::mouseClick(rig.inDialog(withdraw ? u"confirmWithdraw"_qs : u"confirmTransfer"_qs), Qt::LeftButton);
+        QTRY_COMPARE(rig.demo.requestsTo(path).size(), 1);
+        QVERIFY(busy());
+        const qsizetype loads = rig.demo.requestsTo(u"/api/v1/user/info"_qs).size();
+        clearSnackBars(rig.window.get());
+        QTest::mouseClick(openRoutes(rig.window.get()).last(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!rig.inDialog<TextField>(field));
+        QTRY_VERIFY(!busy());
+        // A request the service answers after the late success has come back.
+        rig.answer("GET", u"/api/v1/user/invite/details"_qs, 200, R"({"status":"success","data":[]})", 1, 900);
+        awaitTask(apiService().fetchCommissionDetails());
+        QCOMPARE(rig.snackText(), QString());
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/info"_qs).size(), loads);
+        QCOMPARE(page->userInfo()->commissionBalance, 12850);
     }
 
     void createIsThrottled()
@@ -435,8 +505,6 @@ private Q_SLOTS:
         rig.answer("POST", u"/api/v1/user/ticket/withdraw"_qs, 200, R"({"status":"success","data":true})", 1, 400);
         QTest::mouseClick(rig.inDialog(u"confirmWithdraw"_qs), Qt::LeftButton);
         QTest::mouseClick(rig.inDialog(u"confirmWithdraw"_qs), Qt::LeftButton);
-        // Escape cannot take the dialog away while the request runs.
-        QTest::keyClick(rig.window.get(), Qt::Key_Escape);
         QTRY_COMPARE(rig.snackText(), u"The withdrawal application has been submitted, please wait for review"_qs);
         const auto requests = rig.demo.requestsTo(u"/api/v1/user/ticket/withdraw"_qs);
         QCOMPARE(requests.size(), 1);
@@ -529,8 +597,14 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(bool, dialogStays);
         PageRig& rig = *_rig;
-        const auto says = [&shown, fails = answer.contains("暂停")](const QString& text) {
-            return fails ? text.startsWith(shown) && text.endsWith(u"暂停"_qs) : text == shown;
+        // The last text shown, for the failure message.
+        QString seen;
+        const auto says = [&shown, &seen, fails = answer.contains("暂停")](const QString& text) {
+            seen = text.isEmpty() ? seen : text;
+            // The page's wording, its separator exactly, then the service client's text.
+            return fails ? text.startsWith(shown) && text.size() > shown.size() && !text.at(shown.size()).isSpace()
+                    && text.endsWith(u"暂停"_qs)
+                         : text == shown;
         };
         auto* page = rig.show(new InviteCodePage);
         QTRY_VERIFY(!page->isLoading());
@@ -541,7 +615,7 @@ private Q_SLOTS:
         const QString confirm = withdraw ? u"confirmWithdraw"_qs : u"confirmTransfer"_qs;
         runDetached(withdraw ? page->handleWithdrawButtonClick() : page->handleTransferButtonClick(), u"action"_qs);
         if (path == u"comm/config"_qs) {
-            QTRY_VERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+            QTRY_VERIFY2(says(rig.snackText()), qPrintable(seen));
             QTRY_VERIFY(!page->withdrawBusy());
             QVERIFY(!rig.inDialog<TextField>(field));
             return;
@@ -549,7 +623,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.inDialog<TextField>(field));
         rig.inDialog<TextField>(field)->setText(withdraw ? u"alice@pay.example"_qs : u"1"_qs);
         QTest::mouseClick(rig.inDialog(confirm), Qt::LeftButton);
-        QTRY_VERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+        QTRY_VERIFY2(says(rig.snackText()), qPrintable(seen));
         QCOMPARE(bool(rig.inDialog<TextField>(field)), dialogStays);
         QTRY_VERIFY(rig.inDialog(confirm)->isEnabled()); // ready for another try
         QCOMPARE(withdraw ? page->withdrawBusy() : page->transferBusy(), true);
