@@ -107,17 +107,23 @@ bool BalanceActions::transferBusy() const
     return _transferring->isBusy();
 }
 
-QCoro::Task<> BalanceActions::handleWithdrawButtonClick()
+QCoro::Task<> BalanceActions::handlePress(
+    PressThrottle& throttle, ActionRunner* busy, std::function<QCoro::Task<>()> showDialog)
 {
-    if (_withdrawThrottle.remaining()) {
+    if (throttle.remaining()) {
         showSnackBar(_page, l10n().operationTooFrequent(), std::nullopt, 1000ms);
         co_return;
     }
-    if (withdrawBusy())
+    if (busy->isBusy())
         co_return;
-    _withdrawThrottle.markNow();
-    const ActionRunner::Hold withdrawing = _withdrawing->hold();
-    co_await showWithdrawDialog();
+    throttle.markNow();
+    const ActionRunner::Hold held = busy->hold();
+    co_await showDialog();
+}
+
+QCoro::Task<> BalanceActions::handleWithdrawButtonClick()
+{
+    co_await handlePress(_withdrawThrottle, _withdrawing, [this] { return showWithdrawDialog(); });
 }
 
 QCoro::Task<> BalanceActions::showWithdrawDialog()
@@ -198,15 +204,7 @@ QCoro::Task<> BalanceActions::showWithdrawDialog()
 
 QCoro::Task<> BalanceActions::handleTransferButtonClick()
 {
-    if (_transferThrottle.remaining()) {
-        showSnackBar(_page, l10n().operationTooFrequent(), std::nullopt, 1000ms);
-        co_return;
-    }
-    if (transferBusy())
-        co_return;
-    _transferThrottle.markNow();
-    const ActionRunner::Hold transferring = _transferring->hold();
-    co_await showTransferDialog();
+    co_await handlePress(_transferThrottle, _transferring, [this] { return showTransferDialog(); });
 }
 
 QCoro::Task<> BalanceActions::showTransferDialog()

@@ -40,6 +40,9 @@ Q_SIGNALS:
     void busyChanged();
 
 private:
+    // A press: at most one per 2 seconds (said so when refused), none while its dialog is open;
+    // `busy` holds from the press until the dialog has closed.
+    QCoro::Task<> handlePress(PressThrottle& throttle, ActionRunner* busy, std::function<QCoro::Task<>()> showDialog);
     QCoro::Task<> showWithdrawDialog();
     QCoro::Task<> showTransferDialog();
 
