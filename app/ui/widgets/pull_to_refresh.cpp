@@ -89,6 +89,16 @@ bool PullToRefresh::onContent(QObject* watched) const
     return widget == viewport || viewport->isAncestorOf(widget);
 }
 
+bool PullToRefresh::inNestedArea(const QWidget* widget) const
+{
+    for (const QWidget* current = widget; current && current != _area; current = current->parentWidget()) {
+        const auto* nested = qobject_cast<const QAbstractScrollArea*>(current);
+        if (nested && (nested->viewport() == widget || nested->viewport()->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
+}
+
 void PullToRefresh::setPull(double pull)
 {
     _pull = std::clamp(pull, 0.0, maxPull);
@@ -124,19 +134,27 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        // The same press travels up to the parents when a child ignores it: the first counts.
-        if (_tracking && mouse->globalPosition() == _pressGlobal)
+        // The window hears the press before the widget under the pointer does.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
             return false;
+        // The same press travels up to the parents when a child ignores it: the first widget's
+        // answer counts, also when it declined.
+        if (mouse->globalPosition() == _pressGlobal && mouse->timestamp() == _pressTime)
+            return false;
+        _pressGlobal = mouse->globalPosition();
+        _pressTime = mouse->timestamp();
         _tracking = false;
         _pulling = false;
         if (mouse->button() != Qt::LeftButton || !onContent(watched) || _phase == Phase::refreshing)
             return false;
-        auto* widget = static_cast<QWidget*>(watched);
         for (QWidget* current = widget; current && current != _area; current = current->parentWidget())
             if (ownsDrag(current))
                 return false;
+        // A list inside the content scrolls (and pulls) on its own.
+        if (inNestedArea(widget))
+            return false;
         _pressed = widget;
-        _pressGlobal = mouse->globalPosition();
         _tracking = true;
         return false;
     }
@@ -183,7 +201,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
         return pulled;
     }
     case QEvent::Wheel: {
-        if (!onContent(watched) || _phase == Phase::refreshing)
+        if (!onContent(watched) || _phase == Phase::refreshing || inNestedArea(static_cast<QWidget*>(watched)))
             return false;
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->phase() == Qt::ScrollEnd) {
@@ -191,8 +209,8 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
                 release();
             return false;
         }
-        const double up = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y()
-                                                        : wheel->angleDelta().y() / 120.0 * wheelNotchPx;
+        const double up
+            = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y() : wheel->angleDelta().y() / 120.0 * wheelNotchPx;
         if (_wheel <= 0 && (up <= 0 || !atTop()))
             return false;
         // The glide after the fingers leave the pad pulls no further.

@@ -1,5 +1,7 @@
 #include "ui/pages/kit/refresh_action.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 
 #include "l10n/app_localizations.h"
@@ -14,7 +16,7 @@ namespace karvo {
 
 RefreshAction::RefreshAction(PageLoader* loader, std::function<void()> pressed, QWidget* parent)
     : QWidget(parent)
-    , _loader(loader)
+    , _loaders { loader }
     , _button(new IconButton(Icons::refresh, QString(), std::move(pressed)))
     , _spinner(new CircularProgressIndicator(20, 2))
     , _spinnerRole(&ColorScheme::onSurface)
@@ -26,8 +28,7 @@ RefreshAction::RefreshAction(PageLoader* loader, std::function<void()> pressed, 
     row->setSpacing(0);
     row->addWidget(_spinner);
     row->addWidget(_button);
-    connect(loader, &PageLoader::refreshingChanged, this, &RefreshAction::follow);
-    connect(loader, &PageLoader::changed, this, &RefreshAction::follow);
+    alsoFollow(loader);
     connect(&theme(), &Theme::changed, _spinner, [this] { _spinner->setColor(colorScheme().*_spinnerRole); });
     onLocaleChanged(_button, [this] { _button->setToolTip(l10n().refresh()); });
     follow();
@@ -45,12 +46,29 @@ void RefreshAction::setFollowsLoading(bool follows)
     follow();
 }
 
+void RefreshAction::alsoFollow(PageLoader* loader)
+{
+    if (!_loaders.contains(loader))
+        _loaders.append(loader);
+    connect(loader, &PageLoader::refreshingChanged, this, &RefreshAction::follow);
+    connect(loader, &PageLoader::changed, this, &RefreshAction::follow);
+    follow();
+}
+
+void RefreshAction::setSpinnerShown(bool shown)
+{
+    _spinnerShown = shown;
+    follow();
+}
+
 void RefreshAction::follow()
 {
-    const bool refreshing = _loader && (_loader->isRefreshing() || (_followsLoading && _loader->isLoading()));
+    const bool refreshing = std::any_of(_loaders.begin(), _loaders.end(), [this](const QPointer<PageLoader>& loader) {
+        return loader && (loader->isRefreshing() || (_followsLoading && loader->isLoading()));
+    });
     _button->setEnabled(!refreshing);
-    _button->setVisible(!refreshing);
-    _spinner->setVisible(refreshing);
+    _button->setVisible(!refreshing || !_spinnerShown);
+    _spinner->setVisible(refreshing && _spinnerShown);
 }
 
 } // namespace karvo

@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -35,15 +36,20 @@ public:
     // For a page whose every load counts as a refresh: the spinner stands while any load of
     // the loader runs, not only while its refresh action is held.
     void setFollowsLoading(bool follows);
+    // A page that loads two things: the action rests while `loader` loads (or refreshes) too.
+    void alsoFollow(PageLoader* loader);
+    // Without the spinner the button only rests in place (disabled) while a load runs.
+    void setSpinnerShown(bool shown);
 
 private:
     void follow();
 
-    QPointer<PageLoader> _loader;
+    QList<QPointer<PageLoader>> _loaders;
     IconButton* _button;
     CircularProgressIndicator* _spinner;
     QColor ColorScheme::*_spinnerRole;
     bool _followsLoading = false;
+    bool _spinnerShown = true;
 };
 
 } // namespace karvo
