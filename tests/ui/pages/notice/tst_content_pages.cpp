@@ -31,6 +31,7 @@
 #include "ui/pages/notice/notice_page.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
@@ -285,6 +286,85 @@ private Q_SLOTS:
         auto* article = rig.window->findChild<KnowledgeDetailPage*>();
         QTRY_VERIFY(article->article());
         QCOMPARE(article->article()->title, u"Checking a slow node"_s);
+    }
+
+    // The app bar's refresh: disabled (no spinner) while any load runs, a reload after each
+    // press; a failed reload shows the error face and the button comes back. Inside the account
+    // page's frame the page has no refresh of its own.
+    void knowledgeCentreRefreshAction()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new KnowledgeCenterPage);
+        auto* button = page->findChild<IconButton*>(u"knowledgeRefresh"_s);
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), u"Refresh"_s);
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(button->isEnabled() && button->isVisible());
+        const auto fetches = [&rig] { return rig.demo.requestsTo(u"/api/v1/user/knowledge/fetch"_s).size(); };
+        const qsizetype before = fetches();
+
+        rig.answer("GET", u"/api/v1/user/knowledge/fetch"_s, 500, R"({"status":"fail","message":"down"})");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!button->isEnabled() && button->isVisible());
+        for (auto* spinner : button->parentWidget()->findChildren<CircularProgressIndicator*>())
+            QVERIFY(!spinner->isVisible());
+        QCOMPARE(page->stateView()->state(), LoadState::loading);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(fetches(), before + 1);
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QCOMPARE(page->stateView()->errorText(), u"Failed to get knowledge list: HTTP 500"_s);
+        QVERIFY(button->isEnabled());
+        // The answer of before stays behind the error until the next success.
+        QVERIFY(page->answer());
+
+        QTest::mouseClick(page->stateView()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->stateView()->state(), LoadState::data);
+        QCOMPARE(fetches(), before + 2);
+
+        auto* embedded = new KnowledgeCenterPage(false);
+        embedded->setParent(page);
+        QVERIFY(!embedded->findChild<IconButton*>(u"knowledgeRefresh"_s));
+        QVERIFY(!embedded->findChild<CommonScaffold*>());
+    }
+
+    // The article's own refresh is disabled while it loads and every reload shows the spinner;
+    // in the centre's sheet the refresh action spins until the reload ends, also when it fails.
+    void articleRefreshActions()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new KnowledgeDetailPage(4));
+        auto* button = page->findChild<IconButton*>(u"articleRefresh"_s);
+        QVERIFY(button);
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(page->findChild<CommonScaffold*>()->title(), u"Checking a slow node"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(page->stateView()->state(), LoadState::loading);
+        QTRY_COMPARE(page->stateView()->state(), LoadState::data);
+        QVERIFY(button->isEnabled());
+
+        auto* sheet = rig.show(buildKnowledgeArticleSheet(4, u"Checking a slow node"_s));
+        auto* article = sheet->findChild<KnowledgeDetailPage*>();
+        QTRY_VERIFY(!article->isLoading());
+        QVERIFY(!article->findChild<IconButton*>(u"articleRefresh"_s));
+        auto* sheetButton = sheet->findChild<IconButton*>(u"articleSheetRefresh"_s);
+        QVERIFY(sheetButton && sheetButton->isVisible());
+        QCOMPARE(sheetButton->toolTip(), u"Refresh"_s);
+        for (const int status : { 200, 500 }) {
+            if (status == 500)
+                rig.answer("GET", u"/api/v1/user/knowledge/fetch"_s, 500, R"({"status":"fail","message":"down"})");
+            QTest::mouseClick(sheetButton, Qt::LeftButton);
+            QVERIFY(!sheetButton->isVisible());
+            auto* spinner = sheetButton->parentWidget()->findChild<CircularProgressIndicator*>();
+            QVERIFY(spinner && spinner->isVisible());
+            QCOMPARE(spinner->size(), QSize(20, 20));
+            QTRY_VERIFY(!article->isLoading());
+            QVERIFY(sheetButton->isVisible() && sheetButton->isEnabled() && !spinner->isVisible());
+            QCOMPARE(article->stateView()->state(), status == 200 ? LoadState::data : LoadState::error);
+        }
     }
 
     // Side sheets over side sheets: Escape closes the article and, with the keyboard back in the
