@@ -74,6 +74,13 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* area, std::function<QCoro::Tas
     qApp->installEventFilter(this);
 }
 
+void PullToRefresh::setColors(QColor ColorScheme::*indicator, QColor ColorScheme::*background)
+{
+    _indicator = indicator;
+    _background = background;
+    update();
+}
+
 bool PullToRefresh::atTop() const
 {
     const QScrollBar* bar = _area->verticalScrollBar();
@@ -191,8 +198,8 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
                 release();
             return false;
         }
-        const double up = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y()
-                                                        : wheel->angleDelta().y() / 120.0 * wheelNotchPx;
+        const double up
+            = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y() : wheel->angleDelta().y() / 120.0 * wheelNotchPx;
         if (_wheel <= 0 && (up <= 0 || !atTop()))
             return false;
         // The glide after the fingers leave the pad pulls no further.
@@ -275,17 +282,17 @@ void PullToRefresh::paintEvent(QPaintEvent*)
     const QRectF disc(-diameter / 2.0, -diameter / 2.0, diameter, diameter);
     paintSoftShadow(painter, disc, diameter / 2.0, withOpacity(scheme.shadow, 0.25), 4, 1.5);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(scheme.surfaceContainerLow);
+    painter.setBrush(scheme.*_background);
     painter.drawEllipse(disc);
 
     const QRectF ring = disc.adjusted(10, 10, -10, -10);
     if (_phase == Phase::refreshing || (_phase == Phase::settling && _dismissing)) {
-        paintCircularProgress(painter, ring, scheme.primary, stroke, _spinner->phase());
+        paintCircularProgress(painter, ring, scheme.*_indicator, stroke, _spinner->phase());
         return;
     }
     // Pulling: an arc with an arrowhead that grows with the pull, faint until letting go refreshes.
     const double progress = std::min(_pull, 1.0);
-    QColor color = scheme.primary;
+    QColor color = scheme.*_indicator;
     if (_pull < 1)
         color = withOpacity(color, 0.3);
     const double start = 90 - 360 * 0.25 * progress; // degrees, counter-clockwise from three o'clock

@@ -28,7 +28,7 @@ RefreshAction::RefreshAction(PageLoader* loader, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(_spinner);
+    row->addWidget(_spinner, 0, Qt::AlignCenter);
     row->addWidget(_button);
     if (loader) {
         connect(loader, &PageLoader::refreshingChanged, this, &RefreshAction::sync);
