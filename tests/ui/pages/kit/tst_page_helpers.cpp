@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QBuffer>
-#include <QScopeGuard>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -473,7 +473,8 @@ private Q_SLOTS:
         auto* second = new PageLoader(&window);
         bool ready = false;
         int presses = 0;
-        auto* action = new RefreshAction(first, [&presses] { ++presses; }, &window);
+        auto* action = new RefreshAction(
+            first, [&presses] { ++presses; }, &window);
         action->setBusyFace(RefreshAction::BusyFace::disabled);
         action->setFollowsLoading(true);
         action->followLoading(second);

@@ -2,6 +2,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -10,6 +11,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "common/json.h"
 #include "page_test_rig.h"
@@ -35,6 +37,7 @@
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/sheets.h"
 
 using namespace karvo;
@@ -83,6 +86,18 @@ bool isFailureBox(QTextDocument* document, const QUrl& url)
     const QColor fill = colorScheme().errorContainer;
     return seen.alpha() > 0 && std::abs(seen.red() - fill.red()) <= 3 && std::abs(seen.green() - fill.green()) <= 3
         && std::abs(seen.blue() - fill.blue()) <= 3;
+}
+
+// Three notches of the wheel upward on `area`'s content at its top: a pull past the threshold.
+void pullDown(QAbstractScrollArea* area)
+{
+    QWidget* target = area->viewport();
+    const QPointF at(100, 100);
+    for (int notch = 0; notch < 3; ++notch) {
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 } // namespace
@@ -328,6 +343,42 @@ private Q_SLOTS:
         QVERIFY(!embedded->findChild<CommonScaffold*>());
     }
 
+    // The list pulls to refresh through the loading face; the empty view has no pull.
+    void knowledgePullToRefresh()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new KnowledgeCenterPage);
+        QTRY_COMPARE(page->stateView()->state(), LoadState::data);
+        const auto fetches = [&rig] { return rig.demo.requestsTo(u"/api/v1/user/knowledge/fetch"_s).size(); };
+        const qsizetype before = fetches();
+        pullDown(page->listView());
+        QCOMPARE(page->stateView()->state(), LoadState::loading);
+        QTRY_COMPARE(page->stateView()->state(), LoadState::data);
+        QCOMPARE(fetches(), before + 1);
+
+        rig.answer("GET", u"/api/v1/user/knowledge/fetch"_s, 200, R"({"status":"success","data":[]})");
+        awaitTask(page->refresh());
+        QCOMPARE(page->stateView()->state(), LoadState::empty);
+        for (QAbstractScrollArea* area : page->stateView()->findChildren<QAbstractScrollArea*>()) {
+            if (area->isVisible())
+                pullDown(area);
+        }
+        QCOMPARE(page->stateView()->state(), LoadState::empty);
+        QCOMPARE(fetches(), before + 2);
+
+        // The article pulls too, and shows the spinner until the answer comes.
+        auto* article = rig.show(new KnowledgeDetailPage(4));
+        QTRY_COMPARE(article->stateView()->state(), LoadState::data);
+        auto* scroll = article->stateView()->dataWidget()->findChild<QAbstractScrollArea*>();
+        if (!scroll)
+            scroll = qobject_cast<QAbstractScrollArea*>(article->stateView()->dataWidget());
+        QVERIFY(scroll);
+        pullDown(scroll);
+        QCOMPARE(article->stateView()->state(), LoadState::loading);
+        QTRY_COMPARE(article->stateView()->state(), LoadState::data);
+        QCOMPARE(fetches(), before + 4);
+    }
+
     // The article's own refresh is disabled while it loads and every reload shows the spinner;
     // in the centre's sheet the refresh action spins until the reload ends, also when it fails.
     void articleRefreshActions()
@@ -491,6 +542,41 @@ private Q_SLOTS:
         _now += 1ms;
         awaitTask(page->refreshWithDebounce());
         QCOMPARE(links(), before + 2);
+
+        // The action's button shows nothing while the loads run and stays pressable.
+        IconButton* button = page->refreshAction()->button();
+        _now += 1000ms;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(page->isLoading());
+        QVERIFY(button->isEnabled() && button->isVisible());
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(links(), before + 3);
+
+        // A pull right after an accepted press reloads at once, without the snack bar, and
+        // leaves the press's window as it was.
+        clearSnackBars(rig.window.get());
+        _now += 10ms;
+        auto* pull = page->findChild<PullToRefresh*>();
+        QVERIFY(pull);
+        rig.hold("GET", u"/more.json"_s);
+        pullDown(page->findChild<QScrollArea*>());
+        QCOMPARE(pull->phase(), PullToRefresh::Phase::refreshing);
+        QVERIFY(page->isLoading());
+        QCOMPARE(rig.snackText(), QString());
+        // While it refreshes: the ring in primary on a surface-coloured disc.
+        const QImage disc = pull->grab().toImage();
+        const int centreX = pull->width() / 2;
+        const int centreY = PullToRefresh::displacement + PullToRefresh::diameter / 2;
+        QCOMPARE(disc.pixelColor(centreX, centreY).rgb(), colorScheme().surface.rgb());
+        rig.demo.clearRules();
+        awaitTask(page->loadBoth());
+        _now += 980ms;
+        awaitTask(page->refreshWithDebounce());
+        QCOMPARE(rig.snackText(), u"Refresh too frequent, please try again later"_s);
+        _now += 10ms;
+        const qsizetype pulled = links();
+        awaitTask(page->refreshWithDebounce());
+        QCOMPARE(links(), pulled + 1);
     }
 
     // A banner whose picture is still on its way shows a turning spinner, and only while seen.
