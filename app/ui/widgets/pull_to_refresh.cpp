@@ -122,7 +122,9 @@ void PullToRefresh::setPhase(Phase phase)
 void PullToRefresh::place()
 {
     const QRect viewport = _area->viewport()->geometry();
-    setGeometry(viewport.x(), viewport.y(), viewport.width(), displacement + diameter + 2 * shadowRoom);
+    // Tall enough for the disc and its shadow at the furthest pull past the threshold.
+    const int reach = int(std::ceil((displacement + diameter + shadowRoom) * maxPull));
+    setGeometry(viewport.x(), viewport.y(), viewport.width(), reach);
 }
 
 bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)

@@ -78,6 +78,36 @@ ErrorColumn makeErrorColumn(std::function<void()> onRetry)
     return parts;
 }
 
+EmptyColumn makeEmptyColumn(const EmptyLook& look)
+{
+    EmptyColumn parts;
+    parts.column = new QWidget;
+    auto* layout = new QVBoxLayout(parts.column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (look.icon) {
+        auto* icon = new IconView(look.icon, look.iconSize);
+        const ColorRole color = look.iconColor;
+        icon->setColor(color(colorScheme()));
+        QObject::connect(&theme(), &Theme::changed, icon, [icon, color] { icon->setColor(color(colorScheme())); });
+        layout->addWidget(icon, 0, Qt::AlignHCenter);
+        layout->addSpacing(look.gap);
+    }
+    parts.title = new ThemedLabel(QString(), look.titleFont, look.titleColor);
+    parts.title->setAlignment(Qt::AlignCenter);
+    parts.title->setWordWrap(true);
+    layout->addWidget(parts.title);
+    parts.detail = new ThemedLabel(QString(), look.detailFont ? look.detailFont : look.titleFont,
+        look.detailColor ? look.detailColor : look.titleColor);
+    parts.detail->setAlignment(Qt::AlignCenter);
+    parts.detail->setWordWrap(true);
+    // Hidden, with the gap above it, until the page gives it a text.
+    parts.detail->setContentsMargins(0, 8, 0, 0);
+    parts.detail->hide();
+    layout->addWidget(parts.detail);
+    return parts;
+}
+
 LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     : QWidget(parent)
     , _stack(new QStackedLayout(this))
@@ -201,6 +231,22 @@ void LoadStateView::setOnRetry(std::function<void()> onRetry)
 {
     _onRetry = std::move(onRetry);
     _retry->setVisible(bool(_onRetry));
+}
+
+void LoadStateView::setEmptyContent(QWidget* content)
+{
+    content->setMaximumWidth(_faceContents.value(0)->maximumWidth());
+    setEmptyWidget(centredFace(content));
+}
+
+void LoadStateView::setErrorIconSize(int size)
+{
+    _errorIcon->setIconSize(size);
+}
+
+void LoadStateView::setErrorTextColor(ColorRole color)
+{
+    _errorLabel->setColorRole(std::move(color));
 }
 
 void LoadStateView::setErrorIcon(char32_t icon)

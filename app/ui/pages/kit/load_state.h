@@ -48,6 +48,27 @@ struct ErrorColumn
 };
 ErrorColumn makeErrorColumn(std::function<void()> onRetry);
 
+// A plain empty column: an icon of `iconSize` in `iconColor` (no box), `gap` below it the
+// title, and 8 below that a line that shows once it has a text. The page sets the texts.
+struct EmptyColumn
+{
+    QWidget* column;
+    ThemedLabel* title;
+    ThemedLabel* detail;
+};
+struct EmptyLook
+{
+    char32_t icon = 0;
+    int iconSize = 64;
+    ColorRole iconColor = {};
+    int gap = 16;
+    FontRole titleFont = {};
+    ColorRole titleColor = {};
+    FontRole detailFont = {};
+    ColorRole detailColor = {};
+};
+EmptyColumn makeEmptyColumn(const EmptyLook& look);
+
 class LoadStateView : public QWidget
 {
     Q_OBJECT
@@ -65,8 +86,13 @@ public:
     void setEmptyWidget(QWidget* widget);
     // The Retry button's action; without one the button is hidden.
     void setOnRetry(std::function<void()> onRetry);
+    // A centred column of the page's own in place of the empty face (the page sets its texts).
+    void setEmptyContent(QWidget* content);
     // The error face's icon (0 for none; the default is the outlined error mark).
     void setErrorIcon(char32_t icon);
+    // The error mark's size (48 by default) and the failure text's colour (error by default).
+    void setErrorIconSize(int size);
+    void setErrorTextColor(ColorRole color);
     // The "Loading failed" title above the failure text (shown by default).
     void setErrorTitleShown(bool shown);
     // The Retry button's glyph (the refresh mark by default; 0 for none).

@@ -293,6 +293,14 @@ KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
     _list->setModel(_model);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchKnowledgeList(), u"knowledge"_s); });
+    _state->setErrorTitleShown(false);
+    const EmptyColumn empty = makeEmptyColumn({ .icon = Icons::menuBookEmpty,
+        .iconSize = 64,
+        .iconColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .gap = 16,
+        .titleFont = fontRole(&TextTheme::bodyLarge),
+        .titleColor = colorRole(&ColorScheme::onSurfaceVariant) });
+    _state->setEmptyContent(empty.column);
     _loader->setFailureText(withoutExceptionPrefix);
     _loader->bind(_state, [this] { return !_answer || _answer->data.isEmpty(); });
     // Only the list pulls: the empty face has no pull.
@@ -312,8 +320,8 @@ KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
     } else {
         layout->addWidget(_state);
     }
-    onLocaleChanged(this, [this] {
-        _state->setEmpty(l10n().noKnowledge(), Icons::menuBookEmpty);
+    onLocaleChanged(this, [this, empty] {
+        empty.title->setText(l10n().noKnowledge());
         _list->viewport()->update();
     });
     runDetached(fetchKnowledgeList(), u"knowledge"_s);

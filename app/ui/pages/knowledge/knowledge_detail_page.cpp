@@ -83,6 +83,10 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     // A pull reloads through the loading face, as every reload does.
     attachPullToRefresh(_scroll, [this] { return fetchKnowledgeDetail(); });
     _state->setOnRetry([this] { runDetached(fetchKnowledgeDetail(), u"article"_s); });
+    _state->setErrorTitleShown(false);
+    const EmptyColumn empty = makeEmptyColumn(
+        { .titleFont = fontRole(&TextTheme::bodyLarge), .titleColor = colorRole(&ColorScheme::onSurfaceVariant) });
+    _state->setEmptyContent(empty.column);
     _loader->setFailureText(withoutExceptionPrefix);
     _loader->bind(_state, [this] { return !_article.has_value(); });
     connect(_loader, &PageLoader::changed, this, &KnowledgeDetailPage::refreshView);
@@ -100,8 +104,8 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     } else {
         layout->addWidget(_state);
     }
-    onLocaleChanged(this, [this] {
-        _state->setEmpty(l10n().noKnowledge());
+    onLocaleChanged(this, [this, empty] {
+        empty.title->setText(l10n().noKnowledge());
         refreshView();
     });
     runDetached(fetchKnowledgeDetail(), u"article"_s);

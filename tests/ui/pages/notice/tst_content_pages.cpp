@@ -31,6 +31,7 @@
 #include "ui/pages/more/more_page.h"
 #include "ui/pages/notice/notice_list.h"
 #include "ui/pages/notice/notice_page.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
@@ -86,6 +87,16 @@ bool isFailureBox(QTextDocument* document, const QUrl& url)
     const QColor fill = colorScheme().errorContainer;
     return seen.alpha() > 0 && std::abs(seen.red() - fill.red()) <= 3 && std::abs(seen.green() - fill.green()) <= 3
         && std::abs(seen.blue() - fill.blue()) <= 3;
+}
+
+// The shown label of `root` that reads `text`.
+const ThemedLabel* shownLabel(const QWidget* root, const QString& text)
+{
+    for (const ThemedLabel* label : root->findChildren<ThemedLabel*>()) {
+        if (label->isVisible() && label->text() == text)
+            return label;
+    }
+    return nullptr;
 }
 
 // Three notches of the wheel upward on `area`'s content at its top: a pull past the threshold.
@@ -329,6 +340,7 @@ private Q_SLOTS:
         QCOMPARE(fetches(), before + 1);
         QCOMPARE(page->stateView()->state(), LoadState::error);
         QCOMPARE(page->stateView()->errorText(), u"Failed to get knowledge list: HTTP 500"_s);
+        QVERIFY(!page->stateView()->showsErrorTitle());
         QVERIFY(button->isEnabled());
         // The answer of before stays behind the error until the next success.
         QVERIFY(page->answer());
@@ -359,6 +371,11 @@ private Q_SLOTS:
         rig.answer("GET", u"/api/v1/user/knowledge/fetch"_s, 200, R"({"status":"success","data":[]})");
         awaitTask(page->refresh());
         QCOMPARE(page->stateView()->state(), LoadState::empty);
+        // The empty view: a large book mark over the text in body-large, no box around the mark.
+        const ThemedLabel* empty = shownLabel(page->stateView(), u"No knowledge available"_s);
+        QVERIFY(empty);
+        QCOMPARE(empty->font().pixelSize(), textTheme().bodyLarge.pixelSize());
+        QVERIFY(!page->stateView()->findChildren<SurfaceBox*>().contains(empty->parentWidget()));
         for (QAbstractScrollArea* area : page->stateView()->findChildren<QAbstractScrollArea*>()) {
             if (area->isVisible())
                 pullDown(area);
@@ -415,6 +432,7 @@ private Q_SLOTS:
             QTRY_VERIFY(!article->isLoading());
             QVERIFY(sheetButton->isVisible() && sheetButton->isEnabled() && !spinner->isVisible());
             QCOMPARE(article->stateView()->state(), status == 200 ? LoadState::data : LoadState::error);
+            QVERIFY(!article->stateView()->showsErrorTitle());
         }
     }
 
@@ -637,6 +655,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::error);
         QCOMPARE(page->errorText(), std::optional(l10n().cannotGetConfigError()));
+        // No title over the text, which is in on-surface under a 64 px mark.
+        QVERIFY(!page->stateView()->showsErrorTitle());
+        const ThemedLabel* text = shownLabel(page->stateView(), l10n().cannotGetConfigError());
+        QVERIFY(text);
+        QCOMPARE(text->palette().color(QPalette::WindowText), colorScheme().onSurface);
+        int markSize = 0;
+        for (const IconView* icon : page->stateView()->findChildren<IconView*>())
+            markSize = icon->isVisible() && icon->codePoint() == Icons::errorOutline ? icon->iconSize() : markSize;
+        QCOMPARE(markSize, 64);
         // The banners loaded all the same; the error face covers them.
         QCOMPARE(page->banners().size(), 2);
         QVERIFY(page->tiles().isEmpty());
