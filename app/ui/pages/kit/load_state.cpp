@@ -78,36 +78,6 @@ ErrorColumn makeErrorColumn(std::function<void()> onRetry)
     return parts;
 }
 
-EmptyColumn makeEmptyColumn(const EmptyLook& look)
-{
-    EmptyColumn parts;
-    parts.column = new QWidget;
-    auto* layout = new QVBoxLayout(parts.column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (look.icon) {
-        auto* icon = new IconView(look.icon, look.iconSize);
-        const ColorRole color = look.iconColor;
-        icon->setColor(color(colorScheme()));
-        QObject::connect(&theme(), &Theme::changed, icon, [icon, color] { icon->setColor(color(colorScheme())); });
-        layout->addWidget(icon, 0, Qt::AlignHCenter);
-        layout->addSpacing(look.gap);
-    }
-    parts.title = new ThemedLabel(QString(), look.titleFont, look.titleColor);
-    parts.title->setAlignment(Qt::AlignCenter);
-    parts.title->setWordWrap(true);
-    layout->addWidget(parts.title);
-    parts.detail = new ThemedLabel(QString(), look.detailFont ? look.detailFont : look.titleFont,
-        look.detailColor ? look.detailColor : look.titleColor);
-    parts.detail->setAlignment(Qt::AlignCenter);
-    parts.detail->setWordWrap(true);
-    // Hidden, with the gap above it, until the page gives it a text.
-    parts.detail->setContentsMargins(0, 8, 0, 0);
-    parts.detail->hide();
-    layout->addWidget(parts.detail);
-    return parts;
-}
-
 LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     : QWidget(parent)
     , _stack(new QStackedLayout(this))
@@ -151,8 +121,10 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _emptyIconBox = new SurfaceBox(colorRole(&ColorScheme::surfaceContainer, 0.5), 20);
     _emptyIcon = new IconView(0, 48);
     _emptyIcon->setColor(ColorExtension::opacity60(colorScheme().onSurfaceVariant));
-    connect(&theme(), &Theme::changed, _emptyIcon,
-        [this] { _emptyIcon->setColor(ColorExtension::opacity60(colorScheme().onSurfaceVariant)); });
+    connect(&theme(), &Theme::changed, _emptyIcon, [this] {
+        _emptyIcon->setColor(_emptyLook ? _emptyLook->iconColor(colorScheme())
+                                        : ColorExtension::opacity60(colorScheme().onSurfaceVariant));
+    });
     auto* iconLayout = new QVBoxLayout(_emptyIconBox);
     iconLayout->setContentsMargins(20, 20, 20, 20);
     iconLayout->addWidget(_emptyIcon);
@@ -171,7 +143,8 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     emptyLayout->setContentsMargins(0, 0, 0, 0);
     emptyLayout->setSpacing(0);
     emptyLayout->addWidget(_emptyIconBox, 0, Qt::AlignHCenter);
-    emptyLayout->addSpacing(20);
+    _emptyIconGap = new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    emptyLayout->addItem(_emptyIconGap);
     emptyLayout->addWidget(_emptyTitle);
     emptyLayout->addSpacing(8);
     emptyLayout->addWidget(_emptyDetail);
@@ -215,6 +188,20 @@ void LoadStateView::setEmpty(const QString& title, char32_t icon, const QString&
     _emptyDetail->setVisible(!detail.isEmpty());
 }
 
+void LoadStateView::setEmptyLook(const EmptyLook& look)
+{
+    _emptyLook = look;
+    _emptyIconBox->setFill(fixedColor(Qt::transparent));
+    _emptyIconBox->layout()->setContentsMargins(0, 0, 0, 0);
+    _emptyIcon->setIconSize(look.iconSize);
+    _emptyIcon->setColor(look.iconColor(colorScheme()));
+    _emptyIconGap->changeSize(0, 16, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    _emptyTitle->setFontRole(look.titleFont);
+    _emptyTitle->setColorRole(look.titleColor);
+    _emptyDetail->setColorRole(look.detailColor);
+    _emptyFace->updateGeometry();
+}
+
 void LoadStateView::setEmptyWidget(QWidget* widget)
 {
     if (_customEmpty) {
@@ -231,17 +218,6 @@ void LoadStateView::setOnRetry(std::function<void()> onRetry)
 {
     _onRetry = std::move(onRetry);
     _retry->setVisible(bool(_onRetry));
-}
-
-void LoadStateView::setEmptyContent(QWidget* content)
-{
-    content->setMaximumWidth(_faceContents.value(0)->maximumWidth());
-    setEmptyWidget(centredFace(content));
-}
-
-void LoadStateView::setErrorIconSize(int size)
-{
-    _errorIcon->setIconSize(size);
 }
 
 void LoadStateView::setErrorTextColor(ColorRole color)
@@ -286,6 +262,12 @@ void LoadStateView::setRetryGap(int gap)
         spacer->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
         _errorColumnLayout->invalidate();
     }
+}
+
+void LoadStateView::setErrorLook(int iconSize, const FontRole& textFont)
+{
+    _errorIcon->setIconSize(iconSize);
+    _errorLabel->setFontRole(textFont);
 }
 
 void LoadStateView::setErrorTitleShown(bool shown)

@@ -14,6 +14,7 @@
 
 #include "ui/widgets/page_widgets.h"
 
+class QSpacerItem;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -48,27 +49,6 @@ struct ErrorColumn
 };
 ErrorColumn makeErrorColumn(std::function<void()> onRetry);
 
-// A plain empty column: an icon of `iconSize` in `iconColor` (no box), `gap` below it the
-// title, and 8 below that a line that shows once it has a text. The page sets the texts.
-struct EmptyColumn
-{
-    QWidget* column;
-    ThemedLabel* title;
-    ThemedLabel* detail;
-};
-struct EmptyLook
-{
-    char32_t icon = 0;
-    int iconSize = 64;
-    ColorRole iconColor = {};
-    int gap = 16;
-    FontRole titleFont = {};
-    ColorRole titleColor = {};
-    FontRole detailFont = {};
-    ColorRole detailColor = {};
-};
-EmptyColumn makeEmptyColumn(const EmptyLook& look);
-
 class LoadStateView : public QWidget
 {
     Q_OBJECT
@@ -84,17 +64,27 @@ public:
     // below it. A widget of the page's own replaces this face entirely.
     void setEmpty(const QString& title, char32_t icon = 0, const QString& detail = {});
     void setEmptyWidget(QWidget* widget);
+    // A page's own look of the empty face: the icon bare (no tinted box) at `iconSize` in
+    // `iconColor`, 16 above the title, and the title's and the line's type and colours.
+    struct EmptyLook
+    {
+        int iconSize = 48;
+        ColorRole iconColor;
+        FontRole titleFont;
+        ColorRole titleColor;
+        ColorRole detailColor;
+    };
+    void setEmptyLook(const EmptyLook& look);
     // The Retry button's action; without one the button is hidden.
     void setOnRetry(std::function<void()> onRetry);
-    // A centred column of the page's own in place of the empty face (the page sets its texts).
-    void setEmptyContent(QWidget* content);
     // The error face's icon (0 for none; the default is the outlined error mark).
     void setErrorIcon(char32_t icon);
-    // The error mark's size (48 by default) and the failure text's colour (error by default).
-    void setErrorIconSize(int size);
+    // The failure text's colour (error by default).
     void setErrorTextColor(ColorRole color);
     // The "Loading failed" title above the failure text (shown by default).
     void setErrorTitleShown(bool shown);
+    // The error mark's size (48 by default) and the failure text's type (body-medium).
+    void setErrorLook(int iconSize, const FontRole& textFont);
     // The Retry button's glyph (the refresh mark by default; 0 for none).
     void setRetryIcon(char32_t icon);
     // The space between the failure text and the Retry button (16 by default).
@@ -134,6 +124,11 @@ public:
     bool showsErrorMark() const;
     bool showsErrorTitle() const;
     bool showsEmptyIcon() const;
+    // The empty face's icon and title, for tests that check a page's look of it.
+    const IconView* emptyIcon() const { return _emptyIcon; }
+    const ThemedLabel* emptyTitleLabel() const { return _emptyTitle; }
+    const IconView* errorIcon() const { return _errorIcon; }
+    const ThemedLabel* errorLabel() const { return _errorLabel; }
 
 private:
     QStackedLayout* _stack;
@@ -154,6 +149,8 @@ private:
     IconView* _emptyIcon;
     ThemedLabel* _emptyTitle;
     ThemedLabel* _emptyDetail;
+    QSpacerItem* _emptyIconGap = nullptr;
+    std::optional<EmptyLook> _emptyLook;
     std::function<void()> _onRetry;
     std::function<QString()> _retryLabel;
     QList<QWidget*> _faceContents;

@@ -294,13 +294,11 @@ KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchKnowledgeList(), u"knowledge"_s); });
     _state->setErrorTitleShown(false);
-    const EmptyColumn empty = makeEmptyColumn({ .icon = Icons::menuBookEmpty,
-        .iconSize = 64,
+    _state->setEmptyLook({ .iconSize = 64,
         .iconColor = colorRole(&ColorScheme::onSurfaceVariant),
-        .gap = 16,
         .titleFont = fontRole(&TextTheme::bodyLarge),
-        .titleColor = colorRole(&ColorScheme::onSurfaceVariant) });
-    _state->setEmptyContent(empty.column);
+        .titleColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .detailColor = colorRole(&ColorScheme::onSurfaceVariant) });
     _loader->setFailureText(withoutExceptionPrefix);
     _loader->bind(_state, [this] { return !_answer || _answer->data.isEmpty(); });
     // Only the list pulls: the empty face has no pull.
@@ -320,8 +318,8 @@ KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
     } else {
         layout->addWidget(_state);
     }
-    onLocaleChanged(this, [this, empty] {
-        empty.title->setText(l10n().noKnowledge());
+    onLocaleChanged(this, [this] {
+        _state->setEmpty(l10n().noKnowledge(), Icons::menuBookEmpty);
         _list->viewport()->update();
     });
     runDetached(fetchKnowledgeList(), u"knowledge"_s);

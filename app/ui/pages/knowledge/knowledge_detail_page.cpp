@@ -84,9 +84,11 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     attachPullToRefresh(_scroll, [this] { return fetchKnowledgeDetail(); });
     _state->setOnRetry([this] { runDetached(fetchKnowledgeDetail(), u"article"_s); });
     _state->setErrorTitleShown(false);
-    const EmptyColumn empty = makeEmptyColumn(
-        { .titleFont = fontRole(&TextTheme::bodyLarge), .titleColor = colorRole(&ColorScheme::onSurfaceVariant) });
-    _state->setEmptyContent(empty.column);
+    _state->setEmptyLook({ .iconSize = 48,
+        .iconColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .titleFont = fontRole(&TextTheme::bodyLarge),
+        .titleColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .detailColor = colorRole(&ColorScheme::onSurfaceVariant) });
     _loader->setFailureText(withoutExceptionPrefix);
     _loader->bind(_state, [this] { return !_article.has_value(); });
     connect(_loader, &PageLoader::changed, this, &KnowledgeDetailPage::refreshView);
@@ -104,8 +106,8 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     } else {
         layout->addWidget(_state);
     }
-    onLocaleChanged(this, [this, empty] {
-        empty.title->setText(l10n().noKnowledge());
+    onLocaleChanged(this, [this] {
+        _state->setEmpty(l10n().noKnowledge());
         refreshView();
     });
     runDetached(fetchKnowledgeDetail(), u"article"_s);

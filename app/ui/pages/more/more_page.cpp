@@ -386,18 +386,13 @@ MorePage::MorePage(QWidget* parent)
     _refresh->button()->setObjectName(u"moreRefresh"_s);
     _state->setOnRetry([this] { runDetached(refreshWithDebounce(), u"more"_s); });
     _state->setErrorTitleShown(false);
-    _state->setErrorIconSize(64);
+    _state->setErrorLook(64, fontRole(&TextTheme::bodyMedium));
     _state->setErrorTextColor(colorRole(&ColorScheme::onSurface));
-    const EmptyColumn empty = makeEmptyColumn({ .icon = Icons::inbox,
-        .iconSize = 64,
+    _state->setEmptyLook({ .iconSize = 64,
         .iconColor = colorRole(&ColorScheme::onSurface, 0.3),
-        .gap = 16,
         .titleFont = fontRole(&TextTheme::bodyMedium, std::nullopt, 18),
         .titleColor = colorRole(&ColorScheme::onSurface, 0.7),
-        .detailFont = fontRole(&TextTheme::bodyMedium),
         .detailColor = colorRole(&ColorScheme::onSurface, 0.5) });
-    empty.detail->show();
-    _state->setEmptyContent(empty.column);
     // A pull reloads at once: no throttle, and the window of the refresh action stays as it is.
     attachPullToRefresh(_scroll, [this] {
         return loadBoth();
@@ -406,11 +401,10 @@ MorePage::MorePage(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
-    onLocaleChanged(this, [this, scaffold, empty] {
+    onLocaleChanged(this, [this, scaffold] {
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.more());
-        empty.title->setText(l.noContent());
-        empty.detail->setText(l.pleaseCheckConfiguration());
+        _state->setEmpty(l.noContent(), Icons::inbox, l.pleaseCheckConfiguration());
         _state->setLoadingText(l.loading());
         if (_content)
             rebuildContent();
