@@ -74,6 +74,13 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* area, std::function<QCoro::Tas
     qApp->installEventFilter(this);
 }
 
+void PullToRefresh::setColors(QColor ColorScheme::*indicator, QColor ColorScheme::*background)
+{
+    _indicator = indicator;
+    _background = background;
+    update();
+}
+
 bool PullToRefresh::atTop() const
 {
     const QScrollBar* bar = _area->verticalScrollBar();
@@ -125,7 +132,9 @@ void PullToRefresh::setPhase(Phase phase)
 void PullToRefresh::place()
 {
     const QRect viewport = _area->viewport()->geometry();
-    setGeometry(viewport.x(), viewport.y(), viewport.width(), displacement + diameter + 2 * shadowRoom);
+    // Tall enough for the disc and its shadow at the furthest pull past the threshold.
+    const int reach = int(std::ceil((displacement + diameter + shadowRoom) * maxPull));
+    setGeometry(viewport.x(), viewport.y(), viewport.width(), reach);
 }
 
 bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
@@ -293,17 +302,17 @@ void PullToRefresh::paintEvent(QPaintEvent*)
     const QRectF disc(-diameter / 2.0, -diameter / 2.0, diameter, diameter);
     paintSoftShadow(painter, disc, diameter / 2.0, withOpacity(scheme.shadow, 0.25), 4, 1.5);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(scheme.surfaceContainerLow);
+    painter.setBrush(scheme.*_background);
     painter.drawEllipse(disc);
 
     const QRectF ring = disc.adjusted(10, 10, -10, -10);
     if (_phase == Phase::refreshing || (_phase == Phase::settling && _dismissing)) {
-        paintCircularProgress(painter, ring, scheme.primary, stroke, _spinner->phase());
+        paintCircularProgress(painter, ring, scheme.*_indicator, stroke, _spinner->phase());
         return;
     }
     // Pulling: an arc with an arrowhead that grows with the pull, faint until letting go refreshes.
     const double progress = std::min(_pull, 1.0);
-    QColor color = scheme.primary;
+    QColor color = scheme.*_indicator;
     if (_pull < 1)
         color = withOpacity(color, 0.3);
     const double start = 90 - 360 * 0.25 * progress; // degrees, counter-clockwise from three o'clock

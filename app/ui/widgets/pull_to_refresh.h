@@ -16,6 +16,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include "ui/theme/color_scheme.h"
+
 class QAbstractScrollArea;
 class QTimer;
 
@@ -46,6 +48,10 @@ public:
 
     // Lives on `area` (its child); `refresh` runs once per completed pull.
     PullToRefresh(QAbstractScrollArea* area, std::function<QCoro::Task<>()> refresh);
+
+    // The indicator's colour and the disc's behind it (primary on surface-container-low unless a
+    // page names others).
+    void setColors(QColor ColorScheme::*indicator, QColor ColorScheme::*background);
 
     Phase phase() const { return _phase; }
     // How far the indicator is pulled, 0 at rest, 1 at the threshold.
@@ -88,6 +94,8 @@ private:
     double _settleFrom = 0;
     bool _dismissing = false;
     SpinnerTicker* _spinner;
+    QColor ColorScheme::*_indicator = &ColorScheme::primary;
+    QColor ColorScheme::*_background = &ColorScheme::surfaceContainerLow;
 };
 
 // Attaches pull-to-refresh to `area`; `refresh` is the page's own load.

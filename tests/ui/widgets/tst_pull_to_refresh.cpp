@@ -106,6 +106,13 @@ private Q_SLOTS:
         const QImage frame = rig.pull->grab().toImage();
         const QPoint centre(frame.width() / 2, PullToRefresh::displacement + PullToRefresh::diameter / 2 + 6);
         QVERIFY(frame.pixelColor(centre).alpha() > 0);
+        // Pulled as far as it goes, the disc is whole: its bottom row is clear of the edge.
+        rig.mouse(QEvent::MouseMove, QPoint(100, 40 + 2 * PullToRefresh::threshold), Qt::LeftButton);
+        const QImage furthest = rig.pull->grab().toImage();
+        bool bottomClear = true;
+        for (int x = 0; x < furthest.width(); ++x)
+            bottomClear = bottomClear && furthest.pixelColor(x, furthest.height() - 1).alpha() == 0;
+        QVERIFY(bottomClear);
         rig.mouse(QEvent::MouseButtonRelease, QPoint(100, 40 + PullToRefresh::threshold + 30), Qt::NoButton);
         QCOMPARE(rig.refreshes, 1);
         QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::refreshing);

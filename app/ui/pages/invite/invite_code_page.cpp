@@ -75,8 +75,8 @@ InviteCodePage::InviteCodePage(Picker* filePicker, QWidget* parent)
             runDetached(fetchCommissionRecords(), u"commission"_s);
     });
     _refresh->setFollowsLoading(true);
-    _refresh->alsoFollow(_records->loader());
-    _refresh->setSpinnerShown(false);
+    _refresh->followLoading(_records->loader());
+    _refresh->setBusyFace(RefreshAction::BusyFace::disabled);
     _refresh->button()->setObjectName(u"inviteRefresh"_s);
     _loader->bind(_state, [] { return false; });
     connect(_loader, &PageLoader::changed, this, [this] {

@@ -93,10 +93,12 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _loadingText->hide();
     auto* loading = new QWidget;
     auto* loadingColumn = new QVBoxLayout(loading);
+    _loadingColumn = loadingColumn;
     loadingColumn->setContentsMargins(0, 0, 0, 0);
     loadingColumn->setSpacing(0);
     loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingColumn->addWidget(_loadingText);
+    _faceContents.append(loading);
     _loadingFace = centredFace(loading);
     _loadingFace->setObjectName(QStringLiteral("loadingFace"));
 
@@ -112,6 +114,7 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _errorLabel = error.text;
     _retry = error.retry;
     _retry->setObjectName(QStringLiteral("retryButton"));
+    _faceContents.append(error.column);
     _errorFace = centredFace(error.column);
     _errorFace->setObjectName(QStringLiteral("errorFace"));
 
@@ -145,6 +148,7 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     emptyLayout->addWidget(_emptyTitle);
     emptyLayout->addSpacing(8);
     emptyLayout->addWidget(_emptyDetail);
+    _faceContents.append(emptyColumn);
     _emptyFace = centredFace(emptyColumn);
     _emptyFace->setObjectName(QStringLiteral("emptyFace"));
 
@@ -160,7 +164,7 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _retry->hide();
     onLocaleChanged(this, [this] {
         _errorTitle->setText(l10n().loadingFailed());
-        _retry->setLabel(l10n().retry());
+        _retry->setLabel(_retryLabel ? _retryLabel() : l10n().retry());
     });
     show(LoadState::loading);
 }
@@ -214,6 +218,11 @@ void LoadStateView::setOnRetry(std::function<void()> onRetry)
 {
     _onRetry = std::move(onRetry);
     _retry->setVisible(bool(_onRetry));
+}
+
+void LoadStateView::setErrorTextColor(ColorRole color)
+{
+    _errorLabel->setColorRole(std::move(color));
 }
 
 void LoadStateView::setErrorIcon(char32_t icon)
@@ -270,6 +279,29 @@ void LoadStateView::setLoadingText(const QString& text)
 {
     _loadingText->setText(text);
     _loadingText->setVisible(!text.isEmpty());
+}
+
+void LoadStateView::setLoadingTextColor(ColorRole color)
+{
+    _loadingText->setColorRole(std::move(color));
+}
+
+void LoadStateView::setLoadingTextWraps(bool wraps)
+{
+    _loadingText->setWordWrap(wraps);
+    _loadingColumn->setAlignment(_loadingText, wraps ? Qt::Alignment() : Qt::AlignHCenter);
+}
+
+void LoadStateView::setReadingWidth(int width)
+{
+    for (QWidget* content : _faceContents)
+        content->setMaximumWidth(width);
+}
+
+void LoadStateView::setRetryLabel(std::function<QString()> label)
+{
+    _retryLabel = std::move(label);
+    _retry->setLabel(_retryLabel ? _retryLabel() : l10n().retry());
 }
 
 QString LoadStateView::loadingText() const

@@ -404,8 +404,9 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     _state->setOnRetry([this] { runDetached(fetchTicketDetail(), u"ticket"_s); });
     _state->setPlainError();
 
-    auto* refresh
-        = new IconButton(Icons::refresh, l.refresh(), [this] { runDetached(fetchTicketDetail(), u"ticket"_s); });
+    // Always pressable, with no feedback of its own: the body shows the spinner of every fetch.
+    auto* refresh = new RefreshAction([this] { return fetchTicketDetail(); });
+    refresh->setBusyFace(RefreshAction::BusyFace::none);
     _closeAction
         = new IconButton(Icons::close, l.closeTicket(), [this] { runDetached(closeTicket(), u"close ticket"_s); });
     _closeAction->setObjectName(u"closeTicketAction"_s);

@@ -399,8 +399,16 @@ private Q_SLOTS:
         QVERIFY(detail->errorText()->contains(u"busy"_qs));
         QVERIFY(!detail->errorText()->contains(u"Exception: "_qs));
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/fetch"_qs).size(), 3);
-        awaitTask(detail->fetchTicketDetail());
-        QCOMPARE(detail->stateView()->state(), LoadState::data);
+        // The app bar's refresh reloads; it shows nothing of its own and stays pressable.
+        IconButton* refresh = nullptr;
+        for (auto* button : detail->findChildren<IconButton*>())
+            refresh = button->toolTip() == u"Refresh"_qs ? button : refresh;
+        QVERIFY(refresh && refresh->isVisible());
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QCOMPARE(detail->stateView()->state(), LoadState::loading);
+        QVERIFY(refresh->isEnabled() && refresh->isVisible());
+        QTRY_COMPARE(detail->stateView()->state(), LoadState::data);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/fetch"_qs).size(), 4);
     }
 
     void trafficCards()
