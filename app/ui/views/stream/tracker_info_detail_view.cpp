@@ -43,6 +43,29 @@ QString ruleText(const TrackerInfo& info)
     return info.rulePayload.isEmpty() ? info.rule : info.rule + u'(' + info.rulePayload + u')';
 }
 
+constexpr QChar breakHere(0x200B);
+
+// Host names, paths and addresses are long words: each may wrap just after one of its
+// separators, so a line ends between names ("example-" "delivery.net") instead of inside one.
+// Digits keep their decimal point (1.5KB). The marks are zero-width and a copy leaves them out.
+QString withBreaks(const QString& value)
+{
+    static const QString separators = QStringLiteral("./\\-_:@?&=,;|+");
+    QString out;
+    out.reserve(value.size() + value.size() / 4);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        out += c;
+        if (i + 1 == value.size() || !separators.contains(c) || value.at(i + 1).isSpace())
+            continue;
+        const bool decimal
+            = (c == u'.' || c == u',') && i > 0 && value.at(i - 1).isDigit() && value.at(i + 1).isDigit();
+        if (!decimal)
+            out += breakHere;
+    }
+    return out;
+}
+
 constexpr int chipObject = QTextFormat::UserObject + 1;
 constexpr int chipName = QTextFormat::UserProperty + 1;
 constexpr double chipHeight = 32;
@@ -157,7 +180,7 @@ TrackerInfoDetailView::TrackerInfoDetailView(const TrackerInfo& info, QWidget* p
         fill(i, 0, 16, 16).insertText(fields[i].first);
         QTextCursor value = fill(i, 1, 0, 16);
         value.setBlockFormat(toEnd);
-        value.insertText(fields[i].second, valueFormat);
+        value.insertText(withBreaks(fields[i].second), valueFormat);
     }
     // The proxy chain as chips; they only show the names here.
     const int last = int(fields.size());
@@ -171,7 +194,7 @@ TrackerInfoDetailView::TrackerInfoDetailView(const TrackerInfo& info, QWidget* p
         chains.insertText(QString(QChar::ObjectReplacementCharacter), chip);
         // Room to break the line between chips.
         if (i + 1 < info.chains.size())
-            chains.insertText(QStringLiteral("\u200B"));
+            chains.insertText(QString(breakHere));
     }
     setTextCursor(QTextCursor(doc));
 }
@@ -190,7 +213,7 @@ QMimeData* TrackerInfoDetailView::createMimeDataFromSelection() const
             || c == QChar(0xfdd1)) {
             if (!text.isEmpty() && !text.endsWith(u'\n'))
                 text += u'\n';
-        } else if (c != QChar(0x200B)) {
+        } else if (c != breakHere) {
             text += c;
         }
     }

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "await_task.h"
@@ -365,6 +367,51 @@ private Q_SLOTS:
             expected << label << value;
         expected << u"Proxy chains"_s << u"HK 01 Proxy"_s;
         QCOMPARE(copied.split(u'\n'), expected);
+    }
+
+    // Long values in the 360 px sheet (a host name, a process path as a rule's payload, a
+    // remote address) wrap after their separators or at spaces, never inside a name, and copy
+    // as they are.
+    void detailValuesWrapBetweenNames()
+    {
+        TrackerInfo info = json::fromJson<QList<TrackerInfo>>(json::parse(QString::fromUtf8(threeConnections)))[0];
+        info.metadata.host = u"static-assets.eu-west-3.cloudfront-edge.example-delivery.net"_s;
+        info.rule = u"ProcessPath"_s;
+        info.rulePayload = u"/Applications/Example Browser.app/Contents/Frameworks/Helpers/renderer_helper"_s;
+        info.metadata.remoteDestination = u"[2001:db8:85a3:8d3:1319:8a2e:370:7348]:443"_s;
+        TrackerInfoDetailView detail(info);
+        detail.resize(360, 900);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detail));
+
+        const QString separators = u"./\\-_:[]()"_s;
+        int wrapped = 0;
+        for (const auto& [label, value] : TrackerInfoDetailView::rows(info)) {
+            QTextBlock block = detail.document()->begin();
+            while (block.isValid() && block.text().remove(QChar(0x200B)) != value)
+                block = block.next();
+            QVERIFY2(block.isValid(), qPrintable(value));
+            const QString shown = block.text();
+            const QTextLayout* layout = block.layout();
+            QTRY_VERIFY(layout->lineCount() > 0);
+            wrapped += layout->lineCount() > 1;
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                qsizetype at = layout->lineAt(i).textStart() - 1;
+                while (at > 0 && shown.at(at) == QChar(0x200B))
+                    --at;
+                QVERIFY2(shown.at(at).isSpace() || separators.contains(shown.at(at)),
+                    qPrintable(label + u": "_s + shown.left(at + 1) + u" | "_s + shown.mid(at + 1)));
+            }
+        }
+        // The fixture's long values do wrap: the host, the path and the address.
+        QVERIFY(wrapped >= 3);
+
+        detail.setFocus();
+        QTest::keySequence(&detail, QKeySequence::SelectAll);
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(&detail, QKeySequence::Copy);
+        QVERIFY(QGuiApplication::clipboard()->text().contains(info.metadata.host));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(info.rulePayload));
     }
 
     // A busy core, as the page polls it: replies of hundreds of kilobytes with log lines around
