@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/text_field.h"
 
@@ -109,6 +111,8 @@ TicketListPage::TicketListPage(QWidget* parent)
     setObjectName(u"ticketListPage"_s);
     _list->setModel(_model);
     _state->setDataWidget(_list);
+    // Only the list pulls: the empty face reloads through the app bar's refresh.
+    attachPullToRefresh(_list, [this] { return fetchTickets(); });
     _state->setOnRetry([this] { runDetached(fetchTickets(), u"tickets"_s); });
     _state->setPlainError();
     _refresh = new RefreshAction(_loader, [this] { runDetached(fetchTickets(), u"tickets"_s); });
@@ -336,8 +340,9 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     bottom->addWidget(_created, 1);
     infoColumn->addLayout(bottom);
 
-    auto* list = new CardListView;
+    auto* list = new MessageListView;
     list->setModel(_messages);
+    connect(_messages, &QAbstractItemModel::modelReset, list, &QWidget::updateGeometry);
     list->setItemDelegate(new MessageBubbleDelegate(list));
     list->setWordWrap(true);
     _messageList = list;
@@ -364,16 +369,32 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     barRow->addWidget(_replyField, 1, Qt::AlignTop);
     barRow->addLayout(besideFieldOutline(_send));
 
+    // The card and the conversation scroll as one column, which pulls to refresh; the reply bar
+    // stays below it.
+    auto* content = new QWidget;
+    auto* scrolled = new QVBoxLayout(content);
+    scrolled->setContentsMargins(16, 16, 16, 16);
+    scrolled->setSpacing(0);
+    scrolled->addWidget(info);
+    scrolled->addSpacing(16);
+    scrolled->addWidget(_noMessages);
+    scrolled->addWidget(list);
+    scrolled->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(u"ticketConversation"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    attachPullToRefresh(scroll, [this] { return fetchTicketDetail(); });
+
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* top16 = new QVBoxLayout;
-    top16->setContentsMargins(16, 16, 16, 8);
-    top16->addWidget(info);
-    column->addLayout(top16);
-    column->addWidget(_noMessages);
-    column->addWidget(list, 1);
+    column->addWidget(scroll, 1);
     column->addWidget(bar);
     _state->setDataWidget(body);
     _state->setOnRetry([this] { runDetached(fetchTicketDetail(), u"ticket"_s); });
