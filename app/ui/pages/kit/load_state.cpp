@@ -118,8 +118,10 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _emptyIconBox = new SurfaceBox(colorRole(&ColorScheme::surfaceContainer, 0.5), 20);
     _emptyIcon = new IconView(0, 48);
     _emptyIcon->setColor(ColorExtension::opacity60(colorScheme().onSurfaceVariant));
-    connect(&theme(), &Theme::changed, _emptyIcon,
-        [this] { _emptyIcon->setColor(ColorExtension::opacity60(colorScheme().onSurfaceVariant)); });
+    connect(&theme(), &Theme::changed, _emptyIcon, [this] {
+        _emptyIcon->setColor(_emptyLook ? _emptyLook->iconColor(colorScheme())
+                                        : ColorExtension::opacity60(colorScheme().onSurfaceVariant));
+    });
     auto* iconLayout = new QVBoxLayout(_emptyIconBox);
     iconLayout->setContentsMargins(20, 20, 20, 20);
     iconLayout->addWidget(_emptyIcon);
@@ -138,7 +140,8 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     emptyLayout->setContentsMargins(0, 0, 0, 0);
     emptyLayout->setSpacing(0);
     emptyLayout->addWidget(_emptyIconBox, 0, Qt::AlignHCenter);
-    emptyLayout->addSpacing(20);
+    _emptyIconGap = new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    emptyLayout->addItem(_emptyIconGap);
     emptyLayout->addWidget(_emptyTitle);
     emptyLayout->addSpacing(8);
     emptyLayout->addWidget(_emptyDetail);
@@ -179,6 +182,20 @@ void LoadStateView::setEmpty(const QString& title, char32_t icon, const QString&
     _emptyIconBox->setVisible(icon != 0);
     _emptyDetail->setText(detail);
     _emptyDetail->setVisible(!detail.isEmpty());
+}
+
+void LoadStateView::setEmptyLook(const EmptyLook& look)
+{
+    _emptyLook = look;
+    _emptyIconBox->setFill(fixedColor(Qt::transparent));
+    _emptyIconBox->layout()->setContentsMargins(0, 0, 0, 0);
+    _emptyIcon->setIconSize(look.iconSize);
+    _emptyIcon->setColor(look.iconColor(colorScheme()));
+    _emptyIconGap->changeSize(0, 16, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    _emptyTitle->setFontRole(look.titleFont);
+    _emptyTitle->setColorRole(look.titleColor);
+    _emptyDetail->setColorRole(look.detailColor);
+    _emptyFace->updateGeometry();
 }
 
 void LoadStateView::setEmptyWidget(QWidget* widget)
@@ -236,6 +253,12 @@ void LoadStateView::setRetryGap(int gap)
         spacer->changeSize(0, gap, QSizePolicy::Minimum, QSizePolicy::Fixed);
         _errorColumnLayout->invalidate();
     }
+}
+
+void LoadStateView::setErrorLook(int iconSize, const FontRole& textFont)
+{
+    _errorIcon->setIconSize(iconSize);
+    _errorLabel->setFontRole(textFont);
 }
 
 void LoadStateView::setErrorTitleShown(bool shown)

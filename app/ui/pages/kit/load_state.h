@@ -9,6 +9,9 @@
 
 #include <QWidget>
 
+#include "ui/widgets/page_widgets.h"
+
+class QSpacerItem;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -58,12 +61,25 @@ public:
     // below it. A widget of the page's own replaces this face entirely.
     void setEmpty(const QString& title, char32_t icon = 0, const QString& detail = {});
     void setEmptyWidget(QWidget* widget);
+    // A page's own look of the empty face: the icon bare (no tinted box) at `iconSize` in
+    // `iconColor`, 16 above the title, and the title's and the line's type and colours.
+    struct EmptyLook
+    {
+        int iconSize = 48;
+        ColorRole iconColor;
+        FontRole titleFont;
+        ColorRole titleColor;
+        ColorRole detailColor;
+    };
+    void setEmptyLook(const EmptyLook& look);
     // The Retry button's action; without one the button is hidden.
     void setOnRetry(std::function<void()> onRetry);
     // The error face's icon (0 for none; the default is the outlined error mark).
     void setErrorIcon(char32_t icon);
     // The "Loading failed" title above the failure text (shown by default).
     void setErrorTitleShown(bool shown);
+    // The error mark's size (48 by default) and the failure text's type (body-medium).
+    void setErrorLook(int iconSize, const FontRole& textFont);
     // The Retry button's glyph (the refresh mark by default; 0 for none).
     void setRetryIcon(char32_t icon);
     // The space between the failure text and the Retry button (16 by default).
@@ -94,6 +110,11 @@ public:
     bool showsErrorMark() const;
     bool showsErrorTitle() const;
     bool showsEmptyIcon() const;
+    // The empty face's icon and title, for tests that check a page's look of it.
+    const IconView* emptyIcon() const { return _emptyIcon; }
+    const ThemedLabel* emptyTitleLabel() const { return _emptyTitle; }
+    const IconView* errorIcon() const { return _errorIcon; }
+    const ThemedLabel* errorLabel() const { return _errorLabel; }
 
 private:
     QStackedLayout* _stack;
@@ -113,6 +134,8 @@ private:
     IconView* _emptyIcon;
     ThemedLabel* _emptyTitle;
     ThemedLabel* _emptyDetail;
+    QSpacerItem* _emptyIconGap = nullptr;
+    std::optional<EmptyLook> _emptyLook;
     std::function<void()> _onRetry;
     LoadState _state = LoadState::loading;
 };

@@ -29,8 +29,10 @@
 #include "ui/pages/more/more_page.h"
 #include "ui/pages/notice/notice_list.h"
 #include "ui/pages/notice/notice_page.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
@@ -233,6 +235,19 @@ private Q_SLOTS:
         awaitTask(page->fetchNotices());
         QCOMPARE(fetches(), before + 1);
         QVERIFY(!page->model()->isExpanded(3));
+
+        // A pull of the list goes through the same two seconds.
+        QTRY_VERIFY(!page->isLoading());
+        clearSnackBars(rig.window.get());
+        list->scrollToTop();
+        _now += 1000ms;
+        QVERIFY(pullToRefresh(list));
+        QCOMPARE(rig.snackText(), u"Do not refresh frequently"_s);
+        QCOMPARE(fetches(), before + 1);
+        _now += 1000ms;
+        QVERIFY(pullToRefresh(list));
+        QTRY_COMPARE(fetches(), before + 2);
+        QTRY_VERIFY(!page->isLoading());
     }
 
     void noticeCentreStates()
@@ -242,6 +257,20 @@ private Q_SLOTS:
         auto* page = rig.show(new NoticePage);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::empty);
+        // The empty face has no pull; the refresh action reloads it.
+        QVERIFY(!pullToRefresh(page->listView()));
+        // A bare bell in the primary colour, half seen, over a large title.
+        QCOMPARE(page->stateView()->emptyIcon()->color(), std::optional(withOpacity(colorScheme().primary, 0.5)));
+        QCOMPARE(page->stateView()->emptyTitleLabel()->font().pixelSize(),
+            fontRole(&TextTheme::titleLarge)(textTheme()).pixelSize());
+
+        // One notice whose "show" is of the wrong kind fails the whole load.
+        rig.answer("GET", u"/api/v1/user/notice/fetch"_s, 200,
+            R"({"status":"success","data":[{"title":"a","show":1},{"title":"b","show":"1"}]})");
+        _now += 3s;
+        awaitTask(page->fetchNotices());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QCOMPARE(page->errorText(), std::optional(u"data[1].show: expected a boolean or an integer"_s));
 
         rig.answer(
             "GET", u"/api/v1/user/notice/fetch"_s, 200, R"({"status":"fail","message":"Exception: 公告维护中"})");
