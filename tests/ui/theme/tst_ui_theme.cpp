@@ -198,9 +198,16 @@ private Q_SLOTS:
             }
         }
         button->setGeometry(10, 10, 100, 40);
-        button->setAttribute(Qt::WA_UnderMouse, !pressed);
-        button->setDown(pressed);
-        page.ensurePolished();
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (pressed)
+            button->setDown(true);
+        else {
+            // From outside the button onto it, so that it sees the pointer enter.
+            QTest::mouseMove(&page, QPoint(2, 2));
+            QTest::mouseMove(button, QPoint(50, 20));
+        }
+        QTRY_VERIFY(pressed || button->underMouse());
         const QImage shot = page.grab().toImage();
 
         QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
