@@ -37,6 +37,7 @@
 #include "ui/pages/kit/page_loader.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_dialog.h"
@@ -57,14 +58,8 @@ namespace {
 // The card of the invite page: white (light) or the surface (dark), hairline border.
 SurfaceBox* pageCard()
 {
-    auto* card = new SurfaceBox(
-        [](const ColorScheme& s) {
-            return theme().isDark() ? withOpacity(s.surfaceContainerLow, 0.95) : fixedColors::white;
-        },
-        14);
-    card->setBorder([](const ColorScheme& s) {
-        return theme().isDark() ? withOpacity(fixedColors::white, 0.08) : withOpacity(s.outline, 0.12);
-    });
+    auto* card = new SurfaceBox(&tints::paperCard, 14);
+    card->setBorder(&tints::paperOutline);
     return card;
 }
 
@@ -94,9 +89,8 @@ QWidget* cardHeader(char32_t icon, const QString& title, double px)
 QWidget* tile(
     char32_t icon, const QString& label, const QString& value, QColor ColorScheme::*role, const QString& name = {})
 {
-    auto* box = new SurfaceBox(
-        [role](const ColorScheme& s) { return withOpacity(s.*role, theme().isDark() ? 0.12 : 0.06); }, 10);
-    box->setBorder([role](const ColorScheme& s) { return withOpacity(s.*role, theme().isDark() ? 0.25 : 0.15); });
+    auto* box = new SurfaceBox([role](const ColorScheme& s) { return tinted(s.*role, tints::faintWash); }, 10);
+    box->setBorder([role](const ColorScheme& s) { return tinted(s.*role, tints::accentOutline); });
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
