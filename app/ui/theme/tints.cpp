@@ -50,12 +50,12 @@ QColor heroBody(const ColorScheme& s)
 
 QColor paperCard(const ColorScheme& s)
 {
-    return s.isDark() ? withOpacity(s.surfaceContainerLow, 0.95) : fixedColors::white;
+    return s.isDark() ? withOpacity(s.surface, 0.95) : fixedColors::white;
 }
 
 QColor paperOutline(const ColorScheme& s)
 {
-    return s.isDark() ? withOpacity(fixedColors::white, 0.08) : withOpacity(s.outline, 0.12);
+    return s.isDark() ? withOpacity(fixedColors::white, 0.08) : withOpacity(s.outline, 0.06);
 }
 
 QColor noteOutline(const ColorScheme& s)

@@ -99,7 +99,7 @@ QColor usageTrack(const ColorScheme& scheme);
 // the on-surface colour on the dark one.
 QColor heroHeading(const ColorScheme& scheme);
 QColor heroBody(const ColorScheme& scheme);
-// A card on paper: white with a hairline of the outline; on a dark theme a low container with a
+// A card on paper: white with a hairline of the outline; on a dark theme the surface with a
 // white hairline.
 QColor paperCard(const ColorScheme& scheme);
 QColor paperOutline(const ColorScheme& scheme);
