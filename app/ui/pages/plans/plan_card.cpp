@@ -11,6 +11,7 @@
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/card_painter.h"
 #include "ui/widgets/page_widgets.h"
 
@@ -187,7 +188,7 @@ void PlanCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom()));
-    paintSoftShadow(painter, card, 16, withOpacity(colorScheme().shadow, theme().isDark() ? 0.4 : 0.2), 4, 2);
+    paintSoftShadow(painter, card, 16, shadowOf(tints::planCardShadow), 4, 2);
 }
 
 QWidget* amountRow(ThemedLabel* label, ThemedLabel* value, std::optional<int> spacing)

@@ -28,7 +28,9 @@
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
@@ -90,7 +92,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const ColorScheme& scheme = colorScheme();
         const bool reset = _option.type == u"reset_price"_s;
-        QColor fill = theme().isDark() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLow;
+        QColor fill = tonalCardLook(scheme).fill;
         if (_selected)
             fill = scheme.primaryContainer;
         else if (reset)
@@ -430,11 +432,9 @@ QWidget* PlanDetailPage::buildNotice(const QString& periodKey)
     }
     if (!accent)
         return nullptr;
-    auto* box = new SurfaceBox(
-        [accent](const ColorScheme& scheme) { return withOpacity(scheme.*accent, theme().isDark() ? 0.15 : 0.08); },
-        12);
-    box->setBorder(
-        [accent](const ColorScheme& scheme) { return withOpacity(scheme.*accent, theme().isDark() ? 0.3 : 0.2); }, 1);
+    auto* box
+        = new SurfaceBox([accent](const ColorScheme& scheme) { return tinted(scheme.*accent, tints::lightWash); }, 12);
+    box->setBorder([accent](const ColorScheme& scheme) { return tinted(scheme.*accent, tints::cardOutline); }, 1);
     box->setObjectName(u"planNotice"_s);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
@@ -451,10 +451,8 @@ QWidget* PlanDetailPage::buildNotice(const QString& periodKey)
 QWidget* PlanDetailPage::buildAppliedCoupon(const Coupon& coupon)
 {
     auto* box = new SurfaceBox(
-        [](const ColorScheme& scheme) { return withOpacity(scheme.primaryContainer, theme().isDark() ? 0.3 : 0.5); },
-        8);
-    box->setBorder(
-        [](const ColorScheme& scheme) { return withOpacity(scheme.primary, theme().isDark() ? 0.4 : 0.3); }, 1);
+        [](const ColorScheme& scheme) { return tinted(scheme.primaryContainer, tints::containerWash); }, 8);
+    box->setBorder([](const ColorScheme& scheme) { return tinted(scheme.primary, tints::strongOutline); }, 1);
     box->setObjectName(u"appliedCoupon"_s);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);

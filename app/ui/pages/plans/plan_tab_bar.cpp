@@ -9,6 +9,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/card_painter.h"
 #include "ui/widgets/motion.h"
@@ -107,11 +108,11 @@ void PlanTabBar::paintEvent(QPaintEvent*)
     const bool dark = theme().isDark();
     const QRectF bar = barRect().adjusted(0.5, 0.5, -0.5, -0.5);
 
-    paintSoftShadow(painter, bar, 12, withOpacity(Qt::black, dark ? 0.15 : 0.08), 8, 2);
+    paintSoftShadow(painter, bar, 12, shadowOf(tints::barShadow), 8, 2);
     QPainterPath barPath;
     barPath.addRoundedRect(bar, 12, 12);
     painter.fillPath(barPath, dark ? scheme.surfaceContainerHighest : scheme.surfaceContainerLowest);
-    painter.setPen(QPen(dark ? withOpacity(scheme.outlineVariant, 0.3) : withOpacity(scheme.outline, 0.2), 1));
+    painter.setPen(QPen(tints::barOutline(scheme), 1));
     painter.drawPath(barPath);
 
     const double segment = bar.width() / 3.0;
