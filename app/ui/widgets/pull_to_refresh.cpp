@@ -115,7 +115,9 @@ void PullToRefresh::setPhase(Phase phase)
 void PullToRefresh::place()
 {
     const QRect viewport = _area->viewport()->geometry();
-    setGeometry(viewport.x(), viewport.y(), viewport.width(), displacement + diameter + 2 * shadowRoom);
+    // Tall enough for the furthest pull, shadow included.
+    const int height = int(std::ceil((displacement + diameter + shadowRoom) * maxPull)) + shadowRoom;
+    setGeometry(viewport.x(), viewport.y(), viewport.width(), height);
 }
 
 bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
@@ -191,8 +193,8 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
                 release();
             return false;
         }
-        const double up = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y()
-                                                        : wheel->angleDelta().y() / 120.0 * wheelNotchPx;
+        const double up
+            = !wheel->pixelDelta().isNull() ? wheel->pixelDelta().y() : wheel->angleDelta().y() / 120.0 * wheelNotchPx;
         if (_wheel <= 0 && (up <= 0 || !atTop()))
             return false;
         // The glide after the fingers leave the pad pulls no further.
