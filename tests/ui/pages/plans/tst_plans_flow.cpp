@@ -852,6 +852,26 @@ private Q_SLOTS:
             QMarginsF(frame.leftMargin(), frame.topMargin(), frame.rightMargin(), frame.bottomMargin()), QMarginsF());
     }
 
+    // The buy bar wears the page's own background, "Buy now" is 16 px bold, and the bar has no
+    // border line of its own over the content.
+    void detailBuyBar()
+    {
+        PageRig& rig = *_rig;
+        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
+        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        PlanDetailPage* page = scaffold->page();
+        QTRY_VERIFY(page->selectedOption());
+        QWidget* bar = page->findChild<QWidget*>(u"buyBar"_qs);
+        QVERIFY(bar);
+        page->buyButton()->ensurePolished();
+        QCOMPARE(QFontInfo(page->buyButton()->font()).pixelSize(), qRound(16 * theme().textScale()));
+        QCOMPARE(page->buyButton()->font().bold(), true);
+        const QImage shot = bar->grab().toImage();
+        const int faceTop = page->buyButton()->y() - 8;
+        for (int y : { faceTop, faceTop + 2, shot.height() - 4 })
+            QCOMPARE(shot.pixelColor(4, y), colorScheme().surface);
+    }
+
     // The plans' refresh action: the spinner stands in for the button from the press until
     // 500 ms after the load, and presses meanwhile load nothing.
     void plansRefreshLoadsOnce()
