@@ -61,6 +61,12 @@ void typeInto(TextField* field, const QString& text)
     field->setText(text);
 }
 
+// The detail of the demo's plan 1 in its scaffold, shown.
+PlanDetailScaffold* showPlanDetail(PageRig& rig)
+{
+    return rig.show(new PlanDetailScaffold(awaitTask(apiService().fetchPlanDetail(1))));
+}
+
 // The pull of the tab page on screen, if it has one.
 PullToRefresh* shownPull(QWidget* root)
 {
@@ -634,8 +640,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(QString, shown);
         PageRig& rig = *_rig;
-        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
-        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        auto* scaffold = showPlanDetail(rig);
         PlanDetailPage* page = scaffold->page();
         QTRY_VERIFY(page->selectedOption());
         const QString period = page->selectedOption()->type;
@@ -668,8 +673,7 @@ private Q_SLOTS:
     void planRefreshIsThrottledAndHonest()
     {
         PageRig& rig = *_rig;
-        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
-        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        auto* scaffold = showPlanDetail(rig);
         PlanDetailPage* page = scaffold->page();
         QTRY_VERIFY(accountState().subscribeInfo());
         rig.answer("GET", u"/api/v1/user/getSubscribe"_qs, 500, R"({"message":"down"})");
@@ -686,37 +690,12 @@ private Q_SLOTS:
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::nullopt); // a plain note
     }
 
-    // The detail's refresh action rests 1.5 s after every press, whatever the refresh does;
-    // presses meanwhile reach nothing.
-    void planDetailRefreshHoldsTheAction()
-    {
-        PageRig& rig = *_rig;
-        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
-        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
-        QTRY_VERIFY(accountState().subscribeInfo());
-        const QString path = u"/api/v1/user/getSubscribe"_qs;
-        const qsizetype before = rig.demo.requestsTo(path).size();
-        rig.hold("GET", path); // the reload never ends
-        IconButton* refresh = scaffold->refreshAction()->button();
-        QTest::mouseClick(refresh, Qt::LeftButton);
-        QVERIFY(scaffold->isRefreshing());
-        QVERIFY(!refresh->isVisible());
-        QTest::mouseClick(refresh, Qt::LeftButton);
-        scaffold->handleRefresh();
-        QTRY_COMPARE(rig.demo.requestsTo(path).size(), before + 1);
-        QTRY_VERIFY(!scaffold->isRefreshing());
-        QVERIFY(refresh->isVisible() && refresh->isEnabled());
-        QVERIFY(scaffold->page()->isRefreshing());
-        QCOMPARE(rig.demo.requestsTo(path).size(), before + 1);
-    }
-
     // A refresh pressed as soon as a slow one has succeeded meets the page's own wait: the
     // action was free again 1.5 s after the first press, the page counts from the success.
     void planDetailRefreshRightAfterASlowOneWaits()
     {
         PageRig& rig = *_rig;
-        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
-        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        auto* scaffold = showPlanDetail(rig);
         QTRY_VERIFY(accountState().subscribeInfo());
         const QString path = u"/api/v1/user/getSubscribe"_qs;
         standin::Rule slow;
@@ -735,6 +714,29 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.snackText().startsWith(u"Please wait "_qs));
         QVERIFY2(rig.snackText().endsWith(u" before refreshing"_qs), qPrintable(rig.snackText()));
         QCOMPARE(rig.demo.requestsTo(path).size(), reloads);
+    }
+
+    // The detail's refresh action rests 1.5 s after every press, whatever the refresh does;
+    // presses meanwhile reach nothing.
+    void planDetailRefreshHoldsTheAction()
+    {
+        PageRig& rig = *_rig;
+        auto* scaffold = showPlanDetail(rig);
+        QTRY_VERIFY(accountState().subscribeInfo());
+        const QString path = u"/api/v1/user/getSubscribe"_qs;
+        const qsizetype before = rig.demo.requestsTo(path).size();
+        rig.hold("GET", path); // the reload never ends
+        IconButton* refresh = scaffold->refreshAction()->button();
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QVERIFY(scaffold->isRefreshing());
+        QVERIFY(!refresh->isVisible());
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        scaffold->handleRefresh();
+        QTRY_COMPARE(rig.demo.requestsTo(path).size(), before + 1);
+        QTRY_VERIFY(!scaffold->isRefreshing());
+        QVERIFY(refresh->isVisible() && refresh->isEnabled());
+        QVERIFY(scaffold->page()->isRefreshing());
+        QCOMPARE(rig.demo.requestsTo(path).size(), before + 1);
     }
 
     // The list (narrow) and the two columns (wide) pull to reload, through the loading face,
@@ -857,8 +859,7 @@ private Q_SLOTS:
     void detailBuyBar()
     {
         PageRig& rig = *_rig;
-        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
-        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        auto* scaffold = showPlanDetail(rig);
         PlanDetailPage* page = scaffold->page();
         QTRY_VERIFY(page->selectedOption());
         QWidget* bar = page->findChild<QWidget*>(u"buyBar"_qs);
