@@ -58,15 +58,27 @@ void AccountState::clear()
 QCoro::Task<Account> AccountState::refresh(ApiService& api)
 {
     const quint64 mine = ++_refreshes;
+    const quint64 mineUser = ++_userRefreshes;
     auto userRequest = api.fetchUserInfo();
     const UserInfoResponse user = co_await std::move(userRequest);
     auto subscriptionRequest = api.fetchSubscribeInfo();
     const SubscribeResponse subscription = co_await std::move(subscriptionRequest);
     if (_refreshes == mine) {
-        setUserInfo(user.data);
+        if (_userRefreshes == mineUser)
+            setUserInfo(user.data);
         setSubscribeInfo(subscription.data);
     }
     co_return Account { user.data, subscription.data };
+}
+
+QCoro::Task<UserInfo> AccountState::refreshUserInfo(ApiService& api)
+{
+    const quint64 mine = ++_userRefreshes;
+    auto request = api.fetchUserInfo();
+    const UserInfoResponse user = co_await std::move(request);
+    if (_userRefreshes == mine)
+        setUserInfo(user.data);
+    co_return user.data;
 }
 
 QCoro::Task<> reloadSubscribeInfo()

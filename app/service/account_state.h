@@ -61,6 +61,9 @@ public:
     // and whether or not they are still there, unless a newer load started meanwhile (that
     // one decides). Throws the service's failure, which leaves both as they were.
     QCoro::Task<Account> refresh(ApiService& api);
+    // The user alone (the balances a page shows beside its own data), by the same rule: the
+    // answer becomes the user here unless a newer load of the user started meanwhile.
+    QCoro::Task<UserInfo> refreshUserInfo(ApiService& api);
 
 Q_SIGNALS:
     void userInfoChanged();
@@ -76,6 +79,8 @@ private:
     bool _paymentSuccess = false;
     SubscriptionStatus _subscriptionStatus;
     quint64 _refreshes = 0;
+    // Every load of the user counts here, the whole account's and the user's alone.
+    quint64 _userRefreshes = 0;
 };
 
 inline AccountState& accountState()

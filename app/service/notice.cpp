@@ -1,5 +1,6 @@
 #include "service/notice.h"
 
+#include "common/error.h"
 #include "service/service_readers.h"
 
 using namespace karvo;
@@ -104,9 +105,11 @@ KARVO_SERVICE_RECORD(Notice)
 QList<Notice> shownNotices(const QList<Notice>& notices)
 {
     QList<Notice> kept;
-    for (const Notice& notice : notices) {
-        if (notice.isShown())
-            kept.append(notice);
+    for (qsizetype i = 0; i < notices.size(); ++i) {
+        if (!notices[i].show)
+            throw ReadError(QStringLiteral("data[%1].show").arg(i), QStringLiteral("expected a boolean or an integer"));
+        if (notices[i].isShown())
+            kept.append(notices[i]);
     }
     return kept;
 }

@@ -37,7 +37,8 @@ struct Notice
 
 size_t qHash(const Notice& value, size_t seed = 0);
 
-// The notices the centre lists: those marked as shown, in the service's order.
+// The notices the centre lists: those marked as shown, in the service's order. A "show" of the
+// wrong kind fails the whole answer: throws a ReadError naming the first such notice.
 QList<Notice> shownNotices(const QList<Notice>& notices);
 
 // The notices the dashboard shows: shown and tagged "RozeVidad", in the service's order. None

@@ -259,7 +259,16 @@ private Q_SLOTS:
                 out.append(notice.title.value_or(QString()));
             return out;
         };
-        QCOMPARE(titles(shownNotices(notices)),
+        // A "show" of the wrong kind fails the centre's whole answer, naming the notice.
+        try {
+            shownNotices(notices);
+            QFAIL("a text \"show\" was taken");
+        } catch (const ReadError& e) {
+            QCOMPARE(e.path(), u"data[1].show"_s);
+        }
+        QList<Notice> judged = notices;
+        judged.removeAt(1);
+        QCOMPARE(titles(shownNotices(judged)),
             (QStringList { u"old"_s, u"new"_s, u"tags not a list"_s, u"untagged"_s, u"no time"_s, u"odd time"_s }));
         // A "show" or "tags" of the wrong kind anywhere: the dashboard takes nothing from the answer.
         QCOMPARE(dashboardNotices(notices), std::nullopt);

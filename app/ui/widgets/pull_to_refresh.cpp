@@ -74,6 +74,13 @@ PullToRefresh::PullToRefresh(QAbstractScrollArea* area, std::function<QCoro::Tas
     qApp->installEventFilter(this);
 }
 
+void PullToRefresh::setColors(QColor ColorScheme::*indicator, QColor ColorScheme::*background)
+{
+    _indicator = indicator;
+    _background = background;
+    update();
+}
+
 bool PullToRefresh::atTop() const
 {
     const QScrollBar* bar = _area->verticalScrollBar();
@@ -87,6 +94,16 @@ bool PullToRefresh::onContent(QObject* watched) const
         return false;
     QWidget* viewport = _area->viewport();
     return widget == viewport || viewport->isAncestorOf(widget);
+}
+
+bool PullToRefresh::inNestedArea(const QWidget* widget) const
+{
+    for (const QWidget* current = widget; current && current != _area; current = current->parentWidget()) {
+        const auto* nested = qobject_cast<const QAbstractScrollArea*>(current);
+        if (nested && (nested->viewport() == widget || nested->viewport()->isAncestorOf(widget)))
+            return true;
+    }
+    return false;
 }
 
 void PullToRefresh::setPull(double pull)
@@ -115,9 +132,9 @@ void PullToRefresh::setPhase(Phase phase)
 void PullToRefresh::place()
 {
     const QRect viewport = _area->viewport()->geometry();
-    // Tall enough for the furthest pull, shadow included.
-    const int height = int(std::ceil((displacement + diameter + shadowRoom) * maxPull)) + shadowRoom;
-    setGeometry(viewport.x(), viewport.y(), viewport.width(), height);
+    // Tall enough for the disc and its shadow at the furthest pull past the threshold.
+    const int reach = int(std::ceil((displacement + diameter + shadowRoom) * maxPull));
+    setGeometry(viewport.x(), viewport.y(), viewport.width(), reach);
 }
 
 bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
@@ -126,19 +143,27 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        // The same press travels up to the parents when a child ignores it: the first counts.
-        if (_tracking && mouse->globalPosition() == _pressGlobal)
+        // The window hears the press before the widget under the pointer does.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget)
             return false;
+        // The same press travels up to the parents when a child ignores it: the first widget's
+        // answer counts, also when it declined.
+        if (mouse->globalPosition() == _pressGlobal && mouse->timestamp() == _pressTime)
+            return false;
+        _pressGlobal = mouse->globalPosition();
+        _pressTime = mouse->timestamp();
         _tracking = false;
         _pulling = false;
         if (mouse->button() != Qt::LeftButton || !onContent(watched) || _phase == Phase::refreshing)
             return false;
-        auto* widget = static_cast<QWidget*>(watched);
         for (QWidget* current = widget; current && current != _area; current = current->parentWidget())
             if (ownsDrag(current))
                 return false;
+        // A list inside the content scrolls (and pulls) on its own.
+        if (inNestedArea(widget))
+            return false;
         _pressed = widget;
-        _pressGlobal = mouse->globalPosition();
         _tracking = true;
         return false;
     }
@@ -185,7 +210,7 @@ bool PullToRefresh::eventFilter(QObject* watched, QEvent* event)
         return pulled;
     }
     case QEvent::Wheel: {
-        if (!onContent(watched) || _phase == Phase::refreshing)
+        if (!onContent(watched) || _phase == Phase::refreshing || inNestedArea(static_cast<QWidget*>(watched)))
             return false;
         auto* wheel = static_cast<QWheelEvent*>(event);
         if (wheel->phase() == Qt::ScrollEnd) {
@@ -277,17 +302,17 @@ void PullToRefresh::paintEvent(QPaintEvent*)
     const QRectF disc(-diameter / 2.0, -diameter / 2.0, diameter, diameter);
     paintSoftShadow(painter, disc, diameter / 2.0, withOpacity(scheme.shadow, 0.25), 4, 1.5);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(scheme.surfaceContainerLow);
+    painter.setBrush(scheme.*_background);
     painter.drawEllipse(disc);
 
     const QRectF ring = disc.adjusted(10, 10, -10, -10);
     if (_phase == Phase::refreshing || (_phase == Phase::settling && _dismissing)) {
-        paintCircularProgress(painter, ring, scheme.primary, stroke, _spinner->phase());
+        paintCircularProgress(painter, ring, scheme.*_indicator, stroke, _spinner->phase());
         return;
     }
     // Pulling: an arc with an arrowhead that grows with the pull, faint until letting go refreshes.
     const double progress = std::min(_pull, 1.0);
-    QColor color = scheme.primary;
+    QColor color = scheme.*_indicator;
     if (_pull < 1)
         color = withOpacity(color, 0.3);
     const double start = 90 - 360 * 0.25 * progress; // degrees, counter-clockwise from three o'clock

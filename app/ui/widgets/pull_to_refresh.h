@@ -4,8 +4,9 @@
 // and drag with the mouse) or continued upward wheel or trackpad scrolling pulls a small round
 // indicator down from the top edge. Let go past the threshold (or scroll far enough) and the
 // refresh runs, the indicator spinning until it ends; let go before and it springs back. A
-// press that does not move past the drag distance stays a click. The keyboard has the page's
-// refresh action instead.
+// press that does not move past the drag distance stays a click. A scroll area inside the
+// content keeps its drags and wheel to itself (it may pull a refresh of its own). The keyboard
+// has the page's refresh action instead.
 
 #include <functional>
 
@@ -14,6 +15,8 @@
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+#include "ui/theme/color_scheme.h"
 
 class QAbstractScrollArea;
 class QTimer;
@@ -46,6 +49,10 @@ public:
     // Lives on `area` (its child); `refresh` runs once per completed pull.
     PullToRefresh(QAbstractScrollArea* area, std::function<QCoro::Task<>()> refresh);
 
+    // The indicator's colour and the disc's behind it (primary on surface-container-low unless a
+    // page names others).
+    void setColors(QColor ColorScheme::*indicator, QColor ColorScheme::*background);
+
     Phase phase() const { return _phase; }
     // How far the indicator is pulled, 0 at rest, 1 at the threshold.
     double pulled() const { return _pull; }
@@ -62,6 +69,7 @@ protected:
 private:
     bool atTop() const;
     bool onContent(QObject* watched) const;
+    bool inNestedArea(const QWidget* widget) const;
     void setPull(double pull);
     void setPhase(Phase phase);
     void release();
@@ -77,6 +85,7 @@ private:
     // Mouse: where the left button went down on the content, and whether this press pulls.
     QPointer<QWidget> _pressed;
     QPointF _pressGlobal;
+    quint64 _pressTime = 0;
     bool _tracking = false;
     bool _pulling = false;
     double _wheel = 0; // upward overscroll gathered from the wheel, in pixels
@@ -85,6 +94,8 @@ private:
     double _settleFrom = 0;
     bool _dismissing = false;
     SpinnerTicker* _spinner;
+    QColor ColorScheme::*_indicator = &ColorScheme::primary;
+    QColor ColorScheme::*_background = &ColorScheme::surfaceContainerLow;
 };
 
 // Attaches pull-to-refresh to `area`; `refresh` is the page's own load.

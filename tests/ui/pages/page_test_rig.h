@@ -6,11 +6,13 @@
 
 #include <memory>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include "await_task.h"
@@ -26,6 +28,7 @@
 #include "ui/navigation/overlay.h"
 #include "ui/navigation/snack_bar.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/pull_to_refresh.h"
 
 namespace karvo::test {
 
@@ -125,5 +128,20 @@ struct PageRig
         demo.addRule(rule);
     }
 };
+
+// Pulls `list` down from its top with the wheel, far enough to refresh; false when the list
+// has no pull or is not shown.
+inline bool pullToRefresh(QAbstractScrollArea* list)
+{
+    auto* pull = list->findChild<PullToRefresh*>();
+    if (!pull || !list->isVisible())
+        return false;
+    QWidget* viewport = list->viewport();
+    const QPointF at(viewport->width() / 2.0, 20);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * 4), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    return true;
+}
 
 } // namespace karvo::test

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include "common/future_ext.h"
 #include "test_main.h"
@@ -105,6 +106,13 @@ private Q_SLOTS:
         const QImage frame = rig.pull->grab().toImage();
         const QPoint centre(frame.width() / 2, PullToRefresh::displacement + PullToRefresh::diameter / 2 + 6);
         QVERIFY(frame.pixelColor(centre).alpha() > 0);
+        // Pulled as far as it goes, the disc is whole: its bottom row is clear of the edge.
+        rig.mouse(QEvent::MouseMove, QPoint(100, 40 + 2 * PullToRefresh::threshold), Qt::LeftButton);
+        const QImage furthest = rig.pull->grab().toImage();
+        bool bottomClear = true;
+        for (int x = 0; x < furthest.width(); ++x)
+            bottomClear = bottomClear && furthest.pixelColor(x, furthest.height() - 1).alpha() == 0;
+        QVERIFY(bottomClear);
         rig.mouse(QEvent::MouseButtonRelease, QPoint(100, 40 + PullToRefresh::threshold + 30), Qt::NoButton);
         QCOMPARE(rig.refreshes, 1);
         QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::refreshing);
@@ -150,6 +158,47 @@ private Q_SLOTS:
         rig.drag({ 20, PullToRefresh::threshold / 2 });
         QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::settling);
         rig.pull->settle().finish();
+        QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::idle);
+        QCOMPARE(rig.refreshes, 0);
+    }
+
+    // As the platform delivers a drag: the window hears each event before the widget under it.
+    void pullThroughTheWindow()
+    {
+        Rig rig;
+        QWindow* window = rig.area.windowHandle();
+        const QPoint from = rig.area.viewport()->mapTo(&rig.area, QPoint(100, 40));
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int dy : { 20, 60, PullToRefresh::threshold + 30 })
+            QTest::mouseMove(window, from + QPoint(0, dy));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, PullToRefresh::threshold + 30));
+        QCOMPARE(rig.refreshes, 1);
+        rig.endRefresh();
+    }
+
+    // A list inside the content scrolls under the hand; the page around it does not pull.
+    void nestedListKeepsItsDrags()
+    {
+        Rig rig;
+        auto* inner = new QScrollArea(rig.area.widget());
+        auto* list = new QWidget;
+        list->setFixedSize(200, 1000);
+        inner->setWidget(list);
+        inner->setGeometry(20, 80, 240, 200);
+        inner->show();
+        inner->verticalScrollBar()->setValue(300);
+        const QPoint from(100, 150);
+        rig.mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        for (int dy : { 20, 60, PullToRefresh::threshold + 30 })
+            rig.mouse(QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);
+        QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::idle);
+        rig.mouse(QEvent::MouseButtonRelease, from + QPoint(0, PullToRefresh::threshold + 30), Qt::NoButton);
+        QCOMPARE(rig.refreshes, 0);
+        QVERIFY(inner->verticalScrollBar()->value() < 300);
+
+        QWheelEvent wheel(QPointF(50, 50), list->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 5 * 120),
+            Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list, &wheel);
         QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::idle);
         QCOMPARE(rig.refreshes, 0);
     }

@@ -1,7 +1,5 @@
 #include "ui/pages/chat/chat_overlay.h"
 
-#include <algorithm>
-
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
@@ -9,11 +7,11 @@
 #include "l10n/app_localizations.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/kit/load_state.h"
-#include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
-#include "ui/widgets/page_widgets.h"
-#include "ui/widgets/progress.h"
+#include "ui/widgets/buttons.h"
+
+using namespace Qt::StringLiterals;
 
 namespace karvo {
 
@@ -21,69 +19,39 @@ namespace {
 
 constexpr int readingWidth = 420;
 
-// A column centred in its face; its width is set with the overlay's (see resizeEvent), so
-// wrapped text gets the height it needs.
-QWidget* centred(QWidget* content, QWidget* parent)
-{
-    auto* face = new QWidget(parent);
-    auto* layout = new QVBoxLayout(face);
-    layout->setContentsMargins(metrics::space24, metrics::space24, metrics::space24, metrics::space24);
-    layout->addStretch(1);
-    layout->addWidget(content, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return face;
-}
-
 } // namespace
 
 ChatStatusOverlay::ChatStatusOverlay(QWidget* parent)
     : QWidget(parent)
+    , _state(new LoadStateView)
 {
-    auto* spinner = new CircularProgressIndicator(40, 4);
-    _loadingLabel = new ThemedLabel(QString(), fontRole(&TextTheme::bodyMedium), colorRole(&ColorScheme::onSurfaceVariant));
-    _loadingLabel->setAlignment(Qt::AlignCenter);
-    _loadingLabel->hide();
-    auto* loadingColumn = new QWidget;
-    auto* loadingLayout = new QVBoxLayout(loadingColumn);
-    loadingLayout->setContentsMargins(0, 0, 0, 0);
-    loadingLayout->setSpacing(metrics::space16);
-    loadingLayout->addWidget(spinner, 0, Qt::AlignHCenter);
-    loadingLayout->addWidget(_loadingLabel, 0, Qt::AlignHCenter);
-    _loadingColumn = loadingColumn;
-    _loadingFace = centred(loadingColumn, this);
-    _loadingFace->setObjectName(QStringLiteral("chatLoading"));
-
-    const ErrorColumn error = makeErrorColumn([this] {
+    _state->setErrorTitleShown(false);
+    _state->setReadingWidth(readingWidth);
+    _state->setLoadingTextColor(colorRole(&ColorScheme::onSurfaceVariant));
+    _state->setLoadingTextWraps(false);
+    _state->setOnRetry([this] {
         if (_onRetry)
             _onRetry();
     });
-    _errorIcon = error.icon;
-    _errorLabel = error.text;
-    _errorLabel->setObjectName(QStringLiteral("chatErrorText"));
-    _retry = error.retry;
-    _retry->setObjectName(QStringLiteral("chatRetry"));
-    _errorColumn = error.column;
-    _errorFace = centred(_errorColumn, this);
-    _errorFace->setObjectName(QStringLiteral("chatError"));
-
+    _state->setRetryLabel([this] { return l10n().retryWithCount(_attempt, _limit); });
+    _state->retryButton()->setObjectName(u"chatRetry"_s);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(_loadingFace);
-    layout->addWidget(_errorFace);
-    _errorFace->hide();
-
+    layout->addWidget(_state);
     onLocaleChanged(this, [this] {
-        _retry->setLabel(l10n().retryWithCount(_attempt, _limit));
-        _errorLabel->setText(_error.isEmpty() ? l10n().loadingFailed() : _error);
-        fitColumns();
+        if (_state->state() == LoadState::error)
+            _state->showError(shownError());
     });
+}
+
+QString ChatStatusOverlay::shownError() const
+{
+    return _error.isEmpty() ? l10n().loadingFailed() : _error;
 }
 
 void ChatStatusOverlay::setLoadingText(const QString& text)
 {
-    _loadingLabel->setText(text);
-    _loadingLabel->setVisible(!text.isEmpty());
-    fitColumns();
+    _state->setLoadingText(text);
 }
 
 void ChatStatusOverlay::setOnRetry(std::function<void()> onRetry)
@@ -91,10 +59,14 @@ void ChatStatusOverlay::setOnRetry(std::function<void()> onRetry)
     _onRetry = std::move(onRetry);
 }
 
+BusyButton* ChatStatusOverlay::retryButton() const
+{
+    return _state->retryButton();
+}
+
 void ChatStatusOverlay::showLoading()
 {
-    _errorFace->hide();
-    _loadingFace->show();
+    _state->showLoading();
     show();
     raise();
 }
@@ -104,47 +76,35 @@ void ChatStatusOverlay::showError(const QString& text, int attempt, int limit, b
     _error = text;
     _attempt = attempt;
     _limit = limit;
-    _errorLabel->setText(text.isEmpty() ? l10n().loadingFailed() : text);
-    _retry->setLabel(l10n().retryWithCount(attempt, limit));
-    _retry->setVisible(retryShown);
-    fitColumns();
-    _loadingFace->hide();
-    _errorFace->show();
+    _state->setRetryLabel([this] { return l10n().retryWithCount(_attempt, _limit); });
+    _state->retryButton()->setVisible(retryShown);
+    _state->showError(shownError());
     show();
     raise();
 }
 
 bool ChatStatusOverlay::isLoadingShown() const
 {
-    return isVisibleTo(parentWidget()) && !_loadingFace->isHidden();
+    return isVisibleTo(parentWidget()) && _state->state() == LoadState::loading;
 }
 
 bool ChatStatusOverlay::isErrorShown() const
 {
-    return isVisibleTo(parentWidget()) && !_errorFace->isHidden();
+    return isVisibleTo(parentWidget()) && _state->state() == LoadState::error;
 }
 
 QString ChatStatusOverlay::errorText() const
 {
-    return _errorLabel->text();
+    return _state->errorText();
 }
 
 void ChatStatusOverlay::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    fitColumns();
-}
-
-void ChatStatusOverlay::fitColumns()
-{
-    const int width = std::max(0, std::min(readingWidth, this->width() - 2 * metrics::space24));
-    for (QWidget* column : { _loadingColumn, _errorColumn }) {
-        column->setFixedWidth(width);
-        // A centred item is given its size hint's height, which is that of the text on one line:
-        // wrapped text would push the retry button out of the column.
-        const int height = column->heightForWidth(width);
-        column->setFixedHeight(height >= 0 ? height : column->sizeHint().height());
-    }
+    // The faces centre their column between two stretches, which give an odd spare pixel to
+    // the left; the cover keeps its column where centring puts it, the spare pixel on the right.
+    const int spare = width() - 2 * metrics::space24 - readingWidth;
+    layout()->setContentsMargins(0, 0, spare > 0 && spare % 2 != 0 ? 1 : 0, 0);
 }
 
 void ChatStatusOverlay::paintEvent(QPaintEvent*)

@@ -1,7 +1,8 @@
 #pragma once
 
-// What lies over a chat's web view until the chat is up: a cover with a spinner (and an
-// optional line under it) while loading, or the failure with the counted retry button.
+// What lies over a chat's web view until the chat is up: the load-state view's loading face
+// (a spinner, and an optional line under it) or its failure face with the counted retry
+// button, on an opaque cover.
 
 #include <functional>
 
@@ -10,10 +11,7 @@
 namespace karvo {
 
 class BusyButton;
-class CircularProgressIndicator;
-class IconView;
-class SurfaceBox;
-class ThemedLabel;
+class LoadStateView;
 
 class ChatStatusOverlay : public QWidget
 {
@@ -26,29 +24,23 @@ public:
     void setOnRetry(std::function<void()> onRetry);
 
     void showLoading();
-    // The failure text (the "Loading failed" text when empty) and, when `attempt` is set, a
+    // The failure text (the "Loading failed" text when empty) and, when `retryShown`, a
     // button labelled "Retry (attempt/limit)".
     void showError(const QString& text, int attempt, int limit, bool retryShown);
 
     bool isLoadingShown() const;
     bool isErrorShown() const;
     QString errorText() const;
-    BusyButton* retryButton() const { return _retry; }
+    BusyButton* retryButton() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void fitColumns();
-    QWidget* _loadingColumn;
-    QWidget* _errorColumn;
-    QWidget* _loadingFace;
-    QWidget* _errorFace;
-    ThemedLabel* _loadingLabel;
-    IconView* _errorIcon;
-    ThemedLabel* _errorLabel;
-    BusyButton* _retry;
+    QString shownError() const;
+
+    LoadStateView* _state;
     std::function<void()> _onRetry;
     QString _error;
     int _attempt = 1;

@@ -80,10 +80,10 @@ void CommissionRecordDelegate::paint(
         QColor fill;
         QColor ink;
     } parts[2] = {
-        { l10n().orderAmount(), formatMoney(record.orderAmount),
-            withOpacity(s.secondaryContainer, dark ? 0.4 : 0.6), dark ? s.onSecondaryContainer : s.secondary },
-        { l10n().commissionAmount(), formatMoney(record.getAmount),
-            withOpacity(s.primaryContainer, dark ? 0.4 : 0.6), dark ? s.onPrimaryContainer : s.primary },
+        { l10n().orderAmount(), formatMoney(record.orderAmount), withOpacity(s.secondaryContainer, dark ? 0.4 : 0.6),
+            dark ? s.onSecondaryContainer : s.secondary },
+        { l10n().commissionAmount(), formatMoney(record.getAmount), withOpacity(s.primaryContainer, dark ? 0.4 : 0.6),
+            dark ? s.onPrimaryContainer : s.primary },
     };
     for (int i = 0; i < 2; ++i) {
         const QRect part(inner.left() + i * (width + 6), top, width, boxHeight);

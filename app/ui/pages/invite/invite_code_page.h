@@ -2,7 +2,8 @@
 
 // Invitations and commission: the balances with transfer and withdraw, the invitation
 // statistics, the invite codes (create, copy, show and save as a QR code) and the
-// commission records.
+// commission records. The page loads the codes and the account's balances; the records, the
+// balance actions and the QR dialog are parts of their own.
 
 #include <optional>
 
@@ -15,19 +16,21 @@
 #include "service/invite_records.h"
 #include "ui/pages/kit/page_format.h"
 
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace karvo {
 
-class BusyButton;
-class CircularProgressIndicator;
-class CommissionListModel;
-class IconButton;
-class LoadStateView;
 class ActionRunner;
+class BalanceActions;
+class CommissionRecords;
+class IconButton;
+class InviteBalanceCard;
+class InviteCodesTab;
+class InviteTabCard;
+class LoadStateView;
 class PageLoader;
 class Picker;
+class RefreshAction;
 
 class InviteCodePage : public QWidget
 {
@@ -50,67 +53,40 @@ public:
     bool isLoading() const;
     std::optional<QString> error() const;
     const std::optional<InviteCodeResponse>& inviteData() const { return _inviteData; }
-    const std::optional<UserInfo>& userInfo() const { return _userInfo; }
+    // The balances: the signed-in account's.
+    const std::optional<UserInfo>& userInfo() const;
     bool isLoadingRecords() const;
-    const std::optional<CommissionRecordsResponse>& commissionData() const { return _commissionData; }
+    const std::optional<CommissionRecordsResponse>& commissionData() const;
     bool withdrawBusy() const;
     bool transferBusy() const;
-    IconButton* refreshButton() const { return _refresh; }
+    IconButton* refreshButton() const;
     LoadStateView* stateView() const { return _state; }
 
 private:
-    struct InviteAndUser
-    {
-        InviteCodeResponse invite;
-        UserInfo user;
-    };
-    // The codes with their statistics, then the balances; `created` (when given) is set once a
-    // new code was made first.
-    static QCoro::Task<InviteAndUser> fetchInviteAndUser(bool createFirst, bool* created);
-    void applyInviteAndUser(InviteAndUser both);
+    // The codes with their statistics, then the balances (into the account); `created` (when
+    // given) is set once a new code was made first.
+    static QCoro::Task<InviteCodeResponse> fetchInvites(bool createFirst, bool* created);
+    // The page's pull: the page, then the records when there are any.
+    QCoro::Task<> pullToRefresh();
     void rebuildContent();
-    void refreshRecords();
+    void showUser();
     void refreshBalanceButtons();
-    QWidget* buildBalanceCard();
-    QWidget* buildStatisticsCard();
-    QWidget* buildTabCard();
-    QWidget* buildCodeTab();
-    QWidget* buildRecordsTab();
-    // Saves the QR picture of `frame` through the file picker, then closes `dialog` and says how
-    // it went.
-    QCoro::Task<> saveQrPicture(QPointer<QWidget> frame, QPointer<QWidget> dialog, QString code);
-    QCoro::Task<> showWithdrawDialog();
-    QCoro::Task<> showTransferDialog();
 
     Picker* _picker;
     PageLoader* _loader;
     std::optional<InviteCodeResponse> _inviteData;
-    std::optional<UserInfo> _userInfo;
     PressThrottle _createThrottle { std::chrono::milliseconds(3000) };
-    PageLoader* _recordsLoader;
-    // Each action has its own: the withdraw settings load, the withdraw and the transfer may run
-    // at the same time, and none holds back another's dialog.
-    ActionRunner* _withdrawConfig;
-    ActionRunner* _withdraw;
-    ActionRunner* _transfer;
-    // Busy from a balance button's press until its dialog closes (the button's busy form).
-    ActionRunner* _withdrawing;
-    ActionRunner* _transferring;
+    CommissionRecords* _records;
+    BalanceActions* _balanceActions;
     ActionRunner* _saveQr;
-    bool _recordsRequested = false;
-    std::optional<CommissionRecordsResponse> _commissionData;
-    PressThrottle _withdrawThrottle { std::chrono::milliseconds(2000) };
-    PressThrottle _transferThrottle { std::chrono::milliseconds(2000) };
     int _currentTab = 0;
 
     LoadStateView* _state;
     QVBoxLayout* _contentColumn;
-    IconButton* _refresh;
-    BusyButton* _transferButton = nullptr;
-    BusyButton* _withdrawButton = nullptr;
-    QStackedWidget* _tabs = nullptr;
-    LoadStateView* _recordsState = nullptr;
-    CommissionListModel* _recordsModel;
+    RefreshAction* _refresh;
+    QPointer<InviteBalanceCard> _balanceCard;
+    QPointer<InviteCodesTab> _codesTab;
+    QPointer<InviteTabCard> _tabCard;
 };
 
 } // namespace karvo

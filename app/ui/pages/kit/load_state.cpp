@@ -93,10 +93,12 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _loadingText->hide();
     auto* loading = new QWidget;
     auto* loadingColumn = new QVBoxLayout(loading);
+    _loadingColumn = loadingColumn;
     loadingColumn->setContentsMargins(0, 0, 0, 0);
     loadingColumn->setSpacing(0);
     loadingColumn->addWidget(spinner, 0, Qt::AlignHCenter);
     loadingColumn->addWidget(_loadingText);
+    _faceContents.append(loading);
     _loadingFace = centredFace(loading);
     _loadingFace->setObjectName(QStringLiteral("loadingFace"));
 
@@ -112,14 +114,17 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _errorLabel = error.text;
     _retry = error.retry;
     _retry->setObjectName(QStringLiteral("retryButton"));
+    _faceContents.append(error.column);
     _errorFace = centredFace(error.column);
     _errorFace->setObjectName(QStringLiteral("errorFace"));
 
     _emptyIconBox = new SurfaceBox(colorRole(&ColorScheme::surfaceContainer, 0.5), 20);
     _emptyIcon = new IconView(0, 48);
     _emptyIcon->setColor(ColorExtension::opacity60(colorScheme().onSurfaceVariant));
-    connect(&theme(), &Theme::changed, _emptyIcon,
-        [this] { _emptyIcon->setColor(ColorExtension::opacity60(colorScheme().onSurfaceVariant)); });
+    connect(&theme(), &Theme::changed, _emptyIcon, [this] {
+        _emptyIcon->setColor(_emptyLook ? _emptyLook->iconColor(colorScheme())
+                                        : ColorExtension::opacity60(colorScheme().onSurfaceVariant));
+    });
     auto* iconLayout = new QVBoxLayout(_emptyIconBox);
     iconLayout->setContentsMargins(20, 20, 20, 20);
     iconLayout->addWidget(_emptyIcon);
@@ -138,10 +143,12 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     emptyLayout->setContentsMargins(0, 0, 0, 0);
     emptyLayout->setSpacing(0);
     emptyLayout->addWidget(_emptyIconBox, 0, Qt::AlignHCenter);
-    emptyLayout->addSpacing(20);
+    _emptyIconGap = new QSpacerItem(0, 20, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    emptyLayout->addItem(_emptyIconGap);
     emptyLayout->addWidget(_emptyTitle);
     emptyLayout->addSpacing(8);
     emptyLayout->addWidget(_emptyDetail);
+    _faceContents.append(emptyColumn);
     _emptyFace = centredFace(emptyColumn);
     _emptyFace->setObjectName(QStringLiteral("emptyFace"));
 
@@ -157,7 +164,7 @@ LoadStateView::LoadStateView(QWidget* data, QWidget* parent)
     _retry->hide();
     onLocaleChanged(this, [this] {
         _errorTitle->setText(l10n().loadingFailed());
-        _retry->setLabel(l10n().retry());
+        _retry->setLabel(_retryLabel ? _retryLabel() : l10n().retry());
     });
     show(LoadState::loading);
 }
@@ -181,6 +188,20 @@ void LoadStateView::setEmpty(const QString& title, char32_t icon, const QString&
     _emptyDetail->setVisible(!detail.isEmpty());
 }
 
+void LoadStateView::setEmptyLook(const EmptyLook& look)
+{
+    _emptyLook = look;
+    _emptyIconBox->setFill(fixedColor(Qt::transparent));
+    _emptyIconBox->layout()->setContentsMargins(0, 0, 0, 0);
+    _emptyIcon->setIconSize(look.iconSize);
+    _emptyIcon->setColor(look.iconColor(colorScheme()));
+    _emptyIconGap->changeSize(0, 16, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    _emptyTitle->setFontRole(look.titleFont);
+    _emptyTitle->setColorRole(look.titleColor);
+    _emptyDetail->setColorRole(look.detailColor);
+    _emptyFace->updateGeometry();
+}
+
 void LoadStateView::setEmptyWidget(QWidget* widget)
 {
     if (_customEmpty) {
@@ -197,6 +218,11 @@ void LoadStateView::setOnRetry(std::function<void()> onRetry)
 {
     _onRetry = std::move(onRetry);
     _retry->setVisible(bool(_onRetry));
+}
+
+void LoadStateView::setErrorTextColor(ColorRole color)
+{
+    _errorLabel->setColorRole(std::move(color));
 }
 
 void LoadStateView::setErrorIcon(char32_t icon)
@@ -238,6 +264,12 @@ void LoadStateView::setRetryGap(int gap)
     }
 }
 
+void LoadStateView::setErrorLook(int iconSize, const FontRole& textFont)
+{
+    _errorIcon->setIconSize(iconSize);
+    _errorLabel->setFontRole(textFont);
+}
+
 void LoadStateView::setErrorTitleShown(bool shown)
 {
     _errorTitle->setVisible(shown);
@@ -247,6 +279,29 @@ void LoadStateView::setLoadingText(const QString& text)
 {
     _loadingText->setText(text);
     _loadingText->setVisible(!text.isEmpty());
+}
+
+void LoadStateView::setLoadingTextColor(ColorRole color)
+{
+    _loadingText->setColorRole(std::move(color));
+}
+
+void LoadStateView::setLoadingTextWraps(bool wraps)
+{
+    _loadingText->setWordWrap(wraps);
+    _loadingColumn->setAlignment(_loadingText, wraps ? Qt::Alignment() : Qt::AlignHCenter);
+}
+
+void LoadStateView::setReadingWidth(int width)
+{
+    for (QWidget* content : _faceContents)
+        content->setMaximumWidth(width);
+}
+
+void LoadStateView::setRetryLabel(std::function<QString()> label)
+{
+    _retryLabel = std::move(label);
+    _retry->setLabel(_retryLabel ? _retryLabel() : l10n().retry());
 }
 
 QString LoadStateView::loadingText() const

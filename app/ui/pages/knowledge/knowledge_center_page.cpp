@@ -17,6 +17,7 @@
 #include "ui/navigation/extend.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/knowledge/knowledge_detail_page.h"
 #include "ui/pages/knowledge/knowledge_format.h"
 #include "ui/theme/fixed_colors.h"
@@ -25,6 +26,7 @@
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
@@ -159,7 +161,8 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     // The section is one rounded box; each row draws its own slice of it.
-    const QRectF slice = QRectF(row).adjusted(0.5, header ? 0.5 : -sectionRadius * 2, -0.5, last ? -0.5 : sectionRadius * 2);
+    const QRectF slice
+        = QRectF(row).adjusted(0.5, header ? 0.5 : -sectionRadius * 2, -0.5, last ? -0.5 : sectionRadius * 2);
     QPainterPath box;
     box.addRoundedRect(slice, sectionRadius, sectionRadius);
     painter->setClipRect(row.adjusted(-1, 0, 1, 0));
@@ -290,25 +293,28 @@ KnowledgeCenterPage::KnowledgeCenterPage(bool ownAppBar, QWidget* parent)
     _list->setModel(_model);
     _state->setDataWidget(_list);
     _state->setOnRetry([this] { runDetached(fetchKnowledgeList(), u"knowledge"_s); });
+    _state->setErrorTitleShown(false);
+    _state->setEmptyLook({ .iconSize = 64,
+        .iconColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .titleFont = fontRole(&TextTheme::bodyLarge),
+        .titleColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .detailColor = colorRole(&ColorScheme::onSurfaceVariant) });
     _loader->setFailureText(withoutExceptionPrefix);
     _loader->bind(_state, [this] { return !_answer || _answer->data.isEmpty(); });
-    connect(_loader, &PageLoader::changed, this, [this] {
-        if (_refresh)
-            _refresh->setEnabled(!_loader->isLoading());
-    });
+    // Only the list pulls: the empty face has no pull.
+    attachPullToRefresh(_list, [this] { return fetchKnowledgeList(); });
     connect(_list, &KnowledgeListView::itemActivated, this, &KnowledgeCenterPage::navigateToDetail);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (ownAppBar) {
-        _refresh
-            = new IconButton(Icons::refresh, QString(), [this] { runDetached(fetchKnowledgeList(), u"knowledge"_s); });
-        _refresh->setObjectName(u"knowledgeRefresh"_s);
-        auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
+        // Disabled, without a spinner, while any load runs.
+        auto* refresh = new RefreshAction([this] { return fetchKnowledgeList(); }, _loader);
+        refresh->setBusyFace(RefreshAction::BusyFace::disabled);
+        refresh->setFollowsLoading(true);
+        refresh->button()->setObjectName(u"knowledgeRefresh"_s);
+        auto* scaffold = new CommonScaffold(QString(), _state, { refresh });
         layout->addWidget(scaffold);
-        onLocaleChanged(this, [this, scaffold] {
-            scaffold->setTitle(l10n().knowledgeCenter());
-            _refresh->setToolTip(l10n().refresh());
-        });
+        onLocaleChanged(this, [scaffold] { scaffold->setTitle(l10n().knowledgeCenter()); });
     } else {
         layout->addWidget(_state);
     }

@@ -19,7 +19,6 @@
 
 namespace karvo {
 
-class IconButton;
 class LoadStateView;
 class PageLoader;
 
@@ -121,7 +120,6 @@ private:
     LoadStateView* _state;
     KnowledgeListModel* _model;
     KnowledgeListView* _list;
-    IconButton* _refresh = nullptr;
 };
 
 } // namespace karvo

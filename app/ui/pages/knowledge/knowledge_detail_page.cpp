@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "common/guard.h"
@@ -13,14 +12,16 @@
 #include "service/api_service.h"
 #include "ui/common/locale_notifier.h"
 #include "ui/pages/kit/load_state.h"
-#include "ui/pages/kit/page_loader.h"
-#include "ui/pages/knowledge/knowledge_format.h"
 #include "ui/pages/kit/notice_html_view.h"
+#include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
+#include "ui/pages/knowledge/knowledge_format.h"
 #include "ui/theme/icons.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,8 +39,8 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     _title->setWordWrap(true);
     _title->setObjectName(u"articleTitle"_s);
     _title->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _category = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall, QFont::Medium),
-        colorRole(&ColorScheme::onPrimaryContainer));
+    _category = new ThemedLabel(
+        QString(), fontRole(&TextTheme::bodySmall, QFont::Medium), colorRole(&ColorScheme::onPrimaryContainer));
     _category->setObjectName(u"articleCategory"_s);
     _category->setContentsMargins(8, 4, 8, 4);
     auto* chip = new SurfaceBox(colorRole(&ColorScheme::primaryContainer, 0.5), 8);
@@ -79,7 +80,15 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidget(content);
     _state->setDataWidget(_scroll);
+    // A pull reloads through the loading face, as every reload does.
+    attachPullToRefresh(_scroll, [this] { return fetchKnowledgeDetail(); });
     _state->setOnRetry([this] { runDetached(fetchKnowledgeDetail(), u"article"_s); });
+    _state->setErrorTitleShown(false);
+    _state->setEmptyLook({ .iconSize = 48,
+        .iconColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .titleFont = fontRole(&TextTheme::bodyLarge),
+        .titleColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .detailColor = colorRole(&ColorScheme::onSurfaceVariant) });
     _loader->setFailureText(withoutExceptionPrefix);
     _loader->bind(_state, [this] { return !_article.has_value(); });
     connect(_loader, &PageLoader::changed, this, &KnowledgeDetailPage::refreshView);
@@ -87,18 +96,18 @@ KnowledgeDetailPage::KnowledgeDetailPage(qint64 articleId, bool ownAppBar, QWidg
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (ownAppBar) {
-        _refresh
-            = new IconButton(Icons::refresh, QString(), [this] { runDetached(fetchKnowledgeDetail(), u"article"_s); });
-        _refresh->setObjectName(u"articleRefresh"_s);
-        _scaffold = new CommonScaffold(QString(), _state, { _refresh });
+        // Disabled, without a spinner, while any load runs.
+        auto* refresh = new RefreshAction([this] { return fetchKnowledgeDetail(); }, _loader);
+        refresh->setBusyFace(RefreshAction::BusyFace::disabled);
+        refresh->setFollowsLoading(true);
+        refresh->button()->setObjectName(u"articleRefresh"_s);
+        _scaffold = new CommonScaffold(QString(), _state, { refresh });
         layout->addWidget(_scaffold);
     } else {
         layout->addWidget(_state);
     }
     onLocaleChanged(this, [this] {
         _state->setEmpty(l10n().noKnowledge());
-        if (_refresh)
-            _refresh->setToolTip(l10n().refresh());
         refreshView();
     });
     runDetached(fetchKnowledgeDetail(), u"article"_s);
@@ -138,8 +147,6 @@ void KnowledgeDetailPage::showArticle()
 
 void KnowledgeDetailPage::refreshView()
 {
-    if (_refresh)
-        _refresh->setEnabled(!_loader->isLoading());
     if (_scaffold)
         _scaffold->setTitle(_article ? _article->title : l10n().knowledgeDetail());
 }
@@ -147,33 +154,19 @@ void KnowledgeDetailPage::refreshView()
 QWidget* buildKnowledgeArticleSheet(qint64 articleId, const QString& title)
 {
     auto* page = new KnowledgeDetailPage(articleId, false);
-    auto* actions = new QStackedWidget;
-    auto* button = new IconButton(Icons::refresh, l10n().refresh());
-    button->setObjectName(u"articleSheetRefresh"_s);
-    auto* spinnerBox = new QWidget;
-    auto* spinnerLayout = new QHBoxLayout(spinnerBox);
-    spinnerLayout->setContentsMargins(10, 10, 10, 10);
-    spinnerLayout->addWidget(new CircularProgressIndicator(20, 2));
-    actions->addWidget(button);
-    actions->addWidget(spinnerBox);
-    actions->setFixedSize(40, 40);
+    // Spins, disabled, from the press until the page's reload has ended, whatever its outcome.
     QPointer<KnowledgeDetailPage> target(page);
-    QObject::connect(button, &QAbstractButton::clicked, actions, [actions, target] {
-        if (actions->currentIndex() == 1)
-            return;
-        actions->setCurrentIndex(1);
-        runDetached(
-            [](QPointer<QStackedWidget> actions, QPointer<KnowledgeDetailPage> target) -> QCoro::Task<> {
-                if (target) {
-                    auto refreshing = target->refresh();
-                    co_await std::move(refreshing);
-                }
-                if (actions)
-                    actions->setCurrentIndex(0);
-            }(actions, target),
-            u"article refresh"_s);
+    auto* refresh = new RefreshAction([target]() -> QCoro::Task<> {
+        if (target) {
+            auto refreshing = target->refresh();
+            co_await std::move(refreshing);
+        }
     });
-    return new CommonScaffold(title, page, { actions });
+    refresh->setSpinnerRole(&ColorScheme::primary);
+    refresh->button()->setObjectName(u"articleSheetRefresh"_s);
+    // The spinner takes the button's place without moving the title.
+    refresh->setMinimumSize(refresh->button()->minimumSize());
+    return new CommonScaffold(title, page, { refresh });
 }
 
 } // namespace karvo

@@ -16,7 +16,6 @@ class QScrollArea;
 
 namespace karvo {
 
-class IconButton;
 class LoadStateView;
 class PageLoader;
 class NoticeHtmlView;
@@ -57,7 +56,6 @@ private:
     QWidget* _updatedRow;
     ThemedLabel* _updated;
     NoticeHtmlView* _body;
-    IconButton* _refresh = nullptr;
     class CommonScaffold* _scaffold = nullptr;
 };
 

@@ -23,6 +23,7 @@
 #include "ui/navigation/snack_bar.h"
 #include "ui/pages/kit/load_state.h"
 #include "ui/pages/kit/page_loader.h"
+#include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/more/carousel_banner.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
@@ -32,6 +33,7 @@
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/state_layer.h"
 
 using namespace Qt::StringLiterals;
@@ -251,11 +253,11 @@ QWidget* buildGroupSection(const MoreLinkGroup& group)
     nameFont.setPixelSize(std::max(1, int(std::lround(16 * theme().textScale()))));
     nameFont.setWeight(QFont::Bold);
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-    auto* name = new ThemedLabel(group.name, [nameFont](const TextTheme&) { return nameFont; },
-        colorRole(&ColorScheme::onSurface));
+    auto* name = new ThemedLabel(
+        group.name, [nameFont](const TextTheme&) { return nameFont; }, colorRole(&ColorScheme::onSurface));
     name->setObjectName(u"moreLinkGroupName"_s);
-    auto* count = new ThemedLabel(QString::number(links.size()),
-        fontRole(&TextTheme::labelSmall, QFont::DemiBold, 11), colorRole(&ColorScheme::primary));
+    auto* count = new ThemedLabel(QString::number(links.size()), fontRole(&TextTheme::labelSmall, QFont::DemiBold, 11),
+        colorRole(&ColorScheme::primary));
     count->setObjectName(u"moreLinkCount"_s);
     count->setContentsMargins(6, 2, 6, 2);
     auto* badge = new SurfaceBox(
@@ -294,8 +296,7 @@ QWidget* buildEmptyMoreLinksHint()
     icon->setColor(withOpacity(colorScheme().primary, 0.7));
     QObject::connect(
         &theme(), &Theme::changed, icon, [icon] { icon->setColor(withOpacity(colorScheme().primary, 0.7)); });
-    auto* text = new ThemedLabel(
-        l10n().noMoreLinksConfigured(), fontRole(&TextTheme::titleMedium, QFont::DemiBold, 16),
+    auto* text = new ThemedLabel(l10n().noMoreLinksConfigured(), fontRole(&TextTheme::titleMedium, QFont::DemiBold, 16),
         colorRole(&ColorScheme::onSurface));
     text->setAlignment(Qt::AlignCenter);
     text->setWordWrap(true);
@@ -374,9 +375,28 @@ MorePage::MorePage(QWidget* parent)
     _scroll->setFrameShape(QFrame::NoFrame);
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _state->setDataWidget(_scroll);
+    // The refresh action and the retry button share one window of a second from each accepted
+    // press; the action shows nothing while the loads run.
+    _refresh = new RefreshAction([this] { return loadBoth(); });
+    _refresh->setBusyFace(RefreshAction::BusyFace::none);
+    _refresh->setThrottle(1000ms, RefreshAction::ThrottleFrom::press, [this](std::chrono::milliseconds elapsed) {
+        showSnackBar(this, l10n().refreshTooFrequent(), std::nullopt, 1500ms);
+        commonPrint().log(u"刷新操作被防抖限制，距离上次刷新仅 "_s + QString::number(elapsed.count()) + u"ms"_s);
+    });
+    _refresh->button()->setObjectName(u"moreRefresh"_s);
     _state->setOnRetry([this] { runDetached(refreshWithDebounce(), u"more"_s); });
-    _refresh = new IconButton(Icons::refresh, QString(), [this] { runDetached(refreshWithDebounce(), u"more"_s); });
-    _refresh->setObjectName(u"moreRefresh"_s);
+    _state->setErrorTitleShown(false);
+    _state->setErrorLook(64, fontRole(&TextTheme::bodyMedium));
+    _state->setErrorTextColor(colorRole(&ColorScheme::onSurface));
+    _state->setEmptyLook({ .iconSize = 64,
+        .iconColor = colorRole(&ColorScheme::onSurface, 0.3),
+        .titleFont = fontRole(&TextTheme::bodyMedium, std::nullopt, 18),
+        .titleColor = colorRole(&ColorScheme::onSurface, 0.7),
+        .detailColor = colorRole(&ColorScheme::onSurface, 0.5) });
+    // A pull reloads at once: no throttle, and the window of the refresh action stays as it is.
+    attachPullToRefresh(_scroll, [this] {
+        return loadBoth();
+    })->setColors(&ColorScheme::primary, &ColorScheme::surface);
     auto* scaffold = new CommonScaffold(QString(), _state, { _refresh });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -384,13 +404,11 @@ MorePage::MorePage(QWidget* parent)
     onLocaleChanged(this, [this, scaffold] {
         const AppLocalizations& l = l10n();
         scaffold->setTitle(l.more());
-        _refresh->setToolTip(l.refresh());
         _state->setEmpty(l.noContent(), Icons::inbox, l.pleaseCheckConfiguration());
         _state->setLoadingText(l.loading());
         if (_content)
             rebuildContent();
     });
-    _links->setThrottle(1000ms);
     _links->setFailureLog(u"加载更多链接配置异常: "_s);
     // The page shows its spinner until both loads have ended.
     connect(_links, &PageLoader::changed, this, &MorePage::refreshView);
@@ -424,13 +442,11 @@ std::optional<QString> MorePage::errorText() const
 
 QCoro::Task<> MorePage::refreshWithDebounce()
 {
-    if (!_links->accept()) {
-        const auto left = _links->throttleRemaining().value_or(0ms);
-        const qint64 elapsed = std::max<qint64>(0, 1000 - left.count());
-        showSnackBar(this, l10n().refreshTooFrequent(), std::nullopt, 1500ms);
-        commonPrint().log(u"刷新操作被防抖限制，距离上次刷新仅 "_s + QString::number(elapsed) + u"ms"_s);
-        co_return;
-    }
+    return _refresh->trigger();
+}
+
+QCoro::Task<> MorePage::loadBoth()
+{
     auto links = loadMoreConfig();
     auto carousel = loadCarouselData();
     co_await std::move(links);

@@ -21,9 +21,9 @@ class QVBoxLayout;
 namespace karvo {
 
 class CarouselBanner;
-class IconButton;
 class LoadStateView;
 class PageLoader;
+class RefreshAction;
 
 // The tiles per row of a link section `width` wide: 8 above 1200, 6 above 900, 4 above 600,
 // 3 above 400, else 2.
@@ -43,6 +43,8 @@ public:
     QCoro::Task<> refreshWithDebounce();
     QCoro::Task<> loadMoreConfig();
     QCoro::Task<> loadCarouselData();
+    // Both loads side by side, ending when both have (the pull runs it as it is).
+    QCoro::Task<> loadBoth();
 
     const std::optional<MoreLinkConfig>& linkConfig() const { return _linkConfig; }
     const QList<Carousel>& banners() const { return _banners; }
@@ -52,7 +54,7 @@ public:
     CarouselBanner* carousel() const { return _carousel; }
     // The tiles shown, in order.
     QList<QAbstractButton*> tiles() const;
-    IconButton* refreshButton() const { return _refresh; }
+    RefreshAction* refreshAction() const { return _refresh; }
 
 private:
     void refreshView();
@@ -70,7 +72,7 @@ private:
     QScrollArea* _scroll;
     QWidget* _content = nullptr;
     CarouselBanner* _carousel = nullptr;
-    IconButton* _refresh;
+    RefreshAction* _refresh;
 };
 
 } // namespace karvo

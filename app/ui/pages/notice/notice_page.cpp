@@ -16,11 +16,23 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/sheets.h"
 
 using namespace Qt::StringLiterals;
 
 namespace karvo {
+
+namespace {
+
+// The answer's shown notices; a notice the list cannot judge fails the load like the request.
+QCoro::Task<QList<Notice>> keptNotices(QCoro::Task<QList<Notice>> fetching)
+{
+    const QList<Notice> notices = co_await std::move(fetching);
+    co_return shownNotices(notices);
+}
+
+} // namespace
 
 NoticePage::NoticePage(SheetType type, QWidget* parent)
     : QWidget(parent)
@@ -32,10 +44,17 @@ NoticePage::NoticePage(SheetType type, QWidget* parent)
     setObjectName(u"noticePage"_s);
     _list->setNoticeModel(_model);
     _state->setDataWidget(_list);
+    // The list pulls (the empty and failure faces do not); a pull is held to the same two seconds.
+    attachPullToRefresh(_list, [this] { return fetchNotices(); });
     _state->setOnRetry([this] { runDetached(fetchNotices(), u"notices"_s); });
     _loader->setThrottle(std::chrono::milliseconds(2000));
     _loader->setFailureText(withoutExceptionPrefix);
     _loader->bind(_state, [this] { return _model->rowCount() == 0; });
+    _state->setEmptyLook({ .iconSize = 48,
+        .iconColor = colorRole(&ColorScheme::primary, 0.5),
+        .titleFont = fontRole(&TextTheme::titleLarge),
+        .titleColor = colorRole(&ColorScheme::onSurface),
+        .detailColor = colorRole(&ColorScheme::onSurface, 0.6) });
     // Every load here shows as a refresh, the first one too.
     _refresh = new RefreshAction(_loader, [this] { runDetached(fetchNotices(), u"notices"_s); });
     _refresh->button()->setObjectName(u"noticesRefresh"_s);
@@ -89,8 +108,8 @@ QCoro::Task<> NoticePage::fetchNotices()
         co_return;
     }
     // A reload collapses every card.
-    co_await _loader->load(
-        apiService().fetchNotices(), [this](QList<Notice> notices) { _model->setNotices(shownNotices(notices)); });
+    co_await _loader->load(keptNotices(apiService().fetchNotices()),
+        [this](QList<Notice> notices) { _model->setNotices(std::move(notices)); });
 }
 
 void NoticePage::toggleExpanded(int row)

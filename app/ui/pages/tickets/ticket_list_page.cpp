@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/text_field.h"
 
@@ -87,10 +89,14 @@ public:
     TextField* message;
 };
 
-QWidget* chip(ThemedLabel* label)
+// A status or priority chip: the label on a box with corners of 4.
+SurfaceBox* chip(ThemedLabel* label)
 {
-    label->setContentsMargins(8, 4, 8, 4);
-    return label;
+    auto* box = new SurfaceBox(colorRole(&ColorScheme::surfaceContainer), 4);
+    auto* layout = new QHBoxLayout(box);
+    layout->setContentsMargins(8, 4, 8, 4);
+    layout->addWidget(label);
+    return box;
 }
 
 } // namespace
@@ -109,6 +115,8 @@ TicketListPage::TicketListPage(QWidget* parent)
     setObjectName(u"ticketListPage"_s);
     _list->setModel(_model);
     _state->setDataWidget(_list);
+    // Only the list pulls: the empty face reloads through the app bar's refresh.
+    attachPullToRefresh(_list, [this] { return fetchTickets(); });
     _state->setOnRetry([this] { runDetached(fetchTickets(), u"tickets"_s); });
     _state->setPlainError();
     _refresh = new RefreshAction(_loader, [this] { runDetached(fetchTickets(), u"tickets"_s); });
@@ -319,25 +327,26 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     _statusChip
         = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
     _statusChip->setObjectName(u"statusChip"_s);
-    _statusChip->setAutoFillBackground(true);
+    _statusChipBox = chip(_statusChip);
     auto* top = new QHBoxLayout;
     top->addWidget(_subject, 1);
-    top->addWidget(chip(_statusChip), 0, Qt::AlignTop);
+    top->addWidget(_statusChipBox, 0, Qt::AlignTop);
     infoColumn->addLayout(top);
     _priorityChip
         = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
-    _priorityChip->setAutoFillBackground(true);
+    _priorityChipBox = chip(_priorityChip);
     _created = new ThemedLabel(QString(), fontRole(&TextTheme::bodySmall), colorRole(&ColorScheme::onSurfaceVariant));
     _created->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _created->setObjectName(u"ticketCreated"_s);
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(8);
-    bottom->addWidget(chip(_priorityChip));
+    bottom->addWidget(_priorityChipBox);
     bottom->addWidget(_created, 1);
     infoColumn->addLayout(bottom);
 
-    auto* list = new CardListView;
+    auto* list = new MessageListView;
     list->setModel(_messages);
+    connect(_messages, &QAbstractItemModel::modelReset, list, &QWidget::updateGeometry);
     list->setItemDelegate(new MessageBubbleDelegate(list));
     list->setWordWrap(true);
     _messageList = list;
@@ -354,7 +363,7 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     // The field keeps 8 above its outline for a floating label: 8 less at the top evens the bar.
     barRow->setContentsMargins(16, 8, 16, 16);
     barRow->setSpacing(16);
-    _replyField = new TextField;
+    _replyField = new TextField(QString(), 1, 6);
     _replyField->setObjectName(u"replyField"_s);
     _replyField->setHint(l.inputReplyContent());
     connect(_replyField, &TextField::submitted, this, [this] { runDetached(submitReply(), u"reply"_s); });
@@ -364,23 +373,40 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
     barRow->addWidget(_replyField, 1, Qt::AlignTop);
     barRow->addLayout(besideFieldOutline(_send));
 
+    // The card and the conversation scroll as one column, which pulls to refresh; the reply bar
+    // stays below it.
+    auto* content = new QWidget;
+    auto* scrolled = new QVBoxLayout(content);
+    scrolled->setContentsMargins(16, 16, 16, 16);
+    scrolled->setSpacing(0);
+    scrolled->addWidget(info);
+    scrolled->addSpacing(16);
+    scrolled->addWidget(_noMessages);
+    scrolled->addWidget(list);
+    scrolled->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setObjectName(u"ticketConversation"_s);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    attachPullToRefresh(scroll, [this] { return fetchTicketDetail(); });
+
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* top16 = new QVBoxLayout;
-    top16->setContentsMargins(16, 16, 16, 8);
-    top16->addWidget(info);
-    column->addLayout(top16);
-    column->addWidget(_noMessages);
-    column->addWidget(list, 1);
+    column->addWidget(scroll, 1);
     column->addWidget(bar);
     _state->setDataWidget(body);
     _state->setOnRetry([this] { runDetached(fetchTicketDetail(), u"ticket"_s); });
     _state->setPlainError();
 
-    auto* refresh
-        = new IconButton(Icons::refresh, l.refresh(), [this] { runDetached(fetchTicketDetail(), u"ticket"_s); });
+    // Always pressable, with no feedback of its own: the body shows the spinner of every fetch.
+    auto* refresh = new RefreshAction([this] { return fetchTicketDetail(); });
+    refresh->setBusyFace(RefreshAction::BusyFace::none);
     _closeAction
         = new IconButton(Icons::close, l.closeTicket(), [this] { runDetached(closeTicket(), u"close ticket"_s); });
     _closeAction->setObjectName(u"closeTicketAction"_s);
@@ -411,26 +437,25 @@ void TicketDetailPage::refreshView()
     _send->setBusy(isSubmitting());
     if (!_ticket)
         return;
-    const ColorScheme& s = colorScheme();
-    const auto paintChip = [](ThemedLabel* label, QColor back, QColor ink) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, back);
-        label->setPalette(palette);
-        label->setColorRole(fixedColor(ink));
-    };
+    const auto paintChip
+        = [](SurfaceBox* box, ThemedLabel* label, QColor ColorScheme::*back, QColor ColorScheme::*ink) {
+              box->setFill(colorRole(back));
+              label->setColorRole(colorRole(ink));
+          };
     _subject->setText(_ticket->subject);
     _statusChip->setText(_ticket->statusText());
     if (_ticket->status == 0)
-        paintChip(_statusChip, s.primaryContainer, s.onPrimaryContainer);
+        paintChip(_statusChipBox, _statusChip, &ColorScheme::primaryContainer, &ColorScheme::onPrimaryContainer);
     else
-        paintChip(_statusChip, s.surfaceContainer, s.onSurfaceVariant);
+        paintChip(_statusChipBox, _statusChip, &ColorScheme::surfaceContainer, &ColorScheme::onSurfaceVariant);
     _priorityChip->setText(l10n().priority() + u":"_s + _ticket->levelText());
     if (_ticket->level == 2)
-        paintChip(_priorityChip, s.errorContainer, s.onErrorContainer);
+        paintChip(_priorityChipBox, _priorityChip, &ColorScheme::errorContainer, &ColorScheme::onErrorContainer);
     else if (_ticket->level == 1)
-        paintChip(_priorityChip, s.secondaryContainer, s.onSecondaryContainer);
+        paintChip(
+            _priorityChipBox, _priorityChip, &ColorScheme::secondaryContainer, &ColorScheme::onSecondaryContainer);
     else
-        paintChip(_priorityChip, s.surfaceContainer, s.onSurfaceVariant);
+        paintChip(_priorityChipBox, _priorityChip, &ColorScheme::surfaceContainer, &ColorScheme::onSurfaceVariant);
     _created->setText(ticketTimeText(_ticket->createdAt));
     const bool hasMessages = _ticket->messages && !_ticket->messages->isEmpty();
     _noMessages->setVisible(!hasMessages);

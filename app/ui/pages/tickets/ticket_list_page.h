@@ -25,6 +25,7 @@ class IconButton;
 class LoadStateView;
 class MessageListModel;
 class RefreshAction;
+class SurfaceBox;
 class TextField;
 class ThemedLabel;
 class TicketListModel;
@@ -114,6 +115,8 @@ private:
     ThemedLabel* _subject;
     ThemedLabel* _statusChip;
     ThemedLabel* _priorityChip;
+    SurfaceBox* _statusChipBox;
+    SurfaceBox* _priorityChipBox;
     ThemedLabel* _created;
     ThemedLabel* _noMessages;
     QWidget* _messageList;

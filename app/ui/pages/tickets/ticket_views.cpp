@@ -296,6 +296,49 @@ QRect bubbleText(const TicketMessage& message, int width)
 
 } // namespace
 
+MessageListView::MessageListView(QWidget* parent)
+    : CardListView(parent)
+{
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    connect(&theme(), &Theme::changed, this, [this] { updateGeometry(); });
+}
+
+int MessageListView::heightForWidth(int width) const
+{
+    if (!model() || !itemDelegate())
+        return 0;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.rect = QRect(0, 0, std::max(1, width - 2 * frameWidth()), 0);
+    int height = 2 * frameWidth();
+    for (int row = 0; row < model()->rowCount(); ++row)
+        height += itemDelegate()->sizeHint(option, model()->index(row, 0)).height();
+    return height;
+}
+
+QSize MessageListView::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : 400;
+    return { width, heightForWidth(width) };
+}
+
+QSize MessageListView::minimumSizeHint() const
+{
+    return { 0, heightForWidth(width() > 0 ? width() : 400) };
+}
+
+void MessageListView::resizeEvent(QResizeEvent* event)
+{
+    CardListView::resizeEvent(event);
+    // Narrower, the bubbles wrap to more lines.
+    if (height() != heightForWidth(width()))
+        updateGeometry();
+}
+
 QSize MessageBubbleDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const TicketMessage message = index.data(MessageListModel::MessageRole).value<TicketMessage>();
@@ -314,6 +357,9 @@ void MessageBubbleDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int left = message.isMe ? area.right() - bubbleWidth + 1 : area.left();
     const QRect bubble(left, area.top(), bubbleWidth, text.height() + 16);
     painter->save();
+    // A divider between two messages.
+    if (index.row() > 0)
+        painter->fillRect(QRect(option.rect.left(), option.rect.top(), option.rect.width(), 1), s.outlineVariant);
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(bubble), 8, 8);

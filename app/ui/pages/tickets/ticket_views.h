@@ -99,6 +99,24 @@ protected:
     QString describe(const TicketMessage& message) const override { return message.message; }
 };
 
+// The conversation inside the ticket's one scrolling column: as tall as its messages at its
+// width, so that the column around it scrolls (and pulls) as one.
+class MessageListView : public CardListView
+{
+    Q_OBJECT
+
+public:
+    explicit MessageListView(QWidget* parent = nullptr);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
 class MessageBubbleDelegate : public CardRowDelegate
 {
     Q_OBJECT

@@ -20,6 +20,7 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -151,7 +152,18 @@ TrafficDetailPage::TrafficDetailPage(QWidget* parent)
     _list->setModel(_model);
     _list->setItemDelegate(new TrafficLogDelegate(_list));
     _state->setDataWidget(_list);
+    // Only the list pulls: the empty face reloads through the app bar's refresh.
+    attachPullToRefresh(_list, [this] { return fetchTrafficLogs(); });
     _state->setOnRetry([this] { runDetached(fetchTrafficLogs(), u"traffic"_s); });
+    // The mark, the failure text and Retry, with more room above the button.
+    _state->setErrorTitleShown(false);
+    _state->setRetryGap(24);
+    _state->setErrorLook(64, fontRole(&TextTheme::bodyLarge));
+    _state->setEmptyLook({ .iconSize = 64,
+        .iconColor = colorRole(&ColorScheme::onSurfaceVariant, 0.5),
+        .titleFont = fontRole(&TextTheme::bodyLarge),
+        .titleColor = colorRole(&ColorScheme::onSurfaceVariant),
+        .detailColor = colorRole(&ColorScheme::onSurfaceVariant) });
     _loader->bind(_state, [this] { return _trafficLogs.isEmpty(); });
 
     _refresh = new RefreshAction(_loader, [this] { runDetached(handleRefresh(), u"traffic"_s); });

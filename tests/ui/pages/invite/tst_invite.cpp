@@ -8,8 +8,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include "page_test_rig.h"
+#include "service/account_state.h"
 #include "service/config_service.h"
 #include "service/service_settings.h"
 #include "test_main.h"
@@ -19,11 +21,53 @@
 #include "ui/pages/kit/page_format.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/picker.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/text_field.h"
 
 using namespace karvo;
 using namespace karvo::test;
 using namespace std::chrono_literals;
+
+namespace {
+
+// Requests of a page load (codes, then the user) and of a records load, counted so far.
+struct Loads
+{
+    qsizetype codes = 0;
+    qsizetype users = 0;
+    qsizetype records = 0;
+
+    static Loads of(const standin::DemoService& demo)
+    {
+        return { demo.requestsTo(u"/api/v1/user/invite/fetch"_qs).size(),
+            demo.requestsTo(u"/api/v1/user/info"_qs).size(),
+            demo.requestsTo(u"/api/v1/user/invite/details"_qs).size() };
+    }
+    Loads operator-(const Loads& o) const { return { codes - o.codes, users - o.users, records - o.records }; }
+    bool operator==(const Loads&) const = default;
+};
+
+char* toString(const Loads& l)
+{
+    return qstrdup(QByteArray("codes ") + QByteArray::number(l.codes) + " users " + QByteArray::number(l.users)
+        + " records " + QByteArray::number(l.records));
+}
+
+// Presses near the top of `on`, drags straight down past the refresh threshold and lets go,
+// through the window as the platform delivers a hand's drag.
+void pullDown(QWidget* window, QWidget* on)
+{
+    QWindow* handle = window->windowHandle();
+    const QPoint from = window->mapFromGlobal(on->mapToGlobal(QPoint(on->width() / 3, 6)));
+    QTest::mousePress(handle, Qt::LeftButton, {}, from);
+    for (int dy : { 20, 60, PullToRefresh::threshold + 30 })
+        QTest::mouseMove(handle, from + QPoint(0, dy));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, from + QPoint(0, PullToRefresh::threshold + 30));
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Loads)
 
 class TestInvite : public QObject
 {
@@ -125,10 +169,118 @@ private Q_SLOTS:
         // The refresh action rests until the records tab was opened once and its load ended.
         QVERIFY(!page->refreshButton()->isEnabled());
         QVERIFY(!page->commissionData());
+        // The chosen tab's label is the bolder one, both small.
+        const auto tabWeights = [page] {
+            QList<int> weights;
+            for (const QString& name : { u"codesTab"_qs, u"recordsTab"_qs }) {
+                for (QPushButton* tab : page->findChildren<QPushButton*>(name)) {
+                    if (!tab->isVisible())
+                        continue;
+                    tab->ensurePolished();
+                    if (tab->font().pixelSize() != 12)
+                        return QList<int> { -tab->font().pixelSize() };
+                    weights.append(tab->font().weight());
+                }
+            }
+            return weights;
+        };
+        QCOMPARE(tabWeights(), (QList<int> { QFont::DemiBold, QFont::Normal }));
         page->setCurrentTab(1);
+        QCOMPARE(tabWeights(), (QList<int> { QFont::Normal, QFont::DemiBold }));
         QTRY_VERIFY(page->commissionData());
         QTRY_VERIFY(page->refreshButton()->isEnabled());
         QVERIFY(!page->commissionData()->data.isEmpty());
+    }
+
+    // The app-bar refresh reloads the page, and the records once they exist; it rests while
+    // either load runs. The records load on the first visit of their tab only.
+    void refreshReloadsWhatIsShown()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(!page->refreshButton()->isEnabled());
+        page->setCurrentTab(1);
+        QTRY_VERIFY(page->refreshButton()->isEnabled());
+        page->setCurrentTab(0);
+        page->setCurrentTab(1);
+        Loads before = Loads::of(rig.demo);
+        QCOMPARE(before.records, 1);
+
+        rig.hold("GET", u"/api/v1/user/invite/details"_qs);
+        QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
+        QVERIFY(page->isLoading());
+        QVERIFY(!page->refreshButton()->isEnabled());
+        QTRY_VERIFY(!page->isLoading());
+        // The records still load: the button still rests.
+        QVERIFY(page->isLoadingRecords());
+        QVERIFY(!page->refreshButton()->isEnabled());
+        QCOMPARE(Loads::of(rig.demo) - before, (Loads { 1, 1, 1 }));
+    }
+
+    // Each list pulls its own part: the page both loads, the codes the page, the records
+    // only themselves. Before the records were ever loaded, the page's pull leaves them be.
+    void pullsReloadTheirPart_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<bool>("recordsOpened");
+        QTest::addColumn<Loads>("loads");
+        QTest::newRow("page") << u"statisticsCard"_qs << true << Loads { 1, 1, 1 };
+        QTest::newRow("page before the records") << u"statisticsCard"_qs << false << Loads { 1, 1, 0 };
+        QTest::newRow("codes") << u"inviteCodeListArea"_qs << true << Loads { 1, 1, 0 };
+        QTest::newRow("records") << u"commissionRecordList"_qs << true << Loads { 0, 0, 1 };
+    }
+
+    void pullsReloadTheirPart()
+    {
+        QFETCH(QString, area);
+        QFETCH(bool, recordsOpened);
+        QFETCH(Loads, loads);
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        if (recordsOpened) {
+            page->setCurrentTab(1);
+            QTRY_VERIFY(page->commissionData());
+        }
+        page->setCurrentTab(area == u"commissionRecordList"_qs ? 1 : 0);
+        const Loads before = Loads::of(rig.demo);
+        // A rebuilt part lingers hidden until deleted: the shown one is pulled.
+        QWidget* on = nullptr;
+        for (QWidget* found : page->findChildren<QWidget*>(area))
+            on = found->isVisible() ? found : on;
+        QVERIFY(on);
+        pullDown(rig.window.get(), on);
+        QTRY_COMPARE(Loads::of(rig.demo) - before, loads);
+        QTRY_VERIFY(!page->isLoading() && (!page->isLoadingRecords() || !recordsOpened));
+        for (PullToRefresh* pull : page->findChildren<PullToRefresh*>())
+            QTRY_COMPARE(pull->phase(), PullToRefresh::Phase::idle);
+        QCOMPARE(Loads::of(rig.demo) - before, loads);
+    }
+
+    // The balances are the signed-in account's: a page load updates the account, and what the
+    // account holds shows on the balance card. A failed load keeps what was shown.
+    void balancesAreTheAccounts()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(accountState().userInfo());
+        QCOMPARE(accountState().userInfo()->commissionBalance, 12850);
+        UserInfo richer = *accountState().userInfo();
+        richer.commissionBalance = 99900;
+        accountState().setUserInfo(richer);
+        QCOMPARE(page->userInfo()->commissionBalance, 99900);
+        auto* shown = page->findChild<QLabel*>(u"commissionBalance"_qs);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), formatMoney(99900));
+
+        rig.answer("GET", u"/api/v1/user/info"_qs, 500, R"({"message":"down"})");
+        awaitTask(page->fetchData());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QVERIFY(page->error());
+        QVERIFY(page->inviteData());
+        QCOMPARE(accountState().userInfo()->commissionBalance, 99900);
     }
 
     void failuresShowAndRecover()
@@ -161,6 +313,69 @@ private Q_SLOTS:
         const QList<LoadStateView*> views = page->findChildren<LoadStateView*>();
         QVERIFY(
             std::any_of(views.begin(), views.end(), [](LoadStateView* v) { return v->state() == LoadState::empty; }));
+    }
+
+    // A failed records load shows its text and Retry in the tab, nothing more; Retry loads again.
+    void recordsFailureShowsTextAndRetry()
+    {
+        PageRig& rig = *_rig;
+        rig.answer("GET", u"/api/v1/user/invite/details"_qs, 200, R"({"status":"fail","message":"records down"})");
+        auto* page = rig.show(new InviteCodePage, QSize(600, 900));
+        QTRY_VERIFY(!page->isLoading());
+        page->setCurrentTab(1);
+        QTRY_VERIFY(!page->isLoadingRecords());
+        LoadStateView* records = nullptr;
+        for (LoadStateView* view : page->findChildren<LoadStateView*>())
+            records = view != page->stateView() && view->isVisible() ? view : records;
+        QVERIFY(records);
+        QCOMPARE(records->state(), LoadState::error);
+        QVERIFY(!records->showsErrorMark());
+        QVERIFY(!records->showsErrorTitle());
+        QVERIFY(page->refreshButton()->isEnabled());
+        auto* retry = records->findChild<QPushButton*>(u"retryButton"_qs);
+        QVERIFY(retry && retry->isVisible());
+        QTest::mouseClick(retry, Qt::LeftButton);
+        QTRY_VERIFY(page->commissionData());
+        QCOMPARE(records->state(), LoadState::data);
+    }
+
+    // A tap outside a balance dialog closes it, also while its request runs: the button takes
+    // presses again at once, and a success that comes after shows nothing and reloads nothing.
+    void dismissingWhileSubmitting_data()
+    {
+        QTest::addColumn<bool>("withdraw");
+        QTest::newRow("withdraw") << true;
+        QTest::newRow("transfer") << false;
+    }
+
+    void dismissingWhileSubmitting()
+    {
+        QFETCH(bool, withdraw);
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new InviteCodePage);
+        QTRY_VERIFY(!page->isLoading());
+        const QString path = withdraw ? u"/api/v1/user/ticket/withdraw"_qs : u"/api/v1/user/transfer"_qs;
+        const QString field = withdraw ? u"withdrawAccount"_qs : u"transferAmount"_qs;
+        // Answered well after the tap outside (and before the check below asks the service).
+        rig.answer("POST", path, 200, R"({"status":"success","data":true})", 1, 300);
+        const auto busy = [page, withdraw] { return withdraw ? page->withdrawBusy() : page->transferBusy(); };
+        runDetached(withdraw ? page->handleWithdrawButtonClick() : page->handleTransferButtonClick(), u"action"_qs);
+        QTRY_VERIFY(rig.inDialog<TextField>(field));
+        rig.inDialog<TextField>(field)->setText(withdraw ? u"alice@pay.example"_qs : u"1"_qs);
+        QTest::mouseClick(rig.inDialog(withdraw ? u"confirmWithdraw"_qs : u"confirmTransfer"_qs), Qt::LeftButton);
+        QTRY_COMPARE(rig.demo.requestsTo(path).size(), 1);
+        QVERIFY(busy());
+        const qsizetype loads = rig.demo.requestsTo(u"/api/v1/user/info"_qs).size();
+        clearSnackBars(rig.window.get());
+        QTest::mouseClick(openRoutes(rig.window.get()).last(), Qt::LeftButton, {}, QPoint(4, 4));
+        QTRY_VERIFY(!rig.inDialog<TextField>(field));
+        QTRY_VERIFY(!busy());
+        // A request the service answers after the late success has come back.
+        rig.answer("GET", u"/api/v1/user/invite/details"_qs, 200, R"({"status":"success","data":[]})", 1, 900);
+        awaitTask(apiService().fetchCommissionDetails());
+        QCOMPARE(rig.snackText(), QString());
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/info"_qs).size(), loads);
+        QCOMPARE(page->userInfo()->commissionBalance, 12850);
     }
 
     void createIsThrottled()
@@ -290,8 +505,6 @@ private Q_SLOTS:
         rig.answer("POST", u"/api/v1/user/ticket/withdraw"_qs, 200, R"({"status":"success","data":true})", 1, 400);
         QTest::mouseClick(rig.inDialog(u"confirmWithdraw"_qs), Qt::LeftButton);
         QTest::mouseClick(rig.inDialog(u"confirmWithdraw"_qs), Qt::LeftButton);
-        // Escape cannot take the dialog away while the request runs.
-        QTest::keyClick(rig.window.get(), Qt::Key_Escape);
         QTRY_COMPARE(rig.snackText(), u"The withdrawal application has been submitted, please wait for review"_qs);
         const auto requests = rig.demo.requestsTo(u"/api/v1/user/ticket/withdraw"_qs);
         QCOMPARE(requests.size(), 1);
@@ -384,8 +597,14 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         QFETCH(bool, dialogStays);
         PageRig& rig = *_rig;
-        const auto says = [&shown, fails = answer.contains("暂停")](const QString& text) {
-            return fails ? text.startsWith(shown) && text.endsWith(u"暂停"_qs) : text == shown;
+        // The last text shown, for the failure message.
+        QString seen;
+        const auto says = [&shown, &seen, fails = answer.contains("暂停")](const QString& text) {
+            seen = text.isEmpty() ? seen : text;
+            // The page's wording, its separator exactly, then the service client's text.
+            return fails ? text.startsWith(shown) && text.size() > shown.size() && !text.at(shown.size()).isSpace()
+                    && text.endsWith(u"暂停"_qs)
+                         : text == shown;
         };
         auto* page = rig.show(new InviteCodePage);
         QTRY_VERIFY(!page->isLoading());
@@ -396,7 +615,7 @@ private Q_SLOTS:
         const QString confirm = withdraw ? u"confirmWithdraw"_qs : u"confirmTransfer"_qs;
         runDetached(withdraw ? page->handleWithdrawButtonClick() : page->handleTransferButtonClick(), u"action"_qs);
         if (path == u"comm/config"_qs) {
-            QTRY_VERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+            QTRY_VERIFY2(says(rig.snackText()), qPrintable(seen));
             QTRY_VERIFY(!page->withdrawBusy());
             QVERIFY(!rig.inDialog<TextField>(field));
             return;
@@ -404,7 +623,7 @@ private Q_SLOTS:
         QTRY_VERIFY(rig.inDialog<TextField>(field));
         rig.inDialog<TextField>(field)->setText(withdraw ? u"alice@pay.example"_qs : u"1"_qs);
         QTest::mouseClick(rig.inDialog(confirm), Qt::LeftButton);
-        QTRY_VERIFY2(says(rig.snackText()), qPrintable(rig.snackText()));
+        QTRY_VERIFY2(says(rig.snackText()), qPrintable(seen));
         QCOMPARE(bool(rig.inDialog<TextField>(field)), dialogStays);
         QTRY_VERIFY(rig.inDialog(confirm)->isEnabled()); // ready for another try
         QCOMPARE(withdraw ? page->withdrawBusy() : page->transferBusy(), true);

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -408,6 +409,111 @@ private Q_SLOTS:
         test::awaitTask(std::move(refresh), 5000);
         QVERIFY(button->isVisible() && !spinner->isVisible());
         QCOMPARE(presses, 1);
+    }
+
+    // The faces of a refresh the action runs itself: busy from the press until the refresh
+    // ends, also when it fails; the spinner, the disabled button, or no feedback at all.
+    void refreshActionFaces_data()
+    {
+        QTest::addColumn<RefreshAction::BusyFace>("face");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("spinnerWhileBusy");
+        QTest::addColumn<bool>("enabledWhileBusy");
+        QTest::newRow("spinner") << RefreshAction::BusyFace::spinner << false << true << false;
+        QTest::newRow("spinner, failing refresh") << RefreshAction::BusyFace::spinner << true << true << false;
+        QTest::newRow("disabled") << RefreshAction::BusyFace::disabled << false << false << false;
+        QTest::newRow("disabled, failing refresh") << RefreshAction::BusyFace::disabled << true << false << false;
+        QTest::newRow("none") << RefreshAction::BusyFace::none << false << false << true;
+    }
+    void refreshActionFaces()
+    {
+        QFETCH(RefreshAction::BusyFace, face);
+        QFETCH(bool, fails);
+        QFETCH(bool, spinnerWhileBusy);
+        QFETCH(bool, enabledWhileBusy);
+        QWidget window;
+        QList<Completer<void>> runs;
+        auto* action = new RefreshAction(
+            [&runs, fails]() -> QCoro::Task<> {
+                runs.append(Completer<void>());
+                co_await runs.last().future();
+                if (fails)
+                    throw KarvoError(u"down"_qs);
+            },
+            nullptr, &window);
+        action->setBusyFace(face);
+        window.show();
+        auto* spinner = action->findChild<CircularProgressIndicator*>();
+        IconButton* button = action->button();
+        QVERIFY(button->isVisible() && button->isEnabled() && !spinner->isVisible());
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(spinner->isVisible(), spinnerWhileBusy);
+        QCOMPARE(button->isVisible(), !spinnerWhileBusy);
+        QCOMPARE(button->isEnabled(), enabledWhileBusy);
+        // Without feedback a second press runs a second refresh.
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(runs.size(), enabledWhileBusy ? 2 : 1);
+        for (Completer<void>& run : runs)
+            run.complete();
+        QTRY_VERIFY(button->isVisible() && button->isEnabled());
+        QVERIFY(!spinner->isVisible());
+    }
+
+    // Busy while either of two loaders loads, or until the page says so; a throttle from the
+    // press refuses presses within its window, one from success only after a success.
+    void refreshActionBusyAndThrottle()
+    {
+        auto now = std::chrono::steady_clock::time_point(1000s);
+        setPageClockForTests([&now] { return now; });
+        const auto clockBack = qScopeGuard([] { setPageClockForTests({}); });
+        QWidget window;
+        auto* first = new PageLoader(&window);
+        auto* second = new PageLoader(&window);
+        bool ready = false;
+        int presses = 0;
+        auto* action = new RefreshAction(
+            first, [&presses] { ++presses; }, &window);
+        action->setBusyFace(RefreshAction::BusyFace::disabled);
+        action->setFollowsLoading(true);
+        action->followLoading(second);
+        action->setBusyWhile([&ready] { return !ready; });
+        window.show();
+        IconButton* button = action->button();
+        QVERIFY(!button->isEnabled() && button->isVisible());
+        first->loaded();
+        second->loaded();
+        QVERIFY(!button->isEnabled());
+        ready = true;
+        action->sync();
+        QVERIFY(button->isEnabled());
+        second->showLoading();
+        QVERIFY(!button->isEnabled());
+        second->loaded();
+        QVERIFY(button->isEnabled());
+
+        QList<std::chrono::milliseconds> refused;
+        action->setThrottle(1000ms, RefreshAction::ThrottleFrom::press, [&refused](auto since) { refused << since; });
+        test::awaitTask(action->trigger(), 5000);
+        now += 999ms;
+        test::awaitTask(action->trigger(), 5000);
+        QCOMPARE(presses, 1);
+        QCOMPARE(refused, (QList<std::chrono::milliseconds> { 999ms }));
+        now += 1ms;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(presses, 2);
+
+        refused.clear();
+        action->setThrottle(1500ms, RefreshAction::ThrottleFrom::success, [&refused](auto since) { refused << since; });
+        test::awaitTask(action->trigger(), 5000);
+        test::awaitTask(action->trigger(), 5000);
+        QCOMPARE(presses, 4);
+        action->succeeded();
+        now += 500ms;
+        test::awaitTask(action->trigger(), 5000);
+        QCOMPARE(presses, 4);
+        QCOMPARE(refused, (QList<std::chrono::milliseconds> { 500ms }));
     }
 
     // A second load joined by its failures: the face shows as soon as the first loader's load

@@ -2,6 +2,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -10,6 +11,7 @@
 #include <QTextLayout>
 #include <QTextTable>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "common/json.h"
 #include "page_test_rig.h"
@@ -29,11 +31,15 @@
 #include "ui/pages/more/more_page.h"
 #include "ui/pages/notice/notice_list.h"
 #include "ui/pages/notice/notice_page.h"
+#include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/color_ext.h"
+#include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/sheets.h"
 
 using namespace karvo;
@@ -82,6 +88,28 @@ bool isFailureBox(QTextDocument* document, const QUrl& url)
     const QColor fill = colorScheme().errorContainer;
     return seen.alpha() > 0 && std::abs(seen.red() - fill.red()) <= 3 && std::abs(seen.green() - fill.green()) <= 3
         && std::abs(seen.blue() - fill.blue()) <= 3;
+}
+
+// The shown label of `root` that reads `text`.
+const ThemedLabel* shownLabel(const QWidget* root, const QString& text)
+{
+    for (const ThemedLabel* label : root->findChildren<ThemedLabel*>()) {
+        if (label->isVisible() && label->text() == text)
+            return label;
+    }
+    return nullptr;
+}
+
+// Three notches of the wheel upward on `area`'s content at its top: a pull past the threshold.
+void pullDown(QAbstractScrollArea* area)
+{
+    QWidget* target = area->viewport();
+    const QPointF at(100, 100);
+    for (int notch = 0; notch < 3; ++notch) {
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    }
 }
 
 } // namespace
@@ -233,6 +261,19 @@ private Q_SLOTS:
         awaitTask(page->fetchNotices());
         QCOMPARE(fetches(), before + 1);
         QVERIFY(!page->model()->isExpanded(3));
+
+        // A pull of the list goes through the same two seconds.
+        QTRY_VERIFY(!page->isLoading());
+        clearSnackBars(rig.window.get());
+        list->scrollToTop();
+        _now += 1000ms;
+        QVERIFY(pullToRefresh(list));
+        QCOMPARE(rig.snackText(), u"Do not refresh frequently"_s);
+        QCOMPARE(fetches(), before + 1);
+        _now += 1000ms;
+        QVERIFY(pullToRefresh(list));
+        QTRY_COMPARE(fetches(), before + 2);
+        QTRY_VERIFY(!page->isLoading());
     }
 
     void noticeCentreStates()
@@ -242,6 +283,20 @@ private Q_SLOTS:
         auto* page = rig.show(new NoticePage);
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::empty);
+        // The empty face has no pull; the refresh action reloads it.
+        QVERIFY(!pullToRefresh(page->listView()));
+        // A bare bell in the primary colour, half seen, over a large title.
+        QCOMPARE(page->stateView()->emptyIcon()->color(), std::optional(withOpacity(colorScheme().primary, 0.5)));
+        QCOMPARE(page->stateView()->emptyTitleLabel()->font().pixelSize(),
+            fontRole(&TextTheme::titleLarge)(textTheme()).pixelSize());
+
+        // One notice whose "show" is of the wrong kind fails the whole load.
+        rig.answer("GET", u"/api/v1/user/notice/fetch"_s, 200,
+            R"({"status":"success","data":[{"title":"a","show":1},{"title":"b","show":"1"}]})");
+        _now += 3s;
+        awaitTask(page->fetchNotices());
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QCOMPARE(page->errorText(), std::optional(u"data[1].show: expected a boolean or an integer"_s));
 
         rig.answer(
             "GET", u"/api/v1/user/notice/fetch"_s, 200, R"({"status":"fail","message":"Exception: 公告维护中"})");
@@ -285,6 +340,129 @@ private Q_SLOTS:
         auto* article = rig.window->findChild<KnowledgeDetailPage*>();
         QTRY_VERIFY(article->article());
         QCOMPARE(article->article()->title, u"Checking a slow node"_s);
+    }
+
+    // The app bar's refresh: disabled (no spinner) while any load runs, a reload after each
+    // press; a failed reload shows the error face and the button comes back. Inside the account
+    // page's frame the page has no refresh of its own.
+    void knowledgeCentreRefreshAction()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new KnowledgeCenterPage);
+        auto* button = page->findChild<IconButton*>(u"knowledgeRefresh"_s);
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), u"Refresh"_s);
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(button->isEnabled() && button->isVisible());
+        const auto fetches = [&rig] { return rig.demo.requestsTo(u"/api/v1/user/knowledge/fetch"_s).size(); };
+        const qsizetype before = fetches();
+
+        rig.answer("GET", u"/api/v1/user/knowledge/fetch"_s, 500, R"({"status":"fail","message":"down"})");
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!button->isEnabled() && button->isVisible());
+        for (auto* spinner : button->parentWidget()->findChildren<CircularProgressIndicator*>())
+            QVERIFY(!spinner->isVisible());
+        QCOMPARE(page->stateView()->state(), LoadState::loading);
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(fetches(), before + 1);
+        QCOMPARE(page->stateView()->state(), LoadState::error);
+        QCOMPARE(page->stateView()->errorText(), u"Failed to get knowledge list: HTTP 500"_s);
+        QVERIFY(!page->stateView()->showsErrorTitle());
+        QVERIFY(button->isEnabled());
+        // The answer of before stays behind the error until the next success.
+        QVERIFY(page->answer());
+
+        QTest::mouseClick(page->stateView()->retryButton(), Qt::LeftButton);
+        QTRY_COMPARE(page->stateView()->state(), LoadState::data);
+        QCOMPARE(fetches(), before + 2);
+
+        auto* embedded = new KnowledgeCenterPage(false);
+        embedded->setParent(page);
+        QVERIFY(!embedded->findChild<IconButton*>(u"knowledgeRefresh"_s));
+        QVERIFY(!embedded->findChild<CommonScaffold*>());
+    }
+
+    // The list pulls to refresh through the loading face; the empty view has no pull.
+    void knowledgePullToRefresh()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new KnowledgeCenterPage);
+        QTRY_COMPARE(page->stateView()->state(), LoadState::data);
+        const auto fetches = [&rig] { return rig.demo.requestsTo(u"/api/v1/user/knowledge/fetch"_s).size(); };
+        const qsizetype before = fetches();
+        pullDown(page->listView());
+        QCOMPARE(page->stateView()->state(), LoadState::loading);
+        QTRY_COMPARE(page->stateView()->state(), LoadState::data);
+        QCOMPARE(fetches(), before + 1);
+
+        rig.answer("GET", u"/api/v1/user/knowledge/fetch"_s, 200, R"({"status":"success","data":[]})");
+        awaitTask(page->refresh());
+        QCOMPARE(page->stateView()->state(), LoadState::empty);
+        // The empty view: a large book mark over the text in body-large, no box around the mark.
+        const ThemedLabel* empty = shownLabel(page->stateView(), u"No knowledge available"_s);
+        QVERIFY(empty);
+        QCOMPARE(empty->font().pixelSize(), textTheme().bodyLarge.pixelSize());
+        QCOMPARE(page->stateView()->emptyIcon()->iconSize(), 64);
+        QCOMPARE(page->stateView()->emptyIcon()->codePoint(), Icons::menuBookEmpty);
+        for (QAbstractScrollArea* area : page->stateView()->findChildren<QAbstractScrollArea*>()) {
+            if (area->isVisible())
+                pullDown(area);
+        }
+        QCOMPARE(page->stateView()->state(), LoadState::empty);
+        QCOMPARE(fetches(), before + 2);
+
+        // The article pulls too, and shows the spinner until the answer comes.
+        auto* article = rig.show(new KnowledgeDetailPage(4));
+        QTRY_COMPARE(article->stateView()->state(), LoadState::data);
+        auto* scroll = article->stateView()->dataWidget()->findChild<QAbstractScrollArea*>();
+        if (!scroll)
+            scroll = qobject_cast<QAbstractScrollArea*>(article->stateView()->dataWidget());
+        QVERIFY(scroll);
+        pullDown(scroll);
+        QCOMPARE(article->stateView()->state(), LoadState::loading);
+        QTRY_COMPARE(article->stateView()->state(), LoadState::data);
+        QCOMPARE(fetches(), before + 4);
+    }
+
+    // The article's own refresh is disabled while it loads and every reload shows the spinner;
+    // in the centre's sheet the refresh action spins until the reload ends, also when it fails.
+    void articleRefreshActions()
+    {
+        PageRig& rig = *_rig;
+        auto* page = rig.show(new KnowledgeDetailPage(4));
+        auto* button = page->findChild<IconButton*>(u"articleRefresh"_s);
+        QVERIFY(button);
+        QVERIFY(!button->isEnabled());
+        QTRY_VERIFY(!page->isLoading());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(page->findChild<CommonScaffold*>()->title(), u"Checking a slow node"_s);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(page->stateView()->state(), LoadState::loading);
+        QTRY_COMPARE(page->stateView()->state(), LoadState::data);
+        QVERIFY(button->isEnabled());
+
+        auto* sheet = rig.show(buildKnowledgeArticleSheet(4, u"Checking a slow node"_s));
+        auto* article = sheet->findChild<KnowledgeDetailPage*>();
+        QTRY_VERIFY(!article->isLoading());
+        QVERIFY(!article->findChild<IconButton*>(u"articleRefresh"_s));
+        auto* sheetButton = sheet->findChild<IconButton*>(u"articleSheetRefresh"_s);
+        QVERIFY(sheetButton && sheetButton->isVisible());
+        QCOMPARE(sheetButton->toolTip(), u"Refresh"_s);
+        for (const int status : { 200, 500 }) {
+            if (status == 500)
+                rig.answer("GET", u"/api/v1/user/knowledge/fetch"_s, 500, R"({"status":"fail","message":"down"})");
+            QTest::mouseClick(sheetButton, Qt::LeftButton);
+            QVERIFY(!sheetButton->isVisible());
+            auto* spinner = sheetButton->parentWidget()->findChild<CircularProgressIndicator*>();
+            QVERIFY(spinner && spinner->isVisible());
+            QCOMPARE(spinner->size(), QSize(20, 20));
+            QTRY_VERIFY(!article->isLoading());
+            QVERIFY(sheetButton->isVisible() && sheetButton->isEnabled() && !spinner->isVisible());
+            QCOMPARE(article->stateView()->state(), status == 200 ? LoadState::data : LoadState::error);
+            QVERIFY(!article->stateView()->showsErrorTitle());
+        }
     }
 
     // Side sheets over side sheets: Escape closes the article and, with the keyboard back in the
@@ -411,6 +589,41 @@ private Q_SLOTS:
         _now += 1ms;
         awaitTask(page->refreshWithDebounce());
         QCOMPARE(links(), before + 2);
+
+        // The action's button shows nothing while the loads run and stays pressable.
+        IconButton* button = page->refreshAction()->button();
+        _now += 1000ms;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(page->isLoading());
+        QVERIFY(button->isEnabled() && button->isVisible());
+        QTRY_VERIFY(!page->isLoading());
+        QCOMPARE(links(), before + 3);
+
+        // A pull right after an accepted press reloads at once, without the snack bar, and
+        // leaves the press's window as it was.
+        clearSnackBars(rig.window.get());
+        _now += 10ms;
+        auto* pull = page->findChild<PullToRefresh*>();
+        QVERIFY(pull);
+        rig.hold("GET", u"/more.json"_s);
+        pullDown(page->findChild<QScrollArea*>());
+        QCOMPARE(pull->phase(), PullToRefresh::Phase::refreshing);
+        QVERIFY(page->isLoading());
+        QCOMPARE(rig.snackText(), QString());
+        // While it refreshes: the ring in primary on a surface-coloured disc.
+        const QImage disc = pull->grab().toImage();
+        const int centreX = pull->width() / 2;
+        const int centreY = PullToRefresh::displacement + PullToRefresh::diameter / 2;
+        QCOMPARE(disc.pixelColor(centreX, centreY).rgb(), colorScheme().surface.rgb());
+        rig.demo.clearRules();
+        awaitTask(page->loadBoth());
+        _now += 980ms;
+        awaitTask(page->refreshWithDebounce());
+        QCOMPARE(rig.snackText(), u"Refresh too frequent, please try again later"_s);
+        _now += 10ms;
+        const qsizetype pulled = links();
+        awaitTask(page->refreshWithDebounce());
+        QCOMPARE(links(), pulled + 1);
     }
 
     // A banner whose picture is still on its way shows a turning spinner, and only while seen.
@@ -471,6 +684,15 @@ private Q_SLOTS:
         QTRY_VERIFY(!page->isLoading());
         QCOMPARE(page->stateView()->state(), LoadState::error);
         QCOMPARE(page->errorText(), std::optional(l10n().cannotGetConfigError()));
+        // No title over the text, which is in on-surface under a 64 px mark.
+        QVERIFY(!page->stateView()->showsErrorTitle());
+        const ThemedLabel* text = shownLabel(page->stateView(), l10n().cannotGetConfigError());
+        QVERIFY(text);
+        QCOMPARE(text->palette().color(QPalette::WindowText), colorScheme().onSurface);
+        int markSize = 0;
+        for (const IconView* icon : page->stateView()->findChildren<IconView*>())
+            markSize = icon->isVisible() && icon->codePoint() == Icons::errorOutline ? icon->iconSize() : markSize;
+        QCOMPARE(markSize, 64);
         // The banners loaded all the same; the error face covers them.
         QCOMPARE(page->banners().size(), 2);
         QVERIFY(page->tiles().isEmpty());

@@ -523,6 +523,8 @@ private Q_SLOTS:
         QTest::newRow("time as a text") << 200
                                         << R"({"data":[)" + good
                 + R"(,{"content":"bad","show":1,"tags":["RozeVidad"],"created_at":"2"}]})";
+        QTest::newRow("newest content not a text")
+            << 200 << R"({"data":[)" + good + R"(,{"content":5,"show":1,"tags":["RozeVidad"],"created_at":2}]})";
     }
 
     void barHidesWhenTheFetchFails()

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDateTime>
 #include <QPushButton>
@@ -12,7 +14,10 @@
 #include "ui/pages/tickets/ticket_list_page.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/pages/tickets/traffic_detail_page.h"
+#include "ui/theme/icons.h"
+#include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/text_field.h"
@@ -310,6 +315,15 @@ private Q_SLOTS:
         QVERIFY(detail->ticket());
         QCOMPARE(detail->ticket()->messages->size(), 2);
         QVERIFY(detail->replyBar()->isVisible());
+        // A divider between the two messages, none above the first.
+        auto* messages = detail->findChild<MessageListView*>();
+        QVERIFY(messages && messages->isVisible());
+        const QImage shot = messages->viewport()->grab().toImage();
+        const QRect second = messages->visualRect(messages->model()->index(1, 0));
+        const QRect first = messages->visualRect(messages->model()->index(0, 0));
+        const QColor divider = colorScheme().outlineVariant;
+        QCOMPARE(shot.pixelColor(second.center().x(), second.top()).rgb(), divider.rgb());
+        QVERIFY(shot.pixelColor(first.center().x(), first.top()).rgb() != divider.rgb());
 
         // Refused: the text stays, nothing is shown as sent.
         rig.answer("POST", u"/api/v1/user/ticket/reply"_qs, 200, R"({"status":"success","data":false})");
@@ -338,10 +352,21 @@ private Q_SLOTS:
         QCOMPARE(detail->replyField()->text(), u"Still slow"_qs);
         clearSnackBars(rig.window.get());
 
+        // The reply field takes several lines: Shift+Enter breaks the line, Enter sends.
         _now += 2s;
-        awaitTask(detail->submitReply());
-        QCOMPARE(detail->replyField()->text(), QString());
-        QCOMPARE(detail->ticket()->messages->size(), 3);
+        detail->replyField()->setText(QString());
+        QWidget* editor = detail->replyField()->editor();
+        QTest::keyClicks(editor, u"Still slow"_qs);
+        QTest::keyClick(editor, Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(editor, u"since Monday"_qs);
+        QCOMPARE(detail->replyField()->text(), u"Still slow\nsince Monday"_qs);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/reply"_qs).size(), 3);
+        QTRY_COMPARE(detail->replyField()->text(), QString());
+        const auto sent = rig.demo.requestsTo(u"/api/v1/user/ticket/reply"_qs).last();
+        QVERIFY(std::ranges::any_of(
+            sent.form, [](const auto& field) { return field.second == u"Still slow\nsince Monday"_qs; }));
+        QTRY_COMPARE(detail->ticket()->messages->size(), 3);
         QVERIFY(detail->ticket()->messages->last().isMe);
 
         // Once the window has passed the actions take presses again.
@@ -374,8 +399,16 @@ private Q_SLOTS:
         QVERIFY(detail->errorText()->contains(u"busy"_qs));
         QVERIFY(!detail->errorText()->contains(u"Exception: "_qs));
         QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/fetch"_qs).size(), 3);
-        awaitTask(detail->fetchTicketDetail());
-        QCOMPARE(detail->stateView()->state(), LoadState::data);
+        // The app bar's refresh reloads; it shows nothing of its own and stays pressable.
+        IconButton* refresh = nullptr;
+        for (auto* button : detail->findChildren<IconButton*>())
+            refresh = button->toolTip() == u"Refresh"_qs ? button : refresh;
+        QVERIFY(refresh && refresh->isVisible());
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QCOMPARE(detail->stateView()->state(), LoadState::loading);
+        QVERIFY(refresh->isEnabled() && refresh->isVisible());
+        QTRY_COMPARE(detail->stateView()->state(), LoadState::data);
+        QCOMPARE(rig.demo.requestsTo(u"/api/v1/user/ticket/fetch"_qs).size(), 4);
     }
 
     void trafficCards()
@@ -400,11 +433,66 @@ private Q_SLOTS:
         QVERIFY(button->isVisible() && button->isEnabled());
         QCOMPARE(page->stateView()->state(), LoadState::empty);
         QCOMPARE(page->stateView()->emptyTitle(), u"No traffic record"_qs);
+        QCOMPARE(page->stateView()->emptyIcon()->iconSize(), 64);
+        QCOMPARE(
+            page->stateView()->emptyIcon()->color(), std::optional(withOpacity(colorScheme().onSurfaceVariant, 0.5)));
 
         rig.answer("GET", u"/api/v1/user/stat/getTrafficLog"_qs, 200, R"({"status":"fail","message":"stats offline"})");
         awaitTask(page->fetchTrafficLogs());
         QCOMPARE(page->stateView()->state(), LoadState::error);
         QVERIFY(page->errorMessage()->contains(u"stats offline"_qs));
+        // The mark, the failure text and Retry: no "Loading failed" title.
+        QVERIFY(page->stateView()->showsErrorMark());
+        QVERIFY(!page->stateView()->showsErrorTitle());
+        QCOMPARE(page->stateView()->errorIcon()->iconSize(), 64);
+        QCOMPARE(page->stateView()->errorLabel()->font().pixelSize(),
+            fontRole(&TextTheme::bodyLarge)(textTheme()).pixelSize());
+    }
+
+    // A pull reloads the ticket list, the traffic log and one ticket; an empty list's face has
+    // no pull (its app bar reloads it), while a ticket without messages still pulls.
+    void pullsReload()
+    {
+        PageRig& rig = *_rig;
+        const QString tickets = u"/api/v1/user/ticket/fetch"_qs;
+        const QString traffic = u"/api/v1/user/stat/getTrafficLog"_qs;
+        const auto requests = [&rig](const QString& path) { return rig.demo.requestsTo(path).size(); };
+
+        auto* list = rig.show(new TicketListPage);
+        QTRY_VERIFY(!list->isLoading());
+        rig.answer("GET", tickets, 200, R"({"status":"success","data":[]})");
+        QVERIFY(pullToRefresh(list->listView()));
+        QTRY_COMPARE(requests(tickets), 2);
+        QTRY_VERIFY(!list->isRefreshing());
+        QCOMPARE(list->stateView()->state(), LoadState::empty);
+        QVERIFY(!pullToRefresh(list->listView()));
+
+        auto* logs = rig.show(new TrafficDetailPage);
+        QTRY_VERIFY(!logs->isLoading());
+        rig.answer("GET", traffic, 200, R"({"status":"success","data":[]})");
+        QVERIFY(pullToRefresh(logs->listView()));
+        // The pull is a load, not the refresh button: the body's spinner, the button free.
+        QVERIFY(logs->isLoading());
+        QVERIFY(logs->refreshAction()->button()->isEnabled());
+        QTRY_VERIFY(!logs->isLoading());
+        QCOMPARE(requests(traffic), 2);
+        QCOMPARE(logs->stateView()->state(), LoadState::empty);
+        QVERIFY(!pullToRefresh(logs->listView()));
+
+        auto* detail = rig.show(new TicketDetailPage(42));
+        QTRY_VERIFY(!detail->isLoading());
+        auto* conversation = detail->findChild<QAbstractScrollArea*>(u"ticketConversation"_qs);
+        QVERIFY(conversation);
+        rig.answer("GET", tickets, 200,
+            R"({"status":"success","data":{"id":42,"subject":"Quiet","level":0,"status":0,"created_at":0}})");
+        const qsizetype before = requests(tickets);
+        QVERIFY(pullToRefresh(conversation));
+        QTRY_VERIFY(!detail->isLoading());
+        QCOMPARE(requests(tickets), before + 1);
+        QCOMPARE(detail->ticket()->subject, u"Quiet"_qs);
+        QVERIFY(pullToRefresh(conversation));
+        QTRY_COMPARE(requests(tickets), before + 2);
+        QTRY_VERIFY(!detail->isLoading());
     }
 
 private:
