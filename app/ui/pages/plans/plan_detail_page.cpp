@@ -180,6 +180,28 @@ private:
     CircularProgressIndicator* _spinner = nullptr;
 };
 
+// The bar under the page: the page's own background, and a shadow 3 up over the content
+// (black at 0.05, blur 5 in light mode; 0.3, blur 8 in dark mode).
+class BuyBar : public QWidget
+{
+public:
+    BuyBar() { setAttribute(Qt::WA_TranslucentBackground); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const bool dark = theme().isDark();
+        const QRectF face = QRectF(rect()).adjusted(0, shadowRoom, 0, 0);
+        paintSoftShadow(painter, face, 0, withOpacity(Qt::black, dark ? 0.3 : 0.05), dark ? 8 : 5, -3);
+        painter.fillRect(face, colorScheme().surface);
+    }
+
+public:
+    // Above the bar's face, where its shadow falls.
+    static constexpr int shadowRoom = 6;
+};
+
 ThemedLabel* sectionTitle(const QString& text)
 {
     return new ThemedLabel(text, fontRole(&TextTheme::titleMedium, QFont::Bold), colorRole(&ColorScheme::onSurface));
@@ -262,6 +284,7 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     _checkButton->setObjectName(u"checkCoupon"_s);
     _checkButton->setFixedHeight(48);
     _checkButton->setMinimumWidth(96);
+    _checkButton->setStyleSheet(u"QPushButton { border-radius: 8px; }"_s);
     auto* couponRow = new QHBoxLayout;
     couponRow->setSpacing(12);
     couponRow->addWidget(_couponField, 1, Qt::AlignTop);
@@ -285,15 +308,17 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     _scroll->setWidget(content);
     outer->addWidget(_scroll, 1);
 
-    // The buy bar, pinned below.
-    auto* bar = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerLow), 0);
-    bar->setBorder(colorRole(&ColorScheme::outlineVariant, 0.5), 0.5);
+    // The buy bar, pinned below, casting its shadow up over the content.
+    auto* bar = new BuyBar;
+    bar->setObjectName(u"buyBar"_s);
     auto* barLayout = new QVBoxLayout(bar);
-    barLayout->setContentsMargins(16, 8, 16, 16);
+    barLayout->setContentsMargins(16, BuyBar::shadowRoom + 8, 16, 16);
     _buyButton = new BusyButton(QString(), u"filled"_s, [this] { runDetached(handleBuyNow(), u"order"_s); });
     _buyButton->setObjectName(u"buyNow"_s);
     _buyButton->setFixedHeight(50);
     _buyButton->setSpinnerSize(24);
+    _buyButton->setStyleSheet(u"QPushButton { border-radius: 8px; font-size: %1px; font-weight: bold; }"_s.arg(
+        qRound(16 * theme().textScale())));
     barLayout->addWidget(_buyButton);
     outer->addWidget(bar);
 

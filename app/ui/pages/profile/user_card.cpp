@@ -519,29 +519,30 @@ void UserCard::refresh()
     _bar->setValue(_model.progress);
     _bar->setColors(usageBarColor(_model.usage, scheme), tinted(scheme.surfaceContainerHighest, tints::track));
 
+    // Every row is styled whether shown or not: a row styled only once it shows lost its type
+    // and divider to the theme's next polish on the running application.
     _devicesRow->setVisible(_model.devices.has_value());
+    QPalette divider = _devicesDivider->palette();
+    divider.setColor(QPalette::Window, withOpacity(scheme.outlineVariant, 0.5));
+    _devicesDivider->setPalette(divider);
+    _devicesIcon->setColor(_model.warning ? scheme.error : scheme.primary);
+    _devicesTitle->setText(l10n().Onlinedevices());
+    _devicesTitle->setFont(profileFont(13, QFont::Medium));
+    setTextColor(_devicesTitle, scheme.onSurface);
+    _devices->setFont(profileFont(13, QFont::DemiBold));
+    setTextColor(_devices, scheme.onSurfaceVariant);
     if (_model.devices) {
-        QPalette divider = _devicesDivider->palette();
-        divider.setColor(QPalette::Window, withOpacity(scheme.outlineVariant, 0.5));
-        _devicesDivider->setPalette(divider);
-        _devicesIcon->setColor(_model.warning ? scheme.error : scheme.primary);
-        _devicesTitle->setText(l10n().Onlinedevices());
-        _devicesTitle->setFont(profileFont(13, QFont::Medium));
-        setTextColor(_devicesTitle, scheme.onSurface);
         const auto [alive, limit] = *_model.devices;
         _devices->setText(
             QString::number(alive) + u" / "_s + (limit == 0 ? l10n().unlimited() : QString::number(limit)));
-        _devices->setFont(profileFont(13, QFont::DemiBold));
-        setTextColor(_devices, scheme.onSurfaceVariant);
     }
 
     _resetRow->setVisible(_model.resetDays.has_value());
-    if (_model.resetDays) {
-        _resetBadge->setColors(scheme.secondary, tinted(scheme.secondary, tints::badgeWash), false);
+    _resetBadge->setColors(scheme.secondary, tinted(scheme.secondary, tints::badgeWash), false);
+    _reset->setFont(profileFont(11, QFont::Medium));
+    setTextColor(_reset, scheme.onSurfaceVariant);
+    if (_model.resetDays)
         _reset->setText(l10n().trafficResetDate(int(*_model.resetDays)));
-        _reset->setFont(profileFont(11, QFont::Medium));
-        setTextColor(_reset, scheme.onSurfaceVariant);
-    }
 
     _action->setVisible(_model.action != AccountAction::none);
     _action->setText(actionLabel(_model.action, _model.daysLeft));
