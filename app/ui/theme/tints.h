@@ -78,6 +78,8 @@ inline constexpr Tint cardShadow { 0.05, 0.10 };
 inline constexpr Tint supportCardShadow { 0.06, 0.12 };
 inline constexpr Tint planCardShadow { 0.2, 0.4 };
 inline constexpr Tint barShadow { 0.08, 0.15 };
+// The plan detail's buy bar, cast upwards.
+inline constexpr Tint buyBarShadow { 0.05, 0.3 };
 inline constexpr Tint overlayShadow { 0.08, 0.2 };
 inline constexpr Tint bannerShadow { 26 / 255.0, 77 / 255.0 };
 inline constexpr Tint snackShadow { 8 / 255.0, 20 / 255.0 };

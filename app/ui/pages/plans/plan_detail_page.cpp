@@ -191,9 +191,8 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const bool dark = theme().isDark();
         const QRectF face = QRectF(rect()).adjusted(0, shadowRoom, 0, 0);
-        paintSoftShadow(painter, face, 0, withOpacity(Qt::black, dark ? 0.3 : 0.05), dark ? 8 : 5, -3);
+        paintSoftShadow(painter, face, 0, shadowOf(tints::buyBarShadow), theme().isDark() ? 8 : 5, -3);
         painter.fillRect(face, colorScheme().surface);
     }
 

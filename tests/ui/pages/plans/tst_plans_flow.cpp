@@ -739,6 +739,20 @@ private Q_SLOTS:
         QCOMPARE(rig.demo.requestsTo(path).size(), before + 1);
     }
 
+    // A subscription reload that fails after a newer load of the account answered leaves that
+    // answer: the older failure does not clear the plan the newer load brought.
+    void anOlderFailingReloadKeepsTheNewerSubscription()
+    {
+        PageRig& rig = *_rig;
+        awaitTask(accountState().refresh(apiService()));
+        QVERIFY(accountState().subscribeInfo());
+        rig.answer("GET", u"/api/v1/user/getSubscribe"_qs, 500, R"({"message":"down"})", 1, 1500);
+        auto older = reloadSubscribeInfo();
+        awaitTask(accountState().refresh(apiService()), 15000);
+        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(std::move(older), 15000));
+        QVERIFY(accountState().subscribeInfo());
+    }
+
     // The list (narrow) and the two columns (wide) pull to reload, through the loading face,
     // with the mouse and with the wheel; a tab without plans has nothing to pull.
     void tabPagesPullToReload_data()
