@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -866,6 +867,38 @@ private Q_SLOTS:
         const QTextFrameFormat frame = view->document()->rootFrame()->frameFormat();
         QCOMPARE(
             QMarginsF(frame.leftMargin(), frame.topMargin(), frame.rightMargin(), frame.bottomMargin()), QMarginsF());
+    }
+
+    // HTML description lines are 1.2 × the font size high, whichever font draws them: a CJK
+    // fallback's own line spacing is much taller.
+    void htmlDescriptionLineHeight_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("narrow, Chinese and Latin") << true << u"中文说明 Latin words<br>第二行 second line"_qs;
+        QTest::newRow("wide, Chinese and Latin")
+            << false << u"<p style=\"margin:0\">高速线路 fast<br>无限 unlimited</p>"_qs;
+        QTest::newRow("wide, Latin") << false << u"Fast lines<br>No limits"_qs;
+    }
+    void htmlDescriptionLineHeight()
+    {
+        QFETCH(bool, narrow);
+        QFETCH(QString, content);
+        Plan plan;
+        plan.id = 3;
+        plan.name = u"Html"_qs;
+        plan.content = content;
+        PlanCard card(plan, narrow, [](qint64) {});
+        card.resize(400, card.layout()->totalHeightForWidth(400));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto* view = card.findChild<NoticeHtmlView*>(u"planHtml"_qs);
+        QVERIFY(view);
+        QTextDocument* document = view->document();
+        document->setTextWidth(1000);
+        const int size = qRound((narrow ? 13 : 14) * theme().textScale());
+        const double height = document->documentLayout()->documentSize().height();
+        QVERIFY2(std::abs(height - 2 * std::round(1.2 * size)) <= 1, qPrintable(QString::number(height)));
     }
 
     // The buy bar wears the page's own background, "Buy now" is 16 px bold, and the bar has no
