@@ -920,6 +920,35 @@ private Q_SLOTS:
             QCOMPARE(shot.pixelColor(4, y), colorScheme().surface);
     }
 
+    // The price cards and the summary card are raised: a shadow shows just under each card's
+    // face, where the page's background would be.
+    void detailCardsCastShadows()
+    {
+        PageRig& rig = *_rig;
+        auto* scaffold = showPlanDetail(rig);
+        PlanDetailPage* page = scaffold->page();
+        QTRY_VERIFY(page->selectedOption());
+        QWidget* summary = page->findChild<QWidget*>(u"summaryCard"_qs);
+        QVERIFY(summary);
+        QList<QWidget*> cards { summary };
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            if (button->objectName().startsWith(u"priceCard_"_qs))
+                cards.append(button);
+        QVERIFY(cards.size() > 1);
+        const QImage shot = page->grab().toImage();
+        const QColor background = colorScheme().surface;
+        for (QWidget* card : cards) {
+            QVERIFY(card->isVisible());
+            const QColor face = shot.pixelColor(card->mapTo(page, QPoint(card->width() / 2, card->height() / 2)));
+            // Under the face and beside it, the shadow: neither the card's fill nor the page.
+            for (const QPoint at : { QPoint(card->width() / 2, card->height() - 2), QPoint(1, card->height() / 2) }) {
+                const QColor shaded = shot.pixelColor(card->mapTo(page, at));
+                QVERIFY2(shaded != face && shaded != background && shaded.lightness() <= background.lightness(),
+                    qPrintable(card->objectName() + u' ' + shaded.name() + u' ' + face.name()));
+            }
+        }
+    }
+
     // The plans' refresh action: the spinner stands in for the button from the press until
     // 500 ms after the load, and presses meanwhile load nothing.
     void plansRefreshLoadsOnce()
