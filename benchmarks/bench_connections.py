@@ -17,24 +17,15 @@ beside the figures: the CPU figures are shares of one core on a shared machine.
 """
 
 import argparse
-import importlib.machinery
 import json
 import os
 import statistics
 import sys
 import time
-import types
+
+from bench_shared import load_footprint
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def load_footprint(bin_dir):
-    path = os.path.join(bin_dir, "karvo_bench_footprint")
-    loader = importlib.machinery.SourceFileLoader("karvo_bench_footprint", path)
-    module = types.ModuleType(loader.name)
-    module.__file__ = path
-    loader.exec_module(module)
-    return module
 
 
 # Connections held, replaced a second; budgets: RSS on the page (MB), CPU on the page (% of a

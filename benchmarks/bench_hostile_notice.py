@@ -16,26 +16,17 @@ passed 200 MB.
 """
 
 import argparse
-import importlib.machinery
 import json
 import os
 import sys
 import time
-import types
 import urllib.request
+
+from bench_shared import load_footprint
 
 TARGET_MS = 100.0
 TARGET_MB = 200.0
 WATCH = 20.0
-
-
-def load_footprint(bin_dir):
-    path = os.path.join(bin_dir, "karvo_bench_footprint")
-    loader = importlib.machinery.SourceFileLoader("karvo_bench_footprint", path)
-    module = types.ModuleType(loader.name)
-    module.__file__ = path
-    loader.exec_module(module)
-    return module
 
 
 def hostile_notices():

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <regex>
 
+#include <QUtf8StringView>
+
 #include <yaml-cpp/yaml.h>
 
 #include "common/json.h"
@@ -85,13 +87,22 @@ namespace {
         return text;
     }
 
+    // The library passes bytes that are not UTF-8 through as they are; YAML is Unicode text,
+    // and a text that is not would be written back as something else.
+    const std::string& utf8(const std::string& text)
+    {
+        if (!QUtf8StringView(text).isValidUtf8())
+            throw ReadError(QString(), QStringLiteral("invalid YAML: the text is not UTF-8"));
+        return text;
+    }
+
     Json convert(const YAML::Node& node)
     {
         switch (node.Type()) {
         case YAML::NodeType::Map: {
             Json object = Json::object();
             for (const auto& entry : node)
-                object[entry.first.Scalar()] = convert(entry.second);
+                object[utf8(entry.first.Scalar())] = convert(entry.second);
             return object;
         }
         case YAML::NodeType::Sequence: {
@@ -104,8 +115,8 @@ namespace {
             // yaml-cpp tags quoted and block scalars "!", plain ones "?"; "!!str" is a text
             // whatever it looks like.
             if (node.Tag() == "!" || node.Tag() == strTag)
-                return node.Scalar();
-            return resolvePlain(node.Scalar());
+                return utf8(node.Scalar());
+            return resolvePlain(utf8(node.Scalar()));
         case YAML::NodeType::Null:
             // "!!str" with nothing after it is the empty text.
             if (node.Tag() == strTag)

@@ -570,6 +570,9 @@ ActionResult readReplyLine(QByteArray& line)
                 envelope += key;
                 envelope += "\":";
                 envelope += entry.raw_json_token();
+                // Read to its end as well: a value left unread is skipped by counting brackets
+                // alone, which would pass a stray ':' or '}' after it.
+                checkValue(entry);
             } else {
                 checkValue(entry);
             }

@@ -19,8 +19,6 @@ namespace karvo {
 
 namespace {
 
-constexpr auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
 const std::string configKey = "config";
 const std::string versionKey = "version";
 const std::string clashConfigKey = "clash_config";

@@ -81,16 +81,24 @@ QCoro::Task<UserInfo> AccountState::refreshUserInfo(ApiService& api)
     co_return user.data;
 }
 
-QCoro::Task<> reloadSubscribeInfo()
+QCoro::Task<> AccountState::reloadSubscription(ApiService& api)
 {
+    const quint64 mine = ++_refreshes;
     try {
-        auto task = apiService().fetchSubscribeInfo();
+        auto task = api.fetchSubscribeInfo();
         const SubscribeResponse response = co_await std::move(task);
-        accountState().setSubscribeInfo(response.data);
+        if (_refreshes == mine)
+            setSubscribeInfo(response.data);
     } catch (...) {
-        accountState().clearSubscribeInfo();
+        if (_refreshes == mine)
+            clearSubscribeInfo();
         throw;
     }
+}
+
+QCoro::Task<> reloadSubscribeInfo()
+{
+    return accountState().reloadSubscription(apiService());
 }
 
 } // namespace karvo

@@ -64,6 +64,9 @@ public:
     // The user alone (the balances a page shows beside its own data), by the same rule: the
     // answer becomes the user here unless a newer load of the user started meanwhile.
     QCoro::Task<UserInfo> refreshUserInfo(ApiService& api);
+    // The subscription alone: its answer becomes the subscription here, a failure clears it
+    // (and is rethrown); either only while no newer load of the account started meanwhile.
+    QCoro::Task<> reloadSubscription(ApiService& api);
 
 Q_SIGNALS:
     void userInfoChanged();
@@ -89,7 +92,8 @@ inline AccountState& accountState()
 }
 
 // The subscription reload the shop pages use: the account state's subscription becomes the
-// service's answer, or none when the call fails (which is rethrown).
+// service's answer, or none when the call fails (which is rethrown), unless a newer load of
+// the account decides.
 QCoro::Task<> reloadSubscribeInfo();
 
 } // namespace karvo

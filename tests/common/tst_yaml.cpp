@@ -159,6 +159,14 @@ private Q_SLOTS:
         QVERIFY(value == Json::parse(plainScalarsJson));
         QVERIFY_THROWS_EXCEPTION(ReadError, parseYaml(std::string("a: [1, 2")));
     }
+
+    // Bytes that are not UTF-8 are not YAML, in a key, a text or a plain scalar.
+    void readerRefusesTextThatIsNotUtf8()
+    {
+        for (const char* text : { "a: b\xff", "\xc3: 1", "!\xfe\xff:", "- '\xed\xa0\x80'" })
+            QVERIFY_THROWS_EXCEPTION(ReadError, parseYaml(std::string(text)));
+        QVERIFY(parseYaml(std::string("\xc3\xa9: \xe4\xb8\xad")) == Json::object({ { "\xc3\xa9", "\xe4\xb8\xad" } }));
+    }
 };
 
 KARVO_TEST_MAIN(YamlTest)

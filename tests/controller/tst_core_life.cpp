@@ -388,9 +388,14 @@ private Q_SLOTS:
         QFETCH(QByteArray, faults);
         QFETCH(bool, missing);
         QFETCH(QString, cause);
-        CoreTimeouts timeouts = _stack.service->timeouts();
-        timeouts.start = 1s;
-        _stack.service->setTimeouts(timeouts);
+        // Only the core that never connects meets the start time-out. The others keep the long
+        // one: a core that is slow to start on a busy machine still ends (or is missing) first,
+        // and its own cause is what is told.
+        if (faults.contains("noConnect")) {
+            CoreTimeouts timeouts = _stack.service->timeouts();
+            timeouts.start = 1s;
+            _stack.service->setTimeouts(timeouts);
+        }
         if (missing)
             _stack.service->setCorePath(_home.filePath(u"no-such-core"_s));
         else

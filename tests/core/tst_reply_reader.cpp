@@ -247,6 +247,7 @@ private Q_SLOTS:
         QTest::newRow("a control byte in the data")
             << QByteArray("{\"method\":\"getIsInit\",\"id\":\"a\",\"data\":\"t\x01\"}");
         QTest::newRow("an unknown escape in the data") << QByteArray(R"({"method":"getIsInit","id":"a","data":"t\q"})");
+        QTest::newRow("a stray colon after the method") << QByteArray(R"({"method":"getConnections":}})");
     }
     void replyLinesReadAsTheGeneralReader()
     {

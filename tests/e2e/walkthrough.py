@@ -647,7 +647,7 @@ class Walk:
         if saved.get("subject") != "Walkthrough ticket" or saved.get("message") != "Opened by the end-to-end walk.":
             raise StepFailed(f"the ticket was sent as {saved!r}")
         self.ui.click(self.ui.find("list item", "Walkthrough ticket, Pending", what="the new ticket in the list"))
-        self.ui.type_into(self.ui.find("text", description="Input reply content", what="the reply field"),
+        self.ui.type_into(self.ui.find("text", "Input reply content", what="the reply field"),
                           "A reply from the walk.")
         self.ui.press(self.ui.find("push button", "Send"))
         reply = self.wait_request("/user/ticket/reply", "POST", what="the reply")[-1]["form"]

@@ -15,6 +15,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/accessible_names.h"
 #include "ui/widgets/page_widgets.h"
 
 namespace karvo {
@@ -43,6 +44,8 @@ public:
         // Above every dialog and sheet, including those that open after it.
         setProperty("messageLayer", true);
         setAttribute(Qt::WA_StyledBackground, false);
+        // Read out by a screen reader as each message shows: it never takes the keyboard's focus.
+        markAsNotification(this);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(16, 6, 8, 6);
         layout->setSpacing(8);
@@ -151,6 +154,7 @@ private:
         if (_current->action)
             _button->setText(_current->action->label);
         place();
+        announce(this, _current->text);
         show();
         raise();
         _timer.start(_current->duration);

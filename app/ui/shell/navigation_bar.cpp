@@ -18,8 +18,10 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/state_layer.h"
@@ -122,7 +124,7 @@ void NavigationDestination::paintEvent(QPaintEvent*)
 
     if (_style == Style::rail) {
         const QRectF circle(area.center().x() - railCircle / 2.0, 8, railCircle, railCircle);
-        const QColor fill = dark ? withOpacity(scheme.primary, 0.2) : scheme.primaryContainer;
+        const QColor fill = tints::railIndicator(scheme);
         if (t > 0) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(withOpacity(fill, t));
@@ -143,7 +145,7 @@ void NavigationDestination::paintEvent(QPaintEvent*)
             painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
         }
         const QColor selectedIcon = railSelectedIconColor(scheme);
-        const QColor unselectedIcon = withOpacity(scheme.onSurfaceVariant, dark ? 0.6 : 0.65);
+        const QColor unselectedIcon = tinted(scheme.onSurfaceVariant, tints::railIdleIcon, dark);
         const double iconSize = 24 + 2 * t;
         const QRectF iconRect(
             circle.center().x() - iconSize / 2, circle.center().y() - iconSize / 2, iconSize, iconSize);
@@ -153,8 +155,8 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         font.setBold(_selected);
         painter.setFont(font);
-        const QColor selectedLabel = withOpacity(scheme.primary, dark ? 0.95 : 1.0);
-        const QColor unselectedLabel = withOpacity(scheme.onSurfaceVariant, dark ? 0.65 : 0.8);
+        const QColor selectedLabel = tinted(scheme.primary, tints::navSelectedLabel, dark);
+        const QColor unselectedLabel = tinted(scheme.onSurfaceVariant, tints::railIdleLabel, dark);
         painter.setPen(lerpColor(unselectedLabel, selectedLabel, t));
         const QRectF labelRect(2, circle.bottom() + 4, area.width() - 4, area.height() - circle.bottom() - 4);
         painter.drawText(labelRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
@@ -166,8 +168,8 @@ void NavigationDestination::paintEvent(QPaintEvent*)
     const double circleSize = iconSize + 16;
     const QRectF circle(area.center().x() - circleSize / 2, 6 + (38 - circleSize) / 2, circleSize, circleSize);
     if (t > 0) {
-        const QColor fill = dark ? withOpacity(scheme.primary, 0.15) : withOpacity(scheme.primaryContainer, 0.6);
-        const QColor shadow = withOpacity(scheme.primary, (dark ? 0.12 : 0.2) * t);
+        const QColor fill = tints::barIndicator(scheme);
+        const QColor shadow = withOpacity(scheme.primary, tints::navIndicatorGlow.of(dark) * t);
         painter.setPen(Qt::NoPen);
         for (int i = 3; i > 0; --i) {
             painter.setBrush(withOpacity(shadow, 1.0 / (i + 1)));
@@ -181,8 +183,8 @@ void NavigationDestination::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(-2, -2, 2, 2));
     }
-    const QColor selectedIcon = withOpacity(scheme.primary, dark ? 0.9 : 1.0);
-    const QColor unselectedIcon = withOpacity(scheme.onSurfaceVariant, dark ? 0.65 : 0.75);
+    const QColor selectedIcon = tinted(scheme.primary, tints::barSelectedIcon, dark);
+    const QColor unselectedIcon = tinted(scheme.onSurfaceVariant, tints::barIdleIcon, dark);
     const QRectF iconRect(circle.center().x() - iconSize / 2, circle.center().y() - iconSize / 2, iconSize, iconSize);
     paintIcon(painter, iconRect, _icon, lerpColor(unselectedIcon, selectedIcon, t), layoutDirection());
 
@@ -191,8 +193,8 @@ void NavigationDestination::paintEvent(QPaintEvent*)
     font.setBold(_selected);
     font.setLetterSpacing(QFont::AbsoluteSpacing, _selected ? 0.5 : 0);
     painter.setFont(font);
-    const QColor selectedLabel = withOpacity(scheme.primary, dark ? 0.95 : 1.0);
-    const QColor unselectedLabel = withOpacity(scheme.onSurfaceVariant, dark ? 0.7 : 0.85);
+    const QColor selectedLabel = tinted(scheme.primary, tints::navSelectedLabel, dark);
+    const QColor unselectedLabel = tinted(scheme.onSurfaceVariant, tints::barIdleLabel, dark);
     painter.setPen(lerpColor(unselectedLabel, selectedLabel, t));
     const QRectF labelRect(2, 44, area.width() - 4, area.height() - 46);
     const QString label = QFontMetrics(font).elidedText(text(), Qt::ElideRight, int(labelRect.width()));
@@ -280,7 +282,7 @@ void NavigationDestinations::paintEvent(QPaintEvent*)
     for (int i = 5; i > 0; --i) {
         QPainterPath shade;
         shade.addRoundedRect(bar.adjusted(0, -2 - i, 0, 0), 16 + i, 16 + i);
-        painter.fillPath(shade, withOpacity(fixedColors::black, (dark ? 0.3 : 0.08) / 6));
+        painter.fillPath(shade, withOpacity(shadowColor(scheme), tints::navBarShadow.of(dark) / 6));
     }
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0, 2, 0, 16), 16, 16);

@@ -12,8 +12,10 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/accessible_names.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
@@ -276,7 +278,7 @@ void StatusManager::paintEvent(QPaintEvent*)
     for (int i = 6; i > 0; --i) {
         QPainterPath shade;
         shade.addRoundedRect(card.adjusted(-i, -i + 3, i, i + 3), 14 + i, 14 + i);
-        painter.fillPath(shade, fixedColors::blackAt(theme().isDark() ? 20 : 8));
+        painter.fillPath(shade, shadowOf(tints::snackShadow));
     }
     QPainterPath path;
     path.addRoundedRect(card, 14, 14);

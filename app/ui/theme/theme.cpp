@@ -12,6 +12,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/fonts.h"
 #include "ui/widgets/color_ext.h"
+#include "ui/widgets/state_layer.h"
 
 namespace karvo {
 
@@ -147,6 +148,10 @@ QPalette paletteOf(const ColorScheme& s)
 QString styleSheetOf(const ColorScheme& s, const TextTheme& t)
 {
     const auto px = [](const QFont& f) { return QString::number(f.pixelSize()) + QStringLiteral("px"); };
+    // Hover and press take the state layer's opacities, as the painted controls do.
+    constexpr StateOpacities state;
+    const double hover = state.hovered;
+    const double press = state.pressed;
     QString css;
     css += QStringLiteral(R"(
 QToolTip { background: %1; color: %2; border: none; border-radius: 4px; padding: 4px 8px; font-size: %3; }
@@ -196,18 +201,19 @@ QPushButton[compact="true"] { min-height: 32px; border-radius: 16px; padding: 0 
 QPushButton[variant="inverse"] { color: %16; }
 QPushButton[variant="inverse"]:hover { background: %17; }
 QPushButton[variant="onColour"] { color: #ffffff; }
-QPushButton[variant="onColour"]:hover { background: rgba(255, 255, 255, 0.08); }
+QPushButton[variant="onColour"]:hover { background: %20; }
 QPushButton[variant="warning"] { background: %18; color: %19; padding: 0 24px; }
 )")
-               .arg(rgba(s.primary), px(t.labelLarge), rgba(withOpacity(s.primary, 0.08)),
-                   rgba(withOpacity(s.primary, 0.12)), rgba(withOpacity(s.onSurface, 0.38)), rgba(s.onPrimary),
-                   rgba(ColorExtension::blendDarken(s.primary, s.isDark(), 0.08)),
-                   rgba(ColorExtension::blendDarken(s.primary, s.isDark(), 0.12)), rgba(withOpacity(s.onSurface, 0.12)))
+               .arg(rgba(s.primary), px(t.labelLarge), rgba(withOpacity(s.primary, hover)),
+                   rgba(withOpacity(s.primary, press)), rgba(withOpacity(s.onSurface, 0.38)), rgba(s.onPrimary),
+                   rgba(ColorExtension::blendDarken(s.primary, s.isDark(), hover)),
+                   rgba(ColorExtension::blendDarken(s.primary, s.isDark(), press)),
+                   rgba(withOpacity(s.onSurface, 0.12)))
                .arg(rgba(s.secondaryContainer), rgba(s.onSecondaryContainer),
-                   rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), 0.08)), rgba(s.outline),
+                   rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), hover)), rgba(s.outline),
                    rgba(s.error), rgba(s.onError))
-               .arg(rgba(s.inversePrimary), rgba(withOpacity(s.inversePrimary, 0.08)), rgba(s.warning),
-                   rgba(s.onWarning));
+               .arg(rgba(s.inversePrimary), rgba(withOpacity(s.inversePrimary, hover)), rgba(s.warning),
+                   rgba(s.onWarning), rgba(withOpacity(fixedColors::white, hover)));
     css += QStringLiteral(R"(
 QToolButton { border: none; border-radius: 20px; background: transparent; color: %1; padding: 8px; }
 QToolButton:hover { background: %2; }
@@ -225,13 +231,13 @@ QMenu::item:selected { background: %10; }
 QMenu::item:disabled { color: %6; }
 QMenu::separator { height: 1px; background: %11; margin: 8px 0; }
 )")
-               .arg(rgba(s.onSurfaceVariant), rgba(withOpacity(s.onSurfaceVariant, 0.08)),
-                   rgba(withOpacity(s.onSurfaceVariant, 0.12)), rgba(s.secondaryContainer),
+               .arg(rgba(s.onSurfaceVariant), rgba(withOpacity(s.onSurfaceVariant, hover)),
+                   rgba(withOpacity(s.onSurfaceVariant, press)), rgba(s.secondaryContainer),
                    rgba(s.onSecondaryContainer), rgba(withOpacity(s.onSurface, 0.38)), rgba(s.surfaceContainer),
                    rgba(s.onSurface), px(t.bodyLarge))
-               .arg(rgba(withOpacity(s.onSurface, 0.08)), rgba(s.outlineVariant), rgba(s.secondaryContainer),
-                   rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), 0.08)),
-                   rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), 0.12)));
+               .arg(rgba(withOpacity(s.onSurface, hover)), rgba(s.outlineVariant), rgba(s.secondaryContainer),
+                   rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), hover)),
+                   rgba(ColorExtension::blendDarken(s.secondaryContainer, s.isDark(), press)));
     css += QStringLiteral(R"(
 QComboBox { background: transparent; color: %1; border: 1px solid %2; border-radius: 4px; padding: 8px 12px;
     min-height: 24px; font-size: %3; }
@@ -248,7 +254,7 @@ QSplitter::handle { background: %11; }
 QFrame[frameShape="4"], QFrame[frameShape="5"] { color: %11; background: %11; border: none; max-height: 1px; }
 )")
                .arg(rgba(s.onSurface), rgba(s.outline), px(t.bodyLarge), rgba(s.primary), rgba(s.surfaceContainer),
-                   rgba(withOpacity(s.onSurface, 0.08)), rgba(s.secondaryContainer), rgba(s.onSecondaryContainer),
+                   rgba(withOpacity(s.onSurface, hover)), rgba(s.secondaryContainer), rgba(s.onSecondaryContainer),
                    rgba(s.surfaceContainer))
                .arg(rgba(s.onSurfaceVariant), rgba(s.outlineVariant));
     css += QStringLiteral(R"(
@@ -263,7 +269,7 @@ QTabBar::tab:hover { background: %4; }
 QTabWidget::pane { border: none; }
 )")
                .arg(rgba(s.secondaryContainer), rgba(s.primary), rgba(s.onSurfaceVariant),
-                   rgba(withOpacity(s.onSurface, 0.08)));
+                   rgba(withOpacity(s.onSurface, hover)));
     return css;
 }
 
@@ -333,6 +339,11 @@ QWidget[variant="fadeEnd"] { background: qlineargradient(x1:0, y1:0.5, x2:1, y2:
     return css;
 }
 
+QColor initErrorStackTraceBackground(bool dark)
+{
+    return dark ? fixedColors::grey900 : fixedColors::grey200;
+}
+
 QString initErrorStyleSheetOf(bool dark)
 {
     using namespace fixedColors;
@@ -349,8 +360,8 @@ QLabel#snackBar { background: %8; color: %2; padding: 14px 16px; }
 )")
         .arg(rgba(baselineError), rgba(white), half(dark ? baselineDarkErrorContainer : baselineErrorContainer),
             half(dark ? baselineDarkError : baselineError),
-            rgba(dark ? baselineErrorContainer : baselineOnErrorContainer), rgba(dark ? grey900 : grey200), half(grey),
-            rgba(grey850));
+            rgba(dark ? baselineErrorContainer : baselineOnErrorContainer), rgba(initErrorStackTraceBackground(dark)),
+            half(grey), rgba(grey850));
 }
 
 // ---- Theme ---------------------------------------------------------------------------------

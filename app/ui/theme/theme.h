@@ -72,6 +72,8 @@ ColorScheme editorSchemeOf(const ThemeInputs& inputs);
 // The start-up error screen's sheet: it shows when the theme may not have been set up, so it
 // carries the baseline error colours itself.
 QString initErrorStyleSheetOf(bool dark);
+// The start-up error screen's stack-trace box: grey 900 when dark, grey 200 when light.
+QColor initErrorStackTraceBackground(bool dark);
 QString featureStyleSheetOf(const ColorScheme& scheme, const ColorScheme& editorScheme, const TextTheme& text);
 
 class Theme : public QObject

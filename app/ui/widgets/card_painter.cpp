@@ -3,11 +3,39 @@
 #include <QPainter>
 #include <QPen>
 
+#include "ui/theme/fixed_colors.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_card.h"
 
 namespace karvo {
+
+CardLook raisedCardLook(const ColorScheme& s)
+{
+    CardLook look;
+    look.fill = s.isDark() ? s.surfaceContainer : s.surface;
+    look.border = tinted(s.outlineVariant, tints::cardOutline, s.isDark());
+    look.shadow = tinted(shadowColor(s), tints::cardShadow, s.isDark());
+    return look;
+}
+
+CardLook tonalCardLook(const ColorScheme& s)
+{
+    CardLook look;
+    look.fill = s.isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow;
+    look.border = withOpacity(s.outlineVariant, 0.7);
+    return look;
+}
+
+QColor shadowColor(const ColorScheme& scheme)
+{
+    return scheme.shadow.isValid() ? scheme.shadow : fixedColors::black;
+}
+
+QColor shadowOf(Tint elevation)
+{
+    return tinted(shadowColor(colorScheme()), elevation);
+}
 
 QPainterPath paintCard(QPainter& painter, const QRectF& rect, const CardLook& look)
 {
@@ -49,6 +77,34 @@ void paintSoftShadow(
         const QRectF r = rect.adjusted(-grow, -grow + offsetY, grow, grow + offsetY);
         painter.setBrush(withOpacity(color, 1.0 / steps));
         painter.drawRoundedRect(r, radius + grow, radius + grow);
+    }
+    painter.restore();
+}
+
+void paintDropShadow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double offsetY)
+{
+    QPainterPath shadow;
+    shadow.addRoundedRect(rect.translated(0, offsetY), radius, radius);
+    painter.fillPath(shadow, color);
+}
+
+void paintDropShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double offsetY)
+{
+    painter.fillPath(shape.translated(0, offsetY), color);
+}
+
+void paintRaisedShadow(
+    QPainter& painter, const QRectF& rect, double radius, double blur, QPointF offset, const QColor& color)
+{
+    const int steps = 8;
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    for (int i = steps; i >= 1; --i) {
+        const double grow = blur * i / steps;
+        const QColor c = withOpacity(color, 1.0 / steps * (1.0 - double(i - 1) / steps) * 1.6);
+        painter.setBrush(c);
+        painter.drawRoundedRect(
+            rect.translated(offset).adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
     }
     painter.restore();
 }

@@ -2,6 +2,7 @@
 
 // The one way cards are painted where a widget or delegate draws its own: the card lists'
 // rows (orders, tickets) and the account page's cards. Row states come from CardRowDelegate.
+// The card looks and their shadows (elevation) are decided here, per theme, not by the pages.
 
 #include <optional>
 
@@ -10,11 +11,14 @@
 #include <QRect>
 #include <QRectF>
 
+#include "ui/theme/tints.h"
 #include "ui/widgets/state_layer.h"
 
 class QPainter;
 
 namespace karvo {
+
+struct ColorScheme;
 
 struct CardLook
 {
@@ -36,6 +40,18 @@ struct CardLook
     bool focused = false;
 };
 
+// A raised card on the page: the surface (a container on a dark theme), a faint outline and a
+// soft shadow below.
+CardLook raisedCardLook(const ColorScheme& scheme);
+// A card of a list of cards: a low container (a high one on a dark theme) with a clear outline,
+// no shadow.
+CardLook tonalCardLook(const ColorScheme& scheme);
+
+// The colour shadows are cast in: the scheme's, black where the scheme has none.
+QColor shadowColor(const ColorScheme& scheme);
+// The shadow colour at an elevation's opacity on the current theme.
+QColor shadowOf(Tint elevation);
+
 // Paints the card into `rect`; returns its shape, for what goes on top and clips to it.
 QPainterPath paintCard(QPainter& painter, const QRectF& rect, const CardLook& look);
 
@@ -43,5 +59,12 @@ QPainterPath paintCard(QPainter& painter, const QRectF& rect, const CardLook& lo
 // for a handful of cards.
 void paintSoftShadow(
     QPainter& painter, const QRectF& rect, double radius, const QColor& color, double blur, double offsetY);
+// A drop shadow: the rounded rectangle (or shape) moved `offsetY` down, filled in `color` (a card
+// drawn over it leaves its lower edge showing).
+void paintDropShadow(QPainter& painter, const QRectF& rect, double radius, const QColor& color, double offsetY = 2);
+void paintDropShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double offsetY = 2);
+// A high card's shadow: eight outlines moved by `offset` and growing to `blur`, fading outwards.
+void paintRaisedShadow(
+    QPainter& painter, const QRectF& rect, double radius, double blur, QPointF offset, const QColor& color);
 
 } // namespace karvo

@@ -503,14 +503,15 @@ void CommonScaffold::watchScrolling()
     for (QAbstractScrollArea* area : areas) {
         if (!area)
             continue;
+        // Only the user's own scrolling counts (wheel, keys, the bar, a drag: each is an action
+        // of the bar); a page that scrolls itself, to follow its newest rows or to restore a
+        // place, leaves the button as it is. The action's target is set, the value not yet.
         QScrollBar* bar = area->verticalScrollBar();
-        bar->setProperty("karvoLastValue", bar->value());
-        connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
-            const int last = bar->property("karvoLastValue").toInt();
-            bar->setProperty("karvoLastValue", value);
-            if (value > last)
+        connect(bar, &QScrollBar::actionTriggered, this, [this, bar](int) {
+            const int target = bar->sliderPosition();
+            if (target > bar->value())
                 setFabExtended(false);
-            else if (value < last)
+            else if (target < bar->value())
                 setFabExtended(true);
         });
     }

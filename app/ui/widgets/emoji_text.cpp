@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QRegularExpression>
@@ -39,10 +40,12 @@ struct Laid
 
 // Lines as tall as the text font makes them, whatever the larger emoji would ask for: a text
 // with an emoji stands as high as one without.
-Laid layOut(QTextLayout& layout, double width, std::optional<int> maxLines)
+Laid layOut(QTextLayout& layout, double width, std::optional<int> maxLines, std::optional<double> lineHeight)
 {
     Laid laid;
     const QFontMetricsF metrics(layout.font());
+    const double step = lineHeight ? *lineHeight * QFontInfo(layout.font()).pixelSize() : metrics.height();
+    const double lead = (step - metrics.height()) / 2;
     layout.beginLayout();
     double y = 0;
     while (true) {
@@ -54,8 +57,8 @@ Laid layOut(QTextLayout& layout, double width, std::optional<int> maxLines)
             break;
         }
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, y + metrics.ascent() - line.ascent()));
-        y += metrics.height();
+        line.setPosition(QPointF(0, y + lead + metrics.ascent() - line.ascent()));
+        y += step;
         laid.lines.append(line);
     }
     layout.endLayout();
@@ -111,6 +114,13 @@ void EmojiText::setTextFont(const QFont& font)
 void EmojiText::setColor(std::optional<QColor> color)
 {
     _color = color;
+    update();
+}
+
+void EmojiText::setLineHeight(std::optional<double> factor)
+{
+    _lineHeight = factor;
+    updateGeometry();
     update();
 }
 
@@ -202,7 +212,7 @@ int EmojiText::heightForWidth(int width) const
 {
     QTextLayout layout(_text, _font);
     layout.setFormats(emojiFormats(_text, _font));
-    return int(std::ceil(layOut(layout, width, _maxLines).height));
+    return int(std::ceil(layOut(layout, width, _maxLines, _lineHeight).height));
 }
 
 QSize EmojiText::sizeHint() const
@@ -224,7 +234,7 @@ void EmojiText::paintEvent(QPaintEvent*)
     QString shown = _text;
     QTextLayout layout(shown, _font);
     layout.setFormats(emojiFormats(shown, _font));
-    Laid laid = layOut(layout, width(), _maxLines);
+    Laid laid = layOut(layout, width(), _maxLines, _lineHeight);
     if (laid.truncated && _ellipsis && !laid.lines.isEmpty()) {
         // The last line ends in an ellipsis: cut the text where that line starts, and elide the
         // rest into one line.
@@ -235,7 +245,7 @@ void EmojiText::paintEvent(QPaintEvent*)
         shown = head + tail;
         QTextLayout cut(shown, _font);
         cut.setFormats(emojiFormats(shown, _font));
-        laid = layOut(cut, width(), _maxLines);
+        laid = layOut(cut, width(), _maxLines, _lineHeight);
         cut.draw(&painter, QPointF(0, 0));
         return;
     }

@@ -50,6 +50,9 @@ public:
     void setMaxLines(std::optional<int> maxLines);
     // Cut with an ellipsis instead of clipping when lines run out.
     void setEllipsis(bool ellipsis);
+    // Each line this many times the font's size high, the text centred in it; none for the
+    // font's own line height.
+    void setLineHeight(std::optional<double> factor);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -65,6 +68,7 @@ private:
     std::optional<QColor> _color;
     std::optional<int> _maxLines;
     bool _ellipsis = false;
+    std::optional<double> _lineHeight;
 };
 
 } // namespace karvo

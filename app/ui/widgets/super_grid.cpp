@@ -26,6 +26,7 @@
 #include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/grid_placement.h"
 #include "ui/widgets/motion.h"
+#include "ui/widgets/state_layer.h"
 #include "ui/widgets/super_grid_model.h"
 #include "ui/widgets/transitions.h"
 
@@ -200,8 +201,12 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(isDown() ? ColorExtension::darken(scheme.primary, 8) : scheme.primary);
+        painter.setBrush(scheme.primary);
         painter.drawEllipse(QRectF(rect()));
+        // A filled icon button: its state shows as a layer of its ink.
+        QPainterPath disc;
+        disc.addEllipse(QRectF(rect()));
+        paintStateLayer(painter, disc, scheme.onPrimary, widgetState(this));
         paintIcon(painter, QRectF(rect()).adjusted(2, 2, -2, -2), Icons::close, scheme.onPrimary);
     }
 };

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,6 +353,29 @@ private Q_SLOTS:
         showSnackBar(&window, QStringLiteral("third"), std::nullopt, std::chrono::milliseconds(30));
         QCOMPARE(currentSnackBarText(&window), QStringLiteral("third"));
         QTRY_COMPARE(currentSnackBarText(&window), QString());
+    }
+
+    // Each message is a notification to assistive technology, named by its message, also when
+    // it follows another in the bar that stays in view; an empty bar is out of view.
+    void snackBarsReachAssistiveTechnology()
+    {
+        QWidget window;
+        window.resize(640, 480);
+        window.show();
+        showSnackBar(&window, u"Profile removed"_s, std::nullopt, std::chrono::milliseconds(30));
+        showSnackBar(&window, u"Saved"_s, std::nullopt, std::chrono::hours(1));
+        auto* bar = window.findChild<QWidget*>(u"karvoSnackBar"_s, Qt::FindDirectChildrenOnly);
+        QVERIFY(bar);
+        QAccessibleInterface* notification = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(notification);
+        QCOMPARE(notification->role(), QAccessible::Notification);
+        QVERIFY(!notification->state().invisible);
+        QCOMPARE(notification->text(QAccessible::Name), u"Profile removed"_s);
+        QTRY_COMPARE(currentSnackBarText(&window), u"Saved"_s);
+        QVERIFY(!notification->state().invisible);
+        QCOMPARE(notification->text(QAccessible::Name), u"Saved"_s);
+        clearSnackBars(&window);
+        QVERIFY(notification->state().invisible);
     }
 
     void routeChangesMoveOnlyWhileSeen_data()

@@ -1,16 +1,21 @@
 #include <QApplication>
 #include <QPainter>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
-#include "test_main.h"
 #include "providers/app_providers.h"
+#include "test_main.h"
 #include "ui/theme/fonts.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/theme/theme_binding.h"
+#include "ui/widgets/color_ext.h"
+#include "ui/widgets/state_layer.h"
 
 using namespace karvo;
+using namespace Qt::StringLiterals;
 
 class TestUiTheme : public QObject
 {
@@ -145,6 +150,77 @@ private Q_SLOTS:
         theme.setApplyToApplication(true);
         QCOMPARE(platformBrightness(), other);
         QCOMPARE(SystemAppearance::instance().brightness(), system);
+        QApplication::setPalette(QPalette());
+    }
+
+    // The style sheet's buttons show hover and press with the state layer's opacities, like
+    // every painted control: the button drawn by the style sheet against the layer painted
+    // over the same surface.
+    void styleSheetButtonsUseTheStateLayer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("dark");
+        for (const bool dark : { false, true }) {
+            const char* theme = dark ? " dark" : " light";
+            QTest::newRow(qPrintable(u"text hovered"_s + QLatin1String(theme))) << u"text"_s << false << dark;
+            QTest::newRow(qPrintable(u"text pressed"_s + QLatin1String(theme))) << u"text"_s << true << dark;
+            QTest::newRow(qPrintable(u"tool hovered"_s + QLatin1String(theme))) << u"tool"_s << false << dark;
+            QTest::newRow(qPrintable(u"tool pressed"_s + QLatin1String(theme))) << u"tool"_s << true << dark;
+            QTest::newRow(qPrintable(u"on colour hovered"_s + QLatin1String(theme))) << u"onColour"_s << false << dark;
+        }
+    }
+
+    void styleSheetButtonsUseTheStateLayer()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, pressed);
+        QFETCH(bool, dark);
+        ThemeInputs inputs = theme().inputs();
+        inputs.brightness = dark ? Brightness::dark : Brightness::light;
+        theme().setInputs(inputs);
+        theme().apply();
+        const ColorScheme& s = colorScheme();
+
+        QWidget page;
+        page.setAutoFillBackground(true);
+        page.resize(120, 60);
+        QAbstractButton* button = nullptr;
+        QColor ink = s.primary;
+        if (kind == u"tool") {
+            button = new QToolButton(&page);
+            ink = s.onSurfaceVariant;
+        } else {
+            button = new QPushButton(&page);
+            if (kind == u"onColour") {
+                button->setProperty("variant", kind);
+                ink = fixedColors::white;
+            }
+        }
+        button->setGeometry(10, 10, 100, 40);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        if (pressed)
+            button->setDown(true);
+        else {
+            // From outside the button onto it, so that it sees the pointer enter.
+            QTest::mouseMove(&page, QPoint(2, 2));
+            QTest::mouseMove(button, QPoint(50, 20));
+        }
+        QTRY_VERIFY(pressed || button->underMouse());
+        const QImage shot = page.grab().toImage();
+
+        QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(s.surface);
+        QPainter painter(&expected);
+        paintStateLayer(painter, QRectF(0, 0, 1, 1), 0, ink, { .hovered = !pressed, .pressed = pressed });
+        painter.end();
+        const QColor want = expected.pixelColor(0, 0);
+        const QColor got = shot.pixelColor(60, 30);
+        const auto near = [](int a, int b) { return std::abs(a - b) <= 1; };
+        QVERIFY2(near(got.red(), want.red()) && near(got.green(), want.green()) && near(got.blue(), want.blue()),
+            qPrintable(u"%1 against %2"_s.arg(cssColor(got), cssColor(want))));
+        qApp->setStyleSheet(QString());
         QApplication::setPalette(QPalette());
     }
 

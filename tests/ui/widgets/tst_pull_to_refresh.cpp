@@ -130,6 +130,28 @@ private Q_SLOTS:
         QVERIFY(!rig.pull->isVisible());
     }
 
+    // Pulled as far as it goes, the round surface and its shadow still fit the indicator's
+    // own area: nothing is cut at its bottom edge.
+    void fullPullIsNotClipped()
+    {
+        Rig rig;
+        rig.drag({ 20, 60, 2 * PullToRefresh::threshold }, false);
+        QCOMPARE(rig.pull->phase(), PullToRefresh::Phase::armed);
+        QImage frame(rig.pull->size(), QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        rig.pull->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+        const int x = frame.width() / 2;
+        int lowest = -1;
+        for (int y = 0; y < frame.height(); ++y) {
+            if (frame.pixelColor(x, y).alpha() > 0)
+                lowest = y;
+        }
+        QVERIFY(lowest > PullToRefresh::displacement + PullToRefresh::diameter);
+        QVERIFY2(lowest < frame.height() - 1, "the indicator runs into its area's bottom edge");
+        rig.mouse(QEvent::MouseButtonRelease, QPoint(100, 40 + 2 * PullToRefresh::threshold), Qt::NoButton);
+        rig.endRefresh();
+    }
+
     void shortPullSpringsBack()
     {
         Rig rig;

@@ -2,8 +2,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "await_task.h"
 #include "test_main.h"
@@ -193,6 +196,65 @@ private Q_SLOTS:
         QTRY_VERIFY(second->isVisible());
         QCOMPARE(second->geometry().top(), 0);
         QCOMPARE(scaffold.layout()->indexOf(second), 0);
+    }
+
+    // The floating button's extension follows the user's scrolling only: a page that scrolls
+    // itself (following its newest rows, restoring a place) leaves it as it is.
+    void fabExtensionFollowsOnlyTheUsersScrolling()
+    {
+        auto* area = new QScrollArea;
+        auto* content = new QWidget;
+        content->setFixedHeight(5000);
+        area->setWidget(content);
+        area->setWidgetResizable(true);
+        CommonScaffold scaffold(QStringLiteral("t"), area);
+        scaffold.setFloatingActionButton(new QLabel(QStringLiteral("fab")));
+        scaffold.resize(400, 300);
+        scaffold.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scaffold));
+        QScrollBar* bar = area->verticalScrollBar();
+        QVERIFY(bar->maximum() > 2000);
+        QSignalSpy changes(&scaffold, &CommonScaffold::fabExtendedChanged);
+        const auto wheel = [area](int angle) {
+            const QPointF at = area->viewport()->rect().center();
+            QWheelEvent event(at, area->viewport()->mapToGlobal(at), {}, QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(area->viewport(), &event);
+        };
+
+        // The page scrolls itself, either way: nothing changes.
+        bar->setValue(1500);
+        bar->setValue(700);
+        QVERIFY(!scaffold.isFabExtended());
+
+        struct Step
+        {
+            const char* what;
+            std::function<void()> scroll;
+            bool extended;
+        };
+        const std::vector<Step> steps {
+            { "wheel towards the start", [&] { wheel(120); }, true },
+            { "the page scrolls itself down", [&] { bar->setValue(2000); }, true },
+            { "wheel towards the end", [&] { wheel(-120); }, false },
+            { "the page scrolls itself to the top", [&] { bar->setValue(0); }, false },
+            { "a wheel at the top goes nowhere", [&] { wheel(120); }, false },
+            { "page down", [&] { QTest::keyClick(area, Qt::Key_PageDown); }, false },
+            { "the bar's own arrow up", [&] { bar->triggerAction(QAbstractSlider::SliderSingleStepSub); }, true },
+            { "the bar dragged down",
+                [&] {
+                    bar->setSliderDown(true);
+                    bar->setSliderPosition(bar->value() + 300);
+                    bar->setSliderDown(false);
+                },
+                false },
+        };
+        for (const Step& step : steps) {
+            step.scroll();
+            QVERIFY2(scaffold.isFabExtended() == step.extended, step.what);
+        }
+        // Told once per change of the flag, never for the page's own scrolling.
+        QCOMPARE(changes.size(), 4);
     }
 
     void genActionsSpacing()

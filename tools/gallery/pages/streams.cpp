@@ -190,6 +190,28 @@ const bool registeredConnectionDetail = gallery::add(
     },
     [](QWidget* page) { openFirstRow<ConnectionsView>(page); });
 
+// The newest connection with long values: a host name, a process path as the rule's payload and
+// an IPv6 remote address, each wider than the sheet.
+const bool registeredConnectionDetailLong = gallery::add(
+    QStringLiteral("72-connection-detail-long"), QStringLiteral("Connections: detail, long values"),
+    [] {
+        DemoCore& core = streamsDemo().stub;
+        core.fill(36);
+        Json& newest = core.connections[0];
+        newest["rule"] = "ProcessPath";
+        newest["rulePayload"] = "/Applications/Example Browser.app/Contents/Frameworks/Helpers/renderer_helper";
+        newest["metadata"]["host"] = "static-assets.eu-west-3.cloudfront-edge.example-delivery.net";
+        newest["metadata"]["process"] = "renderer_helper";
+        newest["metadata"]["remoteDestination"] = "[2001:db8:85a3:8d3:1319:8a2e:370:7348]:443";
+        return new ConnectionsView(streamsDemo().core);
+    },
+    [](QWidget* page) { openFirstRow<ConnectionsView>(page); },
+    // The rows come with the first poll's reply.
+    [](QWidget* page) {
+        auto* view = qobject_cast<ConnectionsView*>(page);
+        return view && view->model()->rowCount() > 0;
+    });
+
 const bool registeredConnectionsFiltered = gallery::add(
     QStringLiteral("73-connections-filtered"), QStringLiteral("Connections: keyword"),
     [] {

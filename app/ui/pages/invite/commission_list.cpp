@@ -7,6 +7,7 @@
 #include "ui/pages/kit/page_format.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 
 using namespace Qt::StringLiterals;
 
@@ -47,7 +48,7 @@ void CommissionRecordDelegate::paint(
     const QRect box(option.rect.left(), option.rect.top(), option.rect.width(), recordHeight());
     QPainterPath path;
     path.addRoundedRect(QRectF(box).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
-    painter->fillPath(path, dark ? withOpacity(s.surfaceContainerHighest, 0.6) : s.surfaceContainerLow);
+    painter->fillPath(path, tints::recordFill(s));
     painter->setPen(QPen(withOpacity(s.outlineVariant, 0.6), 1));
     painter->drawPath(path);
 
@@ -60,7 +61,7 @@ void CommissionRecordDelegate::paint(
     const QRect chip(inner.left(), inner.top(), 3 + 11 + 3 + 6 + dateMetrics.horizontalAdvance(date) + 10, chipHeight);
     QPainterPath chipPath;
     chipPath.addRoundedRect(QRectF(chip), chipHeight / 2.0, chipHeight / 2.0);
-    painter->fillPath(chipPath, withOpacity(s.tertiaryContainer, dark ? 0.5 : 0.8));
+    painter->fillPath(chipPath, tinted(s.tertiaryContainer, tints::chipWash, dark));
     paintIcon(
         *painter, QRectF(chip.left() + 6, chip.center().y() - 5.5 + 1, 11, 11), Icons::schedule, s.onTertiaryContainer);
     painter->setFont(dateFont);
@@ -80,9 +81,9 @@ void CommissionRecordDelegate::paint(
         QColor fill;
         QColor ink;
     } parts[2] = {
-        { l10n().orderAmount(), formatMoney(record.orderAmount), withOpacity(s.secondaryContainer, dark ? 0.4 : 0.6),
+        { l10n().orderAmount(), formatMoney(record.orderAmount), tinted(s.secondaryContainer, tints::panel, dark),
             dark ? s.onSecondaryContainer : s.secondary },
-        { l10n().commissionAmount(), formatMoney(record.getAmount), withOpacity(s.primaryContainer, dark ? 0.4 : 0.6),
+        { l10n().commissionAmount(), formatMoney(record.getAmount), tinted(s.primaryContainer, tints::panel, dark),
             dark ? s.onPrimaryContainer : s.primary },
     };
     for (int i = 0; i < 2; ++i) {

@@ -7,19 +7,16 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/color_ext.h"
 
 namespace karvo {
 
 InviteCard::InviteCard(QWidget* parent)
-    : SurfaceBox(
-        [](const ColorScheme& s) { return theme().isDark() ? withOpacity(s.surface, 0.95) : fixedColors::white; }, 14,
-        parent)
+    : SurfaceBox(&tints::paperCard, 14, parent)
 {
-    setBorder([](const ColorScheme& s) {
-        return theme().isDark() ? withOpacity(fixedColors::white, 0.08) : withOpacity(s.outline, 0.06);
-    });
+    setBorder(&tints::paperOutline);
 }
 
 QWidget* inviteBadge(char32_t icon, int size, ColorRole ink)
@@ -48,8 +45,8 @@ QWidget* inviteTile(char32_t icon, const QString& label, const QString& value, Q
     const QString& name, double labelPx)
 {
     auto* box = new SurfaceBox(
-        [role](const ColorScheme& s) { return withOpacity(s.*role, theme().isDark() ? 0.12 : 0.06); }, 10);
-    box->setBorder([role](const ColorScheme& s) { return withOpacity(s.*role, theme().isDark() ? 0.25 : 0.15); });
+        [role](const ColorScheme& s) { return tinted(s.*role, tints::faintWash); }, 10);
+    box->setBorder([role](const ColorScheme& s) { return tinted(s.*role, tints::accentOutline); });
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);

@@ -23,7 +23,9 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/pull_to_refresh.h"
@@ -150,6 +152,7 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 {
     const ColorScheme& scheme = colorScheme();
     const bool dark = theme().isDark();
+    const CardLook card = raisedCardLook(scheme);
     const bool header = index.data(KnowledgeListModel::HeaderRole).toBool();
     const bool last = index.data(KnowledgeListModel::LastInSectionRole).toBool();
     const Qt::LayoutDirection direction = option.direction;
@@ -169,25 +172,22 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     if (header || last) {
         // Each section's shadow, once at its bottom.
         if (last) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(slice.translated(0, 2), sectionRadius, sectionRadius);
             painter->setClipRect(row.adjusted(-2, 0, 2, 4));
-            painter->fillPath(
-                shadow, withOpacity(scheme.shadow.isValid() ? scheme.shadow : fixedColors::black, dark ? 0.10 : 0.05));
+            paintDropShadow(*painter, slice, sectionRadius, card.shadow);
             painter->setClipRect(row.adjusted(-1, 0, 1, 0));
         }
     }
-    painter->fillPath(box, dark ? scheme.surfaceContainer : scheme.surface);
+    painter->fillPath(box, card.fill);
     if (header) {
         QPainterPath top;
         top.addRoundedRect(slice.adjusted(0, 0, 0, last ? 0 : sectionRadius), sectionRadius, sectionRadius);
-        painter->fillPath(top, withOpacity(scheme.primaryContainer, dark ? 0.3 : 0.5));
+        painter->fillPath(top, tinted(scheme.primaryContainer, tints::containerWash, dark));
     } else {
         paintStateLayer(*painter, box, scheme.onSurface, rowState(option, index).widgetState());
         painter->fillRect(
             QRectF(row.left() + 1, row.top(), row.width() - 2, 1), withOpacity(scheme.outlineVariant, 0.1));
     }
-    painter->setPen(QPen(withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2), 1));
+    painter->setPen(QPen(card.border, 1));
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(box);
     painter->setClipping(false);
@@ -218,7 +218,7 @@ void KnowledgeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         const QRect iconBox(inner.left(), inner.center().y() - 15, 30, 30);
         QPainterPath iconShape;
         iconShape.addRoundedRect(QRectF(iconBox), 6, 6);
-        painter->fillPath(iconShape, withOpacity(scheme.secondaryContainer, dark ? 0.3 : 0.5));
+        painter->fillPath(iconShape, tinted(scheme.secondaryContainer, tints::containerWash, dark));
         paintIcon(*painter, iconBox.adjusted(6, 6, -6, -6), Icons::article, scheme.onSecondaryContainer, direction);
         const QRect chevron(inner.right() - 19, inner.center().y() - 10, 20, 20);
         paintIcon(*painter, chevron, Icons::chevronRight, scheme.onSurfaceVariant, direction);

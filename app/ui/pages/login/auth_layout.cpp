@@ -20,6 +20,8 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 
@@ -45,28 +47,6 @@ QColor white(int alphaPercent)
     return withOpacity(fixedColors::white, alphaPercent / 100.0);
 }
 
-QColor black(int alphaPercent)
-{
-    return withOpacity(fixedColors::black, alphaPercent / 100.0);
-}
-
-// A soft shadow under a rounded rectangle, as stacked translucent outlines (cheap, and the
-// same offscreen as on screen).
-void paintSoftShadow(QPainter& painter, const QRectF& rect, double radius, double blur, QPointF offset, QColor color)
-{
-    const int steps = 8;
-    painter.save();
-    painter.setPen(Qt::NoPen);
-    for (int i = steps; i >= 1; --i) {
-        const double grow = blur * i / steps;
-        const QColor c = withOpacity(color, 1.0 / steps * (1.0 - double(i - 1) / steps) * 1.6);
-        painter.setBrush(c);
-        painter.drawRoundedRect(
-            rect.translated(offset).adjusted(-grow, -grow, grow, grow), radius + grow, radius + grow);
-    }
-    painter.restore();
-}
-
 // The wide layout's left pane: a dark veil over the backdrop.
 class VeilPane : public QWidget
 {
@@ -77,7 +57,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), black(theme().isDark() ? 60 : 40));
+        painter.fillRect(rect(), tinted(fixedColors::black, tints::heroVeil));
     }
 };
 
@@ -107,7 +87,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(12, 8, -12, -16);
-        paintSoftShadow(painter, box, cardRadius, 10, QPointF(0, 4), black(30));
+        paintRaisedShadow(painter, box, cardRadius, 10, QPointF(0, 4), shadowOf(tints::heroCardShadow));
         const ColorScheme& s = colorScheme();
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLowest);

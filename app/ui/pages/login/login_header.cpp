@@ -234,7 +234,8 @@ public:
             small.setPixelSize(12);
             textWidth = std::max(textWidth, QFontMetrics(small).horizontalAdvance(_look.subtitle));
         }
-        const int chrome = 16 + _look.iconSize + 12 + 12 + (_trailing->count() > 1 ? 64 : 0) + (_look.checkMark ? 26 : 0);
+        const int chrome
+            = 16 + _look.iconSize + 12 + 12 + (_trailing->count() > 1 ? 64 : 0) + (_look.checkMark ? 26 : 0);
         return { std::max(240, chrome + textWidth + 4), height() };
     }
 
@@ -244,9 +245,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const ColorScheme& s = colorScheme();
-        if (underMouse() || hasFocus()) {
-            painter.fillRect(rect(), withOpacity(s.onSurface, hasFocus() ? 0.1 : 0.08));
-        }
+        paintStateLayer(painter, QRectF(rect()), 0, s.onSurface, { .hovered = underMouse(), .focused = hasFocus() });
         int x = 16;
         if (_look.icon) {
             const QColor color = _look.iconColor.value_or(_look.selected ? s.primary : s.onSurfaceVariant);

@@ -28,6 +28,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
 
 using namespace Qt::StringLiterals;
@@ -130,9 +131,7 @@ void RegisterPage::build()
 void RegisterPage::applyWide(bool wide)
 {
     const ColorScheme& s = colorScheme();
-    const bool dark = theme().isDark();
-    styleAuthTexts(_form, _frame.heading, wide, dark ? s.onSurface : fixedColors::white,
-        dark ? withOpacity(s.onSurface, 0.7) : fixedColors::whiteAt(230));
+    styleAuthTexts(_form, _frame.heading, wide, tints::heroHeading(s), tints::heroBody(s));
     const int sizes[] = { 6, 20, wide ? 12 : 14, wide ? 12 : 14, wide ? 12 : 14, wide ? 20 : 12, wide ? 16 : 18 };
     sizeAuthGaps(_gaps, sizes, wide);
     for (AuthField* field : { _emailField, _passwordField, _inviteField, _codeField })

@@ -20,6 +20,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
 
 using namespace Qt::StringLiterals;
@@ -80,9 +81,7 @@ void ResetPasswordPage::build()
 void ResetPasswordPage::applyWide(bool wide)
 {
     const ColorScheme& s = colorScheme();
-    const bool dark = theme().isDark();
-    styleAuthTexts(_form, _frame.heading, wide, dark ? s.onSurface : fixedColors::white,
-        dark ? withOpacity(s.onSurface, 0.7) : fixedColors::whiteAt(230));
+    styleAuthTexts(_form, _frame.heading, wide, tints::heroHeading(s), tints::heroBody(s));
     const int sizes[] = { 8, 24, wide ? 16 : 14, wide ? 16 : 14, wide ? 24 : 12, 18 };
     sizeAuthGaps(_gaps, sizes, wide);
     for (AuthField* field : { _emailField, _codeField, _passwordField })

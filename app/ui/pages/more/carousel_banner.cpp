@@ -15,7 +15,9 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/animation_controller.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/drag_scroll.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/network_image.h"
@@ -156,12 +158,9 @@ void CarouselBanner::hideEvent(QHideEvent* event)
 void CarouselBanner::paintBanner(QPainter& painter, const QRectF& rect, const Carousel& banner) const
 {
     const ColorScheme& scheme = colorScheme();
-    const bool dark = theme().isDark();
     QPainterPath shape;
     shape.addRoundedRect(rect.adjusted(0, 0, 0, -4), bannerRadius, bannerRadius);
-    QPainterPath shadow;
-    shadow.addRoundedRect(rect.adjusted(0, 2, 0, -2), bannerRadius, bannerRadius);
-    painter.fillPath(shadow, fixedColors::blackAt(dark ? 77 : 26));
+    paintDropShadow(painter, rect.adjusted(0, 0, 0, -4), bannerRadius, shadowOf(tints::bannerShadow));
     painter.save();
     painter.setClipPath(shape);
     const QRectF box = shape.boundingRect();

@@ -28,7 +28,9 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/network_image.h"
 #include "ui/widgets/page_widgets.h"
@@ -107,13 +109,10 @@ protected:
         const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
         QPainterPath shape;
         shape.addRoundedRect(box, 16, 16);
-        QPainterPath shadow;
-        shadow.addRoundedRect(box.translated(0, 2), 16, 16);
-        const QColor shadowColor = scheme.shadow.isValid() ? scheme.shadow : fixedColors::black;
-        painter.fillPath(shadow, withOpacity(shadowColor, dark ? 0.10 : 0.05));
-        painter.fillPath(shape, dark ? withOpacity(scheme.surfaceContainer, 0.6) : scheme.surface);
+        paintDropShadow(painter, box, 16, shadowOf(tints::cardShadow));
+        painter.fillPath(shape, tints::tileFill(scheme));
         paintStateLayer(painter, shape, scheme.primary, widgetState(this));
-        painter.setPen(QPen(hasFocus() ? scheme.primary : withOpacity(scheme.outlineVariant, dark ? 0.2 : 0.15), 1));
+        painter.setPen(QPen(hasFocus() ? scheme.primary : tinted(scheme.outlineVariant, tints::faintOutline, dark), 1));
         painter.drawPath(shape);
 
         const QRectF icon(box.center().x() - tileIcon / 2.0, box.top() + 12, tileIcon, tileIcon);
@@ -121,7 +120,7 @@ protected:
         iconShape.addRoundedRect(icon, 12, 12);
         const QUrl url(_link.icon.trimmed());
         if (_link.icon.trimmed().isEmpty()) {
-            painter.fillPath(iconShape, withOpacity(scheme.primaryContainer, dark ? 0.3 : 0.4));
+            painter.fillPath(iconShape, tinted(scheme.primaryContainer, tints::wellWash, dark));
             paintIcon(painter, QRectF(icon.center().x() - 13, icon.center().y() - 13, 26, 26), Icons::link,
                 withOpacity(scheme.primary, 0.7));
         } else if (const auto image = networkImages().cached(url)) {
@@ -133,11 +132,11 @@ protected:
             painter.drawImage(QRectF(icon.center() - QPointF(size.width() / 2, size.height() / 2), size), *image);
             painter.restore();
         } else if (networkImages().status(url) == NetworkImageLoader::Status::failed) {
-            painter.fillPath(iconShape, withOpacity(scheme.errorContainer, dark ? 0.25 : 0.2));
+            painter.fillPath(iconShape, tinted(scheme.errorContainer, tints::errorWellWash, dark));
             paintIcon(painter, QRectF(icon.center().x() - 12, icon.center().y() - 12, 24, 24), Icons::brokenImageSmall,
                 withOpacity(scheme.error, 0.7));
         } else {
-            painter.fillPath(iconShape, withOpacity(scheme.surfaceContainerHighest, dark ? 0.3 : 0.4));
+            painter.fillPath(iconShape, tinted(scheme.surfaceContainerHighest, tints::wellWash, dark));
             const QRectF ring(icon.center().x() - 10, icon.center().y() - 10, 20, 20);
             paintCircularProgress(
                 painter, ring, withOpacity(scheme.primary, 0.6), 2, _spinnerTicker ? _spinnerTicker->phase() : 0);
@@ -260,8 +259,7 @@ QWidget* buildGroupSection(const MoreLinkGroup& group)
         colorRole(&ColorScheme::primary));
     count->setObjectName(u"moreLinkCount"_s);
     count->setContentsMargins(6, 2, 6, 2);
-    auto* badge = new SurfaceBox(
-        [](const ColorScheme& s) { return withOpacity(s.primaryContainer, theme().isDark() ? 0.4 : 0.5); }, 6);
+    auto* badge = new SurfaceBox([](const ColorScheme& s) { return tinted(s.primaryContainer, tints::countWash); }, 6);
     auto* badgeLayout = new QHBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
     badgeLayout->addWidget(count);
@@ -285,10 +283,10 @@ QWidget* buildGroupSection(const MoreLinkGroup& group)
 
 QWidget* buildEmptyMoreLinksHint()
 {
-    auto* box = new SurfaceBox(
-        [](const ColorScheme& s) { return withOpacity(s.surfaceContainerHighest, theme().isDark() ? 0.5 : 0.3); }, 16);
+    auto* box
+        = new SurfaceBox([](const ColorScheme& s) { return tinted(s.surfaceContainerHighest, tints::hintPanel); }, 16);
     box->setObjectName(u"emptyMoreLinks"_s);
-    box->setBorder([](const ColorScheme& s) { return withOpacity(s.outlineVariant, theme().isDark() ? 0.2 : 0.15); });
+    box->setBorder([](const ColorScheme& s) { return tinted(s.outlineVariant, tints::faintOutline); });
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);

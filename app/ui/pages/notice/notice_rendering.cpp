@@ -24,6 +24,7 @@
 #include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/kit/page_loader.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/layer_backdrop.h"
 #include "ui/widgets/material_texts.h"
@@ -405,7 +406,7 @@ void ScrollingNoticeBar::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
     const QRect bar(0, 0, width(), noticeBarHeight);
-    const QColor fill = withOpacity(scheme.surface, theme().isDark() ? 0.75 : 0.85);
+    const QColor fill = tinted(scheme.surface, tints::glass);
     painter.fillRect(bar, fill);
     WidgetState state = widgetState(this);
     state.pressed = _pressedInside;

@@ -285,9 +285,7 @@ void OrderCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    CardLook cardLook;
-    cardLook.fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow;
-    cardLook.border = withOpacity(s.outlineVariant, 0.7);
+    CardLook cardLook = tonalCardLook(s);
     cardLook.header = QRectF(l.header);
     cardLook.headerFill = look.background;
     cardLook.focused = row.focused;

@@ -15,6 +15,7 @@
 #include "ui/pages/kit/action_runner.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/qr_code.h"
@@ -147,8 +148,7 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
         // The code on white (light) or the surface (dark), in a soft frame.
         auto* frame = new SurfaceBox(
             [](const ColorScheme& scheme) { return theme().isDark() ? scheme.surface : fixedColors::white; }, 16);
-        frame->setBorder(
-            [](const ColorScheme& scheme) { return withOpacity(scheme.outline, theme().isDark() ? 0.5 : 0.3); }, 1);
+        frame->setBorder([](const ColorScheme& scheme) { return tinted(scheme.outline, tints::frameOutline); }, 1);
         frame->setFixedSize(220, 220);
         auto* frameLayout = new QVBoxLayout(frame);
         frameLayout->setContentsMargins(8, 8, 8, 8);
@@ -165,13 +165,8 @@ PaymentDialog::PaymentDialog(QString tradeNo, std::optional<QString> qrCodeData,
         column->addWidget(frame, 0, Qt::AlignHCenter);
     } else {
         auto* hint = new SurfaceBox(
-            [](const ColorScheme& scheme) {
-                return withOpacity(scheme.surfaceContainer, theme().isDark() ? 0.3 : 0.4);
-            },
-            16);
-        hint->setBorder([](const ColorScheme& scheme) {
-            return theme().isDark() ? withOpacity(fixedColors::white, 0.05) : withOpacity(scheme.outline, 0.08);
-        });
+            [](const ColorScheme& scheme) { return tinted(scheme.surfaceContainer, tints::wellWash); }, 16);
+        hint->setBorder(&tints::noteOutline);
         auto* row = new QHBoxLayout(hint);
         row->setContentsMargins(16, 16, 16, 16);
         row->setSpacing(12);

@@ -37,6 +37,7 @@
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_scaffold.h"
@@ -418,11 +419,7 @@ QWidget* PaymentPage::buildPaymentMethods()
 QWidget* PaymentPage::buildInstructions()
 {
     const AppLocalizations& l = l10n();
-    auto* box = new SurfaceBox(
-        [](const ColorScheme&) {
-            return theme().isDark() ? withOpacity(fixedColors::grey800, 0.5) : fixedColors::grey100;
-        },
-        8);
+    auto* box = new SurfaceBox(&tints::greyNote, 8);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);

@@ -11,7 +11,9 @@
 #include "ui/pages/kit/page_format.h"
 #include "ui/pages/plans/plan_logic.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/card_painter.h"
+#include "ui/widgets/emoji_text.h"
 #include "ui/widgets/page_widgets.h"
 
 namespace karvo {
@@ -142,18 +144,34 @@ QWidget* PlanCard::buildContent(const Plan& plan, bool narrow)
         rows->setSpacing(2);
         for (const PlanFeature& feature : *features) {
             auto* mark = new IconView(feature.supported ? Icons::checkCircle : Icons::cancel, 14);
+            mark->setObjectName(QStringLiteral("featureMark"));
             const bool supported = feature.supported;
             const auto recolour
                 = [mark, supported] { mark->setColor(supported ? colorScheme().primary : colorScheme().error); };
             recolour();
             connect(&theme(), &Theme::changed, mark, recolour);
-            auto* text = new ThemedLabel(feature.feature, fontRole(&TextTheme::bodySmall, std::nullopt, fontSize),
-                colorRole(&ColorScheme::onSurfaceVariant));
-            text->setWordWrap(true);
+            // At most three lines, the last cut with an ellipsis.
+            auto* text = new EmojiText(feature.feature);
+            text->setMaxLines(3);
+            text->setEllipsis(true);
+            text->setLineHeight(1.2);
+            const auto restyle = [text, fontSize] {
+                text->setTextFont(scaledFont(textTheme().bodySmall, fontSize));
+                text->setColor(colorScheme().onSurfaceVariant);
+            };
+            restyle();
+            connect(&theme(), &Theme::changed, text, restyle);
             text->setObjectName(supported ? QStringLiteral("featureSupported") : QStringLiteral("featureUnsupported"));
+            text->setAccessibleName(feature.feature);
             auto* row = new QHBoxLayout;
             row->setSpacing(6);
-            row->addWidget(mark, 0, Qt::AlignTop);
+            // The mark sits 1 below the row's top.
+            auto* markColumn = new QVBoxLayout;
+            markColumn->setContentsMargins(0, 1, 0, 0);
+            markColumn->setSpacing(0);
+            markColumn->addWidget(mark);
+            markColumn->addStretch(1);
+            row->addLayout(markColumn);
             row->addWidget(text, 1);
             rows->addLayout(row);
         }
@@ -164,9 +182,8 @@ QWidget* PlanCard::buildContent(const Plan& plan, bool narrow)
     // The description is read out as the plan's own.
     html->setAccessibleName(_plan.name);
     html->setFitContentHeight(true);
-    // The space the description has always had around it in its box: 12 at the sides, 8 above
-    // and 16 below.
-    html->setPadding(QMarginsF(12, 8, 12, 16));
+    // The body has no margin and no inner spacing: the box's own inset is all around it.
+    html->setPadding(QMarginsF(0, 0, 0, 0));
     html->setBody(NoticeBody { content, false });
     return html;
 }
@@ -187,7 +204,7 @@ void PlanCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).marginsRemoved(QMarginsF(shadowRoom()));
-    paintSoftShadow(painter, card, 16, withOpacity(colorScheme().shadow, theme().isDark() ? 0.4 : 0.2), 4, 2);
+    paintSoftShadow(painter, card, 16, shadowOf(tints::planCardShadow), 4, 2);
 }
 
 QWidget* amountRow(ThemedLabel* label, ThemedLabel* value, std::optional<int> spacing)

@@ -28,7 +28,9 @@
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/clear_layout.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
@@ -90,7 +92,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const ColorScheme& scheme = colorScheme();
         const bool reset = _option.type == u"reset_price"_s;
-        QColor fill = theme().isDark() ? scheme.surfaceContainerHigh : scheme.surfaceContainerLow;
+        QColor fill = tonalCardLook(scheme).fill;
         if (_selected)
             fill = scheme.primaryContainer;
         else if (reset)
@@ -178,6 +180,27 @@ private:
     CircularProgressIndicator* _spinner = nullptr;
 };
 
+// The bar under the page: the page's own background, and a shadow 3 up over the content
+// (black at 0.05, blur 5 in light mode; 0.3, blur 8 in dark mode).
+class BuyBar : public QWidget
+{
+public:
+    BuyBar() { setAttribute(Qt::WA_TranslucentBackground); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRectF face = QRectF(rect()).adjusted(0, shadowRoom, 0, 0);
+        paintSoftShadow(painter, face, 0, shadowOf(tints::buyBarShadow), theme().isDark() ? 8 : 5, -3);
+        painter.fillRect(face, colorScheme().surface);
+    }
+
+public:
+    // Above the bar's face, where its shadow falls.
+    static constexpr int shadowRoom = 6;
+};
+
 ThemedLabel* sectionTitle(const QString& text)
 {
     return new ThemedLabel(text, fontRole(&TextTheme::titleMedium, QFont::Bold), colorRole(&ColorScheme::onSurface));
@@ -260,6 +283,7 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     _checkButton->setObjectName(u"checkCoupon"_s);
     _checkButton->setFixedHeight(48);
     _checkButton->setMinimumWidth(96);
+    _checkButton->setStyleSheet(u"QPushButton { border-radius: 8px; }"_s);
     auto* couponRow = new QHBoxLayout;
     couponRow->setSpacing(12);
     couponRow->addWidget(_couponField, 1, Qt::AlignTop);
@@ -283,15 +307,17 @@ PlanDetailPage::PlanDetailPage(const Plan& planDetail, std::optional<bool> selec
     _scroll->setWidget(content);
     outer->addWidget(_scroll, 1);
 
-    // The buy bar, pinned below.
-    auto* bar = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerLow), 0);
-    bar->setBorder(colorRole(&ColorScheme::outlineVariant, 0.5), 0.5);
+    // The buy bar, pinned below, casting its shadow up over the content.
+    auto* bar = new BuyBar;
+    bar->setObjectName(u"buyBar"_s);
     auto* barLayout = new QVBoxLayout(bar);
-    barLayout->setContentsMargins(16, 8, 16, 16);
+    barLayout->setContentsMargins(16, BuyBar::shadowRoom + 8, 16, 16);
     _buyButton = new BusyButton(QString(), u"filled"_s, [this] { runDetached(handleBuyNow(), u"order"_s); });
     _buyButton->setObjectName(u"buyNow"_s);
     _buyButton->setFixedHeight(50);
     _buyButton->setSpinnerSize(24);
+    _buyButton->setStyleSheet(u"QPushButton { border-radius: 8px; font-size: %1px; font-weight: bold; }"_s.arg(
+        qRound(16 * theme().textScale())));
     barLayout->addWidget(_buyButton);
     outer->addWidget(bar);
 
@@ -430,11 +456,9 @@ QWidget* PlanDetailPage::buildNotice(const QString& periodKey)
     }
     if (!accent)
         return nullptr;
-    auto* box = new SurfaceBox(
-        [accent](const ColorScheme& scheme) { return withOpacity(scheme.*accent, theme().isDark() ? 0.15 : 0.08); },
-        12);
-    box->setBorder(
-        [accent](const ColorScheme& scheme) { return withOpacity(scheme.*accent, theme().isDark() ? 0.3 : 0.2); }, 1);
+    auto* box
+        = new SurfaceBox([accent](const ColorScheme& scheme) { return tinted(scheme.*accent, tints::lightWash); }, 12);
+    box->setBorder([accent](const ColorScheme& scheme) { return tinted(scheme.*accent, tints::cardOutline); }, 1);
     box->setObjectName(u"planNotice"_s);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);
@@ -451,10 +475,8 @@ QWidget* PlanDetailPage::buildNotice(const QString& periodKey)
 QWidget* PlanDetailPage::buildAppliedCoupon(const Coupon& coupon)
 {
     auto* box = new SurfaceBox(
-        [](const ColorScheme& scheme) { return withOpacity(scheme.primaryContainer, theme().isDark() ? 0.3 : 0.5); },
-        8);
-    box->setBorder(
-        [](const ColorScheme& scheme) { return withOpacity(scheme.primary, theme().isDark() ? 0.4 : 0.3); }, 1);
+        [](const ColorScheme& scheme) { return tinted(scheme.primaryContainer, tints::containerWash); }, 8);
+    box->setBorder([](const ColorScheme& scheme) { return tinted(scheme.primary, tints::strongOutline); }, 1);
     box->setObjectName(u"appliedCoupon"_s);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 12, 12, 12);

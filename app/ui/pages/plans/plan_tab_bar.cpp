@@ -9,8 +9,10 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/card_painter.h"
+#include "ui/widgets/color_ext.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/row_hover.h"
 #include "ui/widgets/state_layer.h"
@@ -29,6 +31,7 @@ constexpr int shadowRoom = 8;
 PlanTabBar::PlanTabBar(QWidget* parent)
     : QWidget(parent)
     , _slide(new Tween(200, easeOutCubic, this))
+    , _fade(new Tween(200, easeOutCubic, this))
     , _hover(new PartHover(this, [this](QPoint point) { return segmentAt(point); }))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -38,6 +41,7 @@ PlanTabBar::PlanTabBar(QWidget* parent)
         _highlight = highlight;
         update();
     });
+    connect(_fade, &Tween::valueChanged, this, qOverload<>(&QWidget::update));
     onLocaleChanged(this, [this] {
         const AppLocalizations& l = l10n();
         _labels = { l.all(), l.periodic(), l.oneTimePrice() };
@@ -51,8 +55,10 @@ void PlanTabBar::setCurrentIndex(int index)
     index = qBound(0, index, 2);
     if (index == _current)
         return;
+    _previous = _current;
     _current = index;
     _slide->start(_highlight, double(index));
+    _fade->start(0, 1);
     update();
     Q_EMIT currentChanged(index);
 }
@@ -107,11 +113,11 @@ void PlanTabBar::paintEvent(QPaintEvent*)
     const bool dark = theme().isDark();
     const QRectF bar = barRect().adjusted(0.5, 0.5, -0.5, -0.5);
 
-    paintSoftShadow(painter, bar, 12, withOpacity(Qt::black, dark ? 0.15 : 0.08), 8, 2);
+    paintSoftShadow(painter, bar, 12, shadowOf(tints::barShadow), 8, 2);
     QPainterPath barPath;
     barPath.addRoundedRect(bar, 12, 12);
     painter.fillPath(barPath, dark ? scheme.surfaceContainerHighest : scheme.surfaceContainerLowest);
-    painter.setPen(QPen(dark ? withOpacity(scheme.outlineVariant, 0.3) : withOpacity(scheme.outline, 0.2), 1));
+    painter.setPen(QPen(tints::barOutline(scheme), 1));
     painter.drawPath(barPath);
 
     const double segment = bar.width() / 3.0;
@@ -130,23 +136,13 @@ void PlanTabBar::paintEvent(QPaintEvent*)
         const bool selected = i == _current;
         paintStateLayer(painter, QRectF(cell).adjusted(3, 3, -3, -3), 9, scheme.onSurface,
             { .hovered = !selected && _hover->isOver(i) });
-        QFont font = textTheme().bodyMedium;
-        font.setWeight(selected ? QFont::DemiBold : QFont::Medium);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, selected ? 0.2 : 0);
-        const int available = cell.width() - iconSize - gap - 12;
-        // A long translation first gives up a little size, down to 11 px, before it is cut.
-        const int fullSize = qRound((_narrow ? 13 : 14) * theme().textScale());
-        for (int size = fullSize; size >= qMin(fullSize, 11); --size) {
-            font.setPixelSize(size);
-            if (QFontMetrics(font).horizontalAdvance(_labels.at(i)) <= available)
-                break;
-        }
+        const QFont font = labelFont(i);
+        const QString label = shownLabel(i);
         const QFontMetrics metrics(font);
-        const QString label = metrics.elidedText(_labels.at(i), Qt::ElideRight, qMax(0, available));
         const int contentWidth = iconSize + gap + metrics.horizontalAdvance(label);
         const int left = cell.left() + (cell.width() - contentWidth) / 2;
-        const QColor iconColor = selected ? scheme.onPrimaryContainer : withOpacity(scheme.onSurfaceVariant, 0.7);
-        const QColor textColor = selected ? scheme.onPrimaryContainer : withOpacity(scheme.onSurface, 0.8);
+        const QColor iconColor = this->iconColor(i);
+        const QColor textColor = labelColor(i);
         paintIcon(
             painter, QRectF(left, cell.center().y() - iconSize / 2.0 + 1, iconSize, iconSize), tabIcons[i], iconColor);
         painter.setFont(font);
@@ -159,6 +155,54 @@ void PlanTabBar::paintEvent(QPaintEvent*)
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(highlight.adjusted(-1, -1, 1, 1), 10, 10);
     }
+}
+
+void PlanTabBar::setLabels(const QStringList& labels)
+{
+    _labels = labels;
+    update();
+}
+
+double PlanTabBar::selectedness(int index) const
+{
+    const double t = _fade->value();
+    if (index == _current)
+        return _current == _previous ? 1 : t;
+    return index == _previous ? 1 - t : 0;
+}
+
+QColor PlanTabBar::labelColor(int index) const
+{
+    const ColorScheme& scheme = colorScheme();
+    return lerpColor(withOpacity(scheme.onSurface, 0.8), scheme.onPrimaryContainer, selectedness(index));
+}
+
+QColor PlanTabBar::iconColor(int index) const
+{
+    const ColorScheme& scheme = colorScheme();
+    return lerpColor(withOpacity(scheme.onSurfaceVariant, 0.7), scheme.onPrimaryContainer, selectedness(index));
+}
+
+QFont PlanTabBar::labelFont(int index) const
+{
+    const double selected = selectedness(index);
+    QFont font = textTheme().bodyMedium;
+    font.setPixelSize(qRound((_narrow ? 13 : 14) * theme().textScale()));
+    // A weight has no steps between 500 and 600: it turns half-way through the change.
+    font.setWeight(selected >= 0.5 ? QFont::DemiBold : QFont::Medium);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.2 * selected);
+    return font;
+}
+
+QString PlanTabBar::shownLabel(int index) const
+{
+    if (index < 0 || index >= _labels.size())
+        return {};
+    const int iconSize = _narrow ? 16 : 18;
+    const int gap = _narrow ? 6 : 8;
+    // A label longer than its segment keeps its size and is cut.
+    const int available = segmentRect(index).width() - iconSize - gap - 12;
+    return QFontMetrics(labelFont(index)).elidedText(_labels.at(index), Qt::ElideRight, qMax(0, available));
 }
 
 void PlanTabBar::mousePressEvent(QMouseEvent* event)

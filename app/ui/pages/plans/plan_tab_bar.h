@@ -3,6 +3,8 @@
 // The plans tab's segmented control: three equal segments (all, periodic, one-time) with a
 // highlight that slides to the chosen one. Arrow keys move the choice.
 
+#include <QColor>
+#include <QFont>
 #include <QList>
 #include <QWidget>
 
@@ -25,6 +27,19 @@ public:
     int segmentAt(QPoint point) const;
     QRect segmentRect(int index) const;
     QStringList labels() const { return _labels; }
+    // In place of the catalog's texts (a long translation, for tests).
+    void setLabels(const QStringList& labels);
+    // How far segment `index` wears the selected look, 0 to 1: it changes with the choice
+    // over the same 200 ms as the highlight slides.
+    double selectedness(int index) const;
+    // The label's colour and font of segment `index` as painted now, and its text as it fits.
+    QColor labelColor(int index) const;
+    QColor iconColor(int index) const;
+    QFont labelFont(int index) const;
+    QString shownLabel(int index) const;
+    // The motions, for tests that step them.
+    Tween& slide() { return *_slide; }
+    Tween& fade() { return *_fade; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -42,9 +57,11 @@ private:
 
     QStringList _labels;
     int _current = 0;
+    int _previous = 0;
     bool _narrow = false;
     double _highlight = 0; // the highlight's position in segments
     Tween* _slide;
+    Tween* _fade; // 0 to 1 from the previous choice's look to the current one's
     PartHover* _hover;
 };
 

@@ -28,6 +28,7 @@
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -231,7 +232,10 @@ QWidget* PlansFragment::buildTabPage(int index)
     for (int c = 0; c < columns; ++c)
         grid->setColumnStretch(c, 1);
     grid->setRowStretch((plans.size() + columns - 1) / columns, 1);
-    return scrollAreaFor(content);
+    QScrollArea* area = scrollAreaFor(content);
+    // The list and the two columns pull to reload; the empty face has nothing to pull.
+    attachPullToRefresh(area, [this] { return fetchPlans(); });
+    return area;
 }
 
 } // namespace karvo

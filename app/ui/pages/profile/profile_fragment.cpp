@@ -40,6 +40,7 @@
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/pull_to_refresh.h"
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -148,6 +149,8 @@ void ProfileFragment::build()
     _list->setWidget(content);
     _list->viewport()->setAutoFillBackground(false);
     content->setAttribute(Qt::WA_TranslucentBackground);
+    // Pulling the cards down at their top reloads like the refresh action does.
+    _pull = attachPullToRefresh(_list, [this] { return fetchData(true); });
 
     _state = new LoadStateView(_list);
     _state->setErrorIcon(0);

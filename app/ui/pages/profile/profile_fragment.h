@@ -30,6 +30,7 @@ class CommonScaffold;
 class LoadStateView;
 class LogoutCard;
 class PageLoader;
+class PullToRefresh;
 class RefreshAction;
 class SupportCard;
 class UserCard;
@@ -89,6 +90,8 @@ public:
     // The faces inside the page frame (failure, empty, the cards).
     LoadStateView* stateView() const { return _state; }
     RefreshAction* refreshAction() const { return _refreshAction; }
+    QScrollArea* list() const { return _list; }
+    PullToRefresh* pullToRefresh() const { return _pull; }
 
 Q_SIGNALS:
     void pageStateChanged(PageState state);
@@ -121,6 +124,7 @@ private:
     RefreshAction* _refreshAction = nullptr;
     LoadStateView* _state = nullptr;
     QScrollArea* _list = nullptr;
+    PullToRefresh* _pull = nullptr;
     UserCard* _userCard = nullptr;
     SupportCard* _supportCard = nullptr;
     LogoutCard* _logoutCard = nullptr;

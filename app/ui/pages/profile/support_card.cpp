@@ -21,6 +21,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/card_painter.h"
 #include "ui/widgets/page_widgets.h"
@@ -257,11 +258,10 @@ void ProfileCard::paintEvent(QPaintEvent*)
     const bool dark = theme().isDark();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    CardLook cardLook;
+    CardLook cardLook = raisedCardLook(scheme);
     cardLook.radius = 12;
     cardLook.fill = dark ? scheme.surfaceContainerLow : scheme.surface;
-    cardLook.border = withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2);
-    cardLook.shadow = withOpacity(scheme.shadow, dark ? 0.12 : 0.06);
+    cardLook.shadow = shadowOf(tints::supportCardShadow);
     paintCard(painter, QRectF(rect()).adjusted(4, 2, -4, -6), cardLook);
 }
 

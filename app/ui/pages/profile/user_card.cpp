@@ -12,6 +12,7 @@
 #include "ui/pages/profile/profile_style.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/card_painter.h"
@@ -471,9 +472,8 @@ void UserCard::refresh()
 {
     const ColorScheme& scheme = colorScheme();
     const bool dark = theme().isDark();
-    const double tint = dark ? 0.15 : 0.10;
 
-    _personBadge->setColors(scheme.primary, withOpacity(scheme.primary, tint), !dark);
+    _personBadge->setColors(scheme.primary, tinted(scheme.primary, tints::badgeWash), !dark);
     static_cast<ElidedLabel*>(_email)->setFullText(_showFullEmail ? _model.email : maskEmail(_model.email));
     _email->setFont(profileFont(14, QFont::DemiBold, 0.2));
     setTextColor(_email, scheme.onSurface);
@@ -482,7 +482,7 @@ void UserCard::refresh()
     _eye->setToolTip(l10n().email());
     _eye->setAccessibleName(l10n().email());
 
-    _planBadge->setColors(scheme.secondary, withOpacity(scheme.secondary, tint), false);
+    _planBadge->setColors(scheme.secondary, tinted(scheme.secondary, tints::badgeWash), false);
     static_cast<ElidedLabel*>(_plan)->setFullText(_model.planName);
     _plan->setFont(profileFont(12, QFont::Medium));
     setTextColor(_plan, scheme.primary);
@@ -496,19 +496,19 @@ void UserCard::refresh()
     _pill->setText(_model.expiryText);
     switch (_model.pill) {
     case PillTone::warning:
-        _pill->setColors(scheme.error, withOpacity(scheme.error, dark ? 0.25 : 0.15), !dark);
+        _pill->setColors(scheme.error, tinted(scheme.error, tints::accentWash), !dark);
         break;
     case PillTone::noExpiry:
-        _pill->setColors(scheme.onSecondaryContainer, withOpacity(scheme.secondary, dark ? 0.20 : 0.12), !dark);
+        _pill->setColors(scheme.onSecondaryContainer, tinted(scheme.secondary, tints::mediumWash), !dark);
         break;
     case PillTone::normal:
-        _pill->setColors(scheme.primary, withOpacity(scheme.primary, dark ? 0.25 : 0.15), !dark);
+        _pill->setColors(scheme.primary, tinted(scheme.primary, tints::accentWash), !dark);
         break;
     }
 
     static_cast<TintedBox*>(_trafficBox)
         ->setColors(
-            withOpacity(scheme.surfaceContainerHighest, dark ? 0.35 : 0.45), withOpacity(scheme.outlineVariant, 0.25));
+            tinted(scheme.surfaceContainerHighest, tints::trafficPanel), withOpacity(scheme.outlineVariant, 0.25));
     _usedIcon->setColor(_model.warning ? scheme.error : scheme.primary);
     _usedLabel->setText(l10n().alreadyTraffic());
     _usedLabel->setFont(profileFont(13, QFont::Medium));
@@ -517,31 +517,32 @@ void UserCard::refresh()
     _traffic->setFont(profileFont(13, QFont::DemiBold));
     setTextColor(_traffic, usageTextColor(_model.usage, scheme));
     _bar->setValue(_model.progress);
-    _bar->setColors(usageBarColor(_model.usage, scheme), withOpacity(scheme.surfaceContainerHighest, dark ? 0.5 : 0.4));
+    _bar->setColors(usageBarColor(_model.usage, scheme), tinted(scheme.surfaceContainerHighest, tints::track));
 
+    // Every row is styled whether shown or not: a row styled only once it shows lost its type
+    // and divider to the theme's next polish on the running application.
     _devicesRow->setVisible(_model.devices.has_value());
+    QPalette divider = _devicesDivider->palette();
+    divider.setColor(QPalette::Window, withOpacity(scheme.outlineVariant, 0.5));
+    _devicesDivider->setPalette(divider);
+    _devicesIcon->setColor(_model.warning ? scheme.error : scheme.primary);
+    _devicesTitle->setText(l10n().Onlinedevices());
+    _devicesTitle->setFont(profileFont(13, QFont::Medium));
+    setTextColor(_devicesTitle, scheme.onSurface);
+    _devices->setFont(profileFont(13, QFont::DemiBold));
+    setTextColor(_devices, scheme.onSurfaceVariant);
     if (_model.devices) {
-        QPalette divider = _devicesDivider->palette();
-        divider.setColor(QPalette::Window, withOpacity(scheme.outlineVariant, 0.5));
-        _devicesDivider->setPalette(divider);
-        _devicesIcon->setColor(_model.warning ? scheme.error : scheme.primary);
-        _devicesTitle->setText(l10n().Onlinedevices());
-        _devicesTitle->setFont(profileFont(13, QFont::Medium));
-        setTextColor(_devicesTitle, scheme.onSurface);
         const auto [alive, limit] = *_model.devices;
         _devices->setText(
             QString::number(alive) + u" / "_s + (limit == 0 ? l10n().unlimited() : QString::number(limit)));
-        _devices->setFont(profileFont(13, QFont::DemiBold));
-        setTextColor(_devices, scheme.onSurfaceVariant);
     }
 
     _resetRow->setVisible(_model.resetDays.has_value());
-    if (_model.resetDays) {
-        _resetBadge->setColors(scheme.secondary, withOpacity(scheme.secondary, tint), false);
+    _resetBadge->setColors(scheme.secondary, tinted(scheme.secondary, tints::badgeWash), false);
+    _reset->setFont(profileFont(11, QFont::Medium));
+    setTextColor(_reset, scheme.onSurfaceVariant);
+    if (_model.resetDays)
         _reset->setText(l10n().trafficResetDate(int(*_model.resetDays)));
-        _reset->setFont(profileFont(11, QFont::Medium));
-        setTextColor(_reset, scheme.onSurfaceVariant);
-    }
 
     _action->setVisible(_model.action != AccountAction::none);
     _action->setText(actionLabel(_model.action, _model.daysLeft));
@@ -557,16 +558,11 @@ void UserCard::refresh()
 
 void UserCard::paintEvent(QPaintEvent*)
 {
-    const ColorScheme& scheme = colorScheme();
-    const bool dark = theme().isDark();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(4, 2, -4, -6);
-    CardLook cardLook;
+    CardLook cardLook = raisedCardLook(colorScheme());
     cardLook.radius = 16;
-    cardLook.fill = dark ? scheme.surfaceContainer : scheme.surface;
-    cardLook.border = withOpacity(scheme.outlineVariant, dark ? 0.3 : 0.2);
-    cardLook.shadow = withOpacity(scheme.shadow, dark ? 0.10 : 0.05);
     paintCard(painter, card, cardLook);
 }
 

@@ -172,9 +172,7 @@ void TicketCardDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    CardLook cardLook;
-    cardLook.fill = theme().isDark() ? s.surfaceContainerHigh : s.surfaceContainerLow;
-    cardLook.border = withOpacity(s.outlineVariant, 0.7);
+    CardLook cardLook = tonalCardLook(s);
     cardLook.stateColor = s.onSurface;
     cardLook.state = row.widgetState();
     // The close button shows its own layer.

@@ -13,6 +13,7 @@
 #include "ui/pages/kit/page_loader.h"
 #include "ui/pages/kit/refresh_action.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/card_list_view.h"
 #include "ui/widgets/card_painter.h"
@@ -73,11 +74,9 @@ void TrafficLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     const QRect header(card.left(), card.top(), card.width(), trafficHeaderHeight());
-    CardLook cardLook;
-    cardLook.fill = dark ? s.surfaceContainerHigh : s.surfaceContainerLow;
-    cardLook.border = withOpacity(s.outlineVariant, 0.7);
+    CardLook cardLook = tonalCardLook(s);
     cardLook.header = QRectF(header);
-    cardLook.headerFill = withOpacity(s.primaryContainer, dark ? 0.3 : 0.5);
+    cardLook.headerFill = tinted(s.primaryContainer, tints::containerWash, dark);
     paintCard(*painter, QRectF(card), cardLook);
 
     // Header: date and rate badge.

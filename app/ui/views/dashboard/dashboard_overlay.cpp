@@ -14,6 +14,8 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/page_widgets.h"
 #include "ui/widgets/progress.h"
 #include "ui/widgets/state_layer.h"
@@ -40,12 +42,12 @@ QFont weighted(QFont font, QFont::Weight weight)
 
 QColor overlayFill()
 {
-    return withOpacity(colorScheme().surfaceContainerHighest, theme().isDark() ? 0.9 : 0.95);
+    return tinted(colorScheme().surfaceContainerHighest, tints::overlay);
 }
 
 QColor overlayChipFill()
 {
-    return withOpacity(colorScheme().surfaceContainerHigh, theme().isDark() ? 0.9 : 0.95);
+    return tinted(colorScheme().surfaceContainerHigh, tints::overlay);
 }
 
 // ---- CoreStatusButton --------------------------------------------------------------------
@@ -332,8 +334,8 @@ void OverlayChip::paintFrame()
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF body = this->body();
     // A soft shadow one pixel down, faded over about six pixels.
-    const QColor shadow = scheme.shadow.isValid() ? scheme.shadow : fixedColors::black;
-    const double strength = theme().isDark() ? 0.2 : 0.08;
+    const QColor shadow = shadowColor(scheme);
+    const double strength = opacityOf(tints::overlayShadow);
     painter.setPen(Qt::NoPen);
     for (int i = 4; i >= 1; --i) {
         const QRectF spread = body.adjusted(-i, -i + 1, i, i + 1);

@@ -30,6 +30,7 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/views/kit/animated_height_box.h"
 #include "ui/views/kit/view_destinations.h"
 #include "ui/widgets/buttons.h"
@@ -389,9 +390,9 @@ void ProxySelector::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(
-        QPen(_usable ? withOpacity(scheme.primary, dark ? 0.25 : 0.15) : withOpacity(scheme.outlineVariant, 0.2), 1));
-    painter.setBrush(withOpacity(scheme.surfaceContainerLow, dark ? 0.5 : 0.4));
+    painter.setPen(QPen(
+        _usable ? tinted(scheme.primary, tints::accentOutline, dark) : withOpacity(scheme.outlineVariant, 0.2), 1));
+    painter.setBrush(tinted(scheme.surfaceContainerLow, tints::track, dark));
     painter.drawRoundedRect(box, 10, 10);
     // The card's own ink: primary while it can be used, a fainter on-surface otherwise.
     if (_usable)
@@ -404,13 +405,13 @@ void ProxySelector::paintEvent(QPaintEvent*)
     const QRectF iconRect = QRectF(iconBox->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(_usable ? withOpacity(scheme.primary, 0.3) : withOpacity(scheme.onSurfaceVariant, 0.2), 1));
     painter.setBrush(
-        _usable ? withOpacity(scheme.primary, dark ? 0.22 : 0.15) : withOpacity(scheme.surfaceContainer, 0.5));
+        _usable ? tinted(scheme.primary, tints::iconWash, dark) : withOpacity(scheme.surfaceContainer, 0.5));
     painter.drawEllipse(iconRect);
     if (_usable) {
         const QRectF trailing = QRectF(_trailing->parentWidget()->geometry());
         const double d = std::min(trailing.width(), trailing.height());
         painter.setPen(Qt::NoPen);
-        painter.setBrush(withOpacity(scheme.primary, dark ? 0.18 : 0.12));
+        painter.setBrush(tinted(scheme.primary, tints::wash, dark));
         painter.drawEllipse(QRectF(trailing.center().x() - d / 2, trailing.center().y() - d / 2, d, d));
     }
     Q_UNUSED(narrow);
@@ -647,9 +648,9 @@ void ProxiesSheet::restyle()
     _title->setFont(selectorFont(text.titleLarge, _narrow ? 18 : 20, QFont::DemiBold));
     setTextColor(_title, scheme.onSurface);
     _titleIcon->setColor(scheme.primary);
-    static_cast<Circle*>(_titleIcon->parentWidget())->setFill(withOpacity(scheme.primary, dark ? 0.2 : 0.12));
+    static_cast<Circle*>(_titleIcon->parentWidget())->setFill(tinted(scheme.primary, tints::mediumWash, dark));
     for (QWidget* circle : std::as_const(_compactCircles)) {
-        static_cast<Circle*>(circle)->setFill(withOpacity(scheme.primary, dark ? 0.18 : 0.12));
+        static_cast<Circle*>(circle)->setFill(tinted(scheme.primary, tints::wash, dark));
         if (auto* button = circle->findChild<IconButton*>())
             button->setColor(scheme.primary);
     }

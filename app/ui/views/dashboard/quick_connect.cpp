@@ -20,6 +20,7 @@
 #include "ui/common/locale_notifier.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/views/dashboard/proxy_selector.h"
 #include "ui/views/dashboard/user_subscription_card.h"
 #include "ui/widgets/common_card.h"
@@ -163,7 +164,7 @@ void ModeSwitch::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;
     outline.addRoundedRect(box, 12, 12);
-    painter.fillPath(outline, withOpacity(scheme.surfaceContainerHighest, scheme.isDark() ? 0.4 : 0.6));
+    painter.fillPath(outline, tinted(scheme.surfaceContainerHighest, tints::panel));
     painter.setClipPath(outline);
 
     const Mode modes[] = { Mode::rule, Mode::global };
@@ -324,7 +325,7 @@ DashboardControls::DashboardControls(ProviderContainer& ref, AppController& cont
     column->setSpacing(0);
     const auto divider = [] {
         auto* line = new SurfaceBox(
-            [](const ColorScheme& s) { return withOpacity(s.outlineVariant, s.isDark() ? 0.2 : 0.12); }, 0);
+            [](const ColorScheme& s) { return tinted(s.outlineVariant, tints::divider, s.isDark()); }, 0);
         line->setFixedHeight(1);
         return line;
     };

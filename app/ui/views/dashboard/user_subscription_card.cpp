@@ -25,8 +25,10 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
@@ -38,7 +40,6 @@ using namespace Qt::StringLiterals;
 namespace karvo {
 
 namespace {
-
 
 QFont cardFont(QFont font, int pixels, QFont::Weight weight)
 {
@@ -81,7 +82,7 @@ void TintChip::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(_color, colorScheme().isDark() ? 0.25 : 0.15));
+    painter.setBrush(tinted(_color, tints::accentWash));
     painter.drawRoundedRect(QRectF(rect()), 8, 8);
     painter.setPen(_color);
     painter.setFont(font());
@@ -228,7 +229,7 @@ void SubscriptionRetryButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(2, 0, -2, -4);
-    const QColor shadow = scheme.shadow.isValid() ? scheme.shadow : fixedColors::black;
+    const QColor shadow = shadowColor(scheme);
     painter.setPen(Qt::NoPen);
     // A soft shadow 1 down, faded over about 4 pixels.
     for (int i = 2; i >= 1; --i) {
@@ -409,8 +410,7 @@ void UserSubscriptionCard::render()
     _usage->setText(_view.usageText);
     setTextColor(_usage, usageColor);
     _bar->setValue(_view.progress);
-    _bar->setColors(usageColor,
-        scheme.isDark() ? withOpacity(scheme.surfaceContainerHighest, 0.6) : withOpacity(scheme.surfaceContainer, 0.4));
+    _bar->setColors(usageColor, tints::usageTrack(scheme));
     _resetRow->setVisible(_view.resetText.has_value());
     _reset->setText(_view.resetText.value_or(QString()));
     _action->setVisible(_view.button.has_value());

@@ -11,6 +11,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
 #include "ui/views/rules/rules_list_model.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/state_layer.h"
@@ -85,7 +86,7 @@ void RuleItemDelegate::paintCard(
     const CardColors colors = commonCardColors(s, CommonCardType::filled, selected, hovered || lifted);
     if (lifted) {
         // The picked-up card floats one tone above the list, with a soft rim.
-        painter->fillPath(shape.translated(0, 2), withOpacity(s.shadow, 0.16));
+        paintDropShadow(*painter, shape, shadowOf(tints::liftShadow));
         painter->fillPath(shape, s.surfaceContainerHighest);
     } else {
         painter->fillPath(shape, colors.background);

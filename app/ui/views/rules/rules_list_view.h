@@ -42,6 +42,8 @@ Q_SIGNALS:
     void moved(int oldIndex, int newIndex);
 
 protected:
+    // Our drag takes a row; Qt's, for a whole selection, keeps its name.
+    using QListView::startDrag;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -61,8 +61,7 @@ InitErrorScreen::InitErrorScreen(QString error, QString stackTrace, QWidget* par
     icon->setColor(fixedColors::baselineError);
     headline->addWidget(icon, 0, Qt::AlignTop);
     headline->addSpacing(12);
-    auto* summary = new QLabel(
-        l10n().initFailedSummary());
+    auto* summary = new QLabel(l10n().initFailedSummary());
     summary->setWordWrap(true);
     summary->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: 700;"));
     headline->addWidget(summary, 1);
@@ -107,7 +106,7 @@ QString InitErrorScreen::detailsText(const QString& error, const QString& stackT
 
 QColor InitErrorScreen::stackTraceBackground(bool dark)
 {
-    return dark ? fixedColors::grey900 : fixedColors::grey200;
+    return initErrorStackTraceBackground(dark);
 }
 
 QWidget* InitErrorScreen::buildSectionLabel(const QString& text)

@@ -20,7 +20,7 @@ public:
     // The text the copy button puts on the clipboard.
     static QString detailsText(const QString& error, const QString& stackTrace);
 
-    // The stack-trace box follows the theme: grey 900 when dark, grey 200 when light.
+    // The stack-trace box's colour, which follows the theme.
     static QColor stackTraceBackground(bool dark);
 
     const QString& error() const { return _error; }

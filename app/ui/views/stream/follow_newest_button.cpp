@@ -7,6 +7,7 @@
 #include "ui/theme/icons.h"
 #include "ui/theme/metrics.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/state_layer.h"
 
 namespace karvo {
@@ -34,7 +35,7 @@ void FabButton::paintEvent(QPaintEvent*)
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     // A soft tone under the button stands in for elevation.
     painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(s.shadow, 0.16));
+    painter.setBrush(shadowOf(tints::liftShadow));
     painter.drawRoundedRect(box.translated(0, 1), metrics::radiusLarge, metrics::radiusLarge);
     painter.setBrush(s.primaryContainer);
     painter.drawRoundedRect(box, metrics::radiusLarge, metrics::radiusLarge);

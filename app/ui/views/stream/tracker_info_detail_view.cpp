@@ -43,6 +43,41 @@ QString ruleText(const TrackerInfo& info)
     return info.rulePayload.isEmpty() ? info.rule : info.rule + u'(' + info.rulePayload + u')';
 }
 
+constexpr QChar breakHere(0x200B);
+
+// Host names, paths and addresses are long words: each may wrap just after one of its
+// separators or before a bracket, so a line ends between names ("example-" "delivery.net")
+// instead of inside one. Short words (a date, a time) fit any value column and wrap whole, at
+// their spaces; a decimal point stays with its digits. The marks are zero-width and a copy
+// leaves them out.
+QString withBreaks(const QString& value)
+{
+    constexpr qsizetype shortWord = 12;
+    static const QString after = QStringLiteral("./\\-_:@?&=,;|+)]");
+    static const QString before = QStringLiteral("([");
+    QStringList words = value.split(u' ');
+    for (QString& word : words) {
+        if (word.size() <= shortWord)
+            continue;
+        QString marked;
+        marked.reserve(word.size() + word.size() / 4);
+        for (qsizetype i = 0; i < word.size(); ++i) {
+            const QChar c = word.at(i);
+            if (i > 0 && before.contains(c) && !marked.endsWith(breakHere))
+                marked += breakHere;
+            marked += c;
+            if (i + 1 == word.size() || !after.contains(c))
+                continue;
+            const bool decimal
+                = (c == u'.' || c == u',') && i > 0 && word.at(i - 1).isDigit() && word.at(i + 1).isDigit();
+            if (!decimal)
+                marked += breakHere;
+        }
+        word = marked;
+    }
+    return words.join(u' ');
+}
+
 constexpr int chipObject = QTextFormat::UserObject + 1;
 constexpr int chipName = QTextFormat::UserProperty + 1;
 constexpr double chipHeight = 32;
@@ -125,45 +160,44 @@ TrackerInfoDetailView::TrackerInfoDetailView(const TrackerInfo& info, QWidget* p
     doc->rootFrame()->setFrameFormat(root);
 
     const QList<QPair<QString, QString>> fields = rows(info);
-    // The labels keep their width; the values take the rest and wrap.
+    // Each row is a line of its own: its label keeps its width, the value takes the rest of the
+    // line and wraps there (a short label leaves a long value most of the sheet).
     const QFontMetricsF fm(textTheme().bodyLarge);
-    double labelWidth = fm.horizontalAdvance(l10n().proxyChains());
-    for (const auto& [label, value] : fields)
-        labelWidth = std::max(labelWidth, fm.horizontalAdvance(label));
-    QTextTableFormat table;
-    table.setBorder(0);
-    table.setCellSpacing(0);
-    table.setCellPadding(0);
-    table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    table.setColumnWidthConstraints({ QTextLength(QTextLength::FixedLength, std::ceil(labelWidth) + 16 + 16),
-        QTextLength(QTextLength::VariableLength, 0) });
     QTextCursor cursor(doc);
-    QTextTable* grid = cursor.insertTable(int(fields.size()) + 1, 2, table);
+    const auto addRow = [&cursor, &fm](const QString& label, double valueRight) {
+        QTextTableFormat table;
+        table.setBorder(0);
+        table.setCellSpacing(0);
+        table.setCellPadding(0);
+        table.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        table.setColumnWidthConstraints(
+            { QTextLength(QTextLength::FixedLength, std::ceil(fm.horizontalAdvance(label)) + 16 + 16),
+                QTextLength(QTextLength::VariableLength, 0) });
+        cursor.movePosition(QTextCursor::End);
+        QTextTable* line = cursor.insertTable(1, 2, table);
+        const auto fill = [line](int column, double left, double right) {
+            QTextTableCell cell = line->cellAt(0, column);
+            QTextTableCellFormat format = cell.format().toTableCellFormat();
+            format.setLeftPadding(left);
+            format.setRightPadding(right);
+            format.setTopPadding(10);
+            format.setBottomPadding(10);
+            cell.setFormat(format);
+            return cell.firstCursorPosition();
+        };
+        fill(0, 16, 16).insertText(label);
+        QTextCursor value = fill(1, 0, valueRight);
+        QTextBlockFormat toEnd;
+        toEnd.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        value.setBlockFormat(toEnd);
+        return value;
+    };
     QTextCharFormat valueFormat;
     valueFormat.setForeground(colorScheme().onSurfaceVariant);
-    const auto fill = [grid](int row, int column, double left, double right) {
-        QTextTableCell cell = grid->cellAt(row, column);
-        QTextTableCellFormat format = cell.format().toTableCellFormat();
-        format.setLeftPadding(left);
-        format.setRightPadding(right);
-        format.setTopPadding(10);
-        format.setBottomPadding(10);
-        cell.setFormat(format);
-        return cell.firstCursorPosition();
-    };
-    QTextBlockFormat toEnd;
-    toEnd.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
-    for (int i = 0; i < fields.size(); ++i) {
-        fill(i, 0, 16, 16).insertText(fields[i].first);
-        QTextCursor value = fill(i, 1, 0, 16);
-        value.setBlockFormat(toEnd);
-        value.insertText(fields[i].second, valueFormat);
-    }
+    for (const auto& [label, value] : fields)
+        addRow(label, 16).insertText(withBreaks(value), valueFormat);
     // The proxy chain as chips; they only show the names here.
-    const int last = int(fields.size());
-    fill(last, 0, 16, 16).insertText(l10n().proxyChains());
-    QTextCursor chains = fill(last, 1, 0, 16 - chipSpacing);
-    chains.setBlockFormat(toEnd);
+    QTextCursor chains = addRow(l10n().proxyChains(), 16 - chipSpacing);
     for (int i = 0; i < info.chains.size(); ++i) {
         QTextCharFormat chip;
         chip.setObjectType(chipObject);
@@ -171,7 +205,7 @@ TrackerInfoDetailView::TrackerInfoDetailView(const TrackerInfo& info, QWidget* p
         chains.insertText(QString(QChar::ObjectReplacementCharacter), chip);
         // Room to break the line between chips.
         if (i + 1 < info.chains.size())
-            chains.insertText(QStringLiteral("\u200B"));
+            chains.insertText(QString(breakHere));
     }
     setTextCursor(QTextCursor(doc));
 }
@@ -190,7 +224,7 @@ QMimeData* TrackerInfoDetailView::createMimeDataFromSelection() const
             || c == QChar(0xfdd1)) {
             if (!text.isEmpty() && !text.endsWith(u'\n'))
                 text += u'\n';
-        } else if (c != QChar(0x200B)) {
+        } else if (c != breakHere) {
             text += c;
         }
     }

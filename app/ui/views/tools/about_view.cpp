@@ -19,6 +19,8 @@
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
+#include "ui/widgets/card_painter.h"
 #include "ui/widgets/color_ext.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
@@ -129,9 +131,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(rect()).adjusted(16, 16, -16, -16);
         // The shadow: a few widening, fading outlines below the card.
-        const QColor shadow = s.shadow.isValid() ? s.shadow : fixedColors::black;
+        const QColor shadow = shadowColor(s);
         for (int i = 0; i < 6; ++i) {
-            const QColor c = withOpacity(shadow, (theme().isDark() ? 0.2 : 0.1) / 6.0);
+            const QColor c = withOpacity(shadow, opacityOf(tints::dialogShadow) / 6.0);
             p.setPen(Qt::NoPen);
             p.setBrush(c);
             p.drawRoundedRect(card.translated(0, 4).adjusted(-i, -i + 2, i, i), 24 + i, 24 + i);
@@ -229,7 +231,7 @@ protected:
         const ColorScheme& s = colorScheme();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor fill = withOpacity(s.surfaceContainer, theme().isDark() ? 0.3 : 0.2);
+        const QColor fill = tinted(s.surfaceContainer, tints::veil);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         p.setPen(QPen(hasFocus() ? s.primary : s.outlineVariant, 1));
         p.setBrush(fill);

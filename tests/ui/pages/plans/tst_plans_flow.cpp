@@ -1,9 +1,14 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QWheelEvent>
 
 #include "common/error.h"
 #include "common/future_ext.h"
@@ -11,17 +16,24 @@
 #include "service/account_state.h"
 #include "test_main.h"
 #include "ui/pages/kit/load_state.h"
+#include "ui/pages/kit/notice_html_view.h"
 #include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/plans/payment_dialogs.h"
 #include "ui/pages/plans/payment_page.h"
 #include "ui/pages/plans/plan_card.h"
 #include "ui/pages/plans/plan_detail_page.h"
+#include "ui/pages/plans/plan_logic.h"
 #include "ui/pages/plans/plan_tab_bar.h"
 #include "ui/pages/plans/plans_fragment.h"
 #include "ui/theme/icons.h"
 #include "ui/theme/theme.h"
+#include "ui/widgets/animation_controller.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/color_ext.h"
+#include "ui/widgets/emoji_text.h"
+#include "ui/widgets/motion.h"
 #include "ui/widgets/page_widgets.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/qr_code.h"
 #include "ui/widgets/text_field.h"
 
@@ -47,6 +59,46 @@ template <typename T> T* currentPage(const PageRig& rig)
 void typeInto(TextField* field, const QString& text)
 {
     field->setText(text);
+}
+
+// The detail of the demo's plan 1 in its scaffold, shown.
+PlanDetailScaffold* showPlanDetail(PageRig& rig)
+{
+    return rig.show(new PlanDetailScaffold(awaitTask(apiService().fetchPlanDetail(1))));
+}
+
+// The pull of the tab page on screen, if it has one.
+PullToRefresh* shownPull(QWidget* root)
+{
+    for (PullToRefresh* pull : root->findChildren<PullToRefresh*>()) {
+        if (pull->parentWidget()->isVisible())
+            return pull;
+    }
+    return nullptr;
+}
+
+// Three notches of the wheel upwards on the content, already at its top.
+void wheelUp(QAbstractScrollArea* area)
+{
+    QWidget* target = area->viewport();
+    const QPointF at(40, 40);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, 3 * 120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &event);
+}
+
+// A press on `widget`, a drag straight down by `distance`, and the release.
+void dragDown(QWidget* widget, int distance)
+{
+    const QPoint from(widget->width() / 2, 10);
+    auto send = [widget](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int dy = 10; dy <= distance; dy += 10)
+        send(QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(0, distance), Qt::NoButton);
 }
 
 } // namespace
@@ -588,8 +640,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(QString, shown);
         PageRig& rig = *_rig;
-        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
-        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        auto* scaffold = showPlanDetail(rig);
         PlanDetailPage* page = scaffold->page();
         QTRY_VERIFY(page->selectedOption());
         const QString period = page->selectedOption()->type;
@@ -622,8 +673,7 @@ private Q_SLOTS:
     void planRefreshIsThrottledAndHonest()
     {
         PageRig& rig = *_rig;
-        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
-        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        auto* scaffold = showPlanDetail(rig);
         PlanDetailPage* page = scaffold->page();
         QTRY_VERIFY(accountState().subscribeInfo());
         rig.answer("GET", u"/api/v1/user/getSubscribe"_qs, 500, R"({"message":"down"})");
@@ -640,13 +690,38 @@ private Q_SLOTS:
         QCOMPARE(currentSnackBarBackground(rig.window.get()), std::nullopt); // a plain note
     }
 
+    // A refresh pressed as soon as a slow one has succeeded meets the page's own wait: the
+    // action was free again 1.5 s after the first press, the page counts from the success.
+    void planDetailRefreshRightAfterASlowOneWaits()
+    {
+        PageRig& rig = *_rig;
+        auto* scaffold = showPlanDetail(rig);
+        QTRY_VERIFY(accountState().subscribeInfo());
+        const QString path = u"/api/v1/user/getSubscribe"_qs;
+        standin::Rule slow;
+        slow.method = "GET";
+        slow.path = path;
+        slow.delayMs = 2500;
+        slow.times = 1;
+        rig.demo.addRule(slow);
+        IconButton* refresh = scaffold->refreshAction()->button();
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.snackText(), u"Refresh successful"_qs, 15000);
+        QVERIFY(refresh->isVisible() && refresh->isEnabled());
+        const qsizetype reloads = rig.demo.requestsTo(path).size();
+        clearSnackBars(rig.window.get());
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        QTRY_VERIFY(rig.snackText().startsWith(u"Please wait "_qs));
+        QVERIFY2(rig.snackText().endsWith(u" before refreshing"_qs), qPrintable(rig.snackText()));
+        QCOMPARE(rig.demo.requestsTo(path).size(), reloads);
+    }
+
     // The detail's refresh action rests 1.5 s after every press, whatever the refresh does;
     // presses meanwhile reach nothing.
     void planDetailRefreshHoldsTheAction()
     {
         PageRig& rig = *_rig;
-        Plan plan = awaitTask(apiService().fetchPlanDetail(1));
-        auto* scaffold = rig.show(new PlanDetailScaffold(plan));
+        auto* scaffold = showPlanDetail(rig);
         QTRY_VERIFY(accountState().subscribeInfo());
         const QString path = u"/api/v1/user/getSubscribe"_qs;
         const qsizetype before = rig.demo.requestsTo(path).size();
@@ -662,6 +737,154 @@ private Q_SLOTS:
         QVERIFY(refresh->isVisible() && refresh->isEnabled());
         QVERIFY(scaffold->page()->isRefreshing());
         QCOMPARE(rig.demo.requestsTo(path).size(), before + 1);
+    }
+
+    // A subscription reload that fails after a newer load of the account answered leaves that
+    // answer: the older failure does not clear the plan the newer load brought.
+    void anOlderFailingReloadKeepsTheNewerSubscription()
+    {
+        PageRig& rig = *_rig;
+        awaitTask(accountState().refresh(apiService()));
+        QVERIFY(accountState().subscribeInfo());
+        rig.answer("GET", u"/api/v1/user/getSubscribe"_qs, 500, R"({"message":"down"})", 1, 1500);
+        auto older = reloadSubscribeInfo();
+        awaitTask(accountState().refresh(apiService()), 15000);
+        QVERIFY_THROWS_EXCEPTION(KarvoError, awaitTask(std::move(older), 15000));
+        QVERIFY(accountState().subscribeInfo());
+    }
+
+    // The list (narrow) and the two columns (wide) pull to reload, through the loading face,
+    // with the mouse and with the wheel; a tab without plans has nothing to pull.
+    void tabPagesPullToReload_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("wheel");
+        QTest::newRow("list, mouse") << 600 << false;
+        QTest::newRow("two columns, wheel") << 1280 << true;
+    }
+
+    void tabPagesPullToReload()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, wheel);
+        PageRig& rig = *_rig;
+        auto* plans = rig.show(new PlansFragment, QSize(width, 900));
+        QTRY_VERIFY(!plans->isLoading());
+        int filled = 0;
+        for (int tab = 0; tab < 3; ++tab)
+            filled += filterPlans(plans->plans(), PlanTab(tab)).isEmpty() ? 0 : 1;
+        QCOMPARE(plans->findChildren<PullToRefresh*>().size(), filled);
+
+        const QString path = u"/api/v1/user/plan/fetch"_qs;
+        const qsizetype before = rig.demo.requestsTo(path).size();
+        PullToRefresh* pull = shownPull(plans);
+        QVERIFY(pull);
+        if (wheel)
+            wheelUp(qobject_cast<QAbstractScrollArea*>(pull->parentWidget()));
+        else
+            dragDown(plans->visibleCards().at(0), 150);
+        QVERIFY(plans->isLoading());
+        QCOMPARE(plans->stateView()->state(), LoadState::loading);
+        QTRY_VERIFY(!plans->isLoading());
+        QCOMPARE(rig.demo.requestsTo(path).size(), before + 1);
+        QCOMPARE(plans->stateView()->state(), LoadState::data);
+    }
+
+    // The chosen segment's colours and weight change along the highlight's 200 ms; a label
+    // too long for its segment keeps its size and is cut.
+    void tabBarFadesAndCutsLongLabels()
+    {
+        const double dilation = AnimationController::timeDilation();
+        AnimationController::setTimeDilation(1);
+        const auto restore = qScopeGuard([dilation] { AnimationController::setTimeDilation(dilation); });
+        PlanTabBar bar;
+        bar.setNarrow(true);
+        bar.resize(300, bar.sizeHint().height());
+        const ColorScheme& scheme = colorScheme();
+        const QColor unselected = withOpacity(scheme.onSurface, 0.8);
+        const QColor selected = scheme.onPrimaryContainer;
+        QCOMPARE(bar.labelColor(0), selected);
+        QCOMPARE(bar.labelColor(1), unselected);
+
+        bar.setCurrentIndex(1);
+        bar.fade().controller().setElapsed(0);
+        QCOMPARE(bar.labelColor(0), selected);
+        QCOMPARE(bar.labelColor(1), unselected);
+        QCOMPARE(bar.labelFont(1).weight(), QFont::Medium);
+        bar.fade().controller().setElapsed(100);
+        // Half the time is well past half the way on the ease-out curve.
+        const double t = easeOutCubic(0.5);
+        QCOMPARE(bar.labelColor(1), lerpColor(unselected, selected, t));
+        QCOMPARE(bar.iconColor(1), lerpColor(withOpacity(scheme.onSurfaceVariant, 0.7), selected, t));
+        QCOMPARE(bar.labelFont(1).weight(), QFont::DemiBold);
+        QCOMPARE(bar.labelFont(0).weight(), QFont::Medium);
+        bar.fade().controller().finish();
+        QCOMPARE(bar.labelColor(1), selected);
+        QCOMPARE(bar.labelColor(0), unselected);
+        // Letter spacing is kept in steps of 1/64 px.
+        QVERIFY(qAbs(bar.labelFont(1).letterSpacing() - 0.2) < 1.0 / 64);
+        QCOMPARE(bar.labelFont(0).letterSpacing(), 0.0);
+
+        const QFont font = bar.labelFont(2);
+        QCOMPARE(font.pixelSize(), qRound(13 * theme().textScale()));
+        bar.setLabels({ u"All"_qs, u"Periodic"_qs, u"One-time purchases of every kind"_qs });
+        QCOMPARE(bar.labelFont(2).pixelSize(), font.pixelSize());
+        QVERIFY(bar.shownLabel(2).endsWith(u"…"_qs));
+        QVERIFY(QFontMetrics(font).horizontalAdvance(bar.shownLabel(2)) <= bar.segmentRect(2).width() - 16 - 6 - 12);
+    }
+
+    // A feature line runs to three lines at most, 1.2 times its size apart, the last cut with
+    // an ellipsis; its mark sits 1 below the row's top. An HTML description starts at its box's
+    // own inset, with no spacing of its own.
+    void planDescriptionsKeepTheirShape()
+    {
+        Plan plan;
+        plan.id = 9;
+        plan.name = u"Long"_qs;
+        const QString longFeature = QString(u"Fast lines everywhere "_qs).repeated(30);
+        plan.content
+            = u"[{\"feature\":\"%1\",\"support\":true},{\"feature\":\"Short\",\"support\":false}]"_qs.arg(longFeature);
+        PlanCard card(plan, true, [](qint64) {});
+        card.resize(360, card.layout()->totalHeightForWidth(360));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto* text = card.findChild<EmojiText*>(u"featureSupported"_qs);
+        QVERIFY(text);
+        const int size = QFontInfo(scaledFont(textTheme().bodySmall, 13)).pixelSize();
+        QCOMPARE(text->height(), int(std::ceil(3 * 1.2 * size)));
+        auto* shortText = card.findChild<EmojiText*>(u"featureUnsupported"_qs);
+        QCOMPARE(shortText->height(), int(std::ceil(1.2 * size)));
+        const QList<IconView*> marks = card.findChildren<IconView*>(u"featureMark"_qs);
+        QCOMPARE(marks.size(), 2);
+        QCOMPARE(marks.at(0)->mapTo(&card, QPoint(0, 0)).y() - text->mapTo(&card, QPoint(0, 0)).y(), 1);
+        QCOMPARE(marks.at(1)->mapTo(&card, QPoint(0, 0)).y() - shortText->mapTo(&card, QPoint(0, 0)).y(), 1);
+
+        plan.content = u"<p>Plain words</p>"_qs;
+        PlanCard html(plan, true, [](qint64) {});
+        auto* view = html.findChild<NoticeHtmlView*>(u"planHtml"_qs);
+        QVERIFY(view);
+        const QTextFrameFormat frame = view->document()->rootFrame()->frameFormat();
+        QCOMPARE(
+            QMarginsF(frame.leftMargin(), frame.topMargin(), frame.rightMargin(), frame.bottomMargin()), QMarginsF());
+    }
+
+    // The buy bar wears the page's own background, "Buy now" is 16 px bold, and the bar has no
+    // border line of its own over the content.
+    void detailBuyBar()
+    {
+        PageRig& rig = *_rig;
+        auto* scaffold = showPlanDetail(rig);
+        PlanDetailPage* page = scaffold->page();
+        QTRY_VERIFY(page->selectedOption());
+        QWidget* bar = page->findChild<QWidget*>(u"buyBar"_qs);
+        QVERIFY(bar);
+        page->buyButton()->ensurePolished();
+        QCOMPARE(QFontInfo(page->buyButton()->font()).pixelSize(), qRound(16 * theme().textScale()));
+        QCOMPARE(page->buyButton()->font().bold(), true);
+        const QImage shot = bar->grab().toImage();
+        const int faceTop = page->buyButton()->y() - 8;
+        for (int y : { faceTop, faceTop + 2, shot.height() - 4 })
+            QCOMPARE(shot.pixelColor(4, y), colorScheme().surface);
     }
 
     // The plans' refresh action: the spinner stands in for the button from the press until

@@ -2,7 +2,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "await_task.h"
 #include "common/clock.h"
@@ -31,6 +33,7 @@
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/progress.h"
+#include "ui/widgets/pull_to_refresh.h"
 #include "ui/widgets/sheets.h"
 #include "ui/widgets/text_field.h"
 
@@ -252,6 +255,48 @@ private Q_SLOTS:
         QCOMPARE(page->userInfo()->email, u"demo@karvo.test"_s);
         QCOMPARE(accountState().userInfo()->email, u"demo@karvo.test"_s);
         QCOMPARE(page->pageState(), ProfileFragment::PageState::shown);
+    }
+
+    // Pulling the cards down at their top reloads the account as the refresh action does: the
+    // loading state first, then the new answer. With the mouse and with the wheel.
+    void pullingTheCardsReloads_data()
+    {
+        QTest::addColumn<bool>("wheel");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("wheel") << true;
+    }
+
+    void pullingTheCardsReloads()
+    {
+        QFETCH(bool, wheel);
+        auto page = openPage();
+        waitShown(*page);
+        QVERIFY(page->pullToRefresh());
+        QList<ProfileFragment::PageState> states;
+        connect(page.get(), &ProfileFragment::pageStateChanged, this,
+            [&states](ProfileFragment::PageState state) { states.append(state); });
+        if (wheel) {
+            QWidget* viewport = page->list()->viewport();
+            const QPointF at(40, 40);
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 3 * 120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewport, &event);
+        } else {
+            // On the traffic box, which takes no click of its own.
+            QWidget* box = page->userCard()->trafficBox();
+            const QPoint from(box->width() / 2, 4);
+            auto send = [box](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+                QMouseEvent event(type, at, box->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+                QApplication::sendEvent(box, &event);
+            };
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+            for (int dy = 10; dy <= 150; dy += 10)
+                send(QEvent::MouseMove, from + QPoint(0, dy), Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, from + QPoint(0, 150), Qt::NoButton);
+        }
+        QCOMPARE(states.value(0), ProfileFragment::PageState::loading);
+        waitShown(*page);
+        QCOMPARE(_demo->requestsTo(u"/api/v1/user/info"_s).size(), 2);
     }
 
     // A page that brings its refresh (orders and the knowledge centre do) opens under a refresh

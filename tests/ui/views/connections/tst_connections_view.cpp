@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -6,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "await_task.h"
@@ -365,6 +369,58 @@ private Q_SLOTS:
             expected << label << value;
         expected << u"Proxy chains"_s << u"HK 01 Proxy"_s;
         QCOMPARE(copied.split(u'\n'), expected);
+    }
+
+    // Long values in a narrow sheet (a host name, a process path as a rule's payload, a remote
+    // address) wrap after their separators or before a bracket, never inside a name; values of
+    // short words (the date and time) wrap at their spaces only. They copy as they are.
+    void detailValuesWrapBetweenNames()
+    {
+        TrackerInfo info = json::fromJson<QList<TrackerInfo>>(json::parse(QString::fromUtf8(threeConnections)))[0];
+        info.metadata.host = u"static-assets.eu-west-3.cloudfront-edge.example-delivery.net"_s;
+        info.rule = u"ProcessPath"_s;
+        info.rulePayload = u"/Applications/Example Browser.app/Contents/Frameworks/Helpers/renderer"_s;
+        info.metadata.remoteDestination = u"[2001:db8:85a3:8d3:1319:8a2e:370:7348]:443"_s;
+        TrackerInfoDetailView detail(info);
+        detail.resize(280, 900);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detail));
+
+        const QString after = u"./\\-_:)]"_s;
+        QStringList wrapped;
+        for (const auto& [label, value] : TrackerInfoDetailView::rows(info)) {
+            QTextBlock block = detail.document()->begin();
+            while (block.isValid() && block.text().remove(QChar(0x200B)) != value)
+                block = block.next();
+            QVERIFY2(block.isValid(), qPrintable(value));
+            const QString shown = block.text();
+            const QTextLayout* layout = block.layout();
+            QTRY_VERIFY(layout->lineCount() > 0);
+            if (layout->lineCount() > 1)
+                wrapped << label;
+            const bool shortWords
+                = std::ranges::all_of(value.split(u' '), [](const QString& w) { return w.size() <= 12; });
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                const qsizetype start = layout->lineAt(i).textStart();
+                qsizetype end = start - 1;
+                while (end > 0 && shown.at(end) == QChar(0x200B))
+                    --end;
+                const bool sensible = shown.at(end).isSpace()
+                    || (!shortWords
+                        && (after.contains(shown.at(end)) || shown.at(start) == u'(' || shown.at(start) == u'['));
+                QVERIFY2(sensible, qPrintable(label + u": "_s + shown.left(end + 1) + u" | "_s + shown.mid(end + 1)));
+            }
+        }
+        // The fixture's long values do wrap, and so does the date.
+        for (const QString& label : { u"Creation time"_s, u"Host"_s, u"Smart"_s, u"Remote destination"_s })
+            QVERIFY2(wrapped.contains(label), qPrintable(wrapped.join(u", "_s)));
+
+        detail.setFocus();
+        QTest::keySequence(&detail, QKeySequence::SelectAll);
+        QGuiApplication::clipboard()->clear();
+        QTest::keySequence(&detail, QKeySequence::Copy);
+        QVERIFY(QGuiApplication::clipboard()->text().contains(info.metadata.host));
+        QVERIFY(QGuiApplication::clipboard()->text().contains(info.rulePayload));
     }
 
     // A busy core, as the page polls it: replies of hundreds of kilobytes with log lines around

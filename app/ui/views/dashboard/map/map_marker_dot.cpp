@@ -8,6 +8,7 @@
 
 #include "ui/theme/fixed_colors.h"
 #include "ui/theme/theme.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/color_ext.h"
 
 namespace karvo::map {
@@ -42,7 +43,7 @@ MarkerStyle markerStyle(bool selected, bool anySelected)
 
 QColor markerBorderColor(bool dark)
 {
-    return dark ? fixedColors::whiteAt(0x3D) : fixedColors::whiteAt(0xB3);
+    return tinted(fixedColors::white, tints::markerRim, dark);
 }
 
 void paintMarkerDot(QPainter& painter, QPointF center, bool selected, bool dark, bool anySelected)
@@ -60,7 +61,8 @@ void paintMarkerDot(QPainter& painter, QPointF center, bool selected, bool dark,
         layerPainter.end();
         painter.save();
         painter.setOpacity(painter.opacity() * style.opacity);
-        painter.drawImage(QRectF(center - QPointF(markerSize / 2, markerSize / 2), QSizeF(markerSize, markerSize)), layer);
+        painter.drawImage(
+            QRectF(center - QPointF(markerSize / 2, markerSize / 2), QSizeF(markerSize, markerSize)), layer);
         painter.restore();
         return;
     }
@@ -68,8 +70,8 @@ void paintMarkerDot(QPainter& painter, QPointF center, bool selected, bool dark,
     painter.setRenderHint(QPainter::Antialiasing);
     // The layers share a square of the halo's size that clips them.
     const double half = style.haloDiameter / 2;
-    painter.setClipRect(QRectF(center.x() - half, center.y() - half, style.haloDiameter, style.haloDiameter),
-        Qt::IntersectClip);
+    painter.setClipRect(
+        QRectF(center.x() - half, center.y() - half, style.haloDiameter, style.haloDiameter), Qt::IntersectClip);
 
     // Halo: its glow, then the disc itself.
     paintSoftDisc(painter, center, half + style.glowSpread, style.glowBlur, style.haloColor);
