@@ -76,6 +76,10 @@ inline constexpr Tint markerRim { 179 / 255.0, 61 / 255.0 };
 // draws the shadows).
 inline constexpr Tint cardShadow { 0.05, 0.10 };
 inline constexpr Tint supportCardShadow { 0.06, 0.12 };
+// The invite page's cards.
+inline constexpr Tint paperCardShadow { 0.06, 0.12 };
+// A bar at the foot of a page (the ticket's reply bar), cast upwards.
+inline constexpr Tint footBarShadow { 0.10, 0.10 };
 inline constexpr Tint planCardShadow { 0.2, 0.4 };
 inline constexpr Tint barShadow { 0.08, 0.15 };
 // The plan detail's buy bar, cast upwards.

@@ -15,6 +15,7 @@
 #include "test_main.h"
 #include "ui/theme/theme.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/cast_shadow.h"
 #include "ui/widgets/check_box.h"
 #include "ui/widgets/common_card.h"
 #include "ui/widgets/emoji_text.h"
@@ -35,6 +36,30 @@ class TestUiWidgets : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // A cast shadow lies on the parent beside the widget, on the side it is cast to, and goes
+    // with the widget to a new place.
+    void castShadowLiesOnTheParent()
+    {
+        QWidget parent;
+        parent.resize(200, 200);
+        parent.setAutoFillBackground(true);
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        parent.setPalette(palette);
+        auto* card = new QWidget(&parent);
+        card->setGeometry(50, 50, 100, 40);
+        new CastShadow(card, { .radius = 4, .elevation = { 0.5, 0.5 }, .blur = 8, .offsetY = 3 });
+        const auto shadowed = [&parent](QPoint at) { return parent.grab().toImage().pixelColor(at) != Qt::white; };
+        QVERIFY(shadowed({ 100, 92 })); // just below
+        QVERIFY(!shadowed({ 100, 46 })); // above, where it is not cast
+        QVERIFY(!shadowed({ 100, 150 }));
+        card->move(50, 100);
+        QVERIFY(shadowed({ 100, 142 }));
+        QVERIFY(!shadowed({ 100, 92 }));
+        card->hide();
+        QVERIFY(!shadowed({ 100, 142 }));
+    }
+
     void cardColourRules_data()
     {
         const ColorScheme s = colorScheme();

@@ -9,6 +9,7 @@
 #include "ui/theme/theme.h"
 #include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
+#include "ui/widgets/cast_shadow.h"
 #include "ui/widgets/color_ext.h"
 
 namespace karvo {
@@ -17,6 +18,7 @@ InviteCard::InviteCard(QWidget* parent)
     : SurfaceBox(&tints::paperCard, 14, parent)
 {
     setBorder(&tints::paperOutline);
+    new CastShadow(this, { .radius = 14, .elevation = tints::paperCardShadow, .blur = 10, .offsetY = 2 });
 }
 
 QWidget* inviteBadge(char32_t icon, int size, ColorRole ink)
@@ -44,8 +46,7 @@ QWidget* inviteCardHeader(char32_t icon, const QString& title, double px)
 QWidget* inviteTile(char32_t icon, const QString& label, const QString& value, QColor ColorScheme::*role,
     const QString& name, double labelPx)
 {
-    auto* box = new SurfaceBox(
-        [role](const ColorScheme& s) { return tinted(s.*role, tints::faintWash); }, 10);
+    auto* box = new SurfaceBox([role](const ColorScheme& s) { return tinted(s.*role, tints::faintWash); }, 10);
     box->setBorder([role](const ColorScheme& s) { return tinted(s.*role, tints::accentOutline); });
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(10, 10, 10, 10);

@@ -25,8 +25,10 @@
 #include "ui/pages/kit/refresh_action.h"
 #include "ui/pages/tickets/ticket_views.h"
 #include "ui/theme/icons.h"
+#include "ui/theme/tints.h"
 #include "ui/widgets/buttons.h"
 #include "ui/widgets/card_list_view.h"
+#include "ui/widgets/cast_shadow.h"
 #include "ui/widgets/common_dialog.h"
 #include "ui/widgets/common_scaffold.h"
 #include "ui/widgets/page_widgets.h"
@@ -357,7 +359,7 @@ TicketDetailPage::TicketDetailPage(qint64 ticketId, SheetType type, QWidget* par
 
     // Reply bar.
     auto* bar = new SurfaceBox(colorRole(&ColorScheme::surface), 0);
-    bar->setBorder(colorRole(&ColorScheme::outlineVariant, 0.5), 0.5);
+    new CastShadow(bar, { .elevation = tints::footBarShadow, .blur = 8, .offsetY = -2 });
     _replyBar = bar;
     auto* barRow = new QHBoxLayout(bar);
     // The field keeps 8 above its outline for a floating label: 8 less at the top evens the bar.
