@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
@@ -33,8 +34,9 @@ constexpr double maxImageHeight = 480;
 // The body's line height is 1.6 × the font size; Qt's proportional height is relative to the
 // font's own line spacing (about 1.36 × the size for the interface fonts).
 constexpr double lineHeightPercent = 118;
-// Plan descriptions: 1.2 × the font's own line spacing.
-constexpr double compactLineHeightPercent = 120;
+// Plan descriptions: lines 1.2 × the font size high, in pixels; a proportional height would
+// follow the line spacing of whichever font draws the text (a CJK fallback's is much taller).
+constexpr double compactLineHeight = 1.2;
 // Qt's own list indent, which the plan descriptions' lists have always been drawn with.
 constexpr double compactIndentWidth = 40;
 constexpr double quoteBar = 4;
@@ -551,6 +553,20 @@ void NoticeDocument::capImageSizes()
     cursor.endEditBlock();
 }
 
+double NoticeDocument::compactLineHeightOf(const QTextBlock& block) const
+{
+    // The largest text of the block sets its lines (a heading in a description keeps its size).
+    int size = defaultFont().pixelSize();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QFont font = it.fragment().charFormat().font();
+        if (font.pixelSize() > 0)
+            size = std::max(size, font.pixelSize());
+        else if (font.pointSizeF() > 0)
+            size = std::max(size, QFontInfo(font).pixelSize());
+    }
+    return std::round(compactLineHeight * size);
+}
+
 void NoticeDocument::styleBlocks()
 {
     QTextCursor cursor(this);
@@ -558,7 +574,7 @@ void NoticeDocument::styleBlocks()
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
         QTextBlockFormat format = block.blockFormat();
         if (_style.compact) {
-            format.setLineHeight(compactLineHeightPercent, QTextBlockFormat::ProportionalHeight);
+            format.setLineHeight(compactLineHeightOf(block), QTextBlockFormat::FixedHeight);
         } else if (isCodeBlock(format)) {
             continue;
         } else {

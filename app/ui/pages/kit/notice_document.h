@@ -11,6 +11,7 @@
 
 #include <QHash>
 #include <QMarginsF>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -99,6 +100,7 @@ private:
     void styleMarkdown();
     void styleTables();
     void styleBlocks();
+    double compactLineHeightOf(const QTextBlock& block) const;
     void capImageSizes();
     void applyPadding();
     void imageFinished(const QUrl& url);

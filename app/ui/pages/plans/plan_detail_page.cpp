@@ -1,5 +1,7 @@
 #include "ui/pages/plans/plan_detail_page.h"
 
+#include <cmath>
+
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QGridLayout>
@@ -51,6 +53,37 @@ qint64 nowSeconds()
     return QDateTime::currentSecsSinceEpoch();
 }
 
+// The detail's cards are raised (the theme's raised look, without its outline); their shadow
+// falls in this room around the face: half the blur on each side, moved down by the offset.
+CardLook detailCardLook()
+{
+    CardLook look = raisedCardLook(colorScheme());
+    look.border = QColor();
+    return look;
+}
+
+QMargins detailCardShadowRoom()
+{
+    const CardLook look = detailCardLook();
+    const int spread = int(std::ceil(look.shadowBlur / 2));
+    const int offset = int(std::ceil(look.shadowOffset));
+    return { spread, std::max(0, spread - offset), spread, spread + offset };
+}
+
+// The summary card: a raised card holding its rows, its shadow in the room kept around it.
+class RaisedCard : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintCard(painter, QRectF(rect()).marginsRemoved(QMarginsF(detailCardShadowRoom())), detailCardLook());
+    }
+};
+
 // One billing period: label, trailing mark, and the price (with the struck original under a
 // coupon). Painted by itself; Space and Enter choose it like a click.
 class PriceCard : public QAbstractButton
@@ -82,8 +115,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        if (_spinner)
-            _spinner->move(width() - 12 - 16, 6);
+        if (_spinner) {
+            const QMargins room = detailCardShadowRoom();
+            _spinner->move(width() - room.right() - 12 - 16, room.top() + 6);
+        }
     }
 
     void paintEvent(QPaintEvent*) override
@@ -92,23 +127,18 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const ColorScheme& scheme = colorScheme();
         const bool reset = _option.type == u"reset_price"_s;
-        QColor fill = tonalCardLook(scheme).fill;
+        CardLook look = detailCardLook();
         if (_selected)
-            fill = scheme.primaryContainer;
+            look.fill = scheme.primaryContainer;
         else if (reset)
-            fill = lerpColor(fill, scheme.secondaryContainer, 0.3);
-        QPainterPath card;
-        card.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12, 12);
-        painter.fillPath(card, fill);
-        paintStateLayer(painter, card, _selected ? scheme.onPrimaryContainer : scheme.onSurface, widgetState(this));
-        painter.setPen(QPen(_selected ? scheme.primary : withOpacity(scheme.outlineVariant, 0.8), _selected ? 1.5 : 1));
-        painter.drawPath(card);
-        if (hasFocus()) {
-            painter.setPen(QPen(scheme.primary, 2));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 11, 11);
-        }
+            look.fill = lerpColor(look.fill, scheme.secondaryContainer, 0.3);
+        look.stateColor = _selected ? scheme.onPrimaryContainer : scheme.onSurface;
+        look.state = widgetState(this);
+        look.focused = hasFocus();
+        const QRect face = rect().marginsRemoved(detailCardShadowRoom());
+        paintCard(painter, face, look);
 
-        const QRect inner = rect().adjusted(12, 6, -12, -6);
+        const QRect inner = face.adjusted(12, 6, -12, -6);
         int y = inner.top();
         // Label and trailing mark.
         const QFont labelFont = scaledFont(textTheme().titleSmall, 13, QFont::Bold);
@@ -391,13 +421,16 @@ void PlanDetailPage::rebuildOptions()
     auto* grid = new QWidget;
     auto* layout = new QGridLayout(grid);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    // Six points between the card faces: the shadow room makes up the rest.
+    const QMargins room = detailCardShadowRoom();
+    layout->setHorizontalSpacing(std::max(0, 6 - room.left() - room.right()));
+    layout->setVerticalSpacing(std::max(0, 6 - room.top() - room.bottom()));
     const int columns = _narrow ? 2 : 3;
     for (int i = 0; i < all.size(); ++i) {
         const PriceOption& option = all.at(i);
         const bool selected = _selectedOption && _selectedOption->type == option.type;
         auto* card = new PriceCard(option, selected, discountedPrice(option.price));
-        card->setFixedHeight(_narrow ? 70 : 75);
+        card->setFixedHeight((_narrow ? 70 : 75) + room.top() + room.bottom());
         connect(card, &QAbstractButton::clicked, this, [this, option] {
             if (option.isLoading)
                 return;
@@ -495,11 +528,10 @@ QWidget* PlanDetailPage::buildAppliedCoupon(const Coupon& coupon)
 QWidget* PlanDetailPage::buildSummary(const PriceOption& option)
 {
     const AppLocalizations& l = l10n();
-    auto* card = new SurfaceBox(colorRole(&ColorScheme::surfaceContainerLow), 12);
-    card->setBorder(colorRole(&ColorScheme::outlineVariant, 0.6), 1);
+    auto* card = new RaisedCard;
     card->setObjectName(u"summaryCard"_s);
     auto* column = new QVBoxLayout(card);
-    column->setContentsMargins(16, 16, 16, 16);
+    column->setContentsMargins(detailCardShadowRoom() + QMargins(16, 16, 16, 16));
     column->setSpacing(0);
     column->addWidget(sectionTitle(l.paymentTotal()));
     column->addSpacing(12);

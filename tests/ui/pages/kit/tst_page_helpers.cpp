@@ -825,7 +825,8 @@ private Q_SLOTS:
         QCOMPARE(view.noticeDocument()->defaultFont().pixelSize(), qRound(size * theme().textScale()));
         bool sawBold = false, sawLink = false, sawPlain = false;
         for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
-            QCOMPARE(block.blockFormat().lineHeight(), 120.0);
+            QCOMPARE(block.blockFormat().lineHeightType(), int(QTextBlockFormat::FixedHeight));
+            QCOMPARE(block.blockFormat().lineHeight(), std::round(1.2 * qRound(size * theme().textScale())));
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextCharFormat format = it.fragment().charFormat();
                 const QString text = it.fragment().text();

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -868,6 +869,38 @@ private Q_SLOTS:
             QMarginsF(frame.leftMargin(), frame.topMargin(), frame.rightMargin(), frame.bottomMargin()), QMarginsF());
     }
 
+    // HTML description lines are 1.2 × the font size high, whichever font draws them: a CJK
+    // fallback's own line spacing is much taller.
+    void htmlDescriptionLineHeight_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<QString>("content");
+        QTest::newRow("narrow, Chinese and Latin") << true << u"中文说明 Latin words<br>第二行 second line"_qs;
+        QTest::newRow("wide, Chinese and Latin")
+            << false << u"<p style=\"margin:0\">高速线路 fast<br>无限 unlimited</p>"_qs;
+        QTest::newRow("wide, Latin") << false << u"Fast lines<br>No limits"_qs;
+    }
+    void htmlDescriptionLineHeight()
+    {
+        QFETCH(bool, narrow);
+        QFETCH(QString, content);
+        Plan plan;
+        plan.id = 3;
+        plan.name = u"Html"_qs;
+        plan.content = content;
+        PlanCard card(plan, narrow, [](qint64) {});
+        card.resize(400, card.layout()->totalHeightForWidth(400));
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        auto* view = card.findChild<NoticeHtmlView*>(u"planHtml"_qs);
+        QVERIFY(view);
+        QTextDocument* document = view->document();
+        document->setTextWidth(1000);
+        const int size = qRound((narrow ? 13 : 14) * theme().textScale());
+        const double height = document->documentLayout()->documentSize().height();
+        QVERIFY2(std::abs(height - 2 * std::round(1.2 * size)) <= 1, qPrintable(QString::number(height)));
+    }
+
     // The buy bar wears the page's own background, "Buy now" is 16 px bold, and the bar has no
     // border line of its own over the content.
     void detailBuyBar()
@@ -885,6 +918,35 @@ private Q_SLOTS:
         const int faceTop = page->buyButton()->y() - 8;
         for (int y : { faceTop, faceTop + 2, shot.height() - 4 })
             QCOMPARE(shot.pixelColor(4, y), colorScheme().surface);
+    }
+
+    // The price cards and the summary card are raised: a shadow shows just under each card's
+    // face, where the page's background would be.
+    void detailCardsCastShadows()
+    {
+        PageRig& rig = *_rig;
+        auto* scaffold = showPlanDetail(rig);
+        PlanDetailPage* page = scaffold->page();
+        QTRY_VERIFY(page->selectedOption());
+        QWidget* summary = page->findChild<QWidget*>(u"summaryCard"_qs);
+        QVERIFY(summary);
+        QList<QWidget*> cards { summary };
+        for (QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            if (button->objectName().startsWith(u"priceCard_"_qs))
+                cards.append(button);
+        QVERIFY(cards.size() > 1);
+        const QImage shot = page->grab().toImage();
+        const QColor background = colorScheme().surface;
+        for (QWidget* card : cards) {
+            QVERIFY(card->isVisible());
+            const QColor face = shot.pixelColor(card->mapTo(page, QPoint(card->width() / 2, card->height() / 2)));
+            // Under the face and beside it, the shadow: neither the card's fill nor the page.
+            for (const QPoint at : { QPoint(card->width() / 2, card->height() - 2), QPoint(1, card->height() / 2) }) {
+                const QColor shaded = shot.pixelColor(card->mapTo(page, at));
+                QVERIFY2(shaded != face && shaded != background && shaded.lightness() <= background.lightness(),
+                    qPrintable(card->objectName() + u' ' + shaded.name() + u' ' + face.name()));
+            }
+        }
     }
 
     // The plans' refresh action: the spinner stands in for the button from the press until
